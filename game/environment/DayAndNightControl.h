@@ -1,0 +1,43 @@
+// The level's clock: a fraction of a day that advances with game time while the level runs.
+// It names the time of day, formats a 24-hour clock and tells the level manager when a day
+// is over; the level manager owns the day count and restarts the clock for the next day.
+#pragma once
+
+#include <string>
+
+#include "engine/core/Component.h"
+#include "engine/core/Ref.h"
+
+namespace VEZID {
+class LevelManager;
+}
+
+class DayAndNightControl : public engine::Component {
+public:
+    // Editor-set values (template defaults).
+    bool _startDay = false;          // start the first day at morning (0.3)
+    int currentDay = 1;              // set and advanced by the level manager
+    float SecondsInAFullDay = 360.0f;
+    float currentTime = 0.0f;        // 0 is midnight, 1 the next midnight
+    float timeMultiplier = 1.0f;
+    engine::Ref<VEZID::LevelManager> levelManager;  // told when a day ends; may be empty
+
+    void StartDay() { _start = true; }
+    void StopDay() { _start = false; }
+    bool start() const { return _start; }
+
+    // Name of the current time of day ("Morning", ...), empty on the boundaries.
+    std::string timeOfDay() const { return TimeOfDay(currentTime); }
+    // Clock time of currentTime as "HH:MM".
+    std::string ToString() const;
+
+    // Name of the time of day for a day fraction t. Every bound is exclusive: exactly 0, 0.1,
+    // 0.5, 0.6 and 0.8, and anything outside (0, 1), name nothing.
+    static std::string TimeOfDay(float t);
+
+    void OnStart() override;
+    void OnFrame() override;
+
+private:
+    bool _start = false;
+};
