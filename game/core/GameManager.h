@@ -1,0 +1,119 @@
+// The one persistent manager of the game: owns the save record and the player statistics,
+// knows the play mode and the level being played, drives the mixer's volume parameters and
+// offers the calls the in-level screens use to go home, restart, continue or move on. Other
+// code reads it through its static accessors or through the registry key "GameManager".
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/Event.h"
+#include "engine/core/Ref.h"
+#include "game/core/ARGameManager.h"
+#include "game/core/GameDataStore.h"
+#include "game/core/Level.h"
+
+namespace engine {
+class AudioMixer;
+class Entity;
+}  // namespace engine
+
+class GameConfig;
+
+namespace VEZID {
+class LevelManager;
+class PlayerHandler;
+}  // namespace VEZID
+
+namespace Velmora {
+
+class GameManager : public ARGameManager<GameManager> {
+public:
+    // Editor-set values (filled by the splash scene's builder).
+    bool m_IsAR = false;
+    engine::AudioMixer* gameMixer = nullptr;  // non-owning; null makes SetVolumes a no-op
+    std::string masterVolumeParameter;        // an empty name skips that channel
+    std::string sfxVolumeParameter;
+    std::string musicVolumeParameter;
+    std::shared_ptr<const ::GameConfig> _gameConfig;  // the game tables; shared, read-only
+    std::vector<Level> _levelList;                    // entry i describes level i + 1
+
+    // Static accessors: all read the live instance. IsAR is false without one; the others
+    // expect the instance to exist (the first scene holds it).
+    static bool IsAR();
+    static const ::GameConfig& GameConfig();
+    static bool UseMouseInput();
+    static bool IsPaused();
+    static GamePlayMode PlayMode();
+    static engine::Entity* Player();
+    // Stores the player object and takes its PlayerHandler (the player controller calls this
+    // at its creation). Null clears it.
+    static void SetPlayer(engine::Entity* player);
+    static VEZID::PlayerHandler* PlayerHandler();
+    static Velmora::PlayerData& PlayerData();
+    // Copies the player statistics into the record and saves it.
+    static void SavePlayerData();
+
+    int CurrentLevel() const { return _currentLevel; }
+    int CompletedLevel() const { return _completedLevel; }
+    VEZID::PlayerHandler* player() const;
+
+    // Main menu's play buttons: sets the mode, moves on one level and loads "LevelAR".
+    void PlayGame(GamePlayMode playMode);
+    void PlayGame(int playMode) { PlayGame(static_cast<GamePlayMode>(playMode)); }
+    // Plays exactly `level` in `playMode` (the program's --level).
+    void PlayGame(GamePlayMode playMode, int level);
+    // Loads "MainMenu" and tells the level manager.
+    void LoadHome();
+    void RestartLevel();
+    // Pays the continue price, then resumes the level.
+    void ContinueLevel();
+    void NextLevel();
+    void LoadLevel(int level);
+    void LoadNextLevel() { LoadLevel(_currentLevel + 1); }
+    // Not saved by itself.
+    void SetPrimaryWeapon(const std::string& id);
+    // Records a won level (called by the level manager) and saves.
+    void SaveLevelData(int level, int score, float time, int killed);
+    void PlayerControllPause(bool pause) { isPaused = pause; }
+
+    virtual void GetVolumes(float& master, float& sfx, float& music) const;
+    virtual void SetVolumes(float master, float sfx, float music, bool save);
+    virtual void SaveData();
+
+    // 0..1 volume to mixer decibels: 0 -> -80 dB, 1 -> 0 dB, 0.5 -> about -12 dB.
+    static float LogarithmicDbTransform(float volume);
+
+    // Read access for screens, the program's summary and tests.
+    const GameDataStore& DataStore() const { return m_DataStore; }
+    const std::vector<Level>& LevelList() const { return _levelList; }
+    // False when no save store is available: the run keeps its record in memory only.
+    bool SavingAvailable() const;
+
+    void OnCreate() override;
+    void OnStart() override;
+    void OnDestroying() override;
+
+private:
+    void LoadData();
+    void SetData();
+    void CommitPlayerData();
+    void OnSceneLoaded();
+    void FindPlayer();
+    // Until the inventory exists, a continue is paid straight from the ledger's coins.
+    void DebitContinueFundsFromLedger(int amount);
+
+    bool m_UseMouseInput = false;
+    GamePlayMode _playMode = GamePlayMode::Story;
+    GameDataStore m_DataStore;
+    int _currentLevel = 0;
+    int _completedLevel = 0;
+    engine::Ref<VEZID::LevelManager> _levelManager;
+    bool isPaused = false;
+    engine::Ref<engine::Entity> _player;
+    engine::Ref<VEZID::PlayerHandler> _playerHandler;
+    engine::EventToken m_sceneLoaded;
+};
+
+}  // namespace Velmora
