@@ -11,6 +11,7 @@
 #include "engine/core/Event.h"
 #include "engine/core/Ref.h"
 #include "game/core/ARGameManager.h"
+#include "game/core/GameConfig.h"
 #include "game/core/GameDataStore.h"
 #include "game/core/Level.h"
 
@@ -18,8 +19,6 @@ namespace engine {
 class AudioMixer;
 class Entity;
 }  // namespace engine
-
-class GameConfig;
 
 namespace VEZID {
 class LevelManager;
@@ -36,13 +35,14 @@ public:
     std::string masterVolumeParameter;        // an empty name skips that channel
     std::string sfxVolumeParameter;
     std::string musicVolumeParameter;
-    std::shared_ptr<const ::GameConfig> _gameConfig;  // the game tables; shared, read-only
+    std::shared_ptr<::GameConfig> _gameConfig;  // the game tables, shared with their loader
     std::vector<Level> _levelList;                    // entry i describes level i + 1
 
     // Static accessors: all read the live instance. IsAR is false without one; the others
     // expect the instance to exist (the first scene holds it).
     static bool IsAR();
-    static const ::GameConfig& GameConfig();
+    // The game tables; built-in defaults when none were set.
+    static ::GameConfig& GameConfig();
     static bool UseMouseInput();
     static bool IsPaused();
     static GamePlayMode PlayMode();

@@ -24,19 +24,21 @@ struct GameServices {
     static GameServices& Current();
     static void Install(const GameServices& services);
     static void Clear();
+};
 
-    // Installs a table for the life of the scope and puts the previous one back afterwards
-    // (test fixtures).
-    class Scope {
-    public:
-        explicit Scope(const GameServices& services) : m_previous(Current()) { Install(services); }
-        ~Scope() { Install(m_previous); }
-        Scope(const Scope&) = delete;
-        Scope& operator=(const Scope&) = delete;
+// Installs a table for the life of the scope and puts the previous one back afterwards (test
+// fixtures).
+class GameServicesScope {
+public:
+    explicit GameServicesScope(const GameServices& services) : m_previous(GameServices::Current()) {
+        GameServices::Install(services);
+    }
+    ~GameServicesScope() { GameServices::Install(m_previous); }
+    GameServicesScope(const GameServicesScope&) = delete;
+    GameServicesScope& operator=(const GameServicesScope&) = delete;
 
-    private:
-        GameServices m_previous;
-    };
+private:
+    GameServices m_previous;
 };
 
 // Owns the services of one program run: the save database in the data dir, the save store and
@@ -55,7 +57,10 @@ public:
     bool OpenSaves(const std::string& dataDir);
     // Opens the database at an explicit path (tests).
     bool OpenDatabaseFile(const std::string& path);
-    // Loads the mixer asset; a bad asset leaves a mixer with no parameters (and a log line).
+    // No database at all (no data dir to be had): the ledger keeps coins in memory and the
+    // save store is left out.
+    void UseMemoryOnly();
+    // Loads the mixer asset; a bad asset leaves no mixer (logged), so volumes are skipped.
     bool LoadMixer(const std::string& path);
 
     bool SavesAvailable() const { return m_saveStore != nullptr; }
@@ -71,7 +76,3 @@ private:
     std::unique_ptr<engine::AudioMixer> m_mixer;
     std::string m_error;
 };
-
-// Where saves and the log live: $XDG_DATA_HOME/deadyard, else $HOME/.local/share/deadyard,
-// else ./deadyard-data when neither is set.
-std::string DefaultDataDir();
