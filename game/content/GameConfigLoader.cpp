@@ -1,0 +1,202 @@
+// Reading and checking the game tables. Each item is read field by field; then the links
+// between items are checked (a weapon's ammunition, a random-bullets drop's ammunition, the
+// default and grenade ammunition, the weapon list), because a broken link only shows up
+// much later in play as a weapon that never has rounds.
+#include "game/content/GameConfigLoader.h"
+
+#include "game/content/ContentDir.h"
+#include "game/content/JsonFields.h"
+
+#include <fmt/format.h>
+
+#include <filesystem>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+namespace {
+
+using Json = nlohmann::json;
+using Need = JsonFields::Need;
+
+// An item as read, with its place in the file so later checks can name it.
+struct ReadItem {
+    std::size_t index;
+    VEZID::ItemID item;
+};
+
+bool ReadItemEntry(JsonFields& f, const Json& entry, const std::string& path, VEZID::ItemID& item) {
+    if (!entry.is_object()) {
+        f.Error(path, "expected an object");
+        return false;
+    }
+    f.RejectUnknown(entry, path,
+                    {"id", "type", "usage", "refId", "displayName", "description", "space", "image", "model",
+                     "price", "group"});
+
+    std::string id;
+    if (!f.String(entry, "id", path, id, Need::Required, true)) return false;  // nothing to key it by
+    item.SetId(id);
+
+    std::string typeName;
+    if (f.String(entry, "type", path, typeName, Need::Required)) {
+        ItemType type = ItemType::None;
+        if (ParseItemType(typeName, type))
+            item.SetType(type);
+        else
+            f.Error(JsonFields::Field(path, "type"), fmt::format("unknown item type '{}'", typeName));
+    }
+
+    int n = 0;
+    if (f.Int(entry, "usage", path, n, -1)) item.SetUsage(n);
+    if (f.Int(entry, "space", path, n, 0)) item.SetSpace(n);
+    if (f.Int(entry, "price", path, n, 0)) item.SetPrice(n);
+
+    std::string s;
+    if (f.String(entry, "refId", path, s)) item.SetRefId(s);
+    if (f.String(entry, "displayName", path, s)) item.SetDisplayName(s);
+    if (f.String(entry, "description", path, s)) item.SetDescription(s);
+    if (f.String(entry, "image", path, s)) item.SetImage(s);
+    if (f.String(entry, "model", path, s)) item.SetModel(s);
+    if (f.String(entry, "group", path, s)) {
+        if (s.empty() || s == "Armory" || s == "Items")
+            item.SetGroup(s);
+        else
+            f.Error(JsonFields::Field(path, "group"), fmt::format("unknown product group '{}'", s));
+    }
+    return true;
+}
+
+// Links between items, checked once every item is known. A bad link is dropped.
+void CheckItemLinks(JsonFields& f, std::vector<ReadItem>& read) {
+    std::unordered_map<std::string, ItemType> types;
+    for (const ReadItem& r : read) types.emplace(r.item.Id(), r.item.Type());
+    auto isAmmo = [&](const std::string& id) {
+        auto it = types.find(id);
+        return it != types.end() && it->second == ItemType::Ammo;
+    };
+
+    for (ReadItem& r : read) {
+        VEZID::ItemID& item = r.item;
+        const std::string path = JsonFields::Index("items", r.index);
+        const std::string refField = JsonFields::Field(path, "refId");
+        if (item.Type() == ItemType::Weapon || item.Type() == ItemType::RandomBullets) {
+            const bool needsAmmo = item.Type() == ItemType::RandomBullets || item.Usage() != -1;
+            if (item.RefId().empty()) {
+                if (needsAmmo)
+                    f.Error(refField, fmt::format("'{}' needs the id of its ammunition item", item.Id()));
+            } else if (!isAmmo(item.RefId())) {
+                f.Error(refField, fmt::format("'{}' names no ammunition item '{}'", item.Id(), item.RefId()));
+                item.SetRefId("");
+            }
+        }
+        // The shop moves bought consumables into the inventory as ammunition, and owns weapons
+        // through the armory; anything else in those groups could be bought but never arrive.
+        const std::string groupField = JsonFields::Field(path, "group");
+        if (item.Group() == "Armory" && item.Type() != ItemType::Weapon) {
+            f.Error(groupField, fmt::format("'{}' is in 'Armory', which holds weapons only", item.Id()));
+            item.SetGroup("");
+        } else if (item.Group() == "Items" && item.Type() != ItemType::Ammo) {
+            f.Error(groupField, fmt::format("'{}' is in 'Items', which holds ammunition only", item.Id()));
+            item.SetGroup("");
+        }
+    }
+}
+
+void ReadItems(JsonFields& f, const Json& root, GameConfig& config) {
+    const Json* items = f.Array(root, "items", "", Need::Required);
+    if (!items) return;
+
+    std::vector<ReadItem> read;
+    std::unordered_map<std::string, std::size_t> firstAt;
+    read.reserve(items->size());
+    for (std::size_t i = 0; i < items->size(); ++i) {
+        const std::string path = JsonFields::Index("items", i);
+        VEZID::ItemID item;
+        if (!ReadItemEntry(f, (*items)[i], path, item)) continue;
+        auto [it, fresh] = firstAt.emplace(item.Id(), i);
+        if (!fresh) {
+            f.Error(JsonFields::Field(path, "id"),
+                    fmt::format("duplicate id '{}' (first at items[{}])", item.Id(), it->second));
+            continue;
+        }
+        read.push_back({i, std::move(item)});
+    }
+
+    CheckItemLinks(f, read);
+    for (ReadItem& r : read) config.items.Add(std::move(r.item));
+}
+
+// An id field that must name an ammunition item; a bad one falls back to `fallback`.
+void CheckAmmoId(JsonFields& f, const GameConfig& config, const char* field, std::string& id,
+                 const std::string& fallback) {
+    const VEZID::ItemID* item = config.items.Find(id);
+    if (item && item->Type() == ItemType::Ammo) return;
+    f.Error(field, fmt::format("names no ammunition item '{}'", id));
+    id = fallback;
+}
+
+}  // namespace
+
+LoadResult<GameConfig> ParseGameConfig(std::string_view text, std::string_view fileName) {
+    LoadResult<GameConfig> result;
+    JsonFields f{std::string(fileName), result.errors};
+    Json root;
+    if (!f.ParseObject(text, root)) return result;
+
+    GameConfig& config = result.value;
+    const GameConfig defaults;
+    f.RejectUnknown(root, "",
+                    {"items", "defaultAmmoId", "defaultAmmoUsage", "grenadeAmmoId", "grenadeAmmoUsage", "spawnAreas",
+                     "weapons", "ZombieCollection", "ZombieAnimators", "ContinueFunds"});
+
+    ReadItems(f, root, config);
+
+    f.String(root, "defaultAmmoId", "", config.defaultAmmoId, Need::Optional, true);
+    f.Int(root, "defaultAmmoUsage", "", config.defaultAmmoUsage, 0);
+    f.String(root, "grenadeAmmoId", "", config.grenadeAmmoId, Need::Optional, true);
+    f.Int(root, "grenadeAmmoUsage", "", config.grenadeAmmoUsage, 0);
+    f.Int(root, "ContinueFunds", "", config.ContinueFunds, 0);
+    f.StringList(root, "spawnAreas", "", config.spawnAreas);
+    f.StringList(root, "ZombieAnimators", "", config.ZombieAnimators);
+
+    // Without a catalogue every id would fail; the missing catalogue is already reported.
+    if (!config.items.Empty()) {
+        CheckAmmoId(f, config, "defaultAmmoId", config.defaultAmmoId, defaults.defaultAmmoId);
+        CheckAmmoId(f, config, "grenadeAmmoId", config.grenadeAmmoId, defaults.grenadeAmmoId);
+    }
+
+    if (const Json* weapons = f.Array(root, "weapons", "")) {
+        for (std::size_t i = 0; i < weapons->size(); ++i) {
+            const Json& e = (*weapons)[i];
+            const std::string field = JsonFields::Index("weapons", i);
+            if (!e.is_string()) {
+                f.Error(field, "expected a string");
+                continue;
+            }
+            const std::string& id = e.get_ref<const std::string&>();
+            const VEZID::ItemID* item = config.items.Find(id);
+            if (item && item->Type() == ItemType::Weapon)
+                config.weapons.push_back(id);
+            else
+                f.Error(field, fmt::format("names no weapon item '{}'", id));
+        }
+    }
+
+    if (const Json* zombies = f.Object(root, "ZombieCollection", "")) {
+        f.RejectUnknown(*zombies, "ZombieCollection", {"collection"});
+        f.StringList(*zombies, "collection", "ZombieCollection", config.ZombieCollection.collection);
+    }
+    return result;
+}
+
+LoadResult<GameConfig> LoadGameConfig(const std::string& path) {
+    const std::string fileName = std::filesystem::path(path).filename().string();
+    LoadResult<GameConfig> result;
+    JsonFields f{fileName, result.errors};
+    std::string text;
+    if (!f.ReadFile(path, text)) return result;
+    return ParseGameConfig(text, fileName);
+}
+
+LoadResult<GameConfig> LoadGameConfig() { return LoadGameConfig(ConfigPath("GameConfig")); }

@@ -1,0 +1,17 @@
+// Loads the level list (config/Levels.json); entry i describes level i + 1:
+//   { "levels": [ { "SceneName": "LevelAR", "LevelName": "Day 1", "LevelText": "...",
+//                   "UnLocked": 1 }, ... ] }
+// "SceneName" is required; "UnLocked" (0 or 1) is optional, the results come from the save.
+#pragma once
+
+#include "game/content/LoadResult.h"
+#include "game/core/Level.h"
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+LoadResult<std::vector<Velmora::Level>> LoadLevelList();
+LoadResult<std::vector<Velmora::Level>> LoadLevelList(const std::string& path);
+LoadResult<std::vector<Velmora::Level>> ParseLevelList(std::string_view text,
+                                                       std::string_view fileName = "Levels.json");

@@ -1,0 +1,18 @@
+// Loads the interface sprites (config/UIConfig.json), in authored order:
+//   { "items": [ { "name": "coin",
+//                  "sprite": { "name": "coin", "color": [1, 0.8, 0.2, 1],
+//                              "rect": [0, 0, 64, 64] } }, ... ] }
+// "name" is required; the sprite's name defaults to the entry's, its colour to white
+// ([r, g, b] or [r, g, b, a], each 0..1), and "rect" ([x, y, width, height] in atlas pixels)
+// is optional. The game asks for "coin" and "coins", so their absence is reported.
+#pragma once
+
+#include "game/content/LoadResult.h"
+#include "game/core/UIConfig.h"
+
+#include <string>
+#include <string_view>
+
+LoadResult<UIConfig> LoadUIConfig();
+LoadResult<UIConfig> LoadUIConfig(const std::string& path);
+LoadResult<UIConfig> ParseUIConfig(std::string_view text, std::string_view fileName = "UIConfig.json");

@@ -1,0 +1,30 @@
+// Reading and checking the interface sounds.
+#include "game/content/UISfxConfigLoader.h"
+
+#include "game/content/ContentDir.h"
+#include "game/content/JsonFields.h"
+
+#include <filesystem>
+
+LoadResult<UISfxConfig> ParseUISfxConfig(std::string_view text, std::string_view fileName) {
+    LoadResult<UISfxConfig> result;
+    JsonFields f{std::string(fileName), result.errors};
+    nlohmann::json root;
+    if (!f.ParseObject(text, root)) return result;
+    f.RejectUnknown(root, "", {"hoverSound", "clickSound", "notificationSound"});
+    f.String(root, "hoverSound", "", result.value.hoverSound);
+    f.String(root, "clickSound", "", result.value.clickSound);
+    f.String(root, "notificationSound", "", result.value.notificationSound);
+    return result;
+}
+
+LoadResult<UISfxConfig> LoadUISfxConfig(const std::string& path) {
+    const std::string fileName = std::filesystem::path(path).filename().string();
+    LoadResult<UISfxConfig> result;
+    JsonFields f{fileName, result.errors};
+    std::string text;
+    if (!f.ReadFile(path, text)) return result;
+    return ParseUISfxConfig(text, fileName);
+}
+
+LoadResult<UISfxConfig> LoadUISfxConfig() { return LoadUISfxConfig(ConfigPath("UISfxConfig")); }

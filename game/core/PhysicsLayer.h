@@ -1,0 +1,19 @@
+// Physics layer numbers used by the game's templates and casts.
+#pragma once
+
+struct PhysicsLayer {
+    static constexpr int Default = 0;
+    static constexpr int PLAYER = 8;
+    static constexpr int ENEMY = 9;
+    static constexpr int WALL = 11;
+    static constexpr int SCENE_OBJECT = 13;
+    static constexpr int FLOOR = 15;
+    static constexpr int TRANSPARENT_WALL = 16;
+    static constexpr int SKY = 17;
+    static constexpr int DEADBODY = 18;
+    static constexpr int WOODBOX = 19;
+    static constexpr int ITEMS = 20;
+    static constexpr int PLAYER_WEAPON = 21;
+    static constexpr int TANK_WALL = 22;
+    static constexpr int WOODBOX_AIM = 23;
+};
