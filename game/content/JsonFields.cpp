@@ -103,27 +103,6 @@ bool JsonFields::Int(const Json& obj, const char* key, const std::string& path, 
     return true;
 }
 
-bool JsonFields::Float(const Json& obj, const char* key, const std::string& path, float& out, float min, float max,
-                       Need need) {
-    const Json* v = Find(obj, key, path, need);
-    if (!v) return false;
-    if (!v->is_number()) {
-        Error(Field(path, key), "expected a number");
-        return false;
-    }
-    const double d = v->get<double>();
-    if (d < min) {
-        Error(Field(path, key), fmt::format("must be at least {}", min));
-        return false;
-    }
-    if (d > max) {
-        Error(Field(path, key), fmt::format("must be at most {}", max));
-        return false;
-    }
-    out = static_cast<float>(d);
-    return true;
-}
-
 bool JsonFields::StringList(const Json& obj, const char* key, const std::string& path,
                             std::vector<std::string>& out, Need need) {
     const Json* arr = Array(obj, key, path, need);

@@ -37,8 +37,6 @@ public:
                 Need need = Need::Optional, bool nonEmpty = false);
     bool Int(const Json& obj, const char* key, const std::string& path, int& out, int min = INT_MIN,
              int max = INT_MAX, Need need = Need::Optional);
-    bool Float(const Json& obj, const char* key, const std::string& path, float& out, float min, float max,
-               Need need = Need::Optional);
     // An array of non-empty strings; bad entries are reported and skipped, the good ones kept.
     bool StringList(const Json& obj, const char* key, const std::string& path, std::vector<std::string>& out,
                     Need need = Need::Optional);
