@@ -18,6 +18,7 @@
 namespace engine {
 class AudioMixer;
 class Entity;
+class SaveStore;
 }  // namespace engine
 
 namespace VEZID {
@@ -97,10 +98,12 @@ public:
 
 private:
     void LoadData();
+    static std::string BackupUnreadableRecord(engine::SaveStore& store, const std::string& raw);
     void SetData();
     void CommitPlayerData();
     void OnSceneLoaded();
     void FindPlayer();
+    void LoadLevelScene();
     // Until the inventory exists, a continue is paid straight from the ledger's coins.
     void DebitContinueFundsFromLedger(int amount);
 
@@ -114,6 +117,8 @@ private:
     engine::Ref<engine::Entity> _player;
     engine::Ref<VEZID::PlayerHandler> _playerHandler;
     engine::EventToken m_sceneLoaded;
+    // Set when an unreadable record could not be backed up: this run must not save over it.
+    bool m_saveBlocked = false;
 };
 
 }  // namespace Velmora

@@ -1,0 +1,341 @@
+// The persistent game manager: save record, level progress, volumes and the level calls.
+#include "game/core/GameManager.h"
+
+#include "engine/audio/AudioMixer.h"
+#include "engine/core/Log.h"
+#include "engine/core/World.h"
+#include "engine/storage/PurchaseLedger.h"
+#include "engine/storage/SaveStore.h"
+#include "game/core/GameServices.h"
+#include "game/core/Store.h"
+#include "game/level/LevelManager.h"
+#include "game/player/PlayerHandler.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+namespace Velmora {
+namespace {
+
+constexpr const char* kGameDataKey = "GameData";
+constexpr const char* kBackupPrefix = "GameData.backup.";
+constexpr const char* kLevelScene = "LevelAR";
+constexpr const char* kHomeScene = "MainMenu";
+
+GameManager& Instance() { return *GameManager::instance(); }
+
+}  // namespace
+
+// ---- Static accessors ----
+
+bool GameManager::IsAR() {
+    GameManager* gm = instance();
+    return gm != nullptr && gm->m_IsAR;
+}
+
+::GameConfig& GameManager::GameConfig() {
+    GameManager& gm = Instance();
+    if (!gm._gameConfig) {
+        // A manager built without tables still answers with the built-in defaults.
+        engine::Log::Warn("[GameManager] no GameConfig set, using the built-in defaults");
+        gm._gameConfig = std::make_shared<::GameConfig>();
+    }
+    return *gm._gameConfig;
+}
+
+bool GameManager::UseMouseInput() { return Instance().m_UseMouseInput; }
+bool GameManager::IsPaused() { return Instance().isPaused; }
+GamePlayMode GameManager::PlayMode() { return Instance()._playMode; }
+engine::Entity* GameManager::Player() { return Instance()._player.Get(); }
+
+void GameManager::SetPlayer(engine::Entity* player) {
+    GameManager& gm = Instance();
+    gm._player = player;
+    if (player) gm._playerHandler = player->GetComponent<VEZID::PlayerHandler>();
+}
+
+VEZID::PlayerHandler* GameManager::PlayerHandler() { return Instance()._playerHandler.Get(); }
+Velmora::PlayerData& GameManager::PlayerData() { return Instance().m_DataStore.playerData; }
+void GameManager::SavePlayerData() { Instance().CommitPlayerData(); }
+
+VEZID::PlayerHandler* GameManager::player() const { return _playerHandler.Get(); }
+
+bool GameManager::SavingAvailable() const {
+    engine::SaveStore* store = GameServices::Current().saveStore;
+    return store != nullptr && store->Available() && !m_saveBlocked;
+}
+
+// ---- Lifecycle ----
+
+void GameManager::OnCreate() {
+    ARGameManager<GameManager>::OnCreate();
+    if (instance() == this) {
+        Store::Set(Store::GameManager, RefThis());
+        FindPlayer();
+        m_UseMouseInput = false;
+    } else if (GameManager* survivor = instance()) {
+        // A copy placed in a later scene: it is going away, but hands over what the
+        // persistent manager lacks.
+        if (!survivor->_player) survivor->FindPlayer();
+        if (!survivor->ARSession && ARSession) {
+            survivor->ARSession = ARSession;
+            survivor->ARSessionOrigin = ARSessionOrigin;
+        }
+    }
+    // The plain 3D mode runs without the AR session.
+    if (!m_IsAR && ARSession && ARSessionOrigin) {
+        ARSession->SetActive(false);
+        ARSessionOrigin->SetActive(false);
+    }
+}
+
+void GameManager::OnStart() {
+    LoadData();
+    SetData();
+    SetVolumes(m_DataStore.masterVolume, m_DataStore.sfxVolume, m_DataStore.musicVolume, false);
+    m_sceneLoaded = GetWorld().GetScenes().Loaded.Subscribe([this](const std::string&) { OnSceneLoaded(); });
+}
+
+void GameManager::OnDestroying() {
+    m_sceneLoaded.Reset();
+    ARGameManager<GameManager>::OnDestroying();
+}
+
+void GameManager::OnSceneLoaded() {
+    _levelManager = Store::Get<VEZID::LevelManager>(Store::LevelManager);
+    FindPlayer();
+}
+
+void GameManager::FindPlayer() {
+    engine::Entity* p = GetWorld().FindWithTag("Player");
+    _player = p;
+    if (p) _playerHandler = p->GetComponent<VEZID::PlayerHandler>();
+}
+
+// ---- Save record ----
+
+// Loads "GameData". A missing record and a truly unreadable one (not JSON, not an object) are
+// replaced by defaults; an unreadable one is first kept under a backup key of its own so the
+// player's progress can still be recovered by hand. Damaged fields inside a readable record
+// only cost themselves (see ReadGameData). Without a save store the run keeps defaults in
+// memory and touches nothing on disk.
+void GameManager::LoadData() {
+    m_saveBlocked = false;
+    m_DataStore = GameDataStore{};
+    engine::SaveStore* store = GameServices::Current().saveStore;
+    if (!store || !store->Available()) {
+        engine::Log::Warn("No save store is available: the game runs without saving (progress stays in memory)");
+        return;
+    }
+
+    engine::SaveStore::LoadResult loaded = store->Load(kGameDataKey);
+    if (loaded.status == engine::SaveStore::LoadStatus::Unavailable) {
+        engine::Log::Warn("The save store is unavailable: the game runs without saving (progress stays in memory)");
+        return;
+    }
+    if (loaded.status == engine::SaveStore::LoadStatus::Missing) {
+        engine::Log::Info("Failed to load data, resetting");
+        SaveData();
+        return;
+    }
+
+    std::string reason = loaded.error;
+    if (loaded.Ok()) {
+        GameDataReadResult read = ReadGameData(loaded.value);
+        if (read.readable) {
+            m_DataStore = std::move(read.data);
+            return;
+        }
+        reason = read.error;
+    }
+
+    // Unreadable: keep the payload before anything replaces it.
+    const std::string backupKey = BackupUnreadableRecord(*store, loaded.raw);
+    if (backupKey.empty()) {
+        // Without a backup the record must not be overwritten: play on in memory.
+        m_saveBlocked = true;
+        engine::Log::Error(
+            "Failed to load data, resetting ({}); the unreadable record could not be backed up, so it is left "
+            "as it is and this run does not save",
+            reason);
+        return;
+    }
+    engine::Log::Warn("Failed to load data, resetting ({}); the unreadable record is kept under {}", reason, backupKey);
+    SaveData();
+}
+
+// Stores the raw payload under the first free "GameData.backup.<n>" (never an existing one) and
+// returns that key, or "" when it could not be stored.
+std::string GameManager::BackupUnreadableRecord(engine::SaveStore& store, const std::string& raw) {
+    for (int n = 1; n < 100000; ++n) {
+        std::string key = kBackupPrefix + std::to_string(n);
+        if (store.Has(key)) continue;
+        if (!store.SaveRaw(key, raw)) return {};
+        return key;
+    }
+    return {};
+}
+
+void GameManager::SetData() {
+    _currentLevel = _completedLevel = m_DataStore.level;
+    if (m_DataStore.level > 0) {
+        const size_t count = std::min(m_DataStore.completedLevels.size(), _levelList.size());
+        for (size_t i = 0; i < count; ++i) {
+            const LevelSaveData& saved = m_DataStore.completedLevels[i];
+            Level& entry = _levelList[i];
+            entry.score = saved.score;
+            entry.time = saved.time;
+            entry.killed = saved.killed;
+            entry.UnLocked = 1;
+        }
+        if (static_cast<size_t>(m_DataStore.level) <= _levelList.size())
+            _levelList[static_cast<size_t>(m_DataStore.level) - 1].UnLocked = 1;
+    }
+    if (m_DataStore.playerData.primaryWeapon.empty()) m_DataStore.playerData.primaryWeapon = "pistol";
+}
+
+void GameManager::SaveData() {
+    if (m_saveBlocked) {
+        engine::Log::Info("GameData not saved: this run does not save over the unreadable record");
+        return;
+    }
+    engine::SaveStore* store = GameServices::Current().saveStore;
+    if (!store || !store->Available()) {
+        engine::Log::Info("GameData not saved: the game runs without saving");
+        return;
+    }
+    store->SaveObject(kGameDataKey, m_DataStore);
+}
+
+// The statistics live inside the record already, so committing them is a save.
+void GameManager::CommitPlayerData() { SaveData(); }
+
+void GameManager::SaveLevelData(int level, int score, float time, int killed) {
+    engine::Log::Info("[SaveLevelData] level: {}", level);
+    if (level < 1) {
+        // No such level: keep the progress as it is, count the score.
+        engine::Log::Error("[SaveLevelData] level {} is not a level number; progress left unchanged", level);
+        m_DataStore.playerData.score += score;
+        SaveData();
+        return;
+    }
+    _completedLevel = level;
+
+    const size_t slot = static_cast<size_t>(level) - 1;
+    if (slot < _levelList.size()) {
+        Level& entry = _levelList[slot];
+        entry.score = score;
+        entry.time = time;
+        entry.killed = killed;
+    } else {
+        engine::Log::Warn("[SaveLevelData] level {} is beyond the level list ({} entries); only the record is updated",
+                          level, _levelList.size());
+    }
+
+    std::vector<LevelSaveData>& completed = m_DataStore.completedLevels;
+    engine::Log::Info("m_DataStore.completedLevels: {}", nlohmann::json(completed).dump());
+    if (slot < completed.size()) {
+        completed[slot] = LevelSaveData(level, score, time, killed);
+    } else {
+        // Entry i holds level i + 1: a level won past the end gets its own position, the
+        // levels in between get placeholders that name themselves.
+        completed.reserve(slot + 1);
+        while (completed.size() < slot) {
+            const int gapLevel = static_cast<int>(completed.size()) + 1;
+            completed.emplace_back(gapLevel, 0, 0.0f, 0);
+        }
+        completed.emplace_back(level, score, time, killed);
+    }
+
+    m_DataStore.level = _completedLevel;
+    m_DataStore.playerData.score += score;
+    SaveData();
+}
+
+void GameManager::SetPrimaryWeapon(const std::string& id) { m_DataStore.playerData.primaryWeapon = id; }
+
+// ---- Volumes ----
+
+void GameManager::GetVolumes(float& master, float& sfx, float& music) const {
+    master = m_DataStore.masterVolume;
+    sfx = m_DataStore.sfxVolume;
+    music = m_DataStore.musicVolume;
+}
+
+void GameManager::SetVolumes(float master, float sfx, float music, bool save) {
+    if (!gameMixer) return;
+    auto apply = [this](const std::string& parameter, float value) {
+        if (parameter.empty()) return;
+        if (!gameMixer->SetFloat(parameter, LogarithmicDbTransform(std::clamp(value, 0.0f, 1.0f))))
+            engine::Log::Warn("[GameManager] the mixer has no exposed parameter '{}'", parameter);
+    };
+    apply(masterVolumeParameter, master);
+    apply(sfxVolumeParameter, sfx);
+    apply(musicVolumeParameter, music);
+    if (save) {
+        m_DataStore.masterVolume = master;
+        m_DataStore.sfxVolume = sfx;
+        m_DataStore.musicVolume = music;
+        SaveData();
+    }
+}
+
+float GameManager::LogarithmicDbTransform(float volume) {
+    return std::log(volume * 89.0f + 1.0f) / 4.4998097f * 80.0f - 80.0f;
+}
+
+// ---- Level calls ----
+
+void GameManager::PlayGame(GamePlayMode playMode) {
+    _playMode = playMode;
+    _currentLevel += 1;
+    LoadLevelScene();
+}
+
+void GameManager::PlayGame(GamePlayMode playMode, int level) {
+    _playMode = playMode;
+    LoadLevel(level);
+}
+
+void GameManager::LoadLevel(int level) {
+    engine::Log::Info("[LoadLevel] level: {}", level);
+    _currentLevel = level;
+    LoadLevelScene();
+}
+
+// The level is entered with a background load; the loading screen that will show its
+// progress is not built yet.
+void GameManager::LoadLevelScene() { GetWorld().GetScenes().LoadAsync(kLevelScene, engine::LoadMode::Single); }
+
+void GameManager::LoadHome() {
+    GetWorld().GetScenes().Load(kHomeScene, engine::LoadMode::Single);
+    if (VEZID::LevelManager* lm = _levelManager.Get()) lm->OnMainMenu();
+}
+
+void GameManager::RestartLevel() {
+    if (VEZID::LevelManager* lm = _levelManager.Get()) lm->OnRestartLevel();
+}
+
+void GameManager::ContinueLevel() {
+    DebitContinueFundsFromLedger(GameConfig().ContinueFunds);
+    if (VEZID::LevelManager* lm = _levelManager.Get()) lm->OnContinueLevel();
+}
+
+void GameManager::NextLevel() {
+    _currentLevel += 1;
+    if (VEZID::LevelManager* lm = _levelManager.Get()) lm->OnNextLevel();
+}
+
+// Stands in for the inventory's SubFunds until the inventory exists: the continue is paid from
+// the ledger's coin balance (never below 0).
+void GameManager::DebitContinueFundsFromLedger(int amount) {
+    engine::PurchaseLedger* ledger = GameServices::Current().purchaseLedger;
+    if (!ledger) {
+        engine::Log::Warn("[GameManager] no purchase ledger: the continue is not paid");
+        return;
+    }
+    ledger->IncreaseFunds(engine::PurchaseLedger::kCoins, -amount);
+}
+
+}  // namespace Velmora
