@@ -14,12 +14,13 @@
 // stops play.
 //
 // Argument kinds an operation may take (engine::Value holds the caller's values):
-//   bool, int, enums (from an int), float (also from an int), std::string, glm::vec3,
-//   glm::quat, engine::Value (anything), engine::Ref<engine::Entity> / engine::Entity*
-//   (transforms, scene objects), engine::Ref<C> / C* for a component class C (the shooter's
-//   Dispatcher, rigid bodies), and const S* / const S& for a struct the caller passes with
-//   engine::Value::Ptr (the ray hit). Reference and pointer kinds accept none as null; a
-//   reference to an object already destroyed arrives as null too.
+//   bool, int, enums (from an int), float or double (also from an int), std::string or
+//   std::string_view, glm::vec3, glm::quat, engine::Value (anything),
+//   engine::Ref<engine::Entity> / engine::Entity* (transforms, scene objects),
+//   engine::Ref<C> / C* for a component class C (the shooter's Dispatcher, rigid bodies),
+//   and const S* / const S& for a struct the caller passes with engine::Value::Ptr (the ray
+//   hit). Reference and pointer kinds accept none as null; a reference to an object already
+//   destroyed arrives as null too.
 #pragma once
 
 #include <array>
@@ -87,6 +88,12 @@ template <>
 struct Arg<std::string> {
     static bool Fits(const engine::Value& v) { return v.Is<std::string>(); }
     static const std::string& Read(const engine::Value& v) { return v.AsString(); }
+    static std::string Name() { return "string"; }
+};
+template <>
+struct Arg<std::string_view> {
+    static bool Fits(const engine::Value& v) { return v.Is<std::string>(); }
+    static std::string_view Read(const engine::Value& v) { return v.AsString(); }
     static std::string Name() { return "string"; }
 };
 template <>
