@@ -147,7 +147,8 @@ private:
     bool m_activeSelf = true;
     bool m_activeInHierarchy = true;
     bool m_persistent = false;
-    bool m_dead = false;
+    bool m_dying = false;  // its destruction is running
+    bool m_dead = false;   // destroyed; freed when no engine loop runs
     uint32_t m_listIndex = 0;  // slot in the world's entity list
     std::vector<Component*> m_components;
 };

@@ -23,6 +23,8 @@
 
 namespace engine {
 
+class Time;
+
 struct HubMessage {
     std::string type;
     std::string filter;
@@ -53,9 +55,12 @@ public:
     // Removes a pending message; false when it was delivered or withdrawn already.
     bool Withdraw(uint64_t id);
 
-    // Engine use: delivers what is due, in order of due time (then sending order). Messages
-    // sent during this update wait for the next one.
+    // Engine use: delivers what is due, in sending order. Messages sent during this update
+    // wait for the next one.
     void Update(double gameTime, double realTime);
+    // Engine use: the clock that delays are measured on (without one, the times of the last
+    // Update are used).
+    void AttachClock(const Time* clock) { m_clock = clock; }
 
     int SubscriberCount(std::string_view type) const;
     int PendingCount() const;
@@ -99,6 +104,7 @@ private:
     uint64_t m_nextMessageId = 0;
     double m_gameTime = 0.0;
     double m_realTime = 0.0;
+    const Time* m_clock = nullptr;
 };
 
 }  // namespace engine

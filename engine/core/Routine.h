@@ -110,6 +110,7 @@ public:
         bool await_ready() const noexcept { return !child || child.done(); }
         coro::coroutine_handle<> await_suspend(Handle awaiting) noexcept {
             parent = awaiting;
+            awaiting.promise().wait = RoutineWait{};
             child.promise().parent = awaiting;
             awaiting.promise().child = child;  // the parent's promise owns it from now on
             return child;

@@ -136,6 +136,7 @@ private:
     friend class Component;
     friend class Transform;
     friend class Scenes;
+    friend class RoutineScheduler;
 
     enum HookList { ListFixed = 0, ListFrame = 1, ListAfterFrame = 2 };
     struct System {
@@ -163,6 +164,8 @@ private:
     void GoLive(Component* c);
     void GoDormant(Component* c);
     void CreateAndEnable(Component* c);
+    void KillComponent(Component* c);
+    bool ShouldBeLive(const Component* c) const;
     void UpdateActiveTree(Entity* e);  // after SetActive / SetParent
     void CollectTree(Entity* e, std::vector<Entity*>& out) const;
     void AddToHookList(Component* c, HookList list);
@@ -195,9 +198,10 @@ private:
     std::vector<DestroyRequest> m_destroyRequests;
     std::vector<Entity*> m_deadEntities;
     std::vector<Component*> m_deadComponents;
-    std::vector<System> m_systems;
+    std::vector<std::unique_ptr<System>> m_systems;  // stable while one runs
+    int m_systemsRunning = 0;
     int m_nextSystemId = 0;
-    std::vector<std::vector<Entity*>> m_scratch;
+    std::vector<std::unique_ptr<std::vector<Entity*>>> m_scratch;
     size_t m_scratchUsed = 0;
     int m_buildDepth = 0;
     int m_dispatchDepth = 0;

@@ -82,10 +82,10 @@ private:
         LoadMode mode;
     };
     void Activate(const std::string& name, LoadMode mode);
-    const std::function<void(World&)>* Find(std::string_view name) const;
+    std::shared_ptr<std::function<void(World&)>> Find(std::string_view name) const;
 
     World& m_world;
-    std::vector<std::pair<std::string, std::function<void(World&)>>> m_builders;
+    std::vector<std::pair<std::string, std::shared_ptr<std::function<void(World&)>>>> m_builders;
     std::vector<Request> m_queue;
     std::string m_active;
     std::string m_building;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <glm/gtc/quaternion.hpp>
 #include <glm/vec3.hpp>
 #include <string>
@@ -33,7 +34,7 @@ public:
 
 private:
     World& m_world;
-    std::vector<std::pair<std::string, Builder>> m_builders;
+    std::vector<std::pair<std::string, std::shared_ptr<Builder>>> m_builders;  // shared: a builder may register more
 };
 
 }  // namespace engine

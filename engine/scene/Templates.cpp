@@ -1,0 +1,44 @@
+// Template registry and instantiation.
+#include "engine/scene/Templates.h"
+
+#include "engine/core/Log.h"
+#include "engine/core/World.h"
+
+namespace engine {
+
+void Templates::Register(std::string name, Builder builder) {
+    auto fn = std::make_shared<Builder>(std::move(builder));
+    for (auto& [n, b] : m_builders)
+        if (n == name) {
+            b = std::move(fn);
+            return;
+        }
+    m_builders.emplace_back(std::move(name), std::move(fn));
+}
+
+bool Templates::Has(std::string_view name) const {
+    for (const auto& [n, b] : m_builders)
+        if (n == name) return true;
+    return false;
+}
+
+Entity* Templates::Instantiate(std::string_view name, const glm::vec3& pos, const glm::quat& rot, Entity* parent) {
+    std::shared_ptr<Builder> builder;
+    for (const auto& [n, b] : m_builders)
+        if (n == name) builder = b;
+    if (!builder || !*builder) {
+        Log::Error("Template '{}' is not registered", name);
+        return nullptr;
+    }
+    World::BuildScope scope(m_world);
+    Entity* root = (*builder)(m_world);
+    if (!root) {
+        Log::Error("Template '{}' made no entity", name);
+        return nullptr;
+    }
+    if (parent) root->GetTransform().SetParent(&parent->GetTransform(), false);
+    root->GetTransform().SetPositionAndRotation(pos, rot);
+    return root;
+}
+
+}  // namespace engine
