@@ -38,7 +38,7 @@ public:
     const std::string& DialogTitle() const { return m_dialogTitle; }
     const std::string& DialogText() const { return m_dialogText; }
     int DialogCount() const { return m_dialogCount; }
-    bool DialogShowing() const { return m_dialogsOpen > 0; }
+    bool DialogShowing() const { return IsRoutineRunning("ShowDialog"); }
 
     void OnCreate() override;
     void OnStart() override;
@@ -55,7 +55,6 @@ private:
     std::string m_dialogTitle;
     std::string m_dialogText;
     int m_dialogCount = 0;
-    int m_dialogsOpen = 0;
     engine::EventToken m_levelMessages;
 };
 

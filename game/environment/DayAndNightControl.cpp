@@ -1,0 +1,37 @@
+// The level's clock (see DayAndNightControl.h).
+#include "game/environment/DayAndNightControl.h"
+
+#include <fmt/format.h>
+
+#include "engine/core/World.h"
+#include "game/level/LevelManager.h"
+
+void DayAndNightControl::OnStart() {
+    if (_startDay) currentTime = 0.3f;
+}
+
+// Advances with game time, so the clock stands still while the game is paused. The end of a
+// day stops the clock; the level manager decides whether another day starts.
+void DayAndNightControl::OnFrame() {
+    if (!_start) return;
+    currentTime += GetWorld().GetTime().DeltaTime() / SecondsInAFullDay * timeMultiplier;
+    if (currentTime >= 1.0f) {
+        currentTime = 0.0f;
+        _start = false;
+        if (VEZID::LevelManager* lm = levelManager.Get()) lm->OnDayPassed(currentDay);
+    }
+}
+
+std::string DayAndNightControl::ToString() const {
+    const int minutes = static_cast<int>(currentTime * 1440.0f);
+    return fmt::format("{:02}:{:02}", minutes / 60, minutes % 60);
+}
+
+std::string DayAndNightControl::TimeOfDay(float t) {
+    if (t > 0.0f && t < 0.1f) return "Midnight";
+    if (t > 0.1f && t < 0.5f) return "Morning";
+    if (t > 0.5f && t < 0.6f) return "Mid Noon";
+    if (t > 0.6f && t < 0.8f) return "Evening";
+    if (t > 0.8f && t < 1.0f) return "Night";
+    return {};
+}

@@ -1,0 +1,122 @@
+// Interim player controller: health, kill credits, the death sequence and the auto-player.
+#include "game/player/PlayerHandler.h"
+
+#include <cmath>
+#include <vector>
+
+#include "engine/core/Log.h"
+#include "engine/core/World.h"
+#include "game/core/GameManager.h"
+#include "game/core/Store.h"
+#include "game/level/LevelManager.h"
+#include "game/level/TestAgent.h"
+#include "game/player/Health.h"
+
+namespace VEZID {
+namespace {
+
+constexpr const char* kDeathRoutine = "WaitForDeath";
+constexpr float kDeathDelay = 3.0f;
+// An auto-player bite lasts this long at the agent's damage rate, so it takes `damage` points.
+constexpr float kBiteSeconds = 1.0f;
+
+}  // namespace
+
+PlayerHandler::PlayerHandler(const PlayerHandler& o)
+    : Dispatcher(o),
+      autoPlay(o.autoPlay),
+      killInterval(o.killInterval),
+      attackDelay(o.attackDelay),
+      attackInterval(o.attackInterval) {}
+
+void PlayerHandler::DeclareDispatch(DispatchTable& t) {
+    Dispatcher::DeclareDispatch(t);
+    t.Add("TakeDamage", &PlayerHandler::TakeDamage);
+    t.Add("OnEnemyKilled", &PlayerHandler::OnEnemyKilled);
+    t.Add("Restart", &PlayerHandler::Restart);
+    t.Add("IsAlive", &PlayerHandler::IsAlive);
+}
+
+Health* PlayerHandler::GetHealth() const { return m_Health.Get(); }
+
+void PlayerHandler::OnCreate() {
+    Dispatcher::OnCreate();
+    m_Health = GetComponent<Health>();
+    if (!m_Health) engine::Log::Warn("[PlayerHandler] {} has no Health", GetEntity().Name());
+    if (Velmora::GameManager::instance()) Velmora::GameManager::SetPlayer(&GetEntity());
+}
+
+void PlayerHandler::OnStart() { _levelManager = Store::Get<LevelManager>(Store::LevelManager); }
+
+void PlayerHandler::OnFrame() {
+    if (!IsAlive()) HandleDead();
+    if (autoPlay && !isDead) AutoPlay();
+}
+
+bool PlayerHandler::IsAlive() const {
+    Health* h = m_Health.Get();
+    return h != nullptr && h->IsAlive();
+}
+
+void PlayerHandler::TakeDamage(engine::Ref<engine::Entity> /*trigger*/, float damage, bool /*damageSound*/,
+                               bool /*painSound*/) {
+    if (!IsAlive()) return;
+    m_Health->ApplyDeltaDamage(damage);
+}
+
+void PlayerHandler::OnEnemyKilled(int /*type*/, int score) {
+    if (LevelManager* lm = _levelManager.Get()) lm->HandlePlayerScore(score);
+}
+
+void PlayerHandler::HandleDead() {
+    if (isDead) return;
+    isDead = true;
+    StartRoutine(WaitForDeath(), kDeathRoutine);
+}
+
+engine::Routine PlayerHandler::WaitForDeath() {
+    co_await engine::Seconds(kDeathDelay);
+    if (LevelManager* lm = _levelManager.Get()) lm->OnPlayerDeath();
+}
+
+void PlayerHandler::Restart() {
+    // A death report still pending belongs to the life that is over.
+    StopRoutine(kDeathRoutine);
+    isDead = false;
+    if (Health* h = m_Health.Get()) h->Fill(true);
+    m_nextKillTime = -1.0f;
+}
+
+// Headless stand-in for a player with a gun: kills the oldest living test agent every
+// killInterval seconds, and lets each test agent that has been alive past attackDelay bite
+// for kBiteSeconds out of every attackInterval.
+void PlayerHandler::AutoPlay() {
+    LevelManager* lm = _levelManager.Get();
+    if (!lm) return;
+    const float now = GetWorld().GetTime().TimeSinceStart();
+    if (m_nextKillTime < 0.0f) m_nextKillTime = now + killInterval;
+
+    const std::vector<engine::Ref<Agent>>& agents = lm->Agents();
+    if (now >= m_nextKillTime) {
+        m_nextKillTime += killInterval;
+        for (const engine::Ref<Agent>& ref : agents) {
+            TestAgent* target = dynamic_cast<TestAgent*>(ref.Get());
+            if (!target || target->IsDead()) continue;
+            Dispatch("OnEnemyKilled", {target->type, target->score});
+            target->Die();  // counts itself out: `agents` changes here
+            break;
+        }
+    }
+
+    for (size_t i = 0; i < lm->Agents().size(); ++i) {
+        TestAgent* a = dynamic_cast<TestAgent*>(lm->Agents()[i].Get());
+        if (!a || a->IsDead()) continue;
+        const float alive = a->AliveTime();
+        if (alive <= attackDelay || attackInterval <= 0.0f) continue;
+        const float intoCycle = std::fmod(alive - attackDelay, attackInterval);
+        if (intoCycle < kBiteSeconds)
+            Dispatch("TakeDamage", {engine::Value(&a->GetEntity()), static_cast<float>(a->damage), true, true});
+    }
+}
+
+}  // namespace VEZID
