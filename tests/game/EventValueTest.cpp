@@ -73,7 +73,7 @@ TEST_F(EventValueTest, SubtractionFloorsAtTheMinimumAndPublishesOnce) {
 
     EventValue w = Make(10.0f);
     w.m_MinValue = -5.0f;
-    w -= 12.0f;
+    w -= 20.0f;
     EXPECT_EQ(w.Value(), -5.0f);
     ExpectOneMessage(-5.0f);
 }
