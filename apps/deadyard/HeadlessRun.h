@@ -1,0 +1,42 @@
+// One headless run of the game: opens the saves in the data dir, builds the world with the
+// game's scenes, goes from the splash into the level and steps the exact clock at 1/60 s until
+// the level is won or lost (or a frame limit), then sums the run up.
+#pragma once
+
+#include "game/core/GameDataStore.h"
+
+#include <cstdint>
+#include <string>
+
+struct RunOptions {
+    bool headless = false;
+    Velmora::GamePlayMode mode = Velmora::GamePlayMode::Story;
+    int level = 0;          // 0: the level after the last completed one
+    uint64_t seed = 1;
+    int64_t frames = 0;     // 0: until the level ends (capped at kMaxFrames)
+    std::string dataDir;    // empty: the default data dir
+
+    static constexpr float kFrameSeconds = 1.0f / 60.0f;
+    // Safety cap for runs without a frame limit: one simulated hour.
+    static constexpr int64_t kMaxFrames = 60 * 60 * 60;
+};
+
+struct RunSummary {
+    bool started = false;  // false: the run could not begin (see error)
+    std::string error;
+    std::string mode;      // "story" | "survival"
+    int level = 0;
+    std::string outcome = "running";  // "win" | "lose" | "running"
+    int64_t frames = 0;
+    double seconds = 0.0;  // simulated
+    int enemiesSpawned = 0;
+    int enemiesAlive = 0;
+    int score = 0;
+    int kills = 0;
+    int coins = 0;         // the player's coin balance at the end
+};
+
+RunSummary RunHeadless(const RunOptions& options);
+
+// The summary as one line of JSON, keys in the order above.
+std::string SummaryJson(const RunSummary& summary);

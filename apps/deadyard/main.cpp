@@ -1,0 +1,57 @@
+// The deadyard program: reads the command line and runs the game. CLI11 lives in this file only
+// (it is slow to compile); everything the run does is in HeadlessRun.
+#include "apps/deadyard/HeadlessRun.h"
+
+#include <CLI/CLI.hpp>
+
+#include <cstdint>
+#include <iostream>
+#include <limits>
+#include <string>
+
+int main(int argc, char** argv) {
+    RunOptions options;
+    std::string mode = "story";
+
+    CLI::App app{"Deadyard: a first-person zombie shooter.", "deadyard"};
+    app.add_flag("--headless", options.headless, "Run without a window and print a JSON summary");
+    app.add_option("--mode", mode, "Play mode")
+        ->type_name("story|survival")
+        ->check(CLI::IsMember({"story", "survival"}))
+        ->default_str("story");
+    app.add_option("--level", options.level, "The level to play (default: the one after the last completed)")
+        ->type_name("N")
+        ->check(CLI::Range(1, std::numeric_limits<int>::max()));
+    app.add_option("--seed", options.seed, "Seed for the world's random numbers")->type_name("S");
+    app.add_option("--frames", options.frames, "Stop after at most N frames of 1/60 s (default: when the level ends)")
+        ->type_name("N")
+        ->check(CLI::Range(int64_t{1}, std::numeric_limits<int64_t>::max()));
+    app.add_option("--data-dir", options.dataDir, "Keep the save database and the log in DIR")->type_name("DIR");
+
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::CallForHelp& e) {
+        return app.exit(e);
+    } catch (const CLI::CallForAllHelp& e) {
+        return app.exit(e);
+    } catch (const CLI::ParseError& e) {
+        // CLI11 prints the reason; a bad command line always exits 2 so scripts can tell it
+        // from a failed run.
+        app.exit(e);
+        return 2;
+    }
+
+    options.mode = mode == "survival" ? Velmora::GamePlayMode::Survival : Velmora::GamePlayMode::Story;
+    if (!options.headless) {
+        std::cerr << "deadyard: the desktop window is not built yet; running headless instead.\n";
+        options.headless = true;
+    }
+
+    const RunSummary summary = RunHeadless(options);
+    if (!summary.started) {
+        std::cerr << "deadyard: " << summary.error << "\n";
+        return 1;
+    }
+    std::cout << SummaryJson(summary) << std::endl;
+    return 0;
+}

@@ -1,0 +1,116 @@
+// Builders of the game's scenes and the enemy templates. The scenes hold only what exists so
+// far: the menus are empty until their screens are built, and the level runs on the interim
+// spawner, UI manager and player controller.
+#include "game/content/SceneBuilders.h"
+
+#include "engine/core/Log.h"
+#include "engine/core/World.h"
+#include "game/content/GameConfigLoader.h"
+#include "game/content/LevelListLoader.h"
+#include "game/core/GameManager.h"
+#include "game/core/GameServices.h"
+#include "game/core/GameUIManager.h"
+#include "game/core/PhysicsLayer.h"
+#include "game/environment/DayAndNightControl.h"
+#include "game/level/LevelManager.h"
+#include "game/level/SpawnManager.h"
+#include "game/level/TestAgent.h"
+#include "game/player/Health.h"
+#include "game/player/PlayerHandler.h"
+
+#include <glm/gtc/constants.hpp>
+
+#include <cmath>
+#include <memory>
+#include <string>
+
+namespace {
+
+// The mixer's exposed volume parameters.
+constexpr const char* kMasterVolumeParameter = "MasterVolume";
+constexpr const char* kSfxVolumeParameter = "SFXVolume";
+constexpr const char* kMusicVolumeParameter = "MusicVolume";
+constexpr int kSpawnPoints = 8;
+
+void BuildSplash(engine::World& world) {
+    engine::Entity* e = world.CreateEntity("GameManager");
+    Velmora::GameManager* gm = e->AddComponent<Velmora::GameManager>();
+    gm->m_IsAR = false;  // the desktop and headless runs play in plain 3D
+    gm->gameMixer = GameServices::Current().audioMixer;
+    if (!gm->gameMixer) engine::Log::Info("[Splash] no audio mixer: volumes are not applied");
+    gm->masterVolumeParameter = kMasterVolumeParameter;
+    gm->sfxVolumeParameter = kSfxVolumeParameter;
+    gm->musicVolumeParameter = kMusicVolumeParameter;
+    // The loaders log every problem and fall back to defaults, so play goes on either way.
+    gm->_gameConfig = std::make_shared<GameConfig>(LoadGameConfig().value);
+    gm->_levelList = LoadLevelList().value;
+}
+
+void BuildMainMenu(engine::World& world) { world.CreateEntity("MainMenu"); }
+
+void BuildSelectLevel(engine::World& world) { world.CreateEntity("SelectLevel"); }
+
+void BuildLevel(engine::World& world, const SceneOptions& options) {
+    engine::Entity* arena = world.CreateEntity("Arena");
+
+    // Spawn points on a ring around the centre; the interim spawner places its copies within
+    // the same radius.
+    engine::Entity* points = world.CreateEntity("SpawnPoints", arena);
+    for (int i = 0; i < kSpawnPoints; ++i) {
+        const float a = glm::two_pi<float>() * static_cast<float>(i) / kSpawnPoints;
+        engine::Entity* p = world.CreateEntity("SpawnPoint " + std::to_string(i + 1), points);
+        p->GetTransform().SetPosition({std::cos(a) * options.arenaRadius, 0.0f, std::sin(a) * options.arenaRadius});
+    }
+
+    engine::Entity* level = world.CreateEntity("LevelManager");
+    VEZID::LevelManager* lm = level->AddComponent<VEZID::LevelManager>();
+    DayAndNightControl* clock = level->AddComponent<DayAndNightControl>();
+    VEZID::SpawnManager* spawner = level->AddComponent<VEZID::SpawnManager>();
+    lm->LevelName = "LevelAR";
+    lm->spawnerName = "Spawner";
+    lm->spawnManager = spawner;
+    clock->levelManager = lm;
+    spawner->spawnRadius = options.arenaRadius;
+    spawner->spawnerContainer = points;
+
+    world.CreateEntity("GameUIManager")->AddComponent<Velmora::GameUIManager>();
+
+    engine::Entity* player = world.CreateEntity("Player");
+    player->SetTag("Player");
+    player->SetLayer(PhysicsLayer::PLAYER);
+    VEZID::Health* health = player->AddComponent<VEZID::Health>();
+    health->m_HealthValue.Initialize("PlayerHealth");
+    health->m_HealthValue.m_Value = 100.0f;
+    health->m_HealthValue.m_MaxValue = 100.0f;
+    health->m_HealthValue.m_MinValue = 0.0f;
+    VEZID::PlayerHandler* handler = player->AddComponent<VEZID::PlayerHandler>();
+    handler->autoPlay = options.autoPlayer;
+}
+
+}  // namespace
+
+void RegisterTemplates(engine::World& world) {
+    engine::Templates& templates = world.GetTemplates();
+    VEZID::TestAgent::RegisterTemplate(templates);
+
+    // The spawners draw the zombie collection's names; until those zombies are built, each
+    // name without a template of its own makes a test zombie.
+    LoadResult<GameConfig> config = LoadGameConfig();
+    for (const std::string& name : config.value.ZombieCollection.Collection()) {
+        if (name.empty() || templates.Has(name)) continue;
+        templates.Register(name, [name](engine::World& w) -> engine::Entity* {
+            engine::Entity* e = w.GetTemplates().Instantiate(VEZID::TestAgent::kTemplateName);
+            if (e) e->SetName(name);
+            return e;
+        });
+    }
+}
+
+void RegisterScenes(engine::World& world, const SceneOptions& options) {
+    engine::Scenes& scenes = world.GetScenes();
+    scenes.Register(SceneNames::Splash, BuildSplash);
+    scenes.Register(SceneNames::MainMenu, BuildMainMenu);
+    scenes.Register(SceneNames::LevelAR, [options](engine::World& w) { BuildLevel(w, options); });
+    scenes.Register(SceneNames::SelectLevel, BuildSelectLevel);
+    RegisterTemplates(world);
+}

@@ -1,0 +1,30 @@
+// The game's scenes and templates, registered with a world by name: "Splash" (the persistent
+// game manager), "MainMenu", "LevelAR" (the level that serves every Story day and Survival) and
+// "SelectLevel". The builders read the data assets under the content directory and take the
+// mixer from the installed game services.
+#pragma once
+
+namespace engine {
+class World;
+}
+
+namespace SceneNames {
+inline constexpr const char* Splash = "Splash";
+inline constexpr const char* MainMenu = "MainMenu";
+inline constexpr const char* LevelAR = "LevelAR";
+inline constexpr const char* SelectLevel = "SelectLevel";
+}  // namespace SceneNames
+
+struct SceneOptions {
+    // The level's player plays itself (headless runs; the desktop controls come later).
+    bool autoPlayer = true;
+    // Radius of the ring of spawn points around the arena's centre, in metres.
+    float arenaRadius = 8.0f;
+};
+
+// Registers the four scenes and the templates (see RegisterTemplates).
+void RegisterScenes(engine::World& world, const SceneOptions& options = {});
+
+// The enemy templates: the test zombie, and every name in the game tables' zombie collection
+// that has no template of its own yet is served by the test zombie for now.
+void RegisterTemplates(engine::World& world);
