@@ -123,7 +123,7 @@ void MessageHub::Update(double gameTime, double realTime) {
     for (size_t i = 0; i < m_pending.size(); ++i) {
         Pending& p = m_pending[i];
         const double now = p.kind == TimeKind::Game ? gameTime : realTime;
-        const bool due = p.nextUpdate || now + 1e-9 >= p.due;
+        const bool due = p.nextUpdate || now + Time::kTimeEpsilon >= p.due;
         if (due)
             m_due.push_back(std::move(p));
         else if (keep != i)

@@ -132,8 +132,8 @@ bool RoutineScheduler::Due(const Slot& s, ListKind list) const {
     }
     if (t.Frame() <= w.armedCount) return false;
     switch (w.kind) {
-    case RoutineWait::Kind::Seconds: return t.GameTimeExact() >= w.wakeTime - 1e-9;
-    case RoutineWait::Kind::RealSeconds: return t.RealTime() >= w.wakeTime - 1e-9;
+    case RoutineWait::Kind::Seconds: return t.GameTimeExact() + Time::kTimeEpsilon >= w.wakeTime;
+    case RoutineWait::Kind::RealSeconds: return t.RealTime() + Time::kTimeEpsilon >= w.wakeTime;
     case RoutineWait::Kind::Until: return !w.until || !*w.until || (*w.until)();
     default: return true;
     }

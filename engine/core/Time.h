@@ -16,6 +16,9 @@ public:
     static constexpr float kFixedStep = 0.02f;
     static constexpr float kMaxDeltaTime = 0.25f;
     static constexpr int kMaxFixedStepsPerFrame = 8;
+    // Waits and delays count as reached this close to their end, so float deltas that add up
+    // to the wait (5 x 0.02f against 0.1f) do not miss it by a rounding error.
+    static constexpr double kTimeEpsilon = 1e-6;
 
     // Scaled delta of this frame; inside OnFixedStep and the contact and trigger hooks, the
     // fixed step.

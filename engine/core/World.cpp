@@ -278,7 +278,7 @@ void World::RunDeferredDestroys() {
     // Destroys asked for by OnDisabled / OnDestroying hooks run in this same pass.
     for (size_t i = 0; i < m_destroyRequests.size(); ++i) {
         const DestroyRequest r = m_destroyRequests[i];
-        if (now + 1e-9 < r.due) {
+        if (now + Time::kTimeEpsilon < r.due) {
             m_destroyRequests[keep++] = r;
             continue;
         }
@@ -421,6 +421,15 @@ Entity* World::Find(std::string_view name) const {
     for (Entity* e : m_entities)
         if (e && !e->m_dead && e->m_activeInHierarchy && e->Name() == name) return e;
     return nullptr;
+}
+
+int World::LiveHookCount(Hook h) const {
+    int list = h == HookFixedStep ? ListFixed : h == HookFrame ? ListFrame : h == HookAfterFrame ? ListAfterFrame : -1;
+    if (list < 0) return 0;
+    int n = 0;
+    for (const Component* c : m_hookLists[list])
+        if (c) ++n;
+    return n;
 }
 
 void World::GetAllEntities(std::vector<Entity*>& out) const {

@@ -82,6 +82,9 @@ public:
         for (Entity* e : m_entities)
             if (e && !e->m_dead && e->m_activeInHierarchy) e->GetComponents<T>(out);
     }
+    // Components the world calls for HookFixedStep, HookFrame or HookAfterFrame right now
+    // (0 for other hooks); for diagnostics and tests.
+    int LiveHookCount(Hook h) const;
     // Every live entity in creation order (inactive ones too).
     void GetAllEntities(std::vector<Entity*>& out) const;
     int EntityCount() const { return m_liveEntities; }
