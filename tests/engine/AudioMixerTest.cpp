@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <cmath>
 #include <limits>
 
@@ -53,6 +55,9 @@ struct GainCase {
     float masterDb, sfxDb, zombiesDb, musicDb;
     float zombiesGain, uiGain, musicGain, masterGain;
 };
+
+// Names the case in test listings instead of dumping its bytes.
+void PrintTo(const GainCase& c, std::ostream* os) { *os << c.name; }
 
 class AudioMixerGain : public ::testing::TestWithParam<GainCase> {};
 
@@ -155,6 +160,9 @@ struct BadAsset {
     const char* text;
     const char* field;  // what the error must name after the file
 };
+
+// Names the case in test listings instead of dumping its bytes.
+void PrintTo(const BadAsset& c, std::ostream* os) { *os << c.name; }
 
 class AudioMixerBadAsset : public ::testing::TestWithParam<BadAsset> {};
 

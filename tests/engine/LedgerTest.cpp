@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <climits>
 #include <optional>
 
@@ -63,6 +65,9 @@ struct PurchaseCase {
     int purchaseCountAfter;
     int playerDataAfter;
 };
+
+// Names the case in test listings instead of dumping its bytes.
+void PrintTo(const PurchaseCase& c, std::ostream* os) { *os << c.name; }
 
 class LedgerPurchase : public ::testing::TestWithParam<PurchaseCase> {};
 

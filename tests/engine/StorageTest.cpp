@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <cstdlib>
 #include <optional>
 #include <stdexcept>
@@ -208,6 +210,9 @@ struct SaveFailure {
     json value;
 };
 
+// Names the case in test listings instead of dumping its bytes.
+void PrintTo(const SaveFailure& c, std::ostream* os) { *os << c.name; }
+
 class StorageFailedSave : public ::testing::TestWithParam<SaveFailure> {};
 
 TEST_P(StorageFailedSave, LeavesThePreviousRecord) {
@@ -263,6 +268,9 @@ struct ForeignFile {
     const char* name;
     std::string bytes;
 };
+
+// Names the case in test listings instead of dumping its bytes.
+void PrintTo(const ForeignFile& c, std::ostream* os) { *os << c.name; }
 
 class StorageForeignFile : public ::testing::TestWithParam<ForeignFile> {};
 
@@ -336,6 +344,9 @@ struct UnwritablePlace {
     // Returns the database path to try, inside `dir`.
     std::function<std::filesystem::path(const std::filesystem::path& dir)> arrange;
 };
+
+// Names the case in test listings instead of dumping its bytes.
+void PrintTo(const UnwritablePlace& c, std::ostream* os) { *os << c.name; }
 
 class StorageUnwritable : public ::testing::TestWithParam<UnwritablePlace> {};
 
