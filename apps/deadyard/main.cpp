@@ -16,7 +16,7 @@ int main(int argc, char** argv) {
     CLI::App app{"Deadyard: a first-person zombie shooter.", "deadyard"};
     app.add_flag("--headless", options.headless, "Run without a window and print a JSON summary");
     app.add_option("--mode", mode, "Play mode")
-        ->type_name("story|survival")
+        ->type_name("MODE")
         ->check(CLI::IsMember({"story", "survival"}))
         ->default_str("story");
     app.add_option("--level", options.level, "The level to play (default: the one after the last completed)")

@@ -1,0 +1,316 @@
+// Whole runs: the game's scenes from the splash into the level, played headless by the interim
+// auto-player against test zombies, checked through the saved record and the coin balance;
+// and the built program, run as a user would run it.
+#include "GameTestSupport.h"
+
+#include "engine/core/Log.h"
+#include "engine/core/TestWorld.h"
+#include "game/content/SceneBuilders.h"
+#include "game/core/GameManager.h"
+#include "game/core/GameUIManager.h"
+#include "game/environment/DayAndNightControl.h"
+#include "game/level/LevelManager.h"
+#include "game/level/SpawnManager.h"
+#include "game/level/TestAgent.h"
+#include "game/player/Health.h"
+#include "game/player/PlayerHandler.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace {
+
+using nlohmann::json;
+using Velmora::GameManager;
+using Velmora::GamePlayMode;
+using VEZID::LevelManager;
+using VEZID::LevelState;
+
+constexpr float kFrame = 1.0f / 60.0f;
+// Ten simulated minutes: far beyond what a day-1 win or a survival loss takes.
+constexpr int kFrameCap = 60 * 60 * 10;
+
+class ScenarioTest : public ::testing::Test {
+protected:
+    explicit ScenarioTest(uint64_t seed = 7) : world(seed) { RegisterScenes(world); }
+
+    // Splash, then the manager's start; returns the persistent manager.
+    GameManager* Boot() {
+        world.GetScenes().Load(SceneNames::Splash);
+        world.StepFrames(2, kFrame);
+        return GameManager::instance();
+    }
+
+    bool LevelOver() {
+        const LevelManager* lm = LevelManager::instance();
+        return lm && (lm->GetLevelState() == LevelState::Win || lm->GetLevelState() == LevelState::Lose);
+    }
+
+    json SavedRecord() {
+        const engine::SaveStore::LoadResult r = services.SaveStore().Load("GameData");
+        EXPECT_TRUE(r.Ok()) << r.error;
+        return r.value;
+    }
+
+    game_test::ServicesFixture services;
+    engine::TestWorld world;
+};
+
+TEST_F(ScenarioTest, SplashMakesTheManagerFromTheContent) {
+    GameManager* gm = Boot();
+    ASSERT_NE(gm, nullptr);
+    EXPECT_FALSE(GameManager::IsAR());
+    EXPECT_EQ(gm->gameMixer, &services.Mixer());
+    EXPECT_EQ(gm->masterVolumeParameter, "MasterVolume");
+    EXPECT_EQ(gm->sfxVolumeParameter, "SFXVolume");
+    EXPECT_EQ(gm->musicVolumeParameter, "MusicVolume");
+    EXPECT_FALSE(gm->LevelList().empty());
+    EXPECT_EQ(gm->LevelList()[0].SceneName, "LevelAR");
+    EXPECT_EQ(GameManager::GameConfig().ContinueFunds, 50);
+    EXPECT_NE(GameManager::GameConfig().FindItemById("pistol"), nullptr);
+    // The stored volumes (defaults on a first run) reach the mixer.
+    float master = -1.0f;
+    ASSERT_TRUE(services.Mixer().GetFloat("MasterVolume", master));
+    EXPECT_NEAR(master, 0.0f, 1e-3f);
+}
+
+TEST_F(ScenarioTest, LevelSceneHoldsTheLevelPiecesAndTheManagerSurvivesIt) {
+    GameManager* gm = Boot();
+    ASSERT_NE(gm, nullptr);
+    gm->PlayGame(GamePlayMode::Story);
+    world.StepFrames(engine::Scenes::kAsyncLoadFrames + 3, kFrame);
+    ASSERT_EQ(world.GetScenes().ActiveScene(), "LevelAR");
+    EXPECT_EQ(GameManager::instance(), gm);
+
+    LevelManager* lm = LevelManager::instance();
+    ASSERT_NE(lm, nullptr);
+    EXPECT_NE(lm->GetComponent<DayAndNightControl>(), nullptr);
+    EXPECT_EQ(lm->spawnManager.Get(), lm->GetComponent<VEZID::SpawnManager>());
+    EXPECT_NE(Velmora::GameUIManager::instance(), nullptr);
+
+    engine::Entity* player = world.FindWithTag("Player");
+    ASSERT_NE(player, nullptr);
+    EXPECT_NE(player->GetComponent<VEZID::Health>(), nullptr);
+    EXPECT_EQ(player->GetComponent<VEZID::Health>()->Value(), 100);
+    EXPECT_NE(player->GetComponent<VEZID::PlayerHandler>(), nullptr);
+    // The manager picked the player up on the scene load.
+    EXPECT_EQ(GameManager::Player(), player);
+    EXPECT_EQ(gm->player(), player->GetComponent<VEZID::PlayerHandler>());
+
+    engine::Entity* points = world.Find("SpawnPoints");
+    ASSERT_NE(points, nullptr);
+    std::vector<engine::Entity*> all;
+    world.GetAllEntities(all);
+    int spawnPoints = 0;
+    for (engine::Entity* e : all)
+        if (e->ParentEntity() == points) {
+            ++spawnPoints;
+            EXPECT_NEAR(glm::length(e->GetTransform().Position()), 8.0f, 1e-4f) << e->Name();
+        }
+    EXPECT_EQ(spawnPoints, 8);
+
+    // Home: the menu scene, the level's objects are gone, the manager stays.
+    gm->LoadHome();
+    world.StepFrames(2, kFrame);
+    EXPECT_EQ(world.GetScenes().ActiveScene(), "MainMenu");
+    EXPECT_EQ(LevelManager::instance(), nullptr);
+    EXPECT_EQ(world.FindWithTag("Player"), nullptr);
+    EXPECT_EQ(GameManager::instance(), gm);
+    EXPECT_NE(world.Find("MainMenu"), nullptr);
+
+    world.GetScenes().Load(SceneNames::SelectLevel);
+    world.StepFrames(1, kFrame);
+    EXPECT_EQ(world.GetScenes().ActiveScene(), "SelectLevel");
+    EXPECT_EQ(GameManager::instance(), gm);
+}
+
+TEST_F(ScenarioTest, ZombieCollectionNamesAreServedByTheTestZombie) {
+    engine::Templates& templates = world.GetTemplates();
+    EXPECT_TRUE(templates.Has(VEZID::TestAgent::kTemplateName));
+    ASSERT_NE(Boot(), nullptr);
+    for (const std::string& name : GameManager::GameConfig().ZombieCollection.Collection()) {
+        ASSERT_TRUE(templates.Has(name)) << name;
+        engine::Entity* e = templates.Instantiate(name);
+        ASSERT_NE(e, nullptr) << name;
+        EXPECT_EQ(e->Name(), name);
+        EXPECT_NE(e->GetComponent<VEZID::TestAgent>(), nullptr) << name;
+        EXPECT_NE(e->GetComponent<VEZID::Health>(), nullptr) << name;
+    }
+}
+
+TEST_F(ScenarioTest, StoryLevelPlayedToAWinSavesTheResultAndPaysCoins) {
+    GameManager* gm = Boot();
+    ASSERT_NE(gm, nullptr);
+    ASSERT_TRUE(services.Ledger().SetFunds("coins", 5));
+    gm->PlayGame(GamePlayMode::Story);
+    ASSERT_TRUE(world.StepUntil([&] { return LevelOver(); }, kFrameCap, kFrame));
+
+    const LevelManager* lm = LevelManager::instance();
+    ASSERT_EQ(lm->GetLevelState(), LevelState::Win);
+    EXPECT_EQ(lm->CurrentLevel(), 1);
+    EXPECT_EQ(lm->NumberOfEnemies(), 0);
+    EXPECT_EQ(lm->spawnManager->Spawned(), VEZID::SpawnManager::SpawnCountFor(1));
+    EXPECT_EQ(lm->LevelKilled(), VEZID::SpawnManager::SpawnCountFor(1));
+    EXPECT_GT(lm->LevelScore(), 0);
+    EXPECT_GT(lm->LevelTime(), 0.0f);
+
+    const json saved = SavedRecord();
+    EXPECT_EQ(saved["level"], 1);
+    ASSERT_EQ(saved["completedLevels"].size(), 1u);
+    const json& entry = saved["completedLevels"][0];
+    EXPECT_EQ(entry["index"], 1);
+    EXPECT_EQ(entry["score"], lm->LevelScore());
+    EXPECT_EQ(entry["killed"], lm->LevelKilled());
+    EXPECT_FLOAT_EQ(entry["time"].get<float>(), lm->LevelTime());
+    EXPECT_EQ(saved["playerData"]["score"], lm->LevelScore());
+    EXPECT_EQ(saved["playerData"]["storyDay"], 1);
+    EXPECT_EQ(saved["playerData"]["storyKilled"], lm->LevelKilled());
+    EXPECT_EQ(saved["playerData"]["primaryWeapon"], "pistol");
+    EXPECT_EQ(gm->LevelList()[0].score, lm->LevelScore());
+
+    // Day 1 pays 20 coins on top of what the player had.
+    EXPECT_EQ(lm->LevelCoins(), 20);
+    EXPECT_EQ(services.Ledger().GetFunds("coins"), 25);
+}
+
+TEST_F(ScenarioTest, SurvivalRunPlayedToALossKeepsTheRecordRun) {
+    GameManager* gm = Boot();
+    ASSERT_NE(gm, nullptr);
+    gm->PlayGame(GamePlayMode::Survival);
+    ASSERT_TRUE(world.StepUntil([&] { return LevelOver(); }, kFrameCap, kFrame));
+
+    const LevelManager* lm = LevelManager::instance();
+    ASSERT_EQ(lm->GetLevelState(), LevelState::Lose);
+    ASSERT_GT(lm->LevelKilled(), 0);
+    const DayAndNightControl* clock = LevelManager::TimeController();
+    ASSERT_NE(clock, nullptr);
+
+    const Velmora::PlayerData& pd = GameManager::PlayerData();
+    EXPECT_EQ(pd.survivalKilled, lm->LevelKilled());
+    EXPECT_FLOAT_EQ(pd.survivalDay, static_cast<float>(clock->currentDay) + clock->currentTime);
+    EXPECT_GE(pd.survivalDay, 1.0f);
+    EXPECT_EQ(pd.score, lm->LevelScore());
+    EXPECT_EQ(pd.storyKilled, 0);
+
+    const json saved = SavedRecord();
+    EXPECT_EQ(saved["playerData"]["survivalKilled"], lm->LevelKilled());
+    EXPECT_FLOAT_EQ(saved["playerData"]["survivalDay"].get<float>(), pd.survivalDay);
+    EXPECT_EQ(saved["playerData"]["score"], lm->LevelScore());
+    // Survival is no Story progress and pays nothing.
+    EXPECT_EQ(saved["level"], 0);
+    EXPECT_TRUE(saved["completedLevels"].empty());
+    EXPECT_EQ(services.Ledger().GetFunds("coins"), 0);
+    EXPECT_EQ(gm->CurrentLevel(), 1);
+}
+
+// ---------------------------------------------------------------------------------------------
+// The built program.
+
+struct ProgramResult {
+    int exitCode = -1;
+    std::string out;
+};
+
+// Runs the program with `args`; stdout is captured, stderr is dropped.
+ProgramResult RunProgram(const std::string& args) {
+    ProgramResult r;
+    const std::string command = std::string(DEADYARD_BIN_DIR) + "/deadyard " + args + " 2>/dev/null";
+    FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe) return r;
+    char buffer[4096];
+    size_t n = 0;
+    while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) r.out.append(buffer, n);
+    const int status = pclose(pipe);
+    if (WIFEXITED(status)) r.exitCode = WEXITSTATUS(status);
+    return r;
+}
+
+class ProgramTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!std::filesystem::exists(std::string(DEADYARD_BIN_DIR) + "/deadyard"))
+            GTEST_SKIP() << "the deadyard program is not built";
+    }
+    game_test::TempDir dir;
+};
+
+TEST_F(ProgramTest, HeadlessStoryRunPrintsOneJsonLine) {
+    const ProgramResult r =
+        RunProgram("--headless --mode story --level 1 --frames 3000 --data-dir " + dir.Path().string());
+    ASSERT_EQ(r.exitCode, 0) << r.out;
+    ASSERT_FALSE(r.out.empty());
+    EXPECT_EQ(r.out.find('\n'), r.out.size() - 1) << "exactly one line: " << r.out;
+
+    const json j = json::parse(r.out, nullptr, false);
+    ASSERT_FALSE(j.is_discarded()) << r.out;
+    for (const char* key :
+         {"mode", "level", "outcome", "frames", "seconds", "enemiesSpawned", "enemiesAlive", "score", "kills", "coins"})
+        EXPECT_TRUE(j.contains(key)) << key;
+    EXPECT_EQ(j["mode"], "story");
+    EXPECT_EQ(j["level"], 1);
+    EXPECT_LE(j["frames"].get<int>(), 3000);
+    EXPECT_NEAR(j["seconds"].get<double>(), j["frames"].get<double>() / 60.0, 1e-3);
+    // Day 1 is won by the auto-player well within 3000 frames, and pays 20 coins into a new save.
+    EXPECT_EQ(j["outcome"], "win");
+    EXPECT_EQ(j["enemiesAlive"], 0);
+    EXPECT_EQ(j["enemiesSpawned"], j["kills"]);
+    EXPECT_GT(j["score"].get<int>(), 0);
+    EXPECT_EQ(j["coins"], 20);
+    EXPECT_TRUE(std::filesystem::exists(dir / "save.db"));
+    EXPECT_TRUE(std::filesystem::exists(dir / "deadyard.log"));
+
+    // The next run plays the day after the one completed.
+    const ProgramResult again = RunProgram("--headless --mode story --frames 10 --data-dir " + dir.Path().string());
+    ASSERT_EQ(again.exitCode, 0);
+    const json k = json::parse(again.out, nullptr, false);
+    ASSERT_FALSE(k.is_discarded()) << again.out;
+    EXPECT_EQ(k["level"], 2);
+    EXPECT_EQ(k["outcome"], "running");
+    EXPECT_EQ(k["frames"], 10);
+    EXPECT_EQ(k["coins"], 20);
+}
+
+TEST_F(ProgramTest, SameSeedReplaysTheSameRun) {
+    game_test::TempDir other;
+    const std::string args = "--headless --mode survival --seed 42 --data-dir ";
+    const ProgramResult a = RunProgram(args + dir.Path().string());
+    const ProgramResult b = RunProgram(args + other.Path().string());
+    ASSERT_EQ(a.exitCode, 0);
+    ASSERT_EQ(b.exitCode, 0);
+    const json j = json::parse(a.out, nullptr, false);
+    ASSERT_FALSE(j.is_discarded()) << a.out;
+    EXPECT_EQ(j["outcome"], "lose");
+    EXPECT_EQ(a.out, b.out);
+}
+
+TEST_F(ProgramTest, BadOptionsExitWithTwo) {
+    for (const char* args : {"--bogus", "--mode sideways", "--level 0", "--level x", "--frames -3", "--mode"}) {
+        const ProgramResult r = RunProgram(std::string("--headless ") + args + " --data-dir " + dir.Path().string());
+        EXPECT_EQ(r.exitCode, 2) << args;
+        EXPECT_TRUE(r.out.empty()) << args << ": " << r.out;
+    }
+    EXPECT_FALSE(std::filesystem::exists(dir / "save.db")) << "a bad command line runs nothing";
+    EXPECT_EQ(RunProgram("--help").exitCode, 0);
+}
+
+TEST_F(ProgramTest, SaveFileThatIsNotADatabaseIsLeftAloneAndTheRunGoesOn) {
+    const std::string garbage(5000, '#');
+    game_test::WriteFile(dir / "save.db", garbage);
+    const ProgramResult r =
+        RunProgram("--headless --mode story --level 1 --frames 3000 --data-dir " + dir.Path().string());
+    ASSERT_EQ(r.exitCode, 0);
+    const json j = json::parse(r.out, nullptr, false);
+    ASSERT_FALSE(j.is_discarded()) << r.out;
+    EXPECT_EQ(j["outcome"], "win");
+    EXPECT_EQ(game_test::ReadFile(dir / "save.db"), garbage);
+    EXPECT_NE(game_test::ReadFile(dir / "deadyard.log").find("without saving"), std::string::npos);
+}
+
+}  // namespace
