@@ -1,0 +1,120 @@
+// The player controller as the level uses it today: calls by name, the death sequence, the
+// restart, and the auto-player that plays whole levels in headless runs.
+#include "LevelTestSupport.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace level_test;
+
+class PlayerHandlerTest : public ::testing::Test {
+protected:
+    LevelWorld L;
+};
+
+TEST_F(PlayerHandlerTest, RegistersAsThePlayerAndAnswersByName) {
+    ASSERT_TRUE(L.Play(GamePlayMode::Story, 1));
+    EXPECT_EQ(Velmora::GameManager::Player(), &L.player->GetEntity());
+    EXPECT_EQ(Velmora::GameManager::PlayerHandler(), L.player.Get());
+
+    EXPECT_TRUE(Dispatcher::DispatchOn(&L.player->GetEntity(), "OnEnemyKilled", {2, 20}));
+    EXPECT_EQ(L.lm->LevelScore(), 20);
+    EXPECT_EQ(L.lm->LevelKilled(), 1);
+
+    engine::LogCapture log;
+    EXPECT_FALSE(L.player->Dispatch("OnEnemyKilled", {2}));
+    EXPECT_GE(log.Count(engine::LogLevel::Error, "OnEnemyKilled"), 1);
+    EXPECT_EQ(L.lm->LevelKilled(), 1);
+}
+
+// The damage is a rate: 20 per second of contact, whatever the frame rate.
+TEST_F(PlayerHandlerTest, TakeDamageIsARatePerSecond) {
+    ASSERT_TRUE(L.Play(GamePlayMode::Story, 1));
+    for (float dt : {0.01f, 0.05f}) {
+        L.player->Restart();
+        const int frames = static_cast<int>(1.0f / dt + 0.5f);
+        for (int i = 0; i < frames; ++i) {
+            L.world.Step(dt);
+            // Humanoid enemies pass an integer damage; it is accepted as the float rate.
+            EXPECT_TRUE(L.player->Dispatch("TakeDamage", {engine::Value(&L.lm->GetEntity()), 20, true, true}));
+        }
+        EXPECT_NEAR(L.player->GetHealth()->Value(), 80, 1) << "dt " << dt;
+    }
+}
+
+TEST_F(PlayerHandlerTest, DeathReportsToTheLevelThreeSecondsLaterAndRestartRevives) {
+    ASSERT_TRUE(L.Play(GamePlayMode::Story, 1));
+    L.PassIntro();
+    L.player->GetHealth()->SetValue(0);
+    L.world.Step(kDt);
+    EXPECT_TRUE(L.player->IsDead());
+    // Hits on a dead player change nothing.
+    L.player->TakeDamage({}, 50.0f, true, true);
+    EXPECT_EQ(L.player->GetHealth()->Value(), 0);
+    L.world.StepSeconds(2.9f);
+    EXPECT_NE(L.lm->GetLevelState(), LevelState::Lose);
+    L.world.StepSeconds(0.2f);
+    EXPECT_EQ(L.lm->GetLevelState(), LevelState::Lose);
+
+    L.player->Restart();
+    EXPECT_FALSE(L.player->IsDead());
+    EXPECT_TRUE(L.player->IsAlive());
+    EXPECT_EQ(L.player->GetHealth()->Value(), 100);
+}
+
+TEST_F(PlayerHandlerTest, ARestartCancelsAPendingDeathReport) {
+    ASSERT_TRUE(L.Play(GamePlayMode::Story, 1));
+    L.PassIntro();
+    L.player->GetHealth()->SetValue(0);
+    L.world.StepSeconds(1.0f);
+    L.gm->RestartLevel();
+    L.world.StepSeconds(5.0f);
+    EXPECT_NE(L.lm->GetLevelState(), LevelState::Lose);
+    EXPECT_EQ(L.Heard(LevelMessage::Failed), 0);
+}
+
+TEST_F(PlayerHandlerTest, AutoPlayerWinsStoryDayOne) {
+    L.options.spawnManager = true;
+    L.options.autoPlay = true;
+    ASSERT_TRUE(L.Play(GamePlayMode::Story, 1));
+    ASSERT_TRUE(L.world.StepUntil([&] { return L.lm->GetLevelState() == LevelState::Win; }, 60 * 50));
+    EXPECT_EQ(L.lm->LevelKilled(), 5);
+    EXPECT_EQ(L.lm->LevelScore(), 50);
+    EXPECT_EQ(L.player->GetHealth()->Value(), 100);
+    EXPECT_EQ(L.Heard(LevelMessage::Failed), 0);
+    EXPECT_EQ(L.Player().storyKilled, 5);
+    EXPECT_EQ(L.Coins(), 20);
+    // The dead lie for 3 s, then go back to the pool.
+    L.world.StepSeconds(3.1f);
+    EXPECT_EQ(L.world.GetPool().SpawnedCount(VEZID::TestAgent::kTemplateName), 0);
+}
+
+TEST_F(PlayerHandlerTest, AutoPlayerLosesSurvivalInTheEnd) {
+    L.options.spawnManager = true;
+    L.options.autoPlay = true;
+    ASSERT_TRUE(L.Play(GamePlayMode::Survival, 1));
+    ASSERT_TRUE(L.world.StepUntil([&] { return L.lm->GetLevelState() == LevelState::Lose; }, 50 * 60 * 20));
+    EXPECT_GT(L.lm->LevelKilled(), 10);
+    EXPECT_EQ(L.Player().survivalKilled, L.lm->LevelKilled());
+    EXPECT_GT(L.Player().survivalDay, 1.0f);
+    EXPECT_EQ(L.Heard(LevelMessage::Failed), 1);
+}
+
+TEST_F(PlayerHandlerTest, AgentsBiteOnlyAfterEightSecondsAndEveryFour) {
+    L.options.quickStart = true;
+    L.options.autoPlay = true;
+    L.options.killInterval = 1000.0f;  // nobody is shot
+    ASSERT_TRUE(L.Play(GamePlayMode::Story, 1));
+    L.Spawn();                           // damage 10
+    L.world.StepSeconds(7.9f);
+    EXPECT_EQ(L.player->GetHealth()->Value(), 100);
+    L.world.StepSeconds(1.2f);  // one bite of one second
+    EXPECT_NEAR(L.player->GetHealth()->Value(), 90, 1);
+    L.world.StepSeconds(2.8f);  // to 11.9 s: still 90
+    EXPECT_NEAR(L.player->GetHealth()->Value(), 90, 1);
+    L.world.StepSeconds(1.2f);  // the second bite
+    EXPECT_NEAR(L.player->GetHealth()->Value(), 80, 1);
+}
+
+}  // namespace
