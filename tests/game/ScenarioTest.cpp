@@ -218,10 +218,12 @@ struct ProgramResult {
     std::string out;
 };
 
-// Runs the program with `args`; stdout is captured, stderr is dropped.
-ProgramResult RunProgram(const std::string& args) {
+// Runs the program with `args` (after `env` assignments, if any); stdout is captured, and
+// stderr with it when asked, else dropped.
+ProgramResult RunProgram(const std::string& args, const std::string& env = "", bool keepStderr = false) {
     ProgramResult r;
-    const std::string command = std::string(DEADYARD_BIN_DIR) + "/deadyard " + args + " 2>/dev/null";
+    const std::string command = (env.empty() ? "" : "env " + env + " ") + std::string(DEADYARD_BIN_DIR) +
+                                "/deadyard " + args + (keepStderr ? " 2>&1" : " 2>/dev/null");
     FILE* pipe = popen(command.c_str(), "r");
     if (!pipe) return r;
     char buffer[4096];
@@ -275,6 +277,20 @@ TEST_F(ProgramTest, HeadlessStoryRunPrintsOneJsonLine) {
     EXPECT_EQ(k["outcome"], "running");
     EXPECT_EQ(k["frames"], 10);
     EXPECT_EQ(k["coins"], 20);
+}
+
+TEST_F(ProgramTest, WithoutADataDirSavesGoUnderXdgDataHome) {
+    const ProgramResult r = RunProgram("--headless --frames 5", "XDG_DATA_HOME=" + dir.Path().string());
+    ASSERT_EQ(r.exitCode, 0);
+    EXPECT_TRUE(std::filesystem::exists(dir / "deadyard" / "save.db"));
+    EXPECT_TRUE(std::filesystem::exists(dir / "deadyard" / "deadyard.log"));
+}
+
+TEST_F(ProgramTest, WithoutAWindowTheProgramSaysSoAndRunsHeadless) {
+    const ProgramResult r = RunProgram("--frames 5 --data-dir " + dir.Path().string(), "", /*keepStderr=*/true);
+    ASSERT_EQ(r.exitCode, 0);
+    EXPECT_NE(r.out.find("desktop window is not built yet"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("\"outcome\":\"running\""), std::string::npos) << r.out;
 }
 
 TEST_F(ProgramTest, SameSeedReplaysTheSameRun) {
