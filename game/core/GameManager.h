@@ -37,7 +37,7 @@ public:
     std::string sfxVolumeParameter;
     std::string musicVolumeParameter;
     std::shared_ptr<::GameConfig> _gameConfig;  // the game tables, shared with their loader
-    std::vector<Level> _levelList;                    // entry i describes level i + 1
+    std::vector<Level> _levelList;              // entry i describes level i + 1
 
     // Static accessors: all read the live instance. IsAR is false without one; the others
     // expect the instance to exist (the first scene holds it).

@@ -7,6 +7,7 @@
 #include "engine/core/TestWorld.h"
 #include "game/core/GameDataStore.h"
 #include "game/core/GameManager.h"
+#include "game/player/PlayerHandler.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -430,6 +431,18 @@ TEST_F(GameManagerTest, LevelCallsWithoutALevelManagerDoNotFail) {
     world.StepFrames(2, kFrame);
     EXPECT_EQ(menuLoads, 1);
     EXPECT_EQ(GameManager::instance(), gm) << "the manager survives the scene change";
+}
+
+TEST_F(GameManagerTest, SettingThePlayerTakesItsController) {
+    GameManager* gm = StartManager();
+    engine::Entity* player = world.CreateEntity("Player");
+    auto* handler = player->AddComponent<VEZID::PlayerHandler>();
+    GameManager::SetPlayer(player);
+    EXPECT_EQ(GameManager::Player(), player);
+    EXPECT_EQ(GameManager::PlayerHandler(), handler);
+    EXPECT_EQ(gm->player(), handler);
+    GameManager::SetPlayer(nullptr);
+    EXPECT_EQ(GameManager::Player(), nullptr);
 }
 
 TEST_F(GameManagerTest, PrimaryWeaponAndPauseFlag) {
