@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 
 namespace {
@@ -14,6 +15,7 @@ struct NameCase {
     float t;
     const char* name;
 };
+void PrintTo(const NameCase& c, std::ostream* os) { *os << c.t << " -> \"" << c.name << "\""; }
 
 class TimeOfDayTest : public ::testing::TestWithParam<NameCase> {};
 
@@ -33,6 +35,7 @@ struct ClockCase {
     float t;
     const char* text;
 };
+void PrintTo(const ClockCase& c, std::ostream* os) { *os << c.t << " -> " << c.text; }
 
 class ClockTextTest : public ::testing::TestWithParam<ClockCase> {};
 

@@ -87,7 +87,9 @@ TEST_F(GameUIManagerTest, RegistersWhileItLivesAndFollowsTheLevel) {
 
 TEST_F(GameUIManagerTest, ASecondManagerGoesAway) {
     GameUIManager* first = MakeUI();
-    engine::Ref<GameUIManager> second(MakeUI());
+    engine::Ref<GameUIManager> second(world.CreateEntity("GameUIManager 2")->AddComponent<GameUIManager>());
+    EXPECT_TRUE(second->IsDuplicate());
+    world.Step(0.02f);
     EXPECT_EQ(GameUIManager::instance(), first);
     EXPECT_FALSE(second);  // its object was destroyed at the end of its first frame
     EXPECT_EQ(Store::Get<GameUIManager>(Store::GameUIManager), first);

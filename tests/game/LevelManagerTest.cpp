@@ -49,7 +49,11 @@ TEST_P(LevelRewardTest, CoinsAndAgentValuesFollowTheDigitsOfTheLevel) {
 INSTANTIATE_TEST_SUITE_P(Levels, LevelRewardTest,
                          ::testing::Values(RewardCase{1, 20, 10}, RewardCase{9, 20, 10}, RewardCase{10, 30, 20},
                                            RewardCase{12, 30, 20}, RewardCase{99, 30, 20}, RewardCase{100, 40, 30},
-                                           RewardCase{999, 40, 30}, RewardCase{0, 20, 10}, RewardCase{-3, 20, 10}));
+                                           RewardCase{999, 40, 30}, RewardCase{0, 20, 10}, RewardCase{-3, 20, 10}),
+                         [](const auto& info) {
+                             const int l = info.param.level;
+                             return (l < 0 ? "LevelMinus" : "Level") + std::to_string(l < 0 ? -l : l);
+                         });
 
 // ---------------------------------------------------------------------------------------------
 // Creation, start and the intro.

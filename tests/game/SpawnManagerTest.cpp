@@ -29,7 +29,8 @@ INSTANTIATE_TEST_SUITE_P(Levels, SpawnSizeTest,
                          ::testing::Values(SizeCase{1, 5, 5}, SizeCase{5, 25, 5}, SizeCase{9, 45, 5},
                                            SizeCase{10, 60, 4}, SizeCase{12, 70, 4}, SizeCase{20, 110, 3},
                                            SizeCase{30, 160, 2}, SizeCase{49, 255, 2}, SizeCase{50, 260, 1},
-                                           SizeCase{100, 520, 1}, SizeCase{0, 5, 5}));
+                                           SizeCase{100, 520, 1}, SizeCase{0, 5, 5}),
+                         [](const auto& info) { return "Level" + std::to_string(info.param.level); });
 
 class SpawnManagerTest : public ::testing::Test {
 protected:
