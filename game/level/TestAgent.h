@@ -29,6 +29,9 @@ public:
     bool IsDead() const { return m_dead; }
     // Game seconds since it entered play.
     float AliveTime() const;
+    // Bites that have come due since the last call for an agent that bites first after
+    // `delay` seconds alive and then every `interval` seconds; counts them as dealt.
+    int TakeDueBites(float delay, float interval);
 
     // Registers the "TestZombie" template: a root "TestZombie" (tag "AI Entity") with a
     // TestAgent and a Health of 100, and a child "Body".
@@ -38,6 +41,7 @@ private:
     engine::Routine DespawnLater();
 
     float m_enteredAt = 0.0f;
+    int m_bitesDealt = 0;
     bool m_dead = false;
 };
 

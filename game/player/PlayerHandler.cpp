@@ -1,7 +1,6 @@
 // Interim player controller: health, kill credits, the death sequence and the auto-player.
 #include "game/player/PlayerHandler.h"
 
-#include <cmath>
 #include <vector>
 
 #include "engine/core/Log.h"
@@ -17,8 +16,6 @@ namespace {
 
 constexpr const char* kDeathRoutine = "WaitForDeath";
 constexpr float kDeathDelay = 3.0f;
-// An auto-player bite lasts this long at the agent's damage rate, so it takes `damage` points.
-constexpr float kBiteSeconds = 1.0f;
 
 }  // namespace
 
@@ -89,7 +86,7 @@ void PlayerHandler::Restart() {
 
 // Headless stand-in for a player with a gun: kills the oldest living test agent every
 // killInterval seconds, and lets each test agent that has been alive past attackDelay bite
-// for kBiteSeconds out of every attackInterval.
+// once every attackInterval seconds.
 void PlayerHandler::AutoPlay() {
     LevelManager* lm = _levelManager.Get();
     if (!lm) return;
@@ -108,14 +105,15 @@ void PlayerHandler::AutoPlay() {
         }
     }
 
+    // A bite is one hit worth the agent's damage: the rate is scaled so this frame's delta
+    // takes exactly that much.
+    const float dt = GetWorld().GetTime().DeltaTime();
+    if (dt <= 0.0f) return;
     for (size_t i = 0; i < lm->Agents().size(); ++i) {
         TestAgent* a = dynamic_cast<TestAgent*>(lm->Agents()[i].Get());
-        if (!a || a->IsDead()) continue;
-        const float alive = a->AliveTime();
-        if (alive <= attackDelay || attackInterval <= 0.0f) continue;
-        const float intoCycle = std::fmod(alive - attackDelay, attackInterval);
-        if (intoCycle < kBiteSeconds)
-            Dispatch("TakeDamage", {engine::Value(&a->GetEntity()), static_cast<float>(a->damage), true, true});
+        if (!a) continue;
+        for (int bites = a->TakeDueBites(attackDelay, attackInterval); bites > 0 && !isDead; --bites)
+            Dispatch("TakeDamage", {engine::Value(&a->GetEntity()), static_cast<float>(a->damage) / dt, true, true});
     }
 }
 

@@ -18,7 +18,7 @@ class PlayerHandler : public Dispatcher {
 public:
     // Interim auto-player (headless runs): every killInterval seconds of game time it kills the
     // oldest living test agent; each test agent alive for more than attackDelay seconds bites
-    // for one second every attackInterval seconds. The defaults win a Story day 1 (kills keep
+    // for its damage every attackInterval seconds. The defaults win a Story day 1 (kills keep
     // up with one spawn every 5 s) and lose a Survival run (spawns outpace kills there).
     bool autoPlay = false;
     float killInterval = 6.0f;

@@ -109,12 +109,14 @@ TEST_F(PlayerHandlerTest, AgentsBiteOnlyAfterEightSecondsAndEveryFour) {
     L.Spawn();                           // damage 10
     L.world.StepSeconds(7.9f);
     EXPECT_EQ(L.player->GetHealth()->Value(), 100);
-    L.world.StepSeconds(1.2f);  // one bite of one second
+    L.world.StepSeconds(0.2f);  // the first bite, at 8 s
     EXPECT_NEAR(L.player->GetHealth()->Value(), 90, 1);
-    L.world.StepSeconds(2.8f);  // to 11.9 s: still 90
+    L.world.StepSeconds(3.7f);  // to 11.8 s: nothing more
     EXPECT_NEAR(L.player->GetHealth()->Value(), 90, 1);
-    L.world.StepSeconds(1.2f);  // the second bite
+    L.world.StepSeconds(0.4f);  // the second, at 12 s
     EXPECT_NEAR(L.player->GetHealth()->Value(), 80, 1);
+    L.world.StepSeconds(20.0f);  // and at 16, 20, 24, 28 and 32 s
+    EXPECT_NEAR(L.player->GetHealth()->Value(), 30, 1);
 }
 
 }  // namespace
