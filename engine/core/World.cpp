@@ -57,8 +57,10 @@ Entity* World::CreateEntity(std::string name, Entity* parent) {
         if (&parent->GetWorld() != this || parent->m_dead)
             Log::Error("CreateEntity '{}': the parent '{}' is destroyed or in another world; made a root",
                        e->Name(), parent->Name());
-        else
+        else {
             e->m_transform.SetParent(&parent->m_transform, false);
+            e->m_scene = parent->m_scene;  // a child belongs to its parent's scene
+        }
     }
     return e;
 }

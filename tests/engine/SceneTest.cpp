@@ -70,6 +70,7 @@ TEST_F(Scenes, SingleLoadTakesEffectAtTheFrameEndAndReplacesTheScene) {
     EXPECT_EQ(w.Find("keeper"), keeper);
     EXPECT_EQ(w.Find("kid"), kid);
     EXPECT_EQ(keeper->SceneName(), engine::Scenes::kPersistentScene);
+    EXPECT_EQ(kid->SceneName(), engine::Scenes::kPersistentScene);
     EXPECT_EQ(w.GetScenes().ActiveScene(), "LevelAR");
     EXPECT_THAT(loaded, ElementsAre("MainMenu", "LevelAR"));
 }
