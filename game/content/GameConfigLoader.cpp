@@ -9,7 +9,6 @@
 
 #include <fmt/format.h>
 
-#include <filesystem>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -191,12 +190,9 @@ LoadResult<GameConfig> ParseGameConfig(std::string_view text, std::string_view f
 }
 
 LoadResult<GameConfig> LoadGameConfig(const std::string& path) {
-    const std::string fileName = std::filesystem::path(path).filename().string();
-    LoadResult<GameConfig> result;
-    JsonFields f{fileName, result.errors};
-    std::string text;
-    if (!f.ReadFile(path, text)) return result;
-    return ParseGameConfig(text, fileName);
+    return LoadAssetFile<GameConfig>(path, [](const std::string& text, const std::string& fileName) {
+        return ParseGameConfig(text, fileName);
+    });
 }
 
 LoadResult<GameConfig> LoadGameConfig() { return LoadGameConfig(ConfigPath("GameConfig")); }

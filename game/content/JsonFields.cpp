@@ -1,5 +1,6 @@
 // Validating JSON field readers shared by the data-asset loaders.
 #include "game/content/JsonFields.h"
+#include "game/content/LoadResult.h"
 
 #include "engine/core/Log.h"
 
@@ -162,4 +163,10 @@ std::string JsonFields::Field(const std::string& path, std::string_view key) {
 
 std::string JsonFields::Index(const std::string& path, std::size_t i) {
     return fmt::format("{}[{}]", path, i);
+}
+
+bool ReadAssetText(const std::string& path, const std::string& fileName, std::string& text,
+                   std::vector<std::string>& errors) {
+    JsonFields f{fileName, errors};
+    return f.ReadFile(path, text);
 }

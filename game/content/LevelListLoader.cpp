@@ -6,7 +6,6 @@
 #include "game/content/ContentDir.h"
 #include "game/content/JsonFields.h"
 
-#include <filesystem>
 
 namespace {
 using Json = nlohmann::json;
@@ -44,12 +43,9 @@ LoadResult<std::vector<Velmora::Level>> ParseLevelList(std::string_view text, st
 }
 
 LoadResult<std::vector<Velmora::Level>> LoadLevelList(const std::string& path) {
-    const std::string fileName = std::filesystem::path(path).filename().string();
-    LoadResult<std::vector<Velmora::Level>> result;
-    JsonFields f{fileName, result.errors};
-    std::string text;
-    if (!f.ReadFile(path, text)) return result;
-    return ParseLevelList(text, fileName);
+    return LoadAssetFile<std::vector<Velmora::Level>>(path, [](const std::string& text, const std::string& fileName) {
+        return ParseLevelList(text, fileName);
+    });
 }
 
 LoadResult<std::vector<Velmora::Level>> LoadLevelList() { return LoadLevelList(ConfigPath("Levels")); }

@@ -6,7 +6,6 @@
 
 #include <fmt/format.h>
 
-#include <filesystem>
 #include <unordered_map>
 
 namespace {
@@ -114,12 +113,9 @@ LoadResult<UIConfig> ParseUIConfig(std::string_view text, std::string_view fileN
 }
 
 LoadResult<UIConfig> LoadUIConfig(const std::string& path) {
-    const std::string fileName = std::filesystem::path(path).filename().string();
-    LoadResult<UIConfig> result;
-    JsonFields f{fileName, result.errors};
-    std::string text;
-    if (!f.ReadFile(path, text)) return result;
-    return ParseUIConfig(text, fileName);
+    return LoadAssetFile<UIConfig>(path, [](const std::string& text, const std::string& fileName) {
+        return ParseUIConfig(text, fileName);
+    });
 }
 
 LoadResult<UIConfig> LoadUIConfig() { return LoadUIConfig(ConfigPath("UIConfig")); }

@@ -4,7 +4,6 @@
 #include "game/content/ContentDir.h"
 #include "game/content/JsonFields.h"
 
-#include <filesystem>
 
 LoadResult<UISfxConfig> ParseUISfxConfig(std::string_view text, std::string_view fileName) {
     LoadResult<UISfxConfig> result;
@@ -19,12 +18,9 @@ LoadResult<UISfxConfig> ParseUISfxConfig(std::string_view text, std::string_view
 }
 
 LoadResult<UISfxConfig> LoadUISfxConfig(const std::string& path) {
-    const std::string fileName = std::filesystem::path(path).filename().string();
-    LoadResult<UISfxConfig> result;
-    JsonFields f{fileName, result.errors};
-    std::string text;
-    if (!f.ReadFile(path, text)) return result;
-    return ParseUISfxConfig(text, fileName);
+    return LoadAssetFile<UISfxConfig>(path, [](const std::string& text, const std::string& fileName) {
+        return ParseUISfxConfig(text, fileName);
+    });
 }
 
 LoadResult<UISfxConfig> LoadUISfxConfig() { return LoadUISfxConfig(ConfigPath("UISfxConfig")); }
