@@ -5,8 +5,8 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
-#include "game/content/GameConfigLoader.h"
-#include "game/content/LevelListLoader.h"
+#include "engine/storage/PurchaseLedger.h"
+#include "game/content/GameContent.h"
 #include "game/core/GameManager.h"
 #include "game/core/GameServices.h"
 #include "game/core/GameUIManager.h"
@@ -32,7 +32,7 @@ constexpr const char* kSfxVolumeParameter = "SFXVolume";
 constexpr const char* kMusicVolumeParameter = "MusicVolume";
 constexpr int kSpawnPoints = 8;
 
-void BuildSplash(engine::World& world) {
+void BuildSplash(engine::World& world, const GameContent& content) {
     engine::Entity* e = world.CreateEntity("GameManager");
     Velmora::GameManager* gm = e->AddComponent<Velmora::GameManager>();
     gm->m_IsAR = false;  // the desktop and headless runs play in plain 3D
@@ -41,9 +41,8 @@ void BuildSplash(engine::World& world) {
     gm->masterVolumeParameter = kMasterVolumeParameter;
     gm->sfxVolumeParameter = kSfxVolumeParameter;
     gm->musicVolumeParameter = kMusicVolumeParameter;
-    // The loaders log every problem and fall back to defaults, so play goes on either way.
-    gm->_gameConfig = std::make_shared<GameConfig>(LoadGameConfig().value);
-    gm->_levelList = LoadLevelList().value;
+    gm->_gameConfig = content.config;
+    gm->_levelList = content.levels;
 }
 
 void BuildMainMenu(engine::World& world) { world.CreateEntity("MainMenu"); }
@@ -89,14 +88,13 @@ void BuildLevel(engine::World& world, const SceneOptions& options) {
 
 }  // namespace
 
-void RegisterTemplates(engine::World& world) {
+void RegisterTemplates(engine::World& world, const GameConfig& config) {
     engine::Templates& templates = world.GetTemplates();
     VEZID::TestAgent::RegisterTemplate(templates);
 
     // The spawners draw the zombie collection's names; until those zombies are built, each
     // name without a template of its own makes a test zombie.
-    LoadResult<GameConfig> config = LoadGameConfig();
-    for (const std::string& name : config.value.ZombieCollection.Collection()) {
+    for (const std::string& name : config.ZombieCollection.Collection()) {
         if (name.empty() || templates.Has(name)) continue;
         templates.Register(name, [name](engine::World& w) -> engine::Entity* {
             engine::Entity* e = w.GetTemplates().Instantiate(VEZID::TestAgent::kTemplateName);
@@ -107,10 +105,15 @@ void RegisterTemplates(engine::World& world) {
 }
 
 void RegisterScenes(engine::World& world, const SceneOptions& options) {
+    // Read once here: the loaders log every problem and fall back to defaults, so play goes on.
+    auto content = std::make_shared<const GameContent>(LoadGameContent());
+    if (engine::PurchaseLedger* ledger = GameServices::Current().purchaseLedger)
+        DefineProducts(*content->config, *ledger);
+
     engine::Scenes& scenes = world.GetScenes();
-    scenes.Register(SceneNames::Splash, BuildSplash);
+    scenes.Register(SceneNames::Splash, [content](engine::World& w) { BuildSplash(w, *content); });
     scenes.Register(SceneNames::MainMenu, BuildMainMenu);
     scenes.Register(SceneNames::LevelAR, [options](engine::World& w) { BuildLevel(w, options); });
     scenes.Register(SceneNames::SelectLevel, BuildSelectLevel);
-    RegisterTemplates(world);
+    RegisterTemplates(world, *content->config);
 }

@@ -4,6 +4,8 @@
 // mixer from the installed game services.
 #pragma once
 
+class GameConfig;
+
 namespace engine {
 class World;
 }
@@ -22,9 +24,10 @@ struct SceneOptions {
     float arenaRadius = 8.0f;
 };
 
-// Registers the four scenes and the templates (see RegisterTemplates).
+// Loads the content once (the splash hands it to the game manager), enters the item catalogue
+// into the installed purchase ledger, and registers the four scenes and the templates.
 void RegisterScenes(engine::World& world, const SceneOptions& options = {});
 
 // The enemy templates: the test zombie, and every name in the game tables' zombie collection
 // that has no template of its own yet is served by the test zombie for now.
-void RegisterTemplates(engine::World& world);
+void RegisterTemplates(engine::World& world, const GameConfig& config);
