@@ -12,3 +12,16 @@ endif()
 if(DEADYARD_BENCH)
   find_package(benchmark CONFIG REQUIRED)
 endif()
+
+find_package(PkgConfig REQUIRED)
+# Bullet's own CMake config is broken on Debian (relative paths, a missing library).
+pkg_check_modules(BULLET REQUIRED IMPORTED_TARGET bullet)
+
+# librecast-dev ships neither a .pc nor a CMake config.
+find_path(RECAST_INCLUDE_DIR Recast.h PATH_SUFFIXES recastnavigation REQUIRED)
+find_library(RECAST_LIB Recast REQUIRED)
+find_library(DETOUR_LIB Detour REQUIRED)
+find_library(DETOUR_CROWD_LIB DetourCrowd REQUIRED)
+add_library(recastnavigation INTERFACE)
+target_include_directories(recastnavigation SYSTEM INTERFACE ${RECAST_INCLUDE_DIR})
+target_link_libraries(recastnavigation INTERFACE ${DETOUR_CROWD_LIB} ${DETOUR_LIB} ${RECAST_LIB})
