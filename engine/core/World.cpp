@@ -42,6 +42,9 @@ World::~World() {
         m_destroyRequests.clear();
     }
     m_hub.Clear();
+    // Systems may capture modules; drop them first, then the modules, newest first.
+    m_systems.clear();
+    while (!m_modules.empty()) m_modules.pop_back();
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -46,6 +46,14 @@ namespace engine {
 
 class RoutineScheduler;
 
+// Base of the per-world engine modules (physics, navigation, animation, input): one of each
+// type per world, made on first use, destroyed after every entity is gone (so components can
+// still unregister from their module while the world tears down).
+class WorldModule {
+public:
+    virtual ~WorldModule() = default;
+};
+
 enum class SystemPhase { FixedStep, Animation, Render };
 
 class World {
@@ -105,6 +113,22 @@ public:
     Templates& GetTemplates() { return m_templates; }
     ObjectPool& GetPool() { return m_pool; }
     RoutineScheduler& GetRoutines() { return *m_routines; }
+
+    // The world's module of type T (derived from WorldModule), made with T(World&) on first use.
+    template <class T>
+    T& Module() {
+        for (auto& m : m_modules)
+            if (auto* t = dynamic_cast<T*>(m.get())) return *t;
+        m_modules.push_back(std::make_unique<T>(*this));
+        return static_cast<T&>(*m_modules.back());
+    }
+    // The module if it exists, else nullptr (never makes one).
+    template <class T>
+    T* FindModule() const {
+        for (auto& m : m_modules)
+            if (auto* t = dynamic_cast<T*>(m.get())) return t;
+        return nullptr;
+    }
 
     // While one is open, OnCreate / OnEnabled of new components wait; when the outermost
     // closes, each waiting component in creation order gets OnCreate, then OnEnabled when it
@@ -190,6 +214,7 @@ private:
     Random m_random;
     MessageHub m_hub;
     std::unique_ptr<RoutineScheduler> m_routines;
+    std::vector<std::unique_ptr<WorldModule>> m_modules;  // released after the entities
 
     std::vector<Entity*> m_entities;  // creation order; null where one was freed until compacted
     int m_liveEntities = 0;

@@ -1,0 +1,39 @@
+// Per-world modules: one per type, made on first use, outliving every entity of the world.
+#include <gtest/gtest.h>
+
+#include "engine/core/World.h"
+
+namespace {
+
+struct Registry : engine::WorldModule {
+    explicit Registry(engine::World&) {}
+    ~Registry() override { ++destroyed; }
+    int live = 0;
+    static inline int destroyed = 0;
+};
+
+struct Member : engine::Component {
+    void OnCreate() override { ++GetWorld().Module<Registry>().live; }
+    void OnDestroying() override {
+        // Teardown still finds the module: entities go before modules.
+        Registry* r = GetWorld().FindModule<Registry>();
+        ASSERT_NE(r, nullptr);
+        --r->live;
+        EXPECT_EQ(Registry::destroyed, 0);
+    }
+};
+
+TEST(WorldModule, OneInstancePerTypeMadeOnFirstUseAndReleasedAfterEntities) {
+    Registry::destroyed = 0;
+    {
+        engine::World world;
+        EXPECT_EQ(world.FindModule<Registry>(), nullptr);
+        world.CreateEntity("a")->AddComponent<Member>();
+        world.CreateEntity("b")->AddComponent<Member>();
+        EXPECT_EQ(&world.Module<Registry>(), world.FindModule<Registry>());
+        EXPECT_EQ(world.Module<Registry>().live, 2);
+    }
+    EXPECT_EQ(Registry::destroyed, 1);
+}
+
+}  // namespace
