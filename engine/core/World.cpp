@@ -454,6 +454,7 @@ void World::Step(float realDt) {
     {
         Guard guard(*this);
         m_time.BeginFrame(realDt);
+        RunSystems(SystemPhase::FrameStart);
         RunPendingStarts();
         m_hub.Update(m_time.GameTimeExact(), m_time.RealTime());
         const int steps = m_time.FixedStepsThisFrame();
@@ -466,6 +467,7 @@ void World::Step(float realDt) {
         }
         RunHookList(ListFrame);
         m_routines->RunFrame();
+        RunSystems(SystemPhase::Navigation);
         RunSystems(SystemPhase::Animation);
         RunHookList(ListAfterFrame);
         RunSystems(SystemPhase::Render);

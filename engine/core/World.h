@@ -2,13 +2,13 @@
 // message hub, scenes, templates and the object pool. Main thread only.
 //
 // One Step(realDt) is one frame, in this order:
-//    1. clock advances (Time::BeginFrame)
+//    1. clock advances (Time::BeginFrame), then FrameStart systems (input)
 //    2. pending OnStart calls (components enabled since the last frame)
 //    3. message hub update (next-update messages and due delayed ones)
 //    4. fixed steps, each: OnFixedStep → FixedStep systems (physics) → NextFixedStep routines
 //    5. OnFrame
 //    6. routines waiting on NextFrame / Seconds / RealSeconds / Until
-//    7. Animation systems
+//    7. Navigation systems (crowd agents), then Animation systems
 //    8. OnAfterFrame
 //    9. Render systems
 //   10. EndOfFrame routines
@@ -54,7 +54,7 @@ public:
     virtual ~WorldModule() = default;
 };
 
-enum class SystemPhase { FixedStep, Animation, Render };
+enum class SystemPhase { FrameStart, FixedStep, Navigation, Animation, Render };
 
 class World {
 public:
