@@ -1,0 +1,96 @@
+// The spawner base: hub reports, position and rotation draws, and the pooled spawn step.
+#include "game/level/Spawner.h"
+
+#include <glm/gtc/constants.hpp>
+
+#include <cmath>
+
+#include "engine/core/Log.h"
+#include "engine/core/World.h"
+#include "game/core/GameManager.h"
+#include "game/level/Agent.h"
+
+Spawner::Spawner(const Spawner& o)
+    : engine::Component(o),
+      FieldMode(o.FieldMode),
+      spawnFields(o.spawnFields),
+      startSpawnOnStart(o.startSpawnOnStart),
+      isPaused(o.isPaused) {}
+
+void Spawner::OnStart() {
+    if (startSpawnOnStart) StartSpawn();
+}
+
+void Spawner::StartSpawn() { GetWorld().Hub().Send(kMessageType, kSpawnStarted); }
+
+void Spawner::EndSpawn() { GetWorld().Hub().Send(kMessageType, kSpawnCompleted); }
+
+void Spawner::SetSpawnCount(int /*count*/, int /*delay*/) {}
+
+std::string Spawner::LogName() const { return Type().name + " '" + GetEntity().Name() + "'"; }
+
+bool Spawner::HasSpawnPosition() const {
+    if (FieldMode != SpawnField::Mode::Point && FieldMode != SpawnField::Mode::Area) return true;
+    for (const engine::Ref<SpawnField>& f : spawnFields)
+        if (f) return true;
+    return false;
+}
+
+glm::vec3 Spawner::GetSpawnPosition() {
+    if (FieldMode == SpawnField::Mode::Point || FieldMode == SpawnField::Mode::Area) return GetRandomPoint();
+    return glm::vec3(1.0f, 1.0f, 1.0f);
+}
+
+glm::vec3 Spawner::GetRandomPoint() {
+    const int count = static_cast<int>(spawnFields.size());
+    if (count == 0) {
+        engine::Log::Error("[Spawner] {} has no spawn fields: no position to draw", LogName());
+        return GetTransform().Position();
+    }
+    engine::Random& random = GetWorld().GetRandom();
+    int index = random.Range(0, count);
+    // With one field there is nothing else to draw; redrawing would never end.
+    if (count > 1)
+        while (index == _lastIndex) index = random.Range(0, count);
+    _lastIndex = index;
+    SpawnField* field = spawnFields[static_cast<size_t>(index)].Get();
+    if (!field) {
+        engine::Log::Error("[Spawner] {}: spawn field {} is gone", LogName(), index);
+        return GetTransform().Position();
+    }
+    return field->GetPosition();
+}
+
+glm::quat Spawner::GetRandomRotation(const glm::vec3& position) {
+    const glm::quat identity(1.0f, 0.0f, 0.0f, 0.0f);
+    if (!Velmora::GameManager::instance()) return identity;
+    engine::Entity* player = Velmora::GameManager::Player();
+    // A level without its player yet (or after it went away) has nobody to face.
+    if (!player) return identity;
+    const glm::vec3 to = player->GetTransform().Position() - position;
+    // Yaw of +Z turned onto the direction, in the x-z plane (0 when straight above or below).
+    const float yaw = (to.x == 0.0f && to.z == 0.0f) ? 0.0f : std::atan2(to.x, to.z);
+    const float half = glm::half_pi<float>();
+    const float angle = GetWorld().GetRandom().Range(yaw - half, yaw + half);
+    return glm::angleAxis(angle, glm::vec3(0.0f, 1.0f, 0.0f));
+}
+
+VEZID::Agent* Spawner::SpawnFromPool(std::string_view templateName) {
+    if (templateName.empty()) {
+        engine::Log::Error("[Spawner] {}: no enemy template to spawn; nothing spawned", LogName());
+        return nullptr;
+    }
+    if (!HasSpawnPosition()) {
+        engine::Log::Error("[Spawner] {} has no spawn fields ({} mode): nothing spawned", LogName(),
+                           ToString(FieldMode));
+        return nullptr;
+    }
+    const glm::vec3 position = GetSpawnPosition();
+    const glm::quat rotation = GetRandomRotation(position);
+    engine::Entity* copy = GetWorld().GetPool().Spawn(templateName, position, rotation);
+    if (!copy) return nullptr;  // the pool logged the unknown template
+    m_spawned += 1;
+    VEZID::Agent* agent = copy->GetComponentInChildren<VEZID::Agent>();
+    if (agent) agent->Initialize();
+    return agent;
+}
