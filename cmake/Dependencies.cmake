@@ -6,6 +6,8 @@ find_package(spdlog CONFIG REQUIRED)
 find_package(CLI11 CONFIG REQUIRED)
 find_package(SQLite3 REQUIRED)
 find_package(Threads REQUIRED)
+# Headless machines need ALSOFT_DRIVERS=null (scripts set it) or the loopback device.
+find_package(OpenAL REQUIRED)
 if(DEADYARD_TESTS)
   find_package(GTest CONFIG REQUIRED)
 endif()
