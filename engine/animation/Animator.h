@@ -1,0 +1,214 @@
+// The Animator component: runs an animator controller for one character. It keeps the
+// parameter values, each layer's current state (and the state it is fading to), poses the bone
+// entities under its entity by name, fires clip events as messages by name on its entity,
+// writes clip curves into float parameters of the same name, calls state behaviours, hands out
+// the frame's root motion and turns the head towards a look-at point.
+//
+// The world's animation system updates every enabled animator once a frame in the Animation
+// phase (after OnFrame, routines and navigation, before OnAfterFrame):
+//   1. advance each layer's states by the frame's delta × speed × state speed × multiplier
+//   2. transitions (any-state ones first, then the current state's; a trigger is used up by
+//      the transition that fires on it), or the progress of a running cross-fade
+//   3. sample, blend cross-fades and layers, pose the bone entities (local rotations and,
+//      where clips key them, positions)
+//   4. clip events passed this frame, once each per loop pass
+//   5. clip curves into their parameters
+//   6. state behaviours (exit, enter, update)
+//   7. root motion: components on the entity that override OnRootMotion are called and apply
+//      DeltaPosition()/DeltaRotation() themselves; without one, applyRootMotion moves and
+//      turns the entity
+//   8. for each layer with an IK pass, OnIKPass(layer) on the components that override it,
+//      then look-at (set it every frame; it is cleared after being applied)
+// Bones are found on the first update (or on Rebind()), so the skeleton may be built after the
+// component is added. Re-enabling puts each layer back in its default state unless
+// keepStateOnDisable; parameter values are kept.
+#pragma once
+
+#include <glm/gtc/quaternion.hpp>
+#include <glm/vec3.hpp>
+
+#include <array>
+#include <limits>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/animation/AnimationHash.h"
+#include "engine/animation/AnimatorController.h"
+#include "engine/animation/AnimatorStateInfo.h"
+#include "engine/animation/Pose.h"
+#include "engine/animation/Skeleton.h"
+#include "engine/animation/StateMachineBehaviour.h"
+#include "engine/core/Component.h"
+
+namespace engine {
+
+class Transform;
+
+enum class AnimatorUpdateMode { Normal, UnscaledTime };
+
+class Animator : public Component {
+public:
+    // Editor-set.
+    std::shared_ptr<const AnimatorController> controller;
+    std::string controllerName;  // looked up in the animation system's library when controller is null
+    bool applyRootMotion = false;
+    float speed = 1.0f;
+    AnimatorUpdateMode updateMode = AnimatorUpdateMode::Normal;
+    bool keepStateOnDisable = false;
+
+    Animator();
+    Animator(const Animator& o);  // copies the settings and parameter values, not the run-time state
+    ~Animator() override;
+
+    static int StringToHash(std::string_view name) { return AnimationHash(name); }
+
+    // Parameters by name or hash. Unknown names and wrong types are warned about once per
+    // animator and name, and change nothing; reads then give 0 / false.
+    void SetFloat(std::string_view name, float value) { SetFloat(StringToHash(name), value); }
+    void SetFloat(int id, float value);
+    // Moves towards `value` as a damped follower with time constant dampTime.
+    void SetFloat(int id, float value, float dampTime, float deltaTime);
+    void SetFloat(std::string_view name, float value, float dampTime, float deltaTime) {
+        SetFloat(StringToHash(name), value, dampTime, deltaTime);
+    }
+    float GetFloat(std::string_view name) { return GetFloat(StringToHash(name)); }
+    float GetFloat(int id);
+    void SetInt(std::string_view name, int value) { SetInt(StringToHash(name), value); }
+    void SetInt(int id, int value);
+    int GetInt(std::string_view name) { return GetInt(StringToHash(name)); }
+    int GetInt(int id);
+    void SetBool(std::string_view name, bool value) { SetBool(StringToHash(name), value); }
+    void SetBool(int id, bool value);
+    bool GetBool(std::string_view name) { return GetBool(StringToHash(name)); }
+    bool GetBool(int id);
+    void SetTrigger(std::string_view name) { SetTrigger(StringToHash(name)); }
+    void SetTrigger(int id);
+    void ResetTrigger(std::string_view name) { ResetTrigger(StringToHash(name)); }
+    void ResetTrigger(int id);
+    bool HasParameter(int id);
+    bool HasParameter(std::string_view name) { return HasParameter(StringToHash(name)); }
+    int ParameterCount();
+
+    // Layers. The base layer's weight is always 1.
+    int LayerCount();
+    int GetLayerIndex(std::string_view layerName);  // -1 when absent
+    std::string_view GetLayerName(int layer);
+    float GetLayerWeight(int layer);
+    void SetLayerWeight(int layer, float weight);  // clamped to [0, 1]
+
+    // States. An invalid layer gives an empty info (Valid() false).
+    AnimatorStateInfo GetCurrentAnimatorStateInfo(int layer);
+    AnimatorStateInfo GetNextAnimatorStateInfo(int layer);  // empty unless in transition
+    bool IsInTransition(int layer);
+    bool HasState(int layer, int stateHash);
+    // Jumps to a state (short name or "Layer.State"); layer -1 takes the first layer that has
+    // it. Ends a running transition. An unknown state logs a warning.
+    void Play(std::string_view stateName, int layer = -1, float normalizedTime = 0.0f);
+    void Play(int stateHash, int layer = -1, float normalizedTime = 0.0f);
+    // Starts a transition to the state from the current one; the duration is a fraction of
+    // the current state's length, the offset the destination's normalized start time.
+    void CrossFade(std::string_view stateName, float normalizedDuration, int layer = -1,
+                   float normalizedTimeOffset = 0.0f);
+    void CrossFadeInFixedTime(std::string_view stateName, float seconds, int layer = -1,
+                              float normalizedTimeOffset = 0.0f);
+
+    // This frame's root motion: DeltaPosition in world space, DeltaRotation to apply after
+    // the entity's rotation. RootPosition/RootRotation are where the entity ends up with it.
+    const glm::vec3& DeltaPosition() const { return m_deltaPosition; }
+    const glm::quat& DeltaRotation() const { return m_deltaRotation; }
+    glm::vec3 RootPosition() const;
+    glm::quat RootRotation() const;
+    // The hips' world position (the entity's without bones).
+    glm::vec3 BodyPosition();
+
+    // The bone entity's transform (valid during the call), or null when the skeleton has no
+    // such bone.
+    Transform* GetBoneTransform(HumanBodyBones bone);
+
+    // Look-at, applied after the IK pass: turns the chest (body), neck and head (head) towards
+    // the point; clamp 0 lets them turn up to 180 degrees, 1 not at all. Eyes have no bones.
+    void SetLookAtPosition(const glm::vec3& worldPosition);
+    void SetLookAtWeight(float weight, float bodyWeight = 0.0f, float headWeight = 1.0f, float eyesWeight = 0.0f,
+                         float clampWeight = 0.5f);
+
+    // The behaviour instances of this animator (all states) that are a T.
+    template <class T>
+    void GetBehaviours(std::vector<T*>& out) const {
+        for (const auto& b : m_behaviours)
+            if (T* t = dynamic_cast<T*>(b.get())) out.push_back(t);
+    }
+
+    const AnimatorController* Controller() const { return m_bound.get(); }
+    // Finds the bones again, takes their current local pose as the rest pose, puts every layer
+    // in its default state and makes the behaviours anew.
+    void Rebind();
+    // One update with this delta (seconds, already scaled); the animation system calls it with
+    // the frame's delta for the update mode, tests call it directly.
+    void Update(float deltaTime);
+
+    void OnEnabled() override;
+    void OnDisabled() override;
+
+    struct LayerRuntime;  // run-time state per layer (Animator.cpp)
+
+private:
+    struct ParamValue {
+        float f = 0.0f;
+        int i = 0;
+        bool b = false;
+    };
+
+    bool EnsureBound();
+    void Bind();
+    void ResetLayers();
+    int ParamIndex(int id, AnimatorParameterType want, bool write);
+    void WarnOnce(int id, std::string_view what);
+    int ResolveStateLayer(int stateHash, int layer, int& stateIndex);
+    void StartTransition(int layer, int destination, float durationSeconds, float offset, bool fixedSeconds);
+    void EnterState(int layer, int state, double normalizedTime);
+    bool ConditionsHold(const AnimatorTransition& t) const;
+    void ConsumeTriggers(const AnimatorTransition& t);
+    bool TryTransitions(int layer);
+    void AdvanceLayer(int layer, float dt);
+    void ComputeBlendWeights(int layer, int slot);
+    float MotionLength(int layer, int slot) const;
+    void PoseBones();
+    void FireEvents();
+    void WriteCurves();
+    void RunBehaviours();
+    void ApplyRootMotion(float dt);
+    void RunIKPass();
+    void ApplyLookAt();
+    AnimatorStateInfo MakeInfo(int layer, int state, double normalizedTime) const;
+
+    std::shared_ptr<const AnimatorController> m_bound;
+    bool m_needsBind = true;
+    bool m_needsReset = false;
+    std::vector<ParamValue> m_params;
+    std::vector<LayerRuntime> m_layers;
+    std::vector<int> m_warned;  // hashes already warned about
+
+    std::vector<Ref<Entity>> m_boneEntities;  // per controller bone
+    std::vector<glm::quat> m_restRot;
+    std::vector<glm::vec3> m_restPos;
+    std::vector<glm::quat> m_poseRot;  // scratch: the pose being built
+    std::vector<glm::vec3> m_posePos;
+    std::vector<uint8_t> m_bonePosed;  // which bones any clip posed this frame
+    PoseAccumulator m_acc;
+    BoneEntityTable m_humanBones;
+
+    std::vector<std::unique_ptr<StateMachineBehaviour>> m_behaviours;
+    std::vector<Component*> m_hookScratch;
+
+    glm::vec3 m_deltaPosition{0.0f};
+    glm::quat m_deltaRotation{1.0f, 0.0f, 0.0f, 0.0f};
+    glm::vec3 m_lookAtPosition{0.0f};
+    float m_lookAtWeight = 0.0f;
+    float m_lookAtBody = 0.0f;
+    float m_lookAtHead = 1.0f;
+    float m_lookAtClamp = 0.5f;
+};
+
+}  // namespace engine
