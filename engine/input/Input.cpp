@@ -1,0 +1,289 @@
+// The input module's frame update and queries.
+#include "engine/input/Input.h"
+
+#include "engine/core/Log.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace engine {
+namespace {
+
+float MoveTowards(float current, float target, float maxStep) {
+    if (std::abs(target - current) <= maxStep) return target;
+    return current + (target > current ? maxStep : -maxStep);
+}
+
+}  // namespace
+
+Input::Input(World& world) : m_world(world), m_map(InputMap::Defaults()) {
+    ResetStates();
+    m_systemId = world.AddSystem(SystemPhase::FrameStart,
+                                 [this](World& w) { Update(w.GetTime().RealDeltaTime()); });
+}
+
+Input::~Input() { m_world.RemoveSystem(m_systemId); }
+
+bool Input::SetMap(InputMap map) {
+    if (std::string problem = map.Validate(); !problem.empty()) {
+        Log::Error("Input map refused: {}", problem);
+        return false;
+    }
+    m_map = std::move(map);
+    ResetStates();
+    return true;
+}
+
+InputMap::LoadResult Input::LoadMap(const std::filesystem::path& file) {
+    InputMap::LoadResult result = InputMap::Load(file);
+    if (result.Ok()) {
+        SetMap(*result.map);
+    } else {
+        Log::Warn("Input map {} not used; the built-in bindings stand in", file.string());
+        SetMap(InputMap::Defaults());
+    }
+    return result;
+}
+
+bool Input::RemoveSource(const InputSource& source) {
+    for (size_t i = 0; i < m_sources.size(); ++i)
+        if (m_sources[i].get() == &source) {
+            m_sources.erase(m_sources.begin() + static_cast<std::ptrdiff_t>(i));
+            return true;
+        }
+    return false;
+}
+
+void Input::ResetStates() {
+    m_axes.assign(m_map.axes.size(), AxisState{});
+    m_buttons.assign(m_map.buttons.size(), ButtonState{});
+}
+
+void Input::Update(float realDt) {
+    const float dt = realDt > 0.0f ? realDt : 0.0f;
+
+    m_frame.BeginPoll();
+    for (auto& source : m_sources) source->Poll(m_frame);
+
+    m_prevKeys = m_keys;
+    m_keys = m_frame.keys;
+    m_prevMouse = m_mouse;
+    m_mouse = m_frame.mouseButtons;
+    m_mousePosition = m_frame.mousePosition;
+    m_mouseDelta = m_frame.mouseDelta;
+    m_scrollDelta = m_frame.scrollDelta;
+    m_acceleration = m_frame.acceleration;
+    m_touchCount = m_frame.touchCount;
+    for (int i = 0; i < m_touchCount; ++i) m_touches[i] = m_frame.touches[i];
+
+    ApplyOverrides();
+
+    for (size_t i = 0; i < m_map.axes.size(); ++i) UpdateAxis(m_map.axes[i], m_axes[i], dt);
+    for (size_t i = 0; i < m_map.buttons.size(); ++i) {
+        const InputButton& def = m_map.buttons[i];
+        ButtonState& s = m_buttons[i];
+        bool held = s.overridden || AnyHeld(def.keys);
+        for (int b : def.mouseButtons)
+            if (b >= 0 && b < kMouseButtonCount && m_mouse.test(static_cast<size_t>(b))) held = true;
+        s.wasHeld = s.held;
+        s.held = held;
+    }
+}
+
+// Overrides name their axis or button; an unknown name warns once like a query would.
+void Input::ApplyOverrides() {
+    for (AxisState& s : m_axes) s.overridden = false;
+    for (ButtonState& s : m_buttons) s.overridden = false;
+    for (int i = 0; i < m_frame.overrideCount; ++i) {
+        const InputFrame::Override& o = m_frame.overrides[i];
+        const Entry e = Find(o.name);
+        if (e.kind == Entry::Axis) {
+            AxisState& s = m_axes[static_cast<size_t>(e.index)];
+            s.overridden = true;
+            s.overrideValue = o.value;
+        } else if (e.kind == Entry::Button) {
+            // A button given an axis value is held while the value is not 0.
+            if (o.value != 0.0f) m_buttons[static_cast<size_t>(e.index)].overridden = true;
+        }
+    }
+}
+
+void Input::UpdateAxis(const InputAxis& def, AxisState& s, float dt) {
+    s.wasHeld = s.held;
+    if (def.source != AxisSource::Keys) {
+        float v = 0.0f;
+        if (def.source == AxisSource::MouseX) v = m_mouseDelta.x;
+        else if (def.source == AxisSource::MouseY) v = m_mouseDelta.y;
+        else v = m_scrollDelta;
+        v *= def.sensitivity;
+        if (def.invert) v = -v;
+        if (s.overridden) v = s.overrideValue;
+        s.raw = v;
+        s.value = v;
+        s.held = false;
+        return;
+    }
+
+    const bool pos = AnyHeld(def.positive);
+    const bool neg = AnyHeld(def.negative);
+    s.held = pos || neg;
+    float target = (pos ? 1.0f : 0.0f) - (neg ? 1.0f : 0.0f);
+    if (def.invert) target = -target;
+    if (s.overridden) {
+        // Given directly (a bot, an on-screen stick): read as given, and ease back from there
+        // once the override ends.
+        const float v = std::clamp(s.overrideValue, -1.0f, 1.0f);
+        s.raw = v;
+        s.value = v;
+        s.held = s.held || v != 0.0f;
+        return;
+    }
+    s.raw = target;
+    if (target != 0.0f) {
+        if (def.snap && s.value * target < 0.0f) s.value = 0.0f;
+        s.value = MoveTowards(s.value, target, def.sensitivity * dt);
+    } else {
+        s.value = MoveTowards(s.value, 0.0f, def.gravity * dt);
+    }
+}
+
+bool Input::AnyHeld(const std::vector<Key>& keys) const {
+    for (Key k : keys)
+        if (k != Key::None && static_cast<int>(k) < kKeyCount && m_keys.test(static_cast<size_t>(k))) return true;
+    return false;
+}
+
+Input::Entry Input::Lookup(std::string_view name) const {
+    for (size_t i = 0; i < m_map.axes.size(); ++i)
+        if (m_map.axes[i].name == name) return Entry{Entry::Axis, static_cast<int>(i)};
+    for (size_t i = 0; i < m_map.buttons.size(); ++i)
+        if (m_map.buttons[i].name == name) return Entry{Entry::Button, static_cast<int>(i)};
+    return {};
+}
+
+Input::Entry Input::Find(std::string_view name) const {
+    const Entry e = Lookup(name);
+    if (e.kind == Entry::None &&
+        std::find(m_warnedNames.begin(), m_warnedNames.end(), name) == m_warnedNames.end()) {
+        m_warnedNames.emplace_back(name);
+        Log::Warn("Input: no axis or button named \"{}\"; it reads 0", name);
+    }
+    return e;
+}
+
+float Input::GetAxis(std::string_view name) const {
+    const Entry e = Find(name);
+    if (e.kind == Entry::Button) return m_buttons[static_cast<size_t>(e.index)].held ? 1.0f : 0.0f;
+    if (e.kind != Entry::Axis) return 0.0f;
+    const float v = m_axes[static_cast<size_t>(e.index)].value;
+    return std::abs(v) < m_map.axes[static_cast<size_t>(e.index)].deadZone ? 0.0f : v;
+}
+
+float Input::GetAxisRaw(std::string_view name) const {
+    const Entry e = Find(name);
+    if (e.kind == Entry::Button) return m_buttons[static_cast<size_t>(e.index)].held ? 1.0f : 0.0f;
+    if (e.kind != Entry::Axis) return 0.0f;
+    return m_axes[static_cast<size_t>(e.index)].raw;
+}
+
+bool Input::GetButton(std::string_view name) const {
+    const Entry e = Find(name);
+    if (e.kind == Entry::Button) return m_buttons[static_cast<size_t>(e.index)].held;
+    if (e.kind == Entry::Axis) return m_axes[static_cast<size_t>(e.index)].held;
+    return false;
+}
+
+bool Input::GetButtonDown(std::string_view name) const {
+    const Entry e = Find(name);
+    if (e.kind == Entry::Button) {
+        const ButtonState& s = m_buttons[static_cast<size_t>(e.index)];
+        return s.held && !s.wasHeld;
+    }
+    if (e.kind == Entry::Axis) {
+        const AxisState& s = m_axes[static_cast<size_t>(e.index)];
+        return s.held && !s.wasHeld;
+    }
+    return false;
+}
+
+bool Input::GetButtonUp(std::string_view name) const {
+    const Entry e = Find(name);
+    if (e.kind == Entry::Button) {
+        const ButtonState& s = m_buttons[static_cast<size_t>(e.index)];
+        return !s.held && s.wasHeld;
+    }
+    if (e.kind == Entry::Axis) {
+        const AxisState& s = m_axes[static_cast<size_t>(e.index)];
+        return !s.held && s.wasHeld;
+    }
+    return false;
+}
+
+namespace {
+bool ValidKey(Key k) { return k != Key::None && static_cast<int>(k) < kKeyCount; }
+}  // namespace
+
+bool Input::GetKey(Key key) const { return ValidKey(key) && m_keys.test(static_cast<size_t>(key)); }
+bool Input::GetKeyDown(Key key) const {
+    return ValidKey(key) && m_keys.test(static_cast<size_t>(key)) && !m_prevKeys.test(static_cast<size_t>(key));
+}
+bool Input::GetKeyUp(Key key) const {
+    return ValidKey(key) && !m_keys.test(static_cast<size_t>(key)) && m_prevKeys.test(static_cast<size_t>(key));
+}
+
+bool Input::ParseKey(std::string_view keyName, Key& key) const {
+    if (KeyFromName(keyName, key)) return true;
+    if (std::find(m_warnedKeys.begin(), m_warnedKeys.end(), keyName) == m_warnedKeys.end()) {
+        m_warnedKeys.emplace_back(keyName);
+        Log::Warn("Input: no key named \"{}\"; it reads as not pressed", keyName);
+    }
+    return false;
+}
+
+bool Input::GetKey(std::string_view keyName) const {
+    Key k = Key::None;
+    return ParseKey(keyName, k) && GetKey(k);
+}
+bool Input::GetKeyDown(std::string_view keyName) const {
+    Key k = Key::None;
+    return ParseKey(keyName, k) && GetKeyDown(k);
+}
+bool Input::GetKeyUp(std::string_view keyName) const {
+    Key k = Key::None;
+    return ParseKey(keyName, k) && GetKeyUp(k);
+}
+
+bool Input::AnyKey() const { return m_keys.any() || m_mouse.any(); }
+bool Input::AnyKeyDown() const { return (m_keys & ~m_prevKeys).any() || (m_mouse & ~m_prevMouse).any(); }
+
+bool Input::GetMouseButton(int button) const {
+    if (button < 0 || button >= kMouseButtonCount) {
+        if (!m_warnedMouseButton) {
+            m_warnedMouseButton = true;
+            Log::Warn("Input: no mouse button {}; buttons are 0 to {}", button, kMouseButtonCount - 1);
+        }
+        return false;
+    }
+    return m_mouse.test(static_cast<size_t>(button));
+}
+bool Input::GetMouseButtonDown(int button) const {
+    return GetMouseButton(button) && !m_prevMouse.test(static_cast<size_t>(button));
+}
+bool Input::GetMouseButtonUp(int button) const {
+    if (!GetMouseButton(button) && (button < 0 || button >= kMouseButtonCount)) return false;
+    return !m_mouse.test(static_cast<size_t>(button)) && m_prevMouse.test(static_cast<size_t>(button));
+}
+
+const Touch& Input::GetTouch(int index) const {
+    static const Touch kNoTouch{};
+    if (index < 0 || index >= m_touchCount) {
+        if (!m_warnedTouch) {
+            m_warnedTouch = true;
+            Log::Warn("Input: touch {} asked for with {} touch(es) down", index, m_touchCount);
+        }
+        return kNoTouch;
+    }
+    return m_touches[index];
+}
+
+}  // namespace engine

@@ -1,0 +1,90 @@
+// The input map: the named axes and buttons that game code asks for ("Horizontal", "Fire1"),
+// and which keys, mouse buttons and mouse movements drive each. It comes from a data asset
+// (content/input/InputMap.json); the built-in defaults hold the same bindings, so a missing
+// or broken asset still leaves the game playable.
+//
+// Asset form:
+//   { "axes": [ { "name": "Horizontal", "source": "Keys",
+//                 "positive": ["D", "RightArrow"], "negative": ["A", "LeftArrow"],
+//                 "sensitivity": 3, "gravity": 3, "deadZone": 0.001, "snap": true,
+//                 "invert": false }, ... ],
+//     "buttons": [ { "name": "Fire1", "keys": ["LeftCtrl"], "mouseButtons": [0] }, ... ] }
+// "source" is "Keys" (the default), "MouseX", "MouseY" or "MouseWheel"; key names are those of
+// Key.h; mouse buttons are 0 (left) to 4. Only "name" is required besides one binding.
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/input/Key.h"
+
+namespace engine {
+
+enum class AxisSource { Keys, MouseX, MouseY, MouseWheel };
+
+struct InputAxis {
+    std::string name;
+    AxisSource source = AxisSource::Keys;
+    std::vector<Key> positive;  // Keys: held pushes towards +1
+    std::vector<Key> negative;  // Keys: held pushes towards -1
+    // Keys: how fast the value moves towards the pressed direction, per second.
+    // Mouse and wheel: the factor from pixels (steps) to axis units.
+    float sensitivity = 3.0f;
+    float gravity = 3.0f;     // Keys: how fast the value falls back to 0, per second
+    float deadZone = 0.001f;  // a smoothed value closer to 0 than this reads 0
+    bool snap = false;        // Keys: pressing the opposite direction jumps to 0 first
+    bool invert = false;
+
+    bool operator==(const InputAxis&) const = default;
+};
+
+struct InputButton {
+    std::string name;
+    std::vector<Key> keys;
+    std::vector<int> mouseButtons;
+
+    bool operator==(const InputButton&) const = default;
+};
+
+struct InputMapLoadResult;
+
+class InputMap {
+public:
+    using LoadResult = InputMapLoadResult;
+
+    std::vector<InputAxis> axes;
+    std::vector<InputButton> buttons;
+
+    // The game's bindings, built in (the shipped asset says the same).
+    static InputMap Defaults();
+
+    // Reads a map asset. A bad asset logs an error naming the file and the field and returns
+    // no map; the caller keeps the defaults.
+    static LoadResult Load(const std::filesystem::path& file);
+    // The same from text; `source` names the asset in errors.
+    static LoadResult Parse(std::string_view text, std::string_view source);
+
+    // Empty when the map is usable; else "<field>: <what>" for the first problem (empty or
+    // repeated names, an axis or button without bindings, a sensitivity not above 0, a
+    // negative gravity, a dead zone outside [0, 1), a mouse button outside 0..4).
+    std::string Validate() const;
+
+    // Lookups by exact name; nullptr when absent.
+    const InputAxis* FindAxis(std::string_view name) const;
+    const InputButton* FindButton(std::string_view name) const;
+
+    bool operator==(const InputMap&) const = default;
+};
+
+struct InputMapLoadResult {
+    std::optional<InputMap> map;
+    std::string error;  // names the file and the field
+    bool Ok() const { return map.has_value(); }
+};
+
+std::string_view AxisSourceName(AxisSource source);
+
+}  // namespace engine

@@ -1,0 +1,591 @@
+// The input module: the map asset and its defaults, axis smoothing and raw values, one-frame
+// button and key edges, unknown names, mouse, wheel, scripted touches, acceleration, direct
+// overrides and several sources.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/Log.h"
+#include "engine/core/TestWorld.h"
+#include "engine/input/Input.h"
+#include "engine/input/InputMap.h"
+#include "engine/input/Key.h"
+#include "engine/input/ScriptedInputSource.h"
+
+namespace {
+
+using engine::AxisSource;
+using engine::Input;
+using engine::InputMap;
+using engine::Key;
+using engine::LogCapture;
+using engine::ScriptedInputSource;
+using engine::TouchPhase;
+
+constexpr float kDt = 0.1f;
+
+std::filesystem::path ShippedMap() {
+    // tests/engine/InputTest.cpp -> the repository root.
+    return std::filesystem::path(__FILE__).parent_path().parent_path().parent_path() / "content" / "input" /
+           "InputMap.json";
+}
+
+class InputTest : public ::testing::Test {
+protected:
+    InputTest() : input(world.Module<Input>()), script(input.AddSource<ScriptedInputSource>()) {}
+
+    void Frame(float dt = kDt) { world.Step(dt); }
+
+    engine::TestWorld world;
+    Input& input;
+    ScriptedInputSource& script;
+};
+
+// ---------------------------------------------------------------------------------------------
+// The map
+
+TEST(InputMapDefaults, NameEveryAxisAndButtonTheGameReads) {
+    const InputMap m = InputMap::Defaults();
+    EXPECT_EQ(m.Validate(), "");
+    for (const char* axis : {"Horizontal", "Vertical", "Mouse X", "Mouse Y", "Mouse ScrollWheel"})
+        EXPECT_NE(m.FindAxis(axis), nullptr) << axis;
+    for (const char* button :
+         {"Jump", "Fire1", "Aim", "Reload", "Change", "Grenade", "Melee", "ThrowGrenade", "Inventory"})
+        EXPECT_NE(m.FindButton(button), nullptr) << button;
+    EXPECT_EQ(m.FindAxis("Mouse ScrollWheel")->source, AxisSource::MouseWheel);
+    EXPECT_EQ(m.FindAxis("Mouse Y")->source, AxisSource::MouseY);
+}
+
+TEST(InputMapAsset, ShippedMapLoadsWithoutErrorsAndMatchesTheBuiltInBindings) {
+    LogCapture log;
+    const InputMap::LoadResult r = InputMap::Load(ShippedMap());
+    ASSERT_TRUE(r.Ok()) << r.error;
+    EXPECT_EQ(log.Count(engine::LogLevel::Error, ""), 0);
+    // The defaults stand in for a broken asset, so they must say the same as the asset.
+    EXPECT_TRUE(*r.map == InputMap::Defaults());
+}
+
+struct BadMap {
+    const char* label;
+    const char* text;
+    const char* field;  // the part of the error that names the field
+};
+
+class InputMapMalformed : public ::testing::TestWithParam<BadMap> {};
+
+TEST_P(InputMapMalformed, NamesTheFileAndFieldAndTheDefaultsStandIn) {
+    const BadMap& c = GetParam();
+    // A directory of its own, so parallel runs of the suite never share the file.
+    std::string dir = (std::filesystem::temp_directory_path() / "deadyard-inputmap-XXXXXX").string();
+    ASSERT_NE(mkdtemp(dir.data()), nullptr);
+    const std::filesystem::path file = std::filesystem::path(dir) / (std::string(c.label) + ".json");
+    {
+        std::FILE* f = std::fopen(file.string().c_str(), "wb");
+        ASSERT_NE(f, nullptr);
+        std::fputs(c.text, f);
+        std::fclose(f);
+    }
+    engine::TestWorld world;
+    Input& input = world.Module<Input>();
+    // Something other than the defaults first, to see them come back.
+    InputMap custom;
+    custom.buttons.push_back({"Only", {Key::K}, {}});
+    ASSERT_TRUE(input.SetMap(custom));
+
+    LogCapture log;
+    const InputMap::LoadResult r = input.LoadMap(file);
+    std::filesystem::remove_all(dir);
+    EXPECT_FALSE(r.Ok());
+    EXPECT_NE(r.error.find(file.string()), std::string::npos) << r.error;
+    EXPECT_NE(r.error.find(c.field), std::string::npos) << r.error;
+    EXPECT_EQ(log.Count(engine::LogLevel::Error, c.field), 1);
+    EXPECT_TRUE(input.Map() == InputMap::Defaults());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, InputMapMalformed,
+    ::testing::Values(
+        BadMap{"NotJson", "{\"axes\": [", "(file): not valid JSON"},
+        BadMap{"NotAnObject", "[1, 2]", "(file): must be a JSON object"},
+        BadMap{"UnknownTopField", "{\"axis\": []}", "(file): unknown field \"axis\""},
+        BadMap{"Empty", "{}", "(file): names no axes and no buttons"},
+        BadMap{"AxesNotAList", "{\"axes\": {}}", "axes: must be a list"},
+        BadMap{"UnknownKey", "{\"axes\": [{\"name\": \"H\", \"positive\": [\"D\", \"Dee\"]}]}",
+               "axes[0].positive[1]: unknown key \"Dee\""},
+        BadMap{"KeyNotText", "{\"buttons\": [{\"name\": \"B\", \"keys\": [3]}]}", "buttons[0].keys[0]: must be a key name"},
+        BadMap{"MissingName", "{\"buttons\": [{\"keys\": [\"A\"]}]}", "buttons[0].name: missing"},
+        BadMap{"EmptyName", "{\"buttons\": [{\"name\": \"\", \"keys\": [\"A\"]}]}", "buttons[0].name: must not be empty"},
+        BadMap{"DuplicateName",
+               "{\"axes\": [{\"name\": \"Fire1\", \"positive\": [\"A\"]}], \"buttons\": [{\"name\": \"Fire1\", "
+               "\"keys\": [\"B\"]}]}",
+               "buttons[0].name: \"Fire1\" is used twice"},
+        BadMap{"BadSource", "{\"axes\": [{\"name\": \"M\", \"source\": \"Joystick\"}]}", "axes[0].source"},
+        BadMap{"SensitivityZero", "{\"axes\": [{\"name\": \"H\", \"positive\": [\"D\"], \"sensitivity\": 0}]}",
+               "axes[0].sensitivity: must be above 0"},
+        BadMap{"SensitivityText", "{\"axes\": [{\"name\": \"H\", \"positive\": [\"D\"], \"sensitivity\": \"3\"}]}",
+               "axes[0].sensitivity: must be a number"},
+        BadMap{"NegativeGravity", "{\"axes\": [{\"name\": \"H\", \"positive\": [\"D\"], \"gravity\": -1}]}",
+               "axes[0].gravity: must not be negative"},
+        BadMap{"DeadZoneOne", "{\"axes\": [{\"name\": \"H\", \"positive\": [\"D\"], \"deadZone\": 1}]}",
+               "axes[0].deadZone"},
+        BadMap{"SnapNotFlag", "{\"axes\": [{\"name\": \"H\", \"positive\": [\"D\"], \"snap\": 1}]}",
+               "axes[0].snap: must be true or false"},
+        BadMap{"KeysAxisWithoutKeys", "{\"axes\": [{\"name\": \"H\"}]}", "axes[0]: a Keys axis needs"},
+        BadMap{"MouseAxisWithKeys", "{\"axes\": [{\"name\": \"M\", \"source\": \"MouseX\", \"positive\": [\"D\"]}]}",
+               "axes[0]: only a Keys axis"},
+        BadMap{"ButtonWithoutBindings", "{\"buttons\": [{\"name\": \"B\"}]}", "buttons[0]: needs keys or mouseButtons"},
+        BadMap{"MouseButtonSeven", "{\"buttons\": [{\"name\": \"B\", \"mouseButtons\": [0, 7]}]}",
+               "buttons[0].mouseButtons[1]: 7 is not a mouse button"},
+        BadMap{"UnknownButtonField", "{\"buttons\": [{\"name\": \"B\", \"keys\": [\"A\"], \"key\": \"A\"}]}",
+               "buttons[0]: unknown field \"key\""}),
+    [](const ::testing::TestParamInfo<BadMap>& info) { return std::string(info.param.label); });
+
+TEST(InputMapAsset, MissingFileIsAnErrorAndTheDefaultsStandIn) {
+    engine::TestWorld world;
+    Input& input = world.Module<Input>();
+    LogCapture log;
+    const auto r = input.LoadMap("/nonexistent/deadyard/InputMap.json");
+    EXPECT_FALSE(r.Ok());
+    EXPECT_NE(r.error.find("/nonexistent/deadyard/InputMap.json: cannot be read"), std::string::npos);
+    EXPECT_TRUE(input.Map() == InputMap::Defaults());
+}
+
+TEST(InputMapAsset, InvalidMapIsRefusedAndTheCurrentOneStays) {
+    engine::TestWorld world;
+    Input& input = world.Module<Input>();
+    InputMap bad;
+    bad.axes.push_back({"H", AxisSource::Keys, {Key::D}, {}, -1.0f});
+    LogCapture log;
+    EXPECT_FALSE(input.SetMap(bad));
+    EXPECT_EQ(log.Count(engine::LogLevel::Error, "axes[0].sensitivity"), 1);
+    EXPECT_TRUE(input.Map() == InputMap::Defaults());
+}
+
+TEST(InputKeys, EveryKeyNameReadsBackAsItsKey) {
+    for (int i = 0; i < engine::kKeyCount; ++i) {
+        const Key k = static_cast<Key>(i);
+        Key back = Key::Count;
+        ASSERT_TRUE(engine::KeyFromName(engine::KeyName(k), back)) << i;
+        EXPECT_EQ(back, k);
+    }
+    Key untouched = Key::Q;
+    EXPECT_FALSE(engine::KeyFromName("space", untouched));  // names are case-sensitive
+    EXPECT_EQ(untouched, Key::Q);
+    EXPECT_EQ(engine::DigitKey(0), Key::Digit0);
+    EXPECT_EQ(engine::DigitKey(9), Key::Digit9);
+    EXPECT_EQ(engine::DigitKey(10), Key::None);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Axes
+
+TEST_F(InputTest, KeysAxisRisesWithSensitivityAndFallsWithGravityWhileRawJumps) {
+    script.PressKey(Key::D);
+    const float rising[] = {0.3f, 0.6f, 0.9f, 1.0f, 1.0f};
+    for (float expected : rising) {
+        Frame();
+        EXPECT_NEAR(input.GetAxis("Horizontal"), expected, 1e-5f);
+        EXPECT_EQ(input.GetAxisRaw("Horizontal"), 1.0f);
+    }
+    script.ReleaseKey(Key::D);
+    const float falling[] = {0.7f, 0.4f, 0.1f, 0.0f};
+    for (float expected : falling) {
+        Frame();
+        EXPECT_NEAR(input.GetAxis("Horizontal"), expected, 1e-5f);
+        EXPECT_EQ(input.GetAxisRaw("Horizontal"), 0.0f);
+    }
+}
+
+TEST_F(InputTest, AlternateKeysDriveTheSameAxisAndOppositeKeysCancel) {
+    script.PressKey(Key::LeftArrow);
+    Frame();
+    EXPECT_EQ(input.GetAxisRaw("Horizontal"), -1.0f);
+    EXPECT_NEAR(input.GetAxis("Horizontal"), -0.3f, 1e-5f);
+    script.PressKey(Key::D);
+    Frame();
+    EXPECT_EQ(input.GetAxisRaw("Horizontal"), 0.0f);
+    script.ReleaseKey(Key::LeftArrow);
+    script.ReleaseKey(Key::D);
+    script.PressKey(Key::W);
+    Frame();
+    EXPECT_EQ(input.GetAxisRaw("Vertical"), 1.0f);
+    EXPECT_EQ(input.GetAxisRaw("Horizontal"), 0.0f);
+}
+
+TEST_F(InputTest, SnapJumpsToZeroWhenTheOppositeDirectionIsPressed) {
+    script.PressKey(Key::D);
+    world.StepFrames(5, kDt);
+    ASSERT_NEAR(input.GetAxis("Horizontal"), 1.0f, 1e-6f);
+    script.ReleaseKey(Key::D);
+    script.PressKey(Key::A);
+    Frame();
+    EXPECT_NEAR(input.GetAxis("Horizontal"), -0.3f, 1e-5f);  // from 0, not from 1
+
+    InputMap m = InputMap::Defaults();
+    for (auto& a : m.axes) a.snap = false;
+    ASSERT_TRUE(input.SetMap(m));
+    script.ReleaseKey(Key::A);
+    script.PressKey(Key::D);
+    world.StepFrames(5, kDt);
+    script.ReleaseKey(Key::D);
+    script.PressKey(Key::A);
+    Frame();
+    EXPECT_NEAR(input.GetAxis("Horizontal"), 0.7f, 1e-5f);  // without snap it turns gradually
+}
+
+TEST_F(InputTest, DeadZoneAndInvertApplyToTheSmoothedValue) {
+    InputMap m = InputMap::Defaults();
+    for (auto& a : m.axes)
+        if (a.name == "Horizontal") a.deadZone = 0.5f;
+        else if (a.name == "Vertical") a.invert = true;
+    ASSERT_TRUE(input.SetMap(m));
+    script.PressKey(Key::D);
+    script.PressKey(Key::W);
+    Frame();
+    EXPECT_EQ(input.GetAxis("Horizontal"), 0.0f);  // 0.3 is inside the dead zone
+    EXPECT_EQ(input.GetAxisRaw("Horizontal"), 1.0f);
+    EXPECT_NEAR(input.GetAxis("Vertical"), -0.3f, 1e-5f);
+    EXPECT_EQ(input.GetAxisRaw("Vertical"), -1.0f);
+    Frame();
+    EXPECT_NEAR(input.GetAxis("Horizontal"), 0.6f, 1e-5f);
+}
+
+TEST_F(InputTest, SmoothingRunsOnRealTimeWhileTheGameIsPaused) {
+    world.GetTime().SetTimeScale(0.0f);
+    script.PressKey(Key::D);
+    Frame();
+    EXPECT_NEAR(input.GetAxis("Horizontal"), 0.3f, 1e-5f);
+}
+
+TEST_F(InputTest, MouseAxesAndWheelReadThisFramesMovementTimesSensitivity) {
+    script.SetMousePosition(100.0f, 50.0f);
+    script.MoveMouse(10.0f, -4.0f);
+    script.MoveMouse(2.0f, 0.0f);
+    script.Scroll(1.0f);
+    Frame();
+    EXPECT_NEAR(input.GetAxis("Mouse X"), 1.2f, 1e-5f);
+    EXPECT_NEAR(input.GetAxisRaw("Mouse Y"), -0.4f, 1e-5f);
+    EXPECT_NEAR(input.GetAxis("Mouse ScrollWheel"), 0.1f, 1e-6f);
+    EXPECT_EQ(input.MouseDelta(), glm::vec2(12.0f, -4.0f));
+    EXPECT_EQ(input.MousePosition(), glm::vec2(112.0f, 46.0f));
+    Frame();
+    EXPECT_EQ(input.GetAxis("Mouse X"), 0.0f);
+    EXPECT_EQ(input.GetAxis("Mouse ScrollWheel"), 0.0f);
+    EXPECT_EQ(input.MousePosition(), glm::vec2(112.0f, 46.0f));  // the pointer stays where it was
+}
+
+// ---------------------------------------------------------------------------------------------
+// Buttons, keys and mouse buttons: edges last exactly one frame
+
+struct EdgeCase {
+    const char* label;
+    void (*press)(ScriptedInputSource&);
+    void (*release)(ScriptedInputSource&);
+    bool (*held)(const Input&);
+    bool (*down)(const Input&);
+    bool (*up)(const Input&);
+};
+
+class InputEdges : public ::testing::TestWithParam<EdgeCase> {};
+
+TEST_P(InputEdges, DownAndUpAreTrueForExactlyOneFrame) {
+    const EdgeCase& c = GetParam();
+    engine::TestWorld world;
+    Input& input = world.Module<Input>();
+    ScriptedInputSource& script = input.AddSource<ScriptedInputSource>();
+    world.Step(kDt);
+    EXPECT_FALSE(c.held(input));
+
+    c.press(script);
+    world.Step(kDt);
+    EXPECT_TRUE(c.held(input));
+    EXPECT_TRUE(c.down(input));
+    EXPECT_FALSE(c.up(input));
+    for (int i = 0; i < 3; ++i) {
+        world.Step(kDt);
+        EXPECT_TRUE(c.held(input));
+        EXPECT_FALSE(c.down(input));
+    }
+    c.release(script);
+    world.Step(kDt);
+    EXPECT_FALSE(c.held(input));
+    EXPECT_TRUE(c.up(input));
+    EXPECT_FALSE(c.down(input));
+    world.Step(kDt);
+    EXPECT_FALSE(c.up(input));
+
+    // A press and its release before one frame: held for that frame, released the next.
+    c.press(script);
+    c.release(script);
+    world.Step(kDt);
+    EXPECT_TRUE(c.held(input));
+    EXPECT_TRUE(c.down(input));
+    world.Step(kDt);
+    EXPECT_FALSE(c.held(input));
+    EXPECT_TRUE(c.up(input));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, InputEdges,
+    ::testing::Values(
+        EdgeCase{"NamedButton", [](ScriptedInputSource& s) { s.Press("Reload"); },
+                 [](ScriptedInputSource& s) { s.Release("Reload"); },
+                 [](const Input& i) { return i.GetButton("Reload"); },
+                 [](const Input& i) { return i.GetButtonDown("Reload"); },
+                 [](const Input& i) { return i.GetButtonUp("Reload"); }},
+        EdgeCase{"ButtonByItsKey", [](ScriptedInputSource& s) { s.PressKey(Key::Space); },
+                 [](ScriptedInputSource& s) { s.ReleaseKey(Key::Space); },
+                 [](const Input& i) { return i.GetButton("Jump"); },
+                 [](const Input& i) { return i.GetButtonDown("Jump"); },
+                 [](const Input& i) { return i.GetButtonUp("Jump"); }},
+        EdgeCase{"ButtonByMouseButton", [](ScriptedInputSource& s) { s.PressMouseButton(0); },
+                 [](ScriptedInputSource& s) { s.ReleaseMouseButton(0); },
+                 [](const Input& i) { return i.GetButton("Fire1"); },
+                 [](const Input& i) { return i.GetButtonDown("Fire1"); },
+                 [](const Input& i) { return i.GetButtonUp("Fire1"); }},
+        EdgeCase{"Key", [](ScriptedInputSource& s) { s.PressKey(Key::Digit3); },
+                 [](ScriptedInputSource& s) { s.ReleaseKey(Key::Digit3); },
+                 [](const Input& i) { return i.GetKey(Key::Digit3); },
+                 [](const Input& i) { return i.GetKeyDown(Key::Digit3); },
+                 [](const Input& i) { return i.GetKeyUp(Key::Digit3); }},
+        EdgeCase{"KeyByName", [](ScriptedInputSource& s) { s.PressKey(Key::Escape); },
+                 [](ScriptedInputSource& s) { s.ReleaseKey(Key::Escape); },
+                 [](const Input& i) { return i.GetKey("Escape"); },
+                 [](const Input& i) { return i.GetKeyDown("Escape"); },
+                 [](const Input& i) { return i.GetKeyUp("Escape"); }},
+        EdgeCase{"MouseButton", [](ScriptedInputSource& s) { s.PressMouseButton(1); },
+                 [](ScriptedInputSource& s) { s.ReleaseMouseButton(1); },
+                 [](const Input& i) { return i.GetMouseButton(1); },
+                 [](const Input& i) { return i.GetMouseButtonDown(1); },
+                 [](const Input& i) { return i.GetMouseButtonUp(1); }},
+        EdgeCase{"AxisReadAsButton", [](ScriptedInputSource& s) { s.PressKey(Key::S); },
+                 [](ScriptedInputSource& s) { s.ReleaseKey(Key::S); },
+                 [](const Input& i) { return i.GetButton("Vertical"); },
+                 [](const Input& i) { return i.GetButtonDown("Vertical"); },
+                 [](const Input& i) { return i.GetButtonUp("Vertical"); }}),
+    [](const ::testing::TestParamInfo<EdgeCase>& info) { return std::string(info.param.label); });
+
+// Counts the frames (and fixed steps) in which a button's Down edge was seen.
+struct EdgeCounter : engine::Component {
+    int framesDown = 0;
+    int fixedStepsDown = 0;
+    bool heldAtStart = false;
+    void OnStart() override { heldAtStart = GetWorld().Module<Input>().GetButton("Fire1"); }
+    void OnFixedStep() override {
+        if (GetWorld().Module<Input>().GetButtonDown("Fire1")) ++fixedStepsDown;
+    }
+    void OnFrame() override {
+        if (GetWorld().Module<Input>().GetButtonDown("Fire1")) ++framesDown;
+    }
+};
+
+TEST_F(InputTest, ComponentsSeeTheFramesInputFromOnStartOnAndTheEdgeInOneFrameOnly) {
+    EdgeCounter* c = world.CreateEntity("counter")->AddComponent<EdgeCounter>();
+    script.Press("Fire1");
+    Frame(0.06f);  // three fixed steps in this frame
+    EXPECT_TRUE(c->heldAtStart);  // input is ready before the first OnStart of the frame
+    EXPECT_EQ(c->framesDown, 1);
+    EXPECT_EQ(c->fixedStepsDown, 3);
+    world.StepFrames(10, 0.06f);
+    EXPECT_EQ(c->framesDown, 1);
+    EXPECT_EQ(c->fixedStepsDown, 3);
+}
+
+TEST_F(InputTest, ButtonReadAsAxisIsOneWhileHeld) {
+    script.PressMouseButton(0);
+    Frame();
+    EXPECT_EQ(input.GetAxis("Fire1"), 1.0f);
+    EXPECT_EQ(input.GetAxisRaw("Fire1"), 1.0f);
+    script.ReleaseMouseButton(0);
+    Frame();
+    EXPECT_EQ(input.GetAxis("Fire1"), 0.0f);
+}
+
+TEST_F(InputTest, AnyKeyCoversKeysAndMouseButtons) {
+    Frame();
+    EXPECT_FALSE(input.AnyKey());
+    script.PressMouseButton(2);
+    Frame();
+    EXPECT_TRUE(input.AnyKey());
+    EXPECT_TRUE(input.AnyKeyDown());
+    Frame();
+    EXPECT_TRUE(input.AnyKey());
+    EXPECT_FALSE(input.AnyKeyDown());
+}
+
+// ---------------------------------------------------------------------------------------------
+// Unknown names
+
+TEST_F(InputTest, UnknownNamesWarnOncePerNameAndReadZeroOrFalse) {
+    script.Press("Fire1");
+    Frame();
+    LogCapture log;
+    for (int i = 0; i < 5; ++i) {
+        EXPECT_EQ(input.GetAxis("Fire2"), 0.0f);
+        EXPECT_EQ(input.GetAxisRaw("Fire2"), 0.0f);
+        EXPECT_FALSE(input.GetButton("Fire2"));
+        EXPECT_FALSE(input.GetButtonDown("Fire2"));
+        EXPECT_FALSE(input.GetButtonUp("fire1"));  // names are exact
+        EXPECT_FALSE(input.GetKey("Enter"));
+        EXPECT_FALSE(input.GetMouseButton(9));
+        EXPECT_FALSE(input.GetMouseButtonDown(-1));
+    }
+    EXPECT_EQ(log.Count(engine::LogLevel::Warn, "\"Fire2\""), 1);
+    EXPECT_EQ(log.Count(engine::LogLevel::Warn, "\"fire1\""), 1);
+    EXPECT_EQ(log.Count(engine::LogLevel::Warn, "no key named \"Enter\""), 1);
+    EXPECT_EQ(log.Count(engine::LogLevel::Warn, "no mouse button"), 1);
+    EXPECT_TRUE(input.GetButton("Fire1"));
+}
+
+TEST_F(InputTest, OverrideForAnUnknownNameWarnsOnceAndChangesNothing) {
+    LogCapture log;
+    script.SetAxis("Strafe", 1.0f);
+    world.StepFrames(5, kDt);
+    EXPECT_EQ(log.Count(engine::LogLevel::Warn, "\"Strafe\""), 1);
+    EXPECT_EQ(input.GetAxis("Horizontal"), 0.0f);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Overrides, touches, acceleration, sources
+
+TEST_F(InputTest, DirectAxisValueReadsAsGivenAndEasesBackWhenCleared) {
+    script.SetAxis("Horizontal", 0.5f);
+    Frame();
+    EXPECT_EQ(input.GetAxis("Horizontal"), 0.5f);
+    EXPECT_EQ(input.GetAxisRaw("Horizontal"), 0.5f);
+    EXPECT_TRUE(input.GetButton("Horizontal"));
+    script.SetAxis("Horizontal", 4.0f);  // a Keys axis stays within -1 .. 1
+    Frame();
+    EXPECT_EQ(input.GetAxisRaw("Horizontal"), 1.0f);
+    script.ClearAxis("Horizontal");
+    Frame();
+    EXPECT_EQ(input.GetAxisRaw("Horizontal"), 0.0f);
+    EXPECT_NEAR(input.GetAxis("Horizontal"), 0.7f, 1e-5f);
+    script.SetAxis("Mouse X", 2.5f);  // mouse axes are not clamped
+    Frame();
+    EXPECT_EQ(input.GetAxis("Mouse X"), 2.5f);
+}
+
+TEST_F(InputTest, ScriptedTouchesGoThroughTheirPhases) {
+    script.BeginTouch(7, {10.0f, 20.0f});
+    Frame();
+    ASSERT_EQ(input.TouchCount(), 1);
+    EXPECT_EQ(input.GetTouch(0).fingerId, 7);
+    EXPECT_EQ(input.GetTouch(0).phase, TouchPhase::Began);
+    EXPECT_EQ(input.GetTouch(0).position, glm::vec2(10.0f, 20.0f));
+
+    Frame();
+    EXPECT_EQ(input.GetTouch(0).phase, TouchPhase::Stationary);
+    EXPECT_EQ(input.GetTouch(0).deltaPosition, glm::vec2(0.0f));
+
+    script.MoveTouch(7, {15.0f, 18.0f});
+    script.BeginTouch(8, {300.0f, 40.0f});
+    Frame();
+    ASSERT_EQ(input.TouchCount(), 2);
+    EXPECT_EQ(input.GetTouch(0).phase, TouchPhase::Moved);
+    EXPECT_EQ(input.GetTouch(0).deltaPosition, glm::vec2(5.0f, -2.0f));
+    EXPECT_EQ(input.GetTouch(1).fingerId, 8);
+    EXPECT_EQ(input.GetTouch(1).phase, TouchPhase::Began);
+
+    script.EndTouch(7);
+    script.CancelTouch(8);
+    Frame();
+    ASSERT_EQ(input.TouchCount(), 2);
+    EXPECT_EQ(input.GetTouch(0).phase, TouchPhase::Ended);
+    EXPECT_EQ(input.GetTouch(0).position, glm::vec2(15.0f, 18.0f));
+    EXPECT_EQ(input.GetTouch(1).phase, TouchPhase::Canceled);
+    Frame();
+    EXPECT_EQ(input.TouchCount(), 0);
+}
+
+TEST_F(InputTest, TapWithinOneFrameShowsBeganThenEnded) {
+    script.BeginTouch(1, {5.0f, 5.0f});
+    script.EndTouch(1);
+    Frame();
+    ASSERT_EQ(input.TouchCount(), 1);
+    EXPECT_EQ(input.GetTouch(0).phase, TouchPhase::Began);
+    Frame();
+    ASSERT_EQ(input.TouchCount(), 1);
+    EXPECT_EQ(input.GetTouch(0).phase, TouchPhase::Ended);
+    Frame();
+    EXPECT_EQ(input.TouchCount(), 0);
+}
+
+TEST_F(InputTest, BadTouchCallsWarnAndChangeNothing) {
+    LogCapture log;
+    script.MoveTouch(3, {1.0f, 1.0f});
+    script.EndTouch(3);
+    script.BeginTouch(4, {1.0f, 1.0f});
+    script.BeginTouch(4, {9.0f, 9.0f});
+    Frame();
+    EXPECT_EQ(log.Count(engine::LogLevel::Warn, "finger 3 is not down"), 2);
+    EXPECT_EQ(log.Count(engine::LogLevel::Warn, "finger 4 is already down"), 1);
+    ASSERT_EQ(input.TouchCount(), 1);
+    EXPECT_EQ(input.GetTouch(0).position, glm::vec2(1.0f, 1.0f));
+    EXPECT_EQ(input.GetTouch(1).fingerId, -1);
+    EXPECT_EQ(input.GetTouch(-1).fingerId, -1);
+    EXPECT_EQ(log.Count(engine::LogLevel::Warn, "touch 1 asked for"), 1);
+    EXPECT_EQ(log.Count(engine::LogLevel::Warn, "asked for"), 1);  // once, not per call
+}
+
+TEST_F(InputTest, AccelerationKeepsTheLastValueGiven) {
+    Frame();
+    EXPECT_EQ(input.Acceleration(), glm::vec3(0.0f));
+    script.SetAcceleration({0.0f, -1.0f, 0.2f});
+    Frame();
+    EXPECT_EQ(input.Acceleration(), glm::vec3(0.0f, -1.0f, 0.2f));
+    Frame();
+    EXPECT_EQ(input.Acceleration(), glm::vec3(0.0f, -1.0f, 0.2f));
+}
+
+TEST_F(InputTest, SeveralSourcesAddUpAndARemovedSourceLetsGo) {
+    ScriptedInputSource& second = input.AddSource<ScriptedInputSource>();
+    EXPECT_EQ(input.SourceCount(), 2);
+    script.PressKey(Key::D);
+    second.PressKey(Key::W);
+    script.MoveMouse(3.0f, 0.0f);
+    second.MoveMouse(4.0f, 1.0f);
+    Frame();
+    EXPECT_EQ(input.GetAxisRaw("Horizontal"), 1.0f);
+    EXPECT_EQ(input.GetAxisRaw("Vertical"), 1.0f);
+    EXPECT_EQ(input.MouseDelta(), glm::vec2(7.0f, 1.0f));
+
+    EXPECT_TRUE(input.RemoveSource(second));
+    EXPECT_FALSE(input.RemoveSource(second));
+    Frame();
+    EXPECT_EQ(input.GetAxisRaw("Vertical"), 0.0f);
+    EXPECT_TRUE(input.GetButtonUp("Vertical"));
+    EXPECT_EQ(input.GetAxisRaw("Horizontal"), 1.0f);
+}
+
+TEST_F(InputTest, ReleaseAllLetsGoOfEverything) {
+    script.PressKey(Key::A);
+    script.Press("Jump");
+    script.SetAxis("Vertical", 1.0f);
+    script.BeginTouch(2, {1.0f, 1.0f});
+    Frame();
+    script.ReleaseAll();
+    Frame();
+    EXPECT_EQ(input.GetAxisRaw("Horizontal"), 0.0f);
+    EXPECT_EQ(input.GetAxisRaw("Vertical"), 0.0f);
+    EXPECT_TRUE(input.GetButtonUp("Jump"));
+    EXPECT_EQ(input.TouchCount(), 0);
+}
+
+TEST(InputModule, UpdatesOncePerFrameWithoutBeingAskedAndStopsWithTheWorld) {
+    auto world = std::make_unique<engine::TestWorld>();
+    Input& input = world->Module<Input>();
+    ScriptedInputSource& script = input.AddSource<ScriptedInputSource>();
+    script.PressKey(Key::D);
+    world->Step(kDt);
+    world->Step(kDt);
+    EXPECT_NEAR(input.GetAxis("Horizontal"), 0.6f, 1e-5f);  // one smoothing step per frame
+    world.reset();  // the module's frame system goes with it
+}
+
+}  // namespace
