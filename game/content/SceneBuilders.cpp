@@ -6,6 +6,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/storage/PurchaseLedger.h"
+#include "game/content/ArenaBuilder.h"
 #include "game/content/GameContent.h"
 #include "game/core/GameManager.h"
 #include "game/core/GameServices.h"
@@ -18,9 +19,6 @@
 #include "game/player/Health.h"
 #include "game/player/PlayerHandler.h"
 
-#include <glm/gtc/constants.hpp>
-
-#include <cmath>
 #include <memory>
 #include <string>
 
@@ -30,7 +28,6 @@ namespace {
 constexpr const char* kMasterVolumeParameter = "MasterVolume";
 constexpr const char* kSfxVolumeParameter = "SFXVolume";
 constexpr const char* kMusicVolumeParameter = "MusicVolume";
-constexpr int kSpawnPoints = 8;
 
 void BuildSplash(engine::World& world, const GameContent& content) {
     engine::Entity* e = world.CreateEntity("GameManager");
@@ -50,16 +47,7 @@ void BuildMainMenu(engine::World& world) { world.CreateEntity("MainMenu"); }
 void BuildSelectLevel(engine::World& world) { world.CreateEntity("SelectLevel"); }
 
 void BuildLevel(engine::World& world, const SceneOptions& options) {
-    engine::Entity* arena = world.CreateEntity("Arena");
-
-    // Spawn points on a ring around the centre; the interim spawner places its copies within
-    // the same radius.
-    engine::Entity* points = world.CreateEntity("SpawnPoints", arena);
-    for (int i = 0; i < kSpawnPoints; ++i) {
-        const float a = glm::two_pi<float>() * static_cast<float>(i) / kSpawnPoints;
-        engine::Entity* p = world.CreateEntity("SpawnPoint " + std::to_string(i + 1), points);
-        p->GetTransform().SetPosition({std::cos(a) * options.arenaRadius, 0.0f, std::sin(a) * options.arenaRadius});
-    }
+    const Arena arena = ArenaBuilder::Build(world);
 
     engine::Entity* level = world.CreateEntity("LevelManager");
     VEZID::LevelManager* lm = level->AddComponent<VEZID::LevelManager>();
@@ -69,14 +57,15 @@ void BuildLevel(engine::World& world, const SceneOptions& options) {
     lm->spawnerName = "Spawner";
     lm->spawnManager = spawner;
     clock->levelManager = lm;
-    spawner->spawnRadius = options.arenaRadius;
-    spawner->spawnerContainer = points;
+    spawner->spawnFields = arena.spawnFields;
+    spawner->spawnerContainer = world.CreateEntity("Spawners", level);
 
     world.CreateEntity("GameUIManager")->AddComponent<Velmora::GameUIManager>();
 
     engine::Entity* player = world.CreateEntity("Player");
     player->SetTag("Player");
     player->SetLayer(PhysicsLayer::PLAYER);
+    player->GetTransform().SetPosition(arena.playerStart);
     VEZID::Health* health = player->AddComponent<VEZID::Health>();
     health->m_HealthValue.Initialize("PlayerHealth");
     health->m_HealthValue.m_Value = 100.0f;

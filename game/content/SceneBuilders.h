@@ -20,8 +20,6 @@ inline constexpr const char* SelectLevel = "SelectLevel";
 struct SceneOptions {
     // The level's player plays itself (headless runs; the desktop controls come later).
     bool autoPlayer = true;
-    // Radius of the ring of spawn points around the arena's centre, in metres.
-    float arenaRadius = 8.0f;
 };
 
 // Loads the content once (the splash hands it to the game manager), enters the item catalogue

@@ -1,40 +1,27 @@
-// Interim spawn manager: one spawning routine of its own until the spawners exist.
+// The spawn manager: spawn data, building the spawners, and the level messages.
 #include "game/level/SpawnManager.h"
 
 #include <cmath>
 
 #include "engine/core/Log.h"
+#include "engine/core/Random.h"
 #include "engine/core/World.h"
-#include "game/core/GameManager.h"
-#include "game/environment/DayAndNightControl.h"
-#include "game/level/Agent.h"
+#include "game/level/InfiniteSpawner.h"
 #include "game/level/LevelManager.h"
+#include "game/level/Spawner.h"
+#include "game/level/SwarmSpawner.h"
 
 namespace VEZID {
-namespace {
-
-constexpr const char* kSpawnRoutine = "Spawn";
-constexpr const char* kSpawnerType = "Spawner";
-constexpr float kDelayToStart = 3.0f;
-// A round that cannot spawn (paused, or too many alive) waits this long, in real time like
-// the spawners it stands in for.
-constexpr float kWaitRound = 5.0f;
-
-int LivingEnemies() {
-    LevelManager* lm = LevelManager::instance();
-    return lm ? lm->NumberOfEnemies() : 0;
-}
-
-}  // namespace
 
 SpawnManager::SpawnManager(const SpawnManager& o)
     : engine::Component(o),
       IsDynamic(o.IsDynamic),
       startSpawnOnStart(o.startSpawnOnStart),
       seriesType(o.seriesType),
+      FieldMode(o.FieldMode),
       spawnerContainer(o.spawnerContainer),
-      spawnRadius(o.spawnRadius),
-      maxSpawn(o.maxSpawn) {}
+      spawnFields(o.spawnFields),
+      spawners(o.spawners) {}
 
 void SpawnManager::OnEnabled() {
     if (!startSpawnOnStart)
@@ -48,7 +35,7 @@ void SpawnManager::OnStart() {
     if (startSpawnOnStart) StartSpawn();
 }
 
-// ---- Building ----
+// ---- Spawn data ----
 
 int SpawnManager::GetDelayToSpawn(int level) {
     if (level < 10) return 5;
@@ -59,63 +46,104 @@ int SpawnManager::GetDelayToSpawn(int level) {
 }
 
 int SpawnManager::SpawnCountFor(int level) {
-    if (level < 1) level = 1;  // log10 is meaningless below 1
+    if (level < 1) level = 1;
     return level * 5 + static_cast<int>(std::floor(std::log10(static_cast<double>(level)))) * 10;
 }
 
 void SpawnManager::GenerateSpawnData(int level, const ZombieCollection& zombieCollection) {
     _spawnData = SpawnData{};
     _spawnData.type = SpawnerType::Swarm;
-    _spawnData.level = level;
-    _spawnData.collection = zombieCollection;
+    _spawnData.spawnFields = PickRandomSpawnFields(level, spawnFields);
+    _spawnData.instruction = PickRandomInstruction(level, zombieCollection);
     _spawnData.delayToSpawn = GetDelayToSpawn(level);
+}
+
+std::vector<engine::Ref<SpawnField>> SpawnManager::PickRandomSpawnFields(
+    int level, const std::vector<engine::Ref<SpawnField>>& source) {
+    const size_t count = source.size();
+    if (level <= 9) {
+        const size_t take = std::min(count, static_cast<size_t>(level < 4 ? 3 : 6));
+        return std::vector<engine::Ref<SpawnField>>(source.begin(), source.begin() + static_cast<long>(take));
+    }
+    const size_t wanted = static_cast<size_t>(2 * level);
+    if (wanted >= count) return source;
+    // A generator of its own per call, seeded from the world's: the draws replay with the seed.
+    engine::Random random(GetWorld().GetRandom().NextU64());
+    std::vector<engine::Ref<SpawnField>> picked;
+    picked.reserve(wanted);
+    for (size_t i = 0; i < wanted; ++i) picked.push_back(source[static_cast<size_t>(random.Range(0, static_cast<int>(count)))]);
+    return picked;
+}
+
+SwarmInstruction SpawnManager::PickRandomInstruction(int /*level*/, const ZombieCollection& zombieCollection) const {
+    SwarmInstruction instruction;
+    instruction.count = 0;
+    instruction.prefab.clear();
+    instruction.zombieCollection = zombieCollection;
+    return instruction;
+}
+
+std::vector<SwarmInstruction> SpawnManager::PickRandomInstructions(int level,
+                                                                   const ZombieCollection& zombieCollection) const {
+    return {PickRandomInstruction(level, zombieCollection)};
+}
+
+// ---- Building ----
+
+engine::Entity* SpawnManager::Container() {
+    if (engine::Entity* c = spawnerContainer.Get()) return c;
+    // Built spawners need a parent of their own, or rebuilding would clear unrelated objects.
+    engine::Entity* c = GetWorld().CreateEntity("Spawners", &GetEntity());
+    spawnerContainer = c;
+    engine::Log::Info("[SpawnManager] no spawner container set: made one under {}", GetEntity().Name());
+    return c;
 }
 
 void SpawnManager::InstantiateSpawnSystem() {
     if (!IsDynamic) return;
-    StopSpawn();
-    m_mode = Mode::None;
-    if (_spawnData.type == SpawnerType::Swarm) {
-        m_mode = Mode::Swarm;
-        m_delay = _spawnData.delayToSpawn;
+    engine::Entity* container = Container();
+    std::vector<engine::Entity*> old;
+    for (int i = 0; i < container->GetTransform().ChildCount(); ++i)
+        old.push_back(&container->GetTransform().Child(i)->GetEntity());
+    for (engine::Entity* e : old) {
+        // Destruction waits for the end of the frame; an old spawner must not spawn meanwhile.
+        e->SetActive(false);
+        GetWorld().Destroy(e);
     }
+    spawners.clear();
+    if (_spawnData.type != SpawnerType::Swarm) return;
+
+    engine::Entity* e = GetWorld().CreateEntity("SwarmSpawner", container);
+    SwarmSpawner* swarm = e->AddComponent<SwarmSpawner>();
+    swarm->FieldMode = SpawnField::Mode::Area;
+    swarm->spawnFields = _spawnData.spawnFields;
+    swarm->swarmInstruction = _spawnData.instruction;
+    swarm->delayToSpawn = _spawnData.delayToSpawn;
+    spawners.push_back(swarm);
 }
 
 void SpawnManager::InstantiateInfiniteSpawn() {
-    StopSpawn();
-    m_mode = Mode::Infinite;
-    if (Velmora::GameManager::instance())
-        m_infiniteCollection = Velmora::GameManager::GameConfig().ZombieCollection;
-    else
-        engine::Log::Warn("[SpawnManager] no game manager: the endless spawning has no templates");
+    engine::Entity* e = GetWorld().CreateEntity("InfiniteSpawner", Container());
+    InfiniteSpawner* endless = e->AddComponent<InfiniteSpawner>();
+    endless->FieldMode = SpawnField::Mode::Area;
+    endless->spawnFields = spawnFields;
+    spawners.push_back(endless);
 }
 
 void SpawnManager::SetSpawnCount(int level) {
     m_count = SpawnCountFor(level);
     m_delay = GetDelayToSpawn(level);
+    for (const engine::Ref<Spawner>& s : spawners)
+        if (Spawner* spawner = s.Get()) spawner->SetSpawnCount(m_count, m_delay);
 }
 
 // ---- Running ----
 
 void SpawnManager::StartSpawn() {
-    if (seriesType != SeriesType::None || m_mode == Mode::None) return;
-    StopRoutine(kSpawnRoutine);
-    _stopSpawn = false;
-    m_paused = false;
-    m_spawned = 0;
-    SendSpawner("OnSpawnStarted");
-    StartRoutine(SpawnRoutine(), kSpawnRoutine);
+    if (seriesType != SeriesType::None) return;
+    for (const engine::Ref<Spawner>& s : spawners)
+        if (Spawner* spawner = s.Get()) spawner->StartSpawn();
 }
-
-void SpawnManager::StopSpawn() {
-    m_paused = false;
-    _stopSpawn = true;
-    StopRoutine(kSpawnRoutine);
-}
-
-void SpawnManager::EndSpawn() { SendSpawner("OnSpawnCompleted"); }
-
-bool SpawnManager::IsSpawning() const { return IsRoutineRunning(kSpawnRoutine); }
 
 void SpawnManager::OnLevelStateChanged(LevelMessage message) {
     switch (message) {
@@ -123,68 +151,41 @@ void SpawnManager::OnLevelStateChanged(LevelMessage message) {
             StartSpawn();
             break;
         case LevelMessage::Pause:
-            m_paused = true;
+            for (const engine::Ref<Spawner>& s : spawners)
+                if (Spawner* spawner = s.Get()) spawner->isPaused = true;
             break;
         case LevelMessage::StopSpawn:
-            StopSpawn();
+            for (const engine::Ref<Spawner>& s : spawners)
+                if (Spawner* spawner = s.Get()) spawner->StopSpawn();
             break;
         case LevelMessage::End:
-            StopSpawn();
-            EndSpawn();
+            for (const engine::Ref<Spawner>& s : spawners)
+                if (Spawner* spawner = s.Get()) {
+                    spawner->StopSpawn();
+                    spawner->EndSpawn();
+                }
             break;
         case LevelMessage::Continue:
-            m_paused = false;
+            for (const engine::Ref<Spawner>& s : spawners)
+                if (Spawner* spawner = s.Get()) spawner->isPaused = false;
             break;
         default:
             break;
     }
 }
 
-void SpawnManager::SendSpawner(const char* filter) { GetWorld().Hub().Send(kSpawnerType, filter); }
-
-// Story: `m_count` rounds, each a spawn followed by the pace wait (the last one too), then the
-// completion. A paused round uses up its place, as the swarm spawner's does. Survival: rounds
-// for ever at the pace of the current day, waiting while paused or while maxSpawn live.
-engine::Routine SpawnManager::SpawnRoutine() {
-    co_await engine::Seconds(kDelayToStart);
-    if (m_mode == Mode::Swarm) {
-        for (int i = 0; i < m_count; ++i) {
-            if (_stopSpawn) co_return;
-            if (m_paused) {
-                co_await engine::RealSeconds(kWaitRound);
-                continue;
-            }
-            SpawnOne(_spawnData.collection);
-            if (m_delay > 0) co_await engine::Seconds(static_cast<float>(m_delay));
-        }
-        if (!_stopSpawn) EndSpawn();
-        co_return;
-    }
-    while (!_stopSpawn) {
-        if (m_paused || LivingEnemies() >= maxSpawn) {
-            co_await engine::RealSeconds(kWaitRound);
-            continue;
-        }
-        SpawnOne(m_infiniteCollection);
-        DayAndNightControl* tc = LevelManager::TimeController();
-        co_await engine::Seconds(static_cast<float>(GetDelayToSpawn(tc ? tc->currentDay : 1)));
-    }
+int SpawnManager::Spawned() const {
+    int n = 0;
+    for (const engine::Ref<Spawner>& s : spawners)
+        if (const Spawner* spawner = s.Get()) n += spawner->Spawned();
+    return n;
 }
 
-bool SpawnManager::SpawnOne(ZombieCollection& collection) {
-    if (collection.Collection().empty()) {
-        engine::Log::Error("[SpawnManager] the zombie collection is empty: nothing to spawn");
-        return false;
-    }
-    const std::string name = collection.GetRandom(GetWorld().GetRandom());
-    engine::Random& random = GetWorld().GetRandom();
-    const glm::vec3 offset(random.Range(-spawnRadius, spawnRadius), 0.0f, random.Range(-spawnRadius, spawnRadius));
-    const glm::vec3 pos = GetTransform().Position() + offset;
-    engine::Entity* copy = GetWorld().GetPool().Spawn(name, pos, glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
-    if (!copy) return false;
-    m_spawned += 1;
-    if (Agent* agent = copy->GetComponentInChildren<Agent>()) agent->Initialize();
-    return true;
+bool SpawnManager::IsSpawning() const {
+    for (const engine::Ref<Spawner>& s : spawners)
+        if (const Spawner* spawner = s.Get())
+            if (spawner->IsSpawning()) return true;
+    return false;
 }
 
 }  // namespace VEZID

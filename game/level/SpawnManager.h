@@ -1,24 +1,23 @@
-// The spawn manager, interim version: builds the level's spawning from the level manager's
-// calls and follows the level messages. Until the spawners and spawn fields exist it runs one
-// spawning routine of its own: after Start it announces "OnSpawnStarted", waits 3 s, then
-// takes a copy of a template from the zombie collection out of the object pool every
-// GetDelayToSpawn seconds of game time (Story: the count set by SetSpawnCount, then
-// "OnSpawnCompleted" one wait after the last copy; Survival: for ever, at most maxSpawn
-// living). The swarm and endless spawners replace this body in the next issue; the public
-// operations keep these names.
+// The spawn manager: builds the level's spawners when the level starts and relays the level
+// messages to them. In Story the level manager has it generate the day's spawn data (which
+// spawn fields, which enemy collection, what pace) and build one swarm spawner from it, then
+// sizes the swarm when play begins; in Survival it builds one endless spawner over all the
+// level's spawn fields. Start starts the spawners, Pause and Continue hold and release them,
+// StopSpawn stops them and End stops them and reports completion.
 #pragma once
 
-#include <glm/vec3.hpp>
-
-#include <string>
+#include <vector>
 
 #include "engine/core/Component.h"
-#include "engine/core/Event.h"
 #include "engine/core/Entity.h"
+#include "engine/core/Event.h"
 #include "engine/core/Ref.h"
-#include "engine/core/Routine.h"
 #include "game/level/LevelState.h"
+#include "game/level/SpawnField.h"
+#include "game/level/SwarmInstruction.h"
 #include "game/level/ZombieCollection.h"
+
+class Spawner;
 
 namespace VEZID {
 
@@ -27,72 +26,73 @@ public:
     enum class SeriesType : int { None = 0, Sequential = 1, Random = 2 };
     enum class SpawnerType : int { Swarm = 1, Wave = 2 };
 
-    // What GenerateSpawnData prepares for the Story spawning.
+    // What GenerateSpawnData prepares for the Story swarm.
     struct SpawnData {
         SpawnerType type = SpawnerType::Swarm;
-        int level = 1;
-        ZombieCollection collection;  // the templates to draw from
-        int delayToSpawn = 5;
+        std::vector<engine::Ref<SpawnField>> spawnFields;
+        SwarmInstruction instruction;
+        int delayToSpawn = 0;
     };
 
     // Editor-set values.
     bool IsDynamic = false;           // build from generated data (the level manager sets it in Story)
     bool startSpawnOnStart = false;   // start at start instead of on the level's Start message
-    SeriesType seriesType = SeriesType::None;  // only None starts spawning
-    engine::Ref<engine::Entity> spawnerContainer;  // parent of built spawners (unused until they exist)
-    // Interim: copies appear within this many metres of the manager along x and z.
-    float spawnRadius = 8.0f;
-    // Interim (Survival): no new copy while this many enemies live.
-    int maxSpawn = 10;
+    SeriesType seriesType = SeriesType::None;        // only None starts the spawners
+    SpawnField::Mode FieldMode = SpawnField::Mode::Point;  // the built spawners use Area regardless
+    engine::Ref<engine::Entity> spawnerContainer;   // parent of the built spawners
+    std::vector<engine::Ref<SpawnField>> spawnFields;  // the level's spawn fields
+    std::vector<engine::Ref<Spawner>> spawners;        // replaced when the Story system is built
 
     SpawnManager() = default;
     SpawnManager(const SpawnManager& o);
 
-    // Story, at level start: the templates and pace for `level`.
+    // Story, at level start: the fields, instruction and pace for `level`.
     void GenerateSpawnData(int level, const ZombieCollection& zombieCollection);
-    // Story: builds the swarm spawning from the generated data (only when IsDynamic).
-    void InstantiateSpawnSystem();
-    // Survival: builds the endless spawning (templates from the game tables).
-    void InstantiateInfiniteSpawn();
-    // Story, when play begins: count = level × 5 + floor(log10(level)) × 10, pace from
-    // GetDelayToSpawn(level). A level below 1 counts as 1.
-    void SetSpawnCount(int level);
+    // Levels below 10 use the first fields of `source` in order (3 below level 4, else 6);
+    // from level 10 on all of them when 2 x level covers the list, else 2 x level fields
+    // drawn with repetition by a generator seeded, per call, from the world's random numbers
+    // (so a seeded run replays).
+    std::vector<engine::Ref<SpawnField>> PickRandomSpawnFields(int level,
+                                                               const std::vector<engine::Ref<SpawnField>>& source);
+    // An instruction with count 0 (SetSpawnCount sizes it), no fixed template and the collection.
+    SwarmInstruction PickRandomInstruction(int level, const ZombieCollection& zombieCollection) const;
+    std::vector<SwarmInstruction> PickRandomInstructions(int level, const ZombieCollection& zombieCollection) const;
     // Seconds between spawns: 5 below level 10, 4 below 20, 3 below 30, 2 below 50, else 1.
     static int GetDelayToSpawn(int level);
+    // level x 5 + floor(log10(level)) x 10; a level below 1 counts as 1 (log10 has no answer).
     static int SpawnCountFor(int level);
 
+    // Story (only when IsDynamic): destroys the container's children and builds one swarm
+    // spawner from the generated data; it becomes the whole spawner list.
+    void InstantiateSpawnSystem();
+    // Survival: adds an endless spawner over the manager's spawn fields to the spawner list.
+    void InstantiateInfiniteSpawn();
+    // Story, when play begins: every spawner gets SpawnCountFor(level) and GetDelayToSpawn(level).
+    void SetSpawnCount(int level);
+    // Starts every spawner in list order when seriesType is None; otherwise nothing.
     void StartSpawn();
     void OnLevelStateChanged(LevelMessage message);
 
     // Read-outs for the level, tests and headless summaries.
+    const SpawnData& GetSpawnData() const { return _spawnData; }
+    // Pooled copies the spawners brought into play since they last started.
+    int Spawned() const;
+    // Whether any spawner is running its spawning routine.
+    bool IsSpawning() const;
+    // The count and pace the last SetSpawnCount handed out (0 before the first).
     int SpawnCount() const { return m_count; }
     int DelayToSpawn() const { return m_delay; }
-    int Spawned() const { return m_spawned; }
-    bool IsSpawning() const;
-    bool IsPaused() const { return m_paused; }
-    const SpawnData& GetSpawnData() const { return _spawnData; }
 
     void OnEnabled() override;
     void OnStart() override;
     void OnDisabled() override;
 
 private:
-    enum class Mode { None, Swarm, Infinite };
-
-    engine::Routine SpawnRoutine();
-    bool SpawnOne(ZombieCollection& collection);
-    void StopSpawn();
-    void EndSpawn();
-    void SendSpawner(const char* filter);
+    engine::Entity* Container();
 
     SpawnData _spawnData;
-    ZombieCollection m_infiniteCollection;
-    Mode m_mode = Mode::None;
     int m_count = 0;
-    int m_delay = 5;
-    int m_spawned = 0;
-    bool m_paused = false;
-    bool _stopSpawn = true;
+    int m_delay = 0;
     engine::EventToken m_levelMessages;
 };
 

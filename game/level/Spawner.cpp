@@ -8,7 +8,9 @@
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "game/core/GameManager.h"
+#include "game/environment/DayAndNightControl.h"
 #include "game/level/Agent.h"
+#include "game/level/LevelManager.h"
 
 Spawner::Spawner(const Spawner& o)
     : engine::Component(o),
@@ -28,6 +30,20 @@ void Spawner::EndSpawn() { GetWorld().Hub().Send(kMessageType, kSpawnCompleted);
 void Spawner::SetSpawnCount(int /*count*/, int /*delay*/) {}
 
 std::string Spawner::LogName() const { return Type().name + " '" + GetEntity().Name() + "'"; }
+
+int Spawner::LivingEnemies() {
+    const VEZID::LevelManager* lm = VEZID::LevelManager::instance();
+    return lm ? lm->NumberOfEnemies() : 0;
+}
+
+int Spawner::CurrentDay() {
+    if (const DayAndNightControl* tc = VEZID::LevelManager::TimeController()) return tc->currentDay;
+    if (!m_warnedNoClock) {
+        m_warnedNoClock = true;
+        engine::Log::Warn("[Spawner] {}: the level has no day-and-night clock; spawning as on day 1", LogName());
+    }
+    return 1;
+}
 
 bool Spawner::HasSpawnPosition() const {
     if (FieldMode != SpawnField::Mode::Point && FieldMode != SpawnField::Mode::Area) return true;

@@ -48,6 +48,8 @@ public:
     // How many to spawn and the seconds between spawns; nothing in the base.
     virtual void SetSpawnCount(int count, int delay);
     void SetPaused(bool flag) { isPaused = flag; }
+    // Whether its spawning is under way (a routine or timer running); false in the base.
+    virtual bool IsSpawning() const { return false; }
 
     // Point and Area: GetRandomPoint(). Any other mode: the fixed position (1, 1, 1).
     glm::vec3 GetSpawnPosition();
@@ -80,7 +82,15 @@ protected:
     VEZID::Agent* SpawnFromPool(std::string_view templateName);
     // Name of this spawner in log lines: its class and its object.
     std::string LogName() const;
+    // The level manager's count of living enemies (0 without a level manager).
+    static int LivingEnemies();
+    // The level clock's current day. A level that spawns needs its clock; without one this
+    // says so once per spawner and answers 1.
+    int CurrentDay();
 
     int _lastIndex = -1;
     int m_spawned = 0;
+
+private:
+    bool m_warnedNoClock = false;
 };

@@ -105,7 +105,8 @@ TEST_F(LevelManagerTest, StoryStartSizesTheSwarmWhenPlayBegins) {
     L.options.spawnManager = true;
     ASSERT_TRUE(L.Play(GamePlayMode::Story, 12));
     EXPECT_TRUE(L.sm->IsDynamic);
-    EXPECT_EQ(L.sm->GetSpawnData().level, 12);
+    EXPECT_EQ(L.sm->GetSpawnData().delayToSpawn, 4);
+    EXPECT_EQ(L.sm->GetSpawnData().spawnFields.size(), 5u);  // 2 x 12 covers all five fields
     EXPECT_EQ(L.sm->SpawnCount(), 0);
     L.PassIntro();
     EXPECT_EQ(L.sm->SpawnCount(), 70);

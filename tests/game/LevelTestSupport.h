@@ -1,6 +1,6 @@
 // A level scene for tests: the persistent game manager as the splash makes it, and a "LevelAR"
-// scene holding the level manager with its clock, optionally the spawn manager, the game UI
-// manager and the player, built from options. Everything runs on an exact clock; the level's
+// scene holding the level manager with its clock, optionally the spawn manager (with a ring of
+// spawn points), the game UI manager and the player, built from options. Everything runs on an exact clock; the level's
 // broadcasts are recorded in order.
 #pragma once
 
@@ -16,6 +16,7 @@
 #include "game/level/IAgentManager.h"
 #include "game/level/LevelManager.h"
 #include "game/level/SpawnManager.h"
+#include "game/level/SpawnPoint.h"
 #include "game/level/TestAgent.h"
 #include "game/player/Health.h"
 #include "game/player/PlayerHandler.h"
@@ -23,6 +24,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
@@ -39,6 +41,9 @@ struct LevelOptions {
     bool uiManager = true;
     bool timeController = true;
     bool spawnManager = false;
+    // Spawn points the spawn manager gets, on a ring of spawnRadius metres around the origin.
+    int spawnFields = 5;
+    float spawnRadius = 10.0f;
     bool player = true;
     bool quickStart = false;
     bool autoPlay = false;
@@ -132,7 +137,17 @@ private:
             tc = clock;
         }
         if (options.spawnManager) {
-            VEZID::SpawnManager* spawner = w.CreateEntity("SpawnManager")->AddComponent<VEZID::SpawnManager>();
+            engine::Entity* e = w.CreateEntity("SpawnManager");
+            VEZID::SpawnManager* spawner = e->AddComponent<VEZID::SpawnManager>();
+            spawner->spawnerContainer = w.CreateEntity("Spawners", e);
+            engine::Entity* fields = w.CreateEntity("SpawnFields");
+            for (int i = 0; i < options.spawnFields; ++i) {
+                const float a = 6.2831853f * static_cast<float>(i) / static_cast<float>(options.spawnFields);
+                engine::Entity* p = w.CreateEntity("SpawnPoint " + std::to_string(i), fields);
+                p->GetTransform().SetPosition(
+                    glm::vec3(std::cos(a) * options.spawnRadius, 0.0f, std::sin(a) * options.spawnRadius));
+                spawner->spawnFields.push_back(p->AddComponent<VEZID::SpawnPoint>());
+            }
             manager->spawnManager = spawner;
             sm = spawner;
         }

@@ -5,6 +5,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/TestWorld.h"
+#include "game/content/ArenaBuilder.h"
 #include "game/content/SceneBuilders.h"
 #include "game/core/GameManager.h"
 #include "game/core/GameUIManager.h"
@@ -20,6 +21,8 @@
 
 #include <sys/wait.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -104,17 +107,16 @@ TEST_F(ScenarioTest, LevelSceneHoldsTheLevelPiecesAndTheManagerSurvivesIt) {
     EXPECT_EQ(GameManager::Player(), player);
     EXPECT_EQ(gm->player(), player->GetComponent<VEZID::PlayerHandler>());
 
-    engine::Entity* points = world.Find("SpawnPoints");
-    ASSERT_NE(points, nullptr);
-    std::vector<engine::Entity*> all;
-    world.GetAllEntities(all);
-    int spawnPoints = 0;
-    for (engine::Entity* e : all)
-        if (e->ParentEntity() == points) {
-            ++spawnPoints;
-            EXPECT_NEAR(glm::length(e->GetTransform().Position()), 8.0f, 1e-4f) << e->Name();
-        }
-    EXPECT_EQ(spawnPoints, 8);
+    // The spawn manager hands out the yard's spawn fields, all along its edges, inside the walls.
+    const VEZID::SpawnManager* sm = lm->spawnManager.Get();
+    ASSERT_EQ(sm->spawnFields.size(), ArenaBuilder::Spawns().size());
+    for (const engine::Ref<SpawnField>& f : sm->spawnFields) {
+        ASSERT_NE(f.Get(), nullptr);
+        const glm::vec3 p = f->GetTransform().Position();
+        EXPECT_GE(std::max(std::abs(p.x), std::abs(p.z)), 10.0f) << f->GetEntity().Name();
+        EXPECT_LT(std::max(std::abs(p.x), std::abs(p.z)), ArenaBuilder::kHalfSize) << f->GetEntity().Name();
+    }
+    EXPECT_LT(glm::length(player->GetTransform().Position()), 2.0f) << "the player starts near the centre";
 
     // Home: the menu scene, the level's objects are gone, the manager stays.
     gm->LoadHome();
