@@ -1,0 +1,187 @@
+// Colliders: the shapes physics sees. A collider belongs to the nearest RigidBody on its entity
+// or a parent entity; several colliders under one body form a compound on that body. A collider
+// with no body above it is static: it does not move by itself, and moving its Transform
+// teleports it (picked up before the next step or query).
+//
+// A trigger collider pushes nothing; it reports OnTriggerBegin/Stay/End to the components of
+// its entity (and of its body's entity) and of the other side, for every collider overlapping
+// it, as long as one of the two is not static. Colliders under the same body never touch each
+// other. The layer of a collider is its entity's layer.
+//
+// Shape sizes are local: the Transform's scale applies (a sphere takes the largest axis, a
+// capsule's radius the larger of the two axes across it). Setters take effect at the next step
+// or query.
+#pragma once
+
+#include <glm/vec3.hpp>
+
+#include <cstdint>
+#include <vector>
+
+#include "engine/core/Component.h"
+#include "engine/physics/Aabb.h"
+
+namespace engine {
+
+class RigidBody;
+class PhysicsWorld;
+
+namespace detail {
+struct ColliderState;
+struct PhysicsImpl;
+}
+
+enum class ColliderShape { Box, Sphere, Capsule, Mesh };
+
+class Collider : public Component {
+public:
+    ~Collider() override;
+
+    // Read by the navigation bake: static geometry the navmesh is built from, and its area id.
+    bool navigationStatic = false;
+    int navigationArea = 0;
+
+    ColliderShape Shape() const { return m_shape; }
+
+    bool IsTrigger() const { return m_isTrigger; }
+    void SetIsTrigger(bool trigger);
+
+    // Offset of the shape in the entity's local space.
+    const glm::vec3& Center() const { return m_center; }
+    void SetCenter(const glm::vec3& c);
+
+    // World-space box around the shape, from the Transform as it is now.
+    Aabb Bounds() const;
+
+    // The body this collider belongs to (on its entity or a parent); null when static.
+    RigidBody* GetRigidBody() const;
+
+    // Appends the shape as world-space triangles wound so that cross(v1 - v0, v2 - v0) points
+    // out of the solid: boxes as 12 triangles, meshes as their triangles, spheres and capsules
+    // as a coarse hull. Indices are offset by the vertices already in `vertices`.
+    virtual void AppendWorldTriangles(std::vector<glm::vec3>& vertices, std::vector<int>& indices) const = 0;
+
+    // Registered with physics (enabled, entity active) right now.
+    bool IsInSimulation() const;
+
+    void OnEnabled() override;
+    void OnDisabled() override;
+    void OnDestroying() override;
+
+protected:
+    explicit Collider(ColliderShape shape);
+    // A copy (World::Clone) takes the settings, never the physics state.
+    Collider(const Collider& o);
+    // A shape setting changed: rebuild before the next step or query.
+    void ShapeChanged();
+    // Local-space corners of the shape's box (before center and scale), for Bounds().
+    virtual void LocalBox(glm::vec3& min, glm::vec3& max) const = 0;
+
+private:
+    friend class PhysicsWorld;
+    friend class RigidBody;
+    friend struct detail::PhysicsImpl;
+
+    ColliderShape m_shape;
+    glm::vec3 m_center{0.0f};
+    bool m_isTrigger = false;
+    detail::ColliderState* m_state = nullptr;  // made on first registration, kept until destruction
+};
+
+class BoxCollider : public Collider {
+public:
+    BoxCollider() : Collider(ColliderShape::Box) {}
+    explicit BoxCollider(const glm::vec3& size, const glm::vec3& center = glm::vec3(0.0f));
+    BoxCollider(const BoxCollider&) = default;
+
+    // Full edge lengths (not half extents).
+    const glm::vec3& Size() const { return m_size; }
+    void SetSize(const glm::vec3& s);
+
+    void AppendWorldTriangles(std::vector<glm::vec3>& vertices, std::vector<int>& indices) const override;
+
+protected:
+    void LocalBox(glm::vec3& min, glm::vec3& max) const override;
+
+private:
+    glm::vec3 m_size{1.0f};
+};
+
+class SphereCollider : public Collider {
+public:
+    SphereCollider() : Collider(ColliderShape::Sphere) {}
+    explicit SphereCollider(float radius, const glm::vec3& center = glm::vec3(0.0f));
+    SphereCollider(const SphereCollider&) = default;
+
+    float Radius() const { return m_radius; }
+    void SetRadius(float r);
+    // Centre and radius in world space (scale applied).
+    glm::vec3 WorldCenter() const;
+    float WorldRadius() const;
+
+    void AppendWorldTriangles(std::vector<glm::vec3>& vertices, std::vector<int>& indices) const override;
+
+protected:
+    void LocalBox(glm::vec3& min, glm::vec3& max) const override;
+
+private:
+    float m_radius = 0.5f;
+};
+
+class CapsuleCollider : public Collider {
+public:
+    enum Axis { X = 0, Y = 1, Z = 2 };
+
+    CapsuleCollider() : Collider(ColliderShape::Capsule) {}
+    CapsuleCollider(float radius, float height, int direction = Y, const glm::vec3& center = glm::vec3(0.0f));
+    CapsuleCollider(const CapsuleCollider&) = default;
+
+    float Radius() const { return m_radius; }
+    void SetRadius(float r);
+    // End to end, caps included; never less than twice the radius in effect.
+    float Height() const { return m_height; }
+    void SetHeight(float h);
+    // The local axis the capsule runs along (X, Y or Z).
+    int Direction() const { return m_direction; }
+    void SetDirection(int axis);
+
+    void AppendWorldTriangles(std::vector<glm::vec3>& vertices, std::vector<int>& indices) const override;
+
+protected:
+    void LocalBox(glm::vec3& min, glm::vec3& max) const override;
+
+private:
+    float m_radius = 0.5f;
+    float m_height = 2.0f;
+    int m_direction = Y;
+};
+
+// A triangle mesh. Non-convex meshes are for static (or kinematic) geometry; under a dynamic
+// body a non-convex mesh collides as its convex hull (with a warning). Convex meshes collide as
+// their hull anywhere.
+class MeshCollider : public Collider {
+public:
+    MeshCollider() : Collider(ColliderShape::Mesh) {}
+    MeshCollider(std::vector<glm::vec3> vertices, std::vector<int> indices, bool convex = false);
+    MeshCollider(const MeshCollider&) = default;
+
+    // Local-space vertices and three indices per triangle. Indices outside the vertex list
+    // drop the mesh with an error log line.
+    void SetMesh(std::vector<glm::vec3> vertices, std::vector<int> indices);
+    const std::vector<glm::vec3>& Vertices() const { return m_vertices; }
+    const std::vector<int>& Indices() const { return m_indices; }
+    bool Convex() const { return m_convex; }
+    void SetConvex(bool convex);
+
+    void AppendWorldTriangles(std::vector<glm::vec3>& vertices, std::vector<int>& indices) const override;
+
+protected:
+    void LocalBox(glm::vec3& min, glm::vec3& max) const override;
+
+private:
+    std::vector<glm::vec3> m_vertices;
+    std::vector<int> m_indices;
+    bool m_convex = false;
+};
+
+}  // namespace engine
