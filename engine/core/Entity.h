@@ -48,6 +48,10 @@ public:
     // entity first, then its descendants depth first, components in the order they were added.
     void SetActive(bool active);
 
+    // Its destruction is running now or has run (a delayed Destroy still waiting does not
+    // count): physics skips hooks to entities that are going away.
+    bool IsDying() const { return m_dying || m_dead; }
+
     // The scene whose builder made this entity ("DontDestroyOnLoad" once persistent).
     const std::string& SceneName() const { return m_scene; }
 

@@ -185,6 +185,7 @@ void Transform::LookAt(const glm::vec3& worldTarget, const glm::vec3& worldUp) {
 }
 
 void Transform::MarkDirty() {
+    ++s_changes;
     // Descendants of a dirty transform are dirty already.
     if (m_dirty) return;
     m_dirty = true;

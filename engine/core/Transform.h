@@ -73,6 +73,9 @@ public:
 
     // How many world matrices have been rebuilt in the program; tests check the caching with it.
     static uint64_t RebuildCount() { return s_rebuilds; }
+    // How many times any transform in the program was changed; physics compares it to skip
+    // looking for moved colliders when nothing moved.
+    static uint64_t ChangeCount() { return s_changes; }
 
 private:
     friend class Entity;
@@ -101,6 +104,7 @@ private:
     mutable glm::vec3 m_lossyScale{1.0f};
 
     static inline uint64_t s_rebuilds = 0;
+    static inline uint64_t s_changes = 0;
 };
 
 }  // namespace engine
