@@ -3,8 +3,6 @@
 // overrides and several sources.
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -16,6 +14,7 @@
 #include "engine/input/InputMap.h"
 #include "engine/input/Key.h"
 #include "engine/input/ScriptedInputSource.h"
+#include "tests/support/TempDir.h"
 
 namespace {
 
@@ -80,16 +79,9 @@ class InputMapMalformed : public ::testing::TestWithParam<BadMap> {};
 
 TEST_P(InputMapMalformed, NamesTheFileAndFieldAndTheDefaultsStandIn) {
     const BadMap& c = GetParam();
-    // A directory of its own, so parallel runs of the suite never share the file.
-    std::string dir = (std::filesystem::temp_directory_path() / "deadyard-inputmap-XXXXXX").string();
-    ASSERT_NE(mkdtemp(dir.data()), nullptr);
-    const std::filesystem::path file = std::filesystem::path(dir) / (std::string(c.label) + ".json");
-    {
-        std::FILE* f = std::fopen(file.string().c_str(), "wb");
-        ASSERT_NE(f, nullptr);
-        std::fputs(c.text, f);
-        std::fclose(f);
-    }
+    const test_support::TempDir dir;
+    const std::filesystem::path file = dir / (std::string(c.label) + ".json");
+    test_support::WriteFile(file, c.text);
     engine::TestWorld world;
     Input& input = world.Module<Input>();
     // Something other than the defaults first, to see them come back.
@@ -99,7 +91,6 @@ TEST_P(InputMapMalformed, NamesTheFileAndFieldAndTheDefaultsStandIn) {
 
     LogCapture log;
     const InputMap::LoadResult r = input.LoadMap(file);
-    std::filesystem::remove_all(dir);
     EXPECT_FALSE(r.Ok());
     EXPECT_NE(r.error.find(file.string()), std::string::npos) << r.error;
     EXPECT_NE(r.error.find(c.field), std::string::npos) << r.error;
