@@ -66,26 +66,24 @@ public:
 
     // Parameters by name or hash. Unknown names and wrong types are warned about once per
     // animator and name, and change nothing; reads then give 0 / false.
-    void SetFloat(std::string_view name, float value) { SetFloat(StringToHash(name), value); }
+    void SetFloat(std::string_view name, float value);
     void SetFloat(int id, float value);
     // Moves towards `value` as a damped follower with time constant dampTime.
+    void SetFloat(std::string_view name, float value, float dampTime, float deltaTime);
     void SetFloat(int id, float value, float dampTime, float deltaTime);
-    void SetFloat(std::string_view name, float value, float dampTime, float deltaTime) {
-        SetFloat(StringToHash(name), value, dampTime, deltaTime);
-    }
-    float GetFloat(std::string_view name) { return GetFloat(StringToHash(name)); }
+    float GetFloat(std::string_view name);
     float GetFloat(int id);
-    void SetInt(std::string_view name, int value) { SetInt(StringToHash(name), value); }
+    void SetInt(std::string_view name, int value);
     void SetInt(int id, int value);
-    int GetInt(std::string_view name) { return GetInt(StringToHash(name)); }
+    int GetInt(std::string_view name);
     int GetInt(int id);
-    void SetBool(std::string_view name, bool value) { SetBool(StringToHash(name), value); }
+    void SetBool(std::string_view name, bool value);
     void SetBool(int id, bool value);
-    bool GetBool(std::string_view name) { return GetBool(StringToHash(name)); }
+    bool GetBool(std::string_view name);
     bool GetBool(int id);
-    void SetTrigger(std::string_view name) { SetTrigger(StringToHash(name)); }
+    void SetTrigger(std::string_view name);
     void SetTrigger(int id);
-    void ResetTrigger(std::string_view name) { ResetTrigger(StringToHash(name)); }
+    void ResetTrigger(std::string_view name);
     void ResetTrigger(int id);
     bool HasParameter(int id);
     bool HasParameter(std::string_view name) { return HasParameter(StringToHash(name)); }
@@ -163,10 +161,13 @@ private:
     bool EnsureBound();
     void Bind();
     void ResetLayers();
-    int ParamIndex(int id, AnimatorParameterType want, bool write);
-    void WarnOnce(int id, std::string_view what);
+    // Index of the parameter for a read or write of type `want`, or -1 (warned once).
+    int ParamIndex(int id, std::string_view name, AnimatorParameterType want);
+    void WarnOnce(int id, const std::string& line);
+    void SetFloatAt(int id, std::string_view name, float value);
+    void SetFlagAt(int id, std::string_view name, AnimatorParameterType type, bool value);
     int ResolveStateLayer(int stateHash, int layer, int& stateIndex);
-    void StartTransition(int layer, int destination, float durationSeconds, float offset, bool fixedSeconds);
+    void StartTransition(int layer, int destination, float seconds, float offset);
     void EnterState(int layer, int state, double normalizedTime);
     bool ConditionsHold(const AnimatorTransition& t) const;
     void ConsumeTriggers(const AnimatorTransition& t);
@@ -178,13 +179,15 @@ private:
     void FireEvents();
     void WriteCurves();
     void RunBehaviours();
-    void ApplyRootMotion(float dt);
+    void ApplyRootMotion();
     void RunIKPass();
     void ApplyLookAt();
     AnimatorStateInfo MakeInfo(int layer, int state, double normalizedTime) const;
 
     std::shared_ptr<const AnimatorController> m_bound;
+    std::string m_triedName;  // the controller name looked up last (found or not)
     bool m_needsBind = true;
+    bool m_wasLive = false;
     bool m_needsReset = false;
     std::vector<ParamValue> m_params;
     std::vector<LayerRuntime> m_layers;
@@ -195,7 +198,6 @@ private:
     std::vector<glm::vec3> m_restPos;
     std::vector<glm::quat> m_poseRot;  // scratch: the pose being built
     std::vector<glm::vec3> m_posePos;
-    std::vector<uint8_t> m_bonePosed;  // which bones any clip posed this frame
     PoseAccumulator m_acc;
     BoneEntityTable m_humanBones;
 

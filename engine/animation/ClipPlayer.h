@@ -88,7 +88,7 @@ public:
     bool IsPlaying();
     bool IsPlaying(std::string_view name);
 
-    // A clip's state, or null when there is no such clip.
+    // A clip's state, or null when there is no such clip. Valid until clips are added.
     ClipState* State(std::string_view name);
     // The same; an unknown name logs a warning and gives a detached state that changes nothing.
     ClipState& operator[](std::string_view name);
@@ -104,7 +104,8 @@ public:
     void Update(float deltaTime);
 
     void OnEnabled() override;
-    void OnDisabled() override;
+    void OnStart() override;
+    void OnDisabled() override;  // stops every clip, so the next enable starts afresh
 
 private:
     void EnsureClips();
@@ -119,6 +120,7 @@ private:
     std::vector<ClipState> m_states;
     std::vector<int> m_queue;  // state indices waiting for PlayQueued
     bool m_clipsLoaded = false;
+    bool m_autoPlayed = false;
     bool m_needsBones = true;
     std::vector<std::string> m_boneNames;
     std::vector<Ref<Entity>> m_boneEntities;
