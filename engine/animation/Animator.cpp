@@ -836,38 +836,47 @@ void Animator::RunIKPass() {
     m_lookAtWeight = 0.0f;
 }
 
+// Turns the chest, neck and head about one axis so that the head's facing moves towards the
+// target: the chest takes its body share of the (clamped) angle, the neck half of what the
+// head share leaves, the head the rest. The bones' local rotations before the turn are kept so
+// the next frame can undo it where no clip poses them.
 void Animator::ApplyLookAt() {
     if (m_lookAtWeight <= 0.0f) return;
     const Entity* headEntity = m_humanBones[static_cast<size_t>(HumanBodyBones::Head)].Get();
     if (!headEntity) return;
     const Transform& head = headEntity->GetTransform();
-    const float maxAngle = 3.14159265f * (1.0f - std::clamp(m_lookAtClamp, 0.0f, 1.0f));
+    const glm::vec3 toTarget = m_lookAtPosition - head.Position();
+    if (glm::dot(toTarget, toTarget) < 1e-8f) return;
+    const glm::vec3 d = glm::normalize(toTarget);
+    const glm::vec3 f = head.Forward();
+    const float angle = std::acos(std::clamp(glm::dot(f, d), -1.0f, 1.0f));
+    if (angle < 1e-5f) return;
+    glm::vec3 axis = glm::cross(f, d);
+    if (glm::dot(axis, axis) < 1e-10f) axis = head.Up();  // straight behind: turn about the head's up
+    axis = glm::normalize(axis);
+    const float maxAngle = 3.14159265f * (1.0f - m_lookAtClamp);
+    const float total = std::min(angle, maxAngle) * m_lookAtWeight;
+    const float chest = total * m_lookAtBody;
+    const float neck = (total - chest) * m_lookAtHead * 0.5f;
+    const float headTurn = (total - chest - neck) * m_lookAtHead;
     const struct {
         HumanBodyBones bone;
-        float weight;
-    } steps[] = {
-        {HumanBodyBones::Chest, m_lookAtWeight * m_lookAtBody},
-        {HumanBodyBones::Neck, m_lookAtWeight * m_lookAtHead * 0.5f},
-        {HumanBodyBones::Head, m_lookAtWeight * m_lookAtHead},
-    };
-    // Each bone turns its share of what is left between the head's facing and the target, so
-    // with full head weight the head ends up facing it (as far as the clamp allows).
-    for (const auto& step : steps) {
-        if (step.weight <= 0.0f) continue;
-        Entity* e = m_humanBones[static_cast<size_t>(step.bone)].Get();
-        if (!e) continue;
-        const glm::vec3 toTarget = m_lookAtPosition - head.Position();
-        if (glm::dot(toTarget, toTarget) < 1e-8f) return;
-        const glm::vec3 d = glm::normalize(toTarget);
-        const glm::vec3 f = head.Forward();
-        const float angle = std::acos(std::clamp(glm::dot(f, d), -1.0f, 1.0f));
-        if (angle < 1e-4f) return;
-        glm::vec3 axis = glm::cross(f, d);
-        if (glm::dot(axis, axis) < 1e-10f) axis = head.Up();  // straight behind: turn about the head's up
-        axis = glm::normalize(axis);
-        const float turn = std::min(angle, maxAngle) * std::clamp(step.weight, 0.0f, 1.0f);
+        float turn;
+    } steps[] = {{HumanBodyBones::Chest, chest}, {HumanBodyBones::Neck, neck}, {HumanBodyBones::Head, headTurn}};
+    for (size_t i = 0; i < 3; ++i) {
+        Entity* e = m_humanBones[static_cast<size_t>(steps[i].bone)].Get();
+        if (!e || steps[i].turn <= 0.0f) continue;
         Transform& t = e->GetTransform();
-        t.SetRotation(glm::normalize(glm::angleAxis(turn, axis) * t.Rotation()));
+        m_lookAtSaved[i] = {e->RefThis(), t.LocalRotation()};
+        t.SetRotation(glm::normalize(glm::angleAxis(steps[i].turn, axis) * t.Rotation()));
+    }
+}
+
+// Puts back what last frame's look-at turned, before this frame's pose is laid on.
+void Animator::UndoLookAt() {
+    for (auto& [bone, rotation] : m_lookAtSaved) {
+        if (Entity* e = bone.Get()) e->GetTransform().SetLocalRotation(rotation);
+        bone.Reset();
     }
 }
 
@@ -877,6 +886,7 @@ void Animator::Update(float deltaTime) {
     if (!EnsureBound()) return;
     const float dt = std::isfinite(deltaTime) ? deltaTime * speed : 0.0f;
     for (size_t l = 0; l < m_layers.size(); ++l) AdvanceLayer(static_cast<int>(l), dt);
+    UndoLookAt();
     PoseBones();
     FireEvents();
     if (!IsActiveAndEnabled() || !m_bound) return;

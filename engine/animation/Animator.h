@@ -127,6 +127,7 @@ public:
 
     // Look-at, applied after the IK pass: turns the chest (body), neck and head (head) towards
     // the point; clamp 0 lets them turn up to 180 degrees, 1 not at all. Eyes have no bones.
+    // The turn lasts one frame: the next update puts the bones back before posing.
     void SetLookAtPosition(const glm::vec3& worldPosition);
     void SetLookAtWeight(float weight, float bodyWeight = 0.0f, float headWeight = 1.0f, float eyesWeight = 0.0f,
                          float clampWeight = 0.5f);
@@ -182,6 +183,7 @@ private:
     void ApplyRootMotion();
     void RunIKPass();
     void ApplyLookAt();
+    void UndoLookAt();
     AnimatorStateInfo MakeInfo(int layer, int state, double normalizedTime) const;
 
     std::shared_ptr<const AnimatorController> m_bound;
@@ -211,6 +213,7 @@ private:
     float m_lookAtBody = 0.0f;
     float m_lookAtHead = 1.0f;
     float m_lookAtClamp = 0.5f;
+    std::array<std::pair<Ref<Entity>, glm::quat>, 3> m_lookAtSaved;  // chest, neck, head before the turn
 };
 
 }  // namespace engine
