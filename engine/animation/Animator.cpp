@@ -722,12 +722,14 @@ void Animator::FireEvents() {
             const double from = s.prevTime + st.cycleOffset;
             const double to = s.time + st.cycleOffset;
             if (to < from) continue;
-            const double k0 = clip.loop ? std::floor(from) : 0.0;
-            const double k1 = clip.loop ? std::min(std::floor(to), k0 + 4.0) : 0.0;
+            const double k0 = clip.loop ? std::floor(from - kEps) : 0.0;
+            const double k1 = clip.loop ? std::min(std::floor(to + kEps), k0 + 4.0) : 0.0;
             for (double k = k0; k <= k1; k += 1.0)
                 for (const ClipEvent& ev : clip.events) {
                     const double p = k + ev.time / clip.length;
-                    if ((p > from || (includeStart && p >= from)) && p <= to) {
+                    // Shifted by the same epsilon as exit times, so an event at the very end of a
+                    // state that leaves on reaching its end still fires, and still only once.
+                    if ((p > from + kEps || (includeStart && p >= from - kEps)) && p <= to + kEps) {
                         GetEntity().Notify(ev.function, ev.value);
                         if (!IsActiveAndEnabled() || m_bound.get() != &ac) return;  // a receiver stopped us
                     }

@@ -14,6 +14,10 @@
 
 namespace engine {
 
+namespace {
+constexpr float kEndEpsilon = 1e-5f;
+}
+
 float ClipState::Length() const { return m_clip ? m_clip->length : 0.0f; }
 
 float ClipState::NormalizedTime() const {
@@ -317,12 +321,12 @@ void ClipPlayer::FireEvents(ClipState& s, float from, float to, bool includeStar
     if (c.events.empty() || !(to >= from)) return;
     const bool loop = s.EffectiveWrap() == WrapMode::Loop;
     const double a = from / c.length, b = to / c.length;
-    const double k0 = loop ? std::floor(a) : 0.0;
-    const double k1 = loop ? std::min(std::floor(b), k0 + 4.0) : 0.0;
+    const double k0 = loop ? std::floor(a - kEndEpsilon) : 0.0;
+    const double k1 = loop ? std::min(std::floor(b + kEndEpsilon), k0 + 4.0) : 0.0;
     for (double k = k0; k <= k1; k += 1.0)
         for (const ClipEvent& ev : c.events) {
             const double p = k + ev.time / c.length;
-            if ((p > a || (includeStart && p >= a)) && p <= b) {
+            if ((p > a + kEndEpsilon || (includeStart && p >= a - kEndEpsilon)) && p <= b + kEndEpsilon) {
                 GetEntity().Notify(ev.function, ev.value);
                 if (!IsActiveAndEnabled()) return;
             }
@@ -394,7 +398,9 @@ void ClipPlayer::Update(float deltaTime) {
     }
     for (ClipState& s : m_states) {
         if (!s.enabled || !s.m_clip) continue;
-        const bool pastEnd = s.speed >= 0.0f ? s.time >= s.Length() : s.time <= 0.0f;
+        // Float steps that add up to the length (ten 0.02 s frames of a 0.2 s clip) count as
+        // reaching it.
+        const bool pastEnd = s.speed >= 0.0f ? s.time + kEndEpsilon >= s.Length() : s.time <= kEndEpsilon;
         if (s.EffectiveWrap() == WrapMode::Once && pastEnd) {
             StopState(s);
             anyEnded = true;

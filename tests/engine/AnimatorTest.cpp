@@ -459,6 +459,18 @@ TEST_F(AnimatorFixture, AnEventAtTheStartFiresOnEntryAndOncePerPass) {
     EXPECT_EQ(feet->steps.size(), 3u);
 }
 
+TEST_F(AnimatorFixture, AnEventAtTheEndOfAStateThatLeavesThereFiresOnce) {
+    clips.Add(animtest::Clip(R"({"name": "land", "length": 0.2, "loop": false,
+        "bones": {"Hips": {"rotation": [[0, 0, 0, 0]]}}, "events": [{"time": 0.2, "function": "FootStep", "value": 3}]})"));
+    Character c = Make(R"({"name": "E", "layers": [{"name": "Base Layer", "states": [{"name": "Land", "clip": "land"},
+        {"name": "Idle", "clip": "idle"}], "transitions": [{"from": "Land", "to": "Idle", "hasExitTime": true, "exitTime": 1, "duration": 0}]}]})");
+    Feet* feet = c.entity->AddComponent<Feet>();
+    world.StepFrames(10);
+    EXPECT_TRUE(c.animator->GetCurrentAnimatorStateInfo(0).IsName("Idle"));
+    world.StepFrames(10);
+    EXPECT_THAT(feet->steps, ElementsAre(3));
+}
+
 TEST_F(AnimatorFixture, ApplyRootMotionMovesTheEntityAlongItsFacing) {
     Character c = Make(kBasic);
     c.entity->GetTransform().SetRotation(engine::RotationFromEulerDegrees({0, 90, 0}));  // facing +X
