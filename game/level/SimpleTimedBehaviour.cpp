@@ -13,6 +13,7 @@ void SimpleTimedBehaviour::StartTimer(float newTime, std::function<void()> onEla
     if (onElapsed) (m_Firing ? m_Added : m_Callback).push_back(std::move(onElapsed));
     repeating = repeat;
     active = true;
+    m_StartedFrame = GetWorld().GetTime().Frame();
 }
 
 void SimpleTimedBehaviour::SetTime(float newTime) { m_Time = newTime <= 0.0f ? Timer::kMinTime : newTime; }
@@ -40,8 +41,9 @@ bool SimpleTimedBehaviour::AssessTime(float deltaTime) {
 }
 
 void SimpleTimedBehaviour::OnFrame() {
-    if (!active) return;
-    if (AssessTime(GetWorld().GetTime().DeltaTime()) && repeating) m_CurrentTime = 0.0f;
+    const engine::Time& time = GetWorld().GetTime();
+    if (!active || time.Frame() == m_StartedFrame) return;
+    if (AssessTime(time.DeltaTime()) && repeating) m_CurrentTime = 0.0f;
 }
 
 }  // namespace VEZID

@@ -1,8 +1,10 @@
 // SimpleTimedBehaviour: a component with one built-in countdown, counted in the game's scaled
 // frame time. A repeating one starts over after each call; a non-repeating one keeps calling
-// on every frame after its time until it is paused or reset.
+// on every frame after its time until it is paused or reset. Like the timers of a
+// TimedBehaviour it counts from the frame after the one it was started in.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <vector>
 
@@ -46,6 +48,7 @@ private:
     float m_Time = Timer::kMinTime;
     float m_CurrentTime = 0.0f;
     bool m_Firing = false;
+    uint64_t m_StartedFrame = 0;
 };
 
 }  // namespace VEZID

@@ -3,9 +3,12 @@
 // at 0; a RepeatingTimer stays until paused or stopped. Waves derive from it.
 //
 // Timers are shared: the code that made one keeps it to pause, stop or restart it, and the
-// list holds it while it runs.
+// list holds it while it runs. A timer counts from the frame after the one it was started in:
+// that frame's delta had passed before it existed (whether it was started before or after
+// this behaviour's own update in the frame).
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -40,11 +43,17 @@ protected:
     // Running timers stay with the original (their callbacks point at it).
     TimedBehaviour(const TimedBehaviour& o) : engine::Component(o) {}
 
-    std::vector<std::shared_ptr<Timer>> m_ActiveTimers;
+    struct ActiveTimer {
+        std::shared_ptr<Timer> timer;
+        uint64_t startedFrame = 0;  // the world frame it was started in
+    };
+    std::vector<ActiveTimer> m_ActiveTimers;
 
 private:
+    const ActiveTimer* Find(const Timer* timer) const;
+
     // The list as the walk began, reused every frame.
-    std::vector<std::shared_ptr<Timer>> m_Walk;
+    std::vector<ActiveTimer> m_Walk;
 };
 
 }  // namespace VEZID

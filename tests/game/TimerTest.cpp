@@ -265,6 +265,22 @@ TEST_F(TimerTest, TimerStartedByACallbackGetsItsFirstTickNextFrame) {
     EXPECT_EQ(timed->ActiveTimerCount(), 0);
 }
 
+// One behaviour's callback starts a timer on another, which updates later (or earlier) in the
+// same frame. Either way the new timer counts from the next frame, so it fires exactly its
+// period after it was started.
+TEST_F(TimerTest, TimerStartedOnAnotherBehaviourMidFrameCountsFromTheNextFrame) {
+    Timed* later = world.CreateEntity("later")->AddComponent<Timed>();
+    float laterFiredAt = -1.0f;
+    float earlierFiredAt = -1.0f;
+    auto onLater = std::make_shared<Timer>(1.0f, [&] { laterFiredAt = world.GetTime().TimeSinceStart(); }, false);
+    auto onEarlier = std::make_shared<Timer>(1.0f, [&] { earlierFiredAt = world.GetTime().TimeSinceStart(); }, false);
+    timed->StartTimer(std::make_shared<Timer>(0.5f, [&] { later->StartTimer(onLater); }, false));
+    later->StartTimer(std::make_shared<Timer>(0.5f, [&] { timed->StartTimer(onEarlier); }, false));
+    world.StepFrames(12, 0.25f);
+    EXPECT_EQ(laterFiredAt, 1.5f);
+    EXPECT_EQ(earlierFiredAt, 1.5f);
+}
+
 TEST_F(TimerTest, CallbackThatRestartsItsOwnTimerByANewObjectKeepsTheNewOne) {
     // The way a wave sets up its next spawn: the firing timer's callback replaces the timer
     // the owner holds and starts the new one. The old one leaves the list, the new one runs.
