@@ -270,7 +270,7 @@ bool Input::GetMouseButtonDown(int button) const {
     return GetMouseButton(button) && !m_prevMouse.test(static_cast<size_t>(button));
 }
 bool Input::GetMouseButtonUp(int button) const {
-    if (!GetMouseButton(button) && (button < 0 || button >= kMouseButtonCount)) return false;
+    if (button < 0 || button >= kMouseButtonCount) return GetMouseButton(button);  // warns once, false
     return !m_mouse.test(static_cast<size_t>(button)) && m_prevMouse.test(static_cast<size_t>(button));
 }
 
