@@ -109,27 +109,30 @@ private:
         NavMesh* mesh = nullptr;   // set while registered
         int listIndex = -1;        // slot in the crowd's agent list
         int crowdIndex = -1;       // dtCrowd agent index; -1 while off the mesh
-        int filterSlot = 0;        // crowd query filter for areaMask
+        int filterSlot = 0;        // crowd query filter for filterMask
         uint32_t filterMask = NavArea::kAllAreas;
         bool stopped = false;
         bool hasDestination = false;
+        bool deferred = false;         // destination waits for the end of an off-mesh link
         glm::vec3 requested{0.0f};     // destination as asked
         glm::vec3 destination{0.0f};   // destination on the mesh
         bool overrideVelocity = false;
         glm::vec3 velocityOverride{0.0f};
-        glm::vec3 lastWritten{0.0f};   // Transform position the crowd last wrote / saw
+        glm::vec3 stepStart{0.0f};     // position before the crowd step (for the override)
+        glm::vec3 lastWritten{0.0f};   // Transform position last written or seen
         glm::vec3 lastPlacementTry{0.0f};
-        bool placementFailed = false;  // logged once until it succeeds
+        bool placementFailed = false;  // logged once until placement succeeds
+        bool waitingForSlot = false;   // the crowd was full
         bool wasUpdatingPosition = true;
-        // Parameters last given to the crowd.
+        // What the crowd was last given.
         float pushedSpeed = -1.0f;
         float pushedAcceleration = -1.0f;
         float pushedRadius = -1.0f;
         float pushedHeight = -1.0f;
-        bool pushedAvoidance = false;
-        bool held = false;
-        // Full path length cache (RemainingDistance past the crowd's corner window).
-        mutable uint64_t remainingFrame = 0;
+        unsigned char pushedFlags = 0;
+        bool held = false;             // stopped, or within the stopping distance
+        // RemainingDistance past the crowd's corner window, computed once per step.
+        mutable uint64_t remainingStamp = 0;
         mutable float remainingCache = std::numeric_limits<float>::infinity();
     };
     State m_state;

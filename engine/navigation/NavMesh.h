@@ -113,7 +113,9 @@ public:
 private:
     friend class NavAgent;
 
-    bool Install(std::unique_ptr<NavMeshData> data, bool fromColliders);
+    bool BakeFrom(const NavGeometry& geometry, const NavBakeSettings& settings, const std::string& source,
+                  bool fromColliders);
+    void DropMesh();
     void CollectLinks(std::vector<NavOffMeshLink>& out) const;
     bool CollectColliderGeometry(NavGeometry& out, int& colliderCount) const;
     void OnSceneLoaded(const std::string& scene);

@@ -25,10 +25,21 @@ constexpr uint32_t Bit(int area) { return area >= 0 && area < kCount ? (1u << ar
 // Triangle soup to bake from, in world space. `areas` holds one area per triangle; when it is
 // shorter than the triangle count the missing ones are Walkable. Triangles may face either
 // way: a surface is walkable by its slope, not by its winding.
+//
+// Solids: runs of triangles that close a solid body (a box, a sphere). Recast voxelises
+// surfaces, so the floor inside a tall hollow shell would come out walkable; the bake fills
+// each solid from its lowest to its highest surface, column by column, so nothing is walked
+// inside it. Open geometry (a terrain mesh) is left unmarked.
 struct NavGeometry {
+    struct Solid {
+        int firstTriangle = 0;
+        int triangleCount = 0;
+    };
+
     std::vector<glm::vec3> vertices;
     std::vector<int> indices;  // three per triangle
     std::vector<uint8_t> areas;
+    std::vector<Solid> solids;
 
     int TriangleCount() const { return static_cast<int>(indices.size() / 3); }
     bool Empty() const { return indices.size() < 3; }
@@ -36,11 +47,14 @@ struct NavGeometry {
         vertices.clear();
         indices.clear();
         areas.clear();
+        solids.clear();
     }
     void AddTriangle(const glm::vec3& a, const glm::vec3& b, const glm::vec3& c, int area = NavArea::kWalkable);
     // A horizontal rectangle centred at `center` (a floor).
     void AddQuad(const glm::vec3& center, float sizeX, float sizeZ, int area = NavArea::kWalkable);
-    // A closed box (12 triangles), optionally rotated about its centre.
+    // Marks the triangles from firstTriangle to the end as one solid.
+    void MarkSolidFrom(int firstTriangle);
+    // A closed box (12 triangles, a solid), optionally rotated about its centre.
     void AddBox(const glm::vec3& center, const glm::vec3& halfExtents, const glm::quat& rotation = glm::quat(1, 0, 0, 0),
                 int area = NavArea::kWalkable);
 };

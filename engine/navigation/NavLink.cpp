@@ -1,0 +1,22 @@
+// NavLink: an off-mesh link's ends in world space, as the bake collects them.
+#include "engine/navigation/NavLink.h"
+
+#include "engine/core/Transform.h"
+
+namespace engine {
+
+glm::vec3 NavLink::WorldStart() const { return GetTransform().TransformPoint(startPoint); }
+
+glm::vec3 NavLink::WorldEnd() const { return GetTransform().TransformPoint(endPoint); }
+
+NavOffMeshLink NavLink::AsLink() const {
+    NavOffMeshLink l;
+    l.start = WorldStart();
+    l.end = WorldEnd();
+    l.radius = radius;
+    l.bidirectional = bidirectional;
+    l.area = area;
+    return l;
+}
+
+}  // namespace engine
