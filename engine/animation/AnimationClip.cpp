@@ -43,7 +43,14 @@ glm::quat SampleRotation(const std::vector<RotationKey>& keys, float time) {
     const RotationKey& a = keys[i - 1];
     const RotationKey& b = keys[i];
     const float u = (time - a.time) / (b.time - a.time);
-    return glm::slerp(a.value, b.value, u);
+    // Keys less than about 50 degrees apart blend as a normalised sum: the same path as the
+    // slerp to within a third of a degree, without its acos and sines (the hot spot of
+    // sampling). Wider gaps take the slerp.
+    float d = glm::dot(a.value, b.value);
+    const glm::quat to = d < 0.0f ? -b.value : b.value;
+    d = std::abs(d);
+    if (d > 0.9f) return glm::normalize(a.value * (1.0f - u) + to * u);
+    return glm::slerp(a.value, to, u);
 }
 
 glm::vec3 SamplePosition(const std::vector<PositionKey>& keys, float time) {

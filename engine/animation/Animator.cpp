@@ -645,6 +645,12 @@ void Animator::PoseBones() {
         if (lw <= 0.0f) continue;
         const bool additive = al.blending == AnimatorLayerBlending::Additive;
         const float nextW = rt.NextWeight();
+        // A layer resting in a state without motion (an "Empty" state) poses nothing.
+        bool anyMotion = false;
+        if (rt.current.state >= 0 && !al.states[static_cast<size_t>(rt.current.state)].motions.empty()) anyMotion = true;
+        if (rt.inTransition && rt.next.state >= 0 && !al.states[static_cast<size_t>(rt.next.state)].motions.empty())
+            anyMotion = true;
+        if (!anyMotion) continue;
         m_acc.Clear();
         glm::vec3 layerPos(0.0f);
         glm::vec4 layerRot(0.0f);
@@ -782,6 +788,9 @@ void Animator::RunBehaviours() {
         const size_t n = m_layers[l].pending.size();
         for (size_t i = 0; i < n; ++i) {
             const LayerRuntime::Pending p = m_layers[l].pending[i];
+            if (m_layers[l].behaviourBegin[static_cast<size_t>(p.state)] ==
+                m_layers[l].behaviourBegin[static_cast<size_t>(p.state) + 1])
+                continue;
             const AnimatorStateInfo info = MakeInfo(layer, p.state, p.time);
             for (int b = m_layers[l].behaviourBegin[static_cast<size_t>(p.state)];
                  b < m_layers[l].behaviourBegin[static_cast<size_t>(p.state) + 1]; ++b) {
@@ -799,9 +808,10 @@ void Animator::RunBehaviours() {
             bool entered = false;
             for (size_t i = 0; i < n; ++i)
                 if (rt.pending[i].enter && rt.pending[i].state == s.state) entered = true;
-            if (entered) continue;
-            const AnimatorStateInfo info = MakeInfo(layer, s.state, s.time);
             const int state = s.state;
+            if (entered || rt.behaviourBegin[static_cast<size_t>(state)] == rt.behaviourBegin[static_cast<size_t>(state) + 1])
+                continue;
+            const AnimatorStateInfo info = MakeInfo(layer, s.state, s.time);
             for (int b = rt.behaviourBegin[static_cast<size_t>(state)]; b < rt.behaviourBegin[static_cast<size_t>(state) + 1]; ++b)
                 m_behaviours[static_cast<size_t>(b)]->OnStateUpdate(*this, info, layer);
         }
