@@ -144,6 +144,8 @@ public:
         World& m_world;
     };
     bool InBuildScope() const { return m_buildDepth > 0; }
+    // The world's destructor is running (modules skip hooks to objects that are all going).
+    bool IsTearingDown() const { return m_tearingDown; }
 
     // Deep copy of src's tree placed at pos/rot (world) under parent. Components are copied
     // with their copy constructors; Refs inside are copied as they are. Hooks run as for a

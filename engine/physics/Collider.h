@@ -20,6 +20,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/physics/Aabb.h"
+#include "engine/physics/Contact.h"
 
 namespace engine {
 
@@ -74,8 +75,7 @@ protected:
     Collider(const Collider& o);
     // A shape setting changed: rebuild before the next step or query.
     void ShapeChanged();
-    // Local-space corners of the shape's box (before center and scale), for Bounds().
-    virtual void LocalBox(glm::vec3& min, glm::vec3& max) const = 0;
+    virtual Aabb ComputeBounds() const = 0;
 
 private:
     friend class PhysicsWorld;
@@ -101,7 +101,7 @@ public:
     void AppendWorldTriangles(std::vector<glm::vec3>& vertices, std::vector<int>& indices) const override;
 
 protected:
-    void LocalBox(glm::vec3& min, glm::vec3& max) const override;
+    Aabb ComputeBounds() const override;
 
 private:
     glm::vec3 m_size{1.0f};
@@ -122,7 +122,7 @@ public:
     void AppendWorldTriangles(std::vector<glm::vec3>& vertices, std::vector<int>& indices) const override;
 
 protected:
-    void LocalBox(glm::vec3& min, glm::vec3& max) const override;
+    Aabb ComputeBounds() const override;
 
 private:
     float m_radius = 0.5f;
@@ -148,7 +148,7 @@ public:
     void AppendWorldTriangles(std::vector<glm::vec3>& vertices, std::vector<int>& indices) const override;
 
 protected:
-    void LocalBox(glm::vec3& min, glm::vec3& max) const override;
+    Aabb ComputeBounds() const override;
 
 private:
     float m_radius = 0.5f;
@@ -176,7 +176,7 @@ public:
     void AppendWorldTriangles(std::vector<glm::vec3>& vertices, std::vector<int>& indices) const override;
 
 protected:
-    void LocalBox(glm::vec3& min, glm::vec3& max) const override;
+    Aabb ComputeBounds() const override;
 
 private:
     std::vector<glm::vec3> m_vertices;

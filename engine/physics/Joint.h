@@ -46,9 +46,10 @@ protected:
     Joint() = default;
     Joint(const Joint& o);
 
+    detail::JointState* m_state = nullptr;
+
 private:
     friend struct detail::PhysicsImpl;
-    detail::JointState* m_state = nullptr;
     bool m_restFrameKnown = false;  // the connected-side frame was measured once
 };
 
