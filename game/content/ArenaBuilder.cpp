@@ -4,6 +4,8 @@
 #include <glm/gtc/quaternion.hpp>
 
 #include "engine/core/World.h"
+#include "engine/navigation/NavMesh.h"
+#include "engine/physics/Collider.h"
 #include "game/core/PhysicsLayer.h"
 #include "game/level/SpawnArea.h"
 #include "game/level/SpawnPoint.h"
@@ -23,7 +25,7 @@ std::vector<ArenaBox> ArenaBuilder::Boxes() {
     const float side = 2.0f * (h + t);
     std::vector<ArenaBox> boxes = {
         {"Ground", {0.0f, -kGroundThickness * 0.5f, 0.0f}, {2.0f * kGroundHalf, kGroundThickness, 2.0f * kGroundHalf},
-         0.0f, PhysicsLayer::FLOOR, "Ground"},
+         0.0f, PhysicsLayer::FLOOR, "Ground", true},
         {"Wall North", {0.0f, wy, h + t * 0.5f}, {side, kWallHeight, t}, 0.0f, PhysicsLayer::WALL, "Wall"},
         {"Wall South", {0.0f, wy, -h - t * 0.5f}, {side, kWallHeight, t}, 0.0f, PhysicsLayer::WALL, "Wall"},
         {"Wall East", {h + t * 0.5f, wy, 0.0f}, {t, kWallHeight, side}, 0.0f, PhysicsLayer::WALL, "Wall"},
@@ -63,6 +65,8 @@ std::vector<ArenaSpawn> ArenaBuilder::Spawns() {
 
 Arena ArenaBuilder::Build(engine::World& world) {
     Arena arena;
+    // The mesh module must exist before the scene has loaded: it bakes the yard then.
+    world.Module<engine::NavMesh>();
     arena.root = world.CreateEntity("Arena");
     engine::Entity* statics = world.CreateEntity("Yard", arena.root);
     for (const ArenaBox& box : Boxes()) {
@@ -71,6 +75,9 @@ Arena ArenaBuilder::Build(engine::World& world) {
         e->SetTag(box.tag);
         e->GetTransform().SetPositionAndRotation(
             box.center, glm::angleAxis(glm::radians(box.yawDegrees), glm::vec3(0.0f, 1.0f, 0.0f)));
+        engine::BoxCollider* collider = e->AddComponent<engine::BoxCollider>(box.size);
+        collider->navigationStatic = true;
+        collider->navigationArea = box.walkable ? engine::NavArea::kWalkable : engine::NavArea::kNotWalkable;
     }
 
     arena.spawnFieldRoot = world.CreateEntity("SpawnFields", arena.root);

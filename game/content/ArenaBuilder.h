@@ -1,6 +1,8 @@
 // The level's yard, built in code: a ground slab, walls around it, crates, a parked car and
-// posts, all static and marked for the navigation mesh, with the spawn fields along its
-// edges and the player's place near the centre. Sizes are metres; the ground's top is y = 0.
+// posts, all static box colliders marked for the navigation mesh (the ground walkable, the
+// rest obstacles), with the spawn fields along its edges and the player's place near the
+// centre. The world's navigation mesh bakes from them when the scene has loaded. Sizes are
+// metres; the ground's top is y = 0.
 #pragma once
 
 #include <glm/vec3.hpp>
@@ -24,6 +26,8 @@ struct ArenaBox {
     float yawDegrees = 0.0f;
     int layer = 0;
     std::string tag = "Untagged";
+    // Walked on (the ground); everything else only blocks the mesh.
+    bool walkable = false;
 };
 
 // A spawn field of the yard: an area (width along x, depth along z) or, with zero extent, a

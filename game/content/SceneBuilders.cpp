@@ -1,6 +1,7 @@
 // Builders of the game's scenes and the enemy templates. The scenes hold only what exists so
-// far: the menus are empty until their screens are built, and the level runs on the interim
-// spawner, UI manager and player controller.
+// far: the menus are empty until their screens are built, and the level (the yard, its spawn
+// fields and spawners) runs on the interim UI manager and player controller against walking
+// test enemies.
 #include "game/content/SceneBuilders.h"
 
 #include "engine/core/Log.h"
@@ -16,6 +17,7 @@
 #include "game/level/LevelManager.h"
 #include "game/level/SpawnManager.h"
 #include "game/level/TestAgent.h"
+#include "game/level/TestWalker.h"
 #include "game/player/Health.h"
 #include "game/player/PlayerHandler.h"
 
@@ -82,14 +84,10 @@ void RegisterTemplates(engine::World& world, const GameConfig& config) {
     VEZID::TestAgent::RegisterTemplate(templates);
 
     // The spawners draw the zombie collection's names; until those zombies are built, each
-    // name without a template of its own makes a test zombie.
+    // name without a template of its own is a walking test enemy.
     for (const std::string& name : config.ZombieCollection.Collection()) {
         if (name.empty() || templates.Has(name)) continue;
-        templates.Register(name, [name](engine::World& w) -> engine::Entity* {
-            engine::Entity* e = w.GetTemplates().Instantiate(VEZID::TestAgent::kTemplateName);
-            if (e) e->SetName(name);
-            return e;
-        });
+        VEZID::TestWalker::RegisterTemplate(templates, name);
     }
 }
 

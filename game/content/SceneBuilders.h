@@ -27,5 +27,5 @@ struct SceneOptions {
 void RegisterScenes(engine::World& world, const SceneOptions& options = {});
 
 // The enemy templates: the test zombie, and every name in the game tables' zombie collection
-// that has no template of its own yet is served by the test zombie for now.
+// that has no template of its own yet is a walking test enemy (TestWalker) for now.
 void RegisterTemplates(engine::World& world, const GameConfig& config);

@@ -4,9 +4,12 @@
 #include <glm/gtc/constants.hpp>
 
 #include <cmath>
+#include <optional>
 
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
+#include "engine/navigation/NavAgent.h"
+#include "engine/navigation/NavMesh.h"
 #include "game/core/GameManager.h"
 #include "game/environment/DayAndNightControl.h"
 #include "game/level/Agent.h"
@@ -101,11 +104,25 @@ VEZID::Agent* Spawner::SpawnFromPool(std::string_view templateName) {
                            ToString(FieldMode));
         return nullptr;
     }
-    const glm::vec3 position = GetSpawnPosition();
+    glm::vec3 position = GetSpawnPosition();
+    // On a level with a navigation mesh an enemy must stand on it, or it could never walk.
+    const engine::NavMesh* mesh = GetWorld().FindModule<engine::NavMesh>();
+    if (mesh && mesh->IsBaked()) {
+        const std::optional<engine::NavHit> hit = mesh->SamplePosition(position, kNavMeshSnapDistance);
+        if (!hit) {
+            engine::Log::Error("[Spawner] {}: no navigation mesh within {} m of ({:.2f}, {:.2f}, {:.2f}); nothing spawned",
+                               LogName(), kNavMeshSnapDistance, position.x, position.y, position.z);
+            return nullptr;
+        }
+        position = hit->position;
+    }
     const glm::quat rotation = GetRandomRotation(position);
     engine::Entity* copy = GetWorld().GetPool().Spawn(templateName, position, rotation);
     if (!copy) return nullptr;  // the pool logged the unknown template
     m_spawned += 1;
+    // A reused copy's agent may still think it is where it last died.
+    if (engine::NavAgent* nav = copy->GetComponentInChildren<engine::NavAgent>())
+        if (nav->IsOnNavMesh()) nav->Warp(position);
     VEZID::Agent* agent = copy->GetComponentInChildren<VEZID::Agent>();
     if (agent) agent->Initialize();
     return agent;

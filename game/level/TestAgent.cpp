@@ -19,9 +19,9 @@ void TestAgent::Initialize() {
 float TestAgent::AliveTime() const { return GetWorld().GetTime().TimeSinceStart() - m_enteredAt; }
 
 int TestAgent::TakeDueBites(float delay, float interval) {
-    const float alive = AliveTime();
-    if (m_dead || alive <= delay || interval <= 0.0f) return 0;
-    const int due = static_cast<int>(std::floor((alive - delay) / interval)) + 1;
+    const float clock = BiteClock();
+    if (m_dead || clock < 0.0f || clock <= delay || interval <= 0.0f) return 0;
+    const int due = static_cast<int>(std::floor((clock - delay) / interval)) + 1;
     const int fresh = due - m_bitesDealt;
     m_bitesDealt = due;
     return fresh > 0 ? fresh : 0;

@@ -24,6 +24,7 @@ PlayerHandler::PlayerHandler(const PlayerHandler& o)
       autoPlay(o.autoPlay),
       killInterval(o.killInterval),
       attackDelay(o.attackDelay),
+      reachDelay(o.reachDelay),
       attackInterval(o.attackInterval) {}
 
 void PlayerHandler::DeclareDispatch(DispatchTable& t) {
@@ -85,7 +86,7 @@ void PlayerHandler::Restart() {
 }
 
 // Headless stand-in for a player with a gun: kills the oldest living test agent every
-// killInterval seconds, and lets each test agent that has been alive past attackDelay bite
+// killInterval seconds, and lets each test agent whose bite clock has passed its delay bite
 // once every attackInterval seconds.
 void PlayerHandler::AutoPlay() {
     LevelManager* lm = _levelManager.Get();
@@ -112,7 +113,8 @@ void PlayerHandler::AutoPlay() {
     for (size_t i = 0; i < lm->Agents().size(); ++i) {
         TestAgent* a = dynamic_cast<TestAgent*>(lm->Agents()[i].Get());
         if (!a) continue;
-        for (int bites = a->TakeDueBites(attackDelay, attackInterval); bites > 0 && !isDead; --bites)
+        const float delay = a->WalksUp() ? reachDelay : attackDelay;
+        for (int bites = a->TakeDueBites(delay, attackInterval); bites > 0 && !isDead; --bites)
             Dispatch("TakeDamage", {engine::Value(&a->GetEntity()), static_cast<float>(a->damage) / dt, true, true});
     }
 }

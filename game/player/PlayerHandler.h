@@ -17,12 +17,15 @@ class LevelManager;
 class PlayerHandler : public Dispatcher {
 public:
     // Interim auto-player (headless runs): every killInterval seconds of game time it kills the
-    // oldest living test agent; each test agent alive for more than attackDelay seconds bites
-    // for its damage every attackInterval seconds. The defaults win a Story day 1 (kills keep
-    // up with one spawn every 5 s) and lose a Survival run (spawns outpace kills there).
+    // oldest living test agent; a test agent that reaches from anywhere bites for its damage
+    // every attackInterval seconds once it has been alive for attackDelay seconds, a walking
+    // one once it has stood within reach for reachDelay seconds. The defaults win a Story
+    // day 1 (kills keep up with one spawn every 5 s) and lose a Survival run (spawns outpace
+    // kills there).
     bool autoPlay = false;
     float killInterval = 6.0f;
     float attackDelay = 8.0f;
+    float reachDelay = 1.0f;
     float attackInterval = 4.0f;
 
     PlayerHandler() = default;

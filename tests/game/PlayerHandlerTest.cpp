@@ -1,6 +1,10 @@
 // The player controller as the level uses it today: calls by name, the death sequence, the
-// restart, and the auto-player that plays whole levels in headless runs.
+// restart, and the auto-player that plays whole levels in headless runs against stand-ins that
+// bite from anywhere and walkers that bite only within reach.
 #include "LevelTestSupport.h"
+
+#include "engine/navigation/NavAgent.h"
+#include "game/level/TestWalker.h"
 
 #include <gtest/gtest.h>
 
@@ -95,7 +99,9 @@ TEST_F(PlayerHandlerTest, AutoPlayerLosesSurvivalInTheEnd) {
     L.options.autoPlay = true;
     ASSERT_TRUE(L.Play(GamePlayMode::Survival, 1));
     ASSERT_TRUE(L.world.StepUntil([&] { return L.lm->GetLevelState() == LevelState::Lose; }, 50 * 60 * 20));
-    EXPECT_GT(L.lm->LevelKilled(), 10);
+    // Day 1 sends one every 2 s while fewer than five live: the stand-ins bite long before
+    // the player can shoot many.
+    EXPECT_GT(L.lm->LevelKilled(), 2);
     EXPECT_EQ(L.Player().survivalKilled, L.lm->LevelKilled());
     EXPECT_GT(L.Player().survivalDay, 1.0f);
     EXPECT_EQ(L.Heard(LevelMessage::Failed), 1);
@@ -117,6 +123,75 @@ TEST_F(PlayerHandlerTest, AgentsBiteOnlyAfterEightSecondsAndEveryFour) {
     EXPECT_NEAR(L.player->GetHealth()->Value(), 80, 1);
     L.world.StepSeconds(20.0f);  // and at 16, 20, 24, 28 and 32 s
     EXPECT_NEAR(L.player->GetHealth()->Value(), 30, 1);
+}
+
+// Walkers bite only while within reach: the first bite a second after coming within reach,
+// then every four seconds; stepping away starts the clock afresh.
+TEST_F(PlayerHandlerTest, WalkersBiteOnlyWithinReach) {
+    L.options.quickStart = true;
+    L.options.autoPlay = true;
+    L.options.killInterval = 1000.0f;  // nobody is shot
+    VEZID::TestWalker::RegisterTemplate(L.world.GetTemplates(), "Walker");
+    ASSERT_TRUE(L.Play(GamePlayMode::Story, 1));
+    auto spawn = [&](const glm::vec3& at) {
+        engine::Entity* e = L.world.GetPool().Spawn("Walker", at, glm::quat(1, 0, 0, 0));
+        auto* w = e->GetComponent<VEZID::TestWalker>();
+        w->Initialize();
+        return w;
+    };
+    VEZID::TestWalker* far = spawn(glm::vec3(10.0f, 0.0f, 0.0f));  // no mesh here: it stays away
+    VEZID::TestWalker* near = spawn(glm::vec3(1.0f, 0.0f, 0.5f));
+    L.world.Step(kDt);
+    EXPECT_FALSE(far->InReach());
+    EXPECT_TRUE(near->InReach());
+    L.world.StepSeconds(0.9f);
+    EXPECT_EQ(L.player->GetHealth()->Value(), 100);
+    L.world.StepSeconds(0.2f);  // 1 s within reach
+    EXPECT_NEAR(L.player->GetHealth()->Value(), 90, 1);
+    L.world.StepSeconds(4.0f);
+    EXPECT_NEAR(L.player->GetHealth()->Value(), 80, 1);
+
+    near->GetTransform().SetPosition(glm::vec3(0.0f, 0.0f, 3.0f));  // stepped back out of reach
+    L.world.StepSeconds(10.0f);
+    EXPECT_NEAR(L.player->GetHealth()->Value(), 80, 1);
+    EXPECT_LT(far->BiteClock(), 0.0f);
+    near->GetTransform().SetPosition(glm::vec3(0.0f, 0.0f, 1.2f));
+    L.world.StepSeconds(0.9f);
+    EXPECT_NEAR(L.player->GetHealth()->Value(), 80, 1);
+    L.world.StepSeconds(0.2f);
+    EXPECT_NEAR(L.player->GetHealth()->Value(), 70, 1);
+
+    // A dead walker bites no more and stands still until it goes back to the pool.
+    near->Die();
+    L.world.StepSeconds(2.0f);
+    EXPECT_NEAR(L.player->GetHealth()->Value(), 70, 1);
+    EXPECT_FALSE(near->InReach());
+    EXPECT_TRUE(near->Nav()->IsStopped());
+    L.world.StepSeconds(1.1f);
+    EXPECT_FALSE(near->GetEntity().ActiveSelf());
+}
+
+TEST_F(PlayerHandlerTest, TheAutoPlayerShootsWalkersOldestFirst) {
+    L.options.quickStart = true;
+    L.options.autoPlay = true;
+    L.options.killInterval = 2.0f;
+    VEZID::TestWalker::RegisterTemplate(L.world.GetTemplates(), "Walker");
+    ASSERT_TRUE(L.Play(GamePlayMode::Story, 1));
+    std::vector<VEZID::TestWalker*> walkers;
+    for (int i = 0; i < 3; ++i) {
+        engine::Entity* e = L.world.GetPool().Spawn("Walker", glm::vec3(5.0f + i, 0.0f, 5.0f), glm::quat(1, 0, 0, 0));
+        walkers.push_back(e->GetComponent<VEZID::TestWalker>());
+        walkers.back()->Initialize();
+    }
+    L.world.StepSeconds(2.1f);
+    EXPECT_TRUE(walkers[0]->IsDead());
+    EXPECT_FALSE(walkers[1]->IsDead());
+    L.world.StepSeconds(2.0f);
+    EXPECT_TRUE(walkers[1]->IsDead());
+    EXPECT_FALSE(walkers[2]->IsDead());
+    EXPECT_EQ(L.lm->LevelKilled(), 2);
+    EXPECT_EQ(L.lm->LevelScore(), 20);
+    EXPECT_EQ(L.lm->NumberOfEnemies(), 1);
 }
 
 }  // namespace

@@ -1,10 +1,13 @@
-// Whole runs: the game's scenes from the splash into the level, played headless by the interim
-// auto-player against test zombies, checked through the saved record and the coin balance;
+// Whole runs: the game's scenes from the splash into the level (the yard with its navigation
+// mesh), played headless by the interim auto-player, or by the test itself, against walking
+// test enemies from the object pool, checked through the saved record and the coin balance;
 // and the built program, run as a user would run it.
 #include "GameTestSupport.h"
 
 #include "engine/core/Log.h"
 #include "engine/core/TestWorld.h"
+#include "engine/navigation/NavAgent.h"
+#include "engine/navigation/NavMesh.h"
 #include "game/content/ArenaBuilder.h"
 #include "game/content/SceneBuilders.h"
 #include "game/core/GameManager.h"
@@ -13,6 +16,7 @@
 #include "game/level/LevelManager.h"
 #include "game/level/SpawnManager.h"
 #include "game/level/TestAgent.h"
+#include "game/level/TestWalker.h"
 #include "game/player/Health.h"
 #include "game/player/PlayerHandler.h"
 
@@ -42,7 +46,7 @@ constexpr int kFrameCap = 60 * 60 * 10;
 
 class ScenarioTest : public ::testing::Test {
 protected:
-    explicit ScenarioTest(uint64_t seed = 7) : world(seed) { RegisterScenes(world); }
+    explicit ScenarioTest(uint64_t seed = 7, SceneOptions options = {}) : world(seed) { RegisterScenes(world, options); }
 
     // Splash, then the manager's start; returns the persistent manager.
     GameManager* Boot() {
@@ -117,6 +121,11 @@ TEST_F(ScenarioTest, LevelSceneHoldsTheLevelPiecesAndTheManagerSurvivesIt) {
         EXPECT_LT(std::max(std::abs(p.x), std::abs(p.z)), ArenaBuilder::kHalfSize) << f->GetEntity().Name();
     }
     EXPECT_LT(glm::length(player->GetTransform().Position()), 2.0f) << "the player starts near the centre";
+    // The yard's mesh was baked when the scene loaded, and the player stands on it.
+    const engine::NavMesh* mesh = world.FindModule<engine::NavMesh>();
+    ASSERT_NE(mesh, nullptr);
+    EXPECT_TRUE(mesh->IsBaked());
+    EXPECT_TRUE(mesh->SamplePosition(player->GetTransform().Position(), 0.3f).has_value());
 
     // Home: the menu scene, the level's objects are gone, the manager stays.
     gm->LoadHome();
@@ -133,7 +142,7 @@ TEST_F(ScenarioTest, LevelSceneHoldsTheLevelPiecesAndTheManagerSurvivesIt) {
     EXPECT_EQ(GameManager::instance(), gm);
 }
 
-TEST_F(ScenarioTest, ZombieCollectionNamesAreServedByTheTestZombie) {
+TEST_F(ScenarioTest, ZombieCollectionNamesAreServedByWalkingTestEnemies) {
     engine::Templates& templates = world.GetTemplates();
     EXPECT_TRUE(templates.Has(VEZID::TestAgent::kTemplateName));
     ASSERT_NE(Boot(), nullptr);
@@ -142,9 +151,14 @@ TEST_F(ScenarioTest, ZombieCollectionNamesAreServedByTheTestZombie) {
         engine::Entity* e = templates.Instantiate(name);
         ASSERT_NE(e, nullptr) << name;
         EXPECT_EQ(e->Name(), name);
-        EXPECT_NE(e->GetComponent<VEZID::TestAgent>(), nullptr) << name;
+        EXPECT_NE(e->GetComponent<VEZID::TestWalker>(), nullptr) << name;
         EXPECT_NE(e->GetComponent<VEZID::Health>(), nullptr) << name;
+        EXPECT_NE(e->GetComponent<engine::NavAgent>(), nullptr) << name;
+        EXPECT_EQ(e->Tag(), "AI Entity") << name;
     }
+    // The collection of the shipped tables: three kinds.
+    EXPECT_EQ(GameManager::GameConfig().ZombieCollection.Collection(),
+              (std::vector<std::string>{"Zombie_A", "Zombie_B", "Zombie_C"}));
 }
 
 TEST_F(ScenarioTest, StoryLevelPlayedToAWinSavesTheResultAndPaysCoins) {
@@ -180,6 +194,79 @@ TEST_F(ScenarioTest, StoryLevelPlayedToAWinSavesTheResultAndPaysCoins) {
     // Day 1 pays 20 coins on top of what the player had.
     EXPECT_EQ(lm->LevelCoins(), 20);
     EXPECT_EQ(services.Ledger().GetFunds("coins"), 25);
+}
+
+// The test plays the player's gun itself: every enemy is checked where it stands and shot.
+class HandPlayedScenarioTest : public ScenarioTest {
+protected:
+    HandPlayedScenarioTest() : ScenarioTest(11, ManualPlayer()) {}
+    static SceneOptions ManualPlayer() {
+        SceneOptions o;
+        o.autoPlayer = false;
+        return o;
+    }
+};
+
+TEST_F(HandPlayedScenarioTest, StoryDayOneSpawnsFivePooledWalkersOnTheMeshAndIsWonWhenAllFall) {
+    GameManager* gm = Boot();
+    ASSERT_NE(gm, nullptr);
+    gm->PlayGame(GamePlayMode::Story, 1);
+    ASSERT_TRUE(world.StepUntil([&] { return LevelManager::instance() != nullptr; }, 100, kFrame));
+    const engine::NavMesh* mesh = world.FindModule<engine::NavMesh>();
+    engine::Entity* player = world.FindWithTag("Player");
+    ASSERT_NE(player, nullptr);
+
+    int shot = 0;
+    std::vector<std::string> kinds;
+    const bool over = world.StepUntil(
+        [&] {
+            LevelManager* lm = LevelManager::instance();
+            for (const engine::Ref<VEZID::Agent>& ref : lm->Agents()) {
+                auto* w = dynamic_cast<VEZID::TestWalker*>(ref.Get());
+                if (!w || w->IsDead() || w->AliveTime() < 2.0f) continue;
+                // Two seconds after it came: pooled, on the mesh, walking towards the player.
+                EXPECT_TRUE(world.GetPool().IsSpawned(w->GetEntity()));
+                EXPECT_TRUE(w->Nav()->IsOnNavMesh());
+                const glm::vec3 at = w->GetTransform().Position();
+                const std::optional<engine::NavHit> on = mesh->SamplePosition(at, 0.1f);
+                EXPECT_TRUE(on.has_value());
+                EXPECT_LT(glm::distance(player->GetTransform().Position(), at),
+                          glm::distance(player->GetTransform().Position(), w->Origin()) - 1.0f)
+                    << "it walked towards the player";
+                kinds.push_back(w->GetEntity().Name());
+                gm->player()->OnEnemyKilled(w->type, w->score);
+                w->Die();
+                ++shot;
+                break;
+            }
+            return lm->GetLevelState() == LevelState::Win || lm->GetLevelState() == LevelState::Lose;
+        },
+        kFrameCap, kFrame);
+    ASSERT_TRUE(over);
+
+    const LevelManager* lm = LevelManager::instance();
+    EXPECT_EQ(lm->GetLevelState(), LevelState::Win);
+    EXPECT_EQ(shot, 5);
+    EXPECT_EQ(lm->spawnManager->Spawned(), 5);
+    EXPECT_EQ(lm->LevelKilled(), 5);
+    EXPECT_EQ(lm->LevelScore(), 50);
+    EXPECT_EQ(lm->NumberOfEnemies(), 0);
+    int pooled = 0;
+    for (const char* name : {"Zombie_A", "Zombie_B", "Zombie_C"}) pooled += world.GetPool().TotalCount(name);
+    EXPECT_GE(pooled, 1);
+    EXPECT_LE(pooled, 5) << "copies are reused, never more than were out";
+    for (size_t i = 1; i < kinds.size(); ++i) EXPECT_NE(kinds[i], kinds[i - 1]) << "no kind twice in a row";
+    EXPECT_EQ(player->GetComponent<VEZID::Health>()->Value(), 100) << "none lived long enough to bite";
+
+    const json saved = SavedRecord();
+    ASSERT_EQ(saved["completedLevels"].size(), 1u);
+    EXPECT_EQ(saved["completedLevels"][0]["killed"], 5);
+    EXPECT_EQ(saved["completedLevels"][0]["score"], 50);
+    EXPECT_EQ(services.Ledger().GetFunds("coins"), 20);
+
+    // The fallen go back to the pool.
+    world.StepSeconds(3.1f, kFrame);
+    for (const char* name : {"Zombie_A", "Zombie_B", "Zombie_C"}) EXPECT_EQ(world.GetPool().SpawnedCount(name), 0);
 }
 
 TEST_F(ScenarioTest, SurvivalRunPlayedToALossKeepsTheRecordRun) {

@@ -1,0 +1,114 @@
+// The walking stand-in enemy: chasing the player over the navmesh, reach, bite clock, template.
+#include "game/level/TestWalker.h"
+
+#include <glm/geometric.hpp>
+
+#include "engine/core/World.h"
+#include "engine/navigation/NavAgent.h"
+#include "game/core/GameManager.h"
+#include "game/core/PhysicsLayer.h"
+#include "game/player/Health.h"
+
+namespace VEZID {
+namespace {
+
+// The player object, or null (no game manager, or no player yet).
+engine::Entity* ThePlayer() {
+    if (!Velmora::GameManager::instance()) return nullptr;
+    return Velmora::GameManager::Player();
+}
+
+}  // namespace
+
+engine::NavAgent* TestWalker::Nav() const { return GetComponent<engine::NavAgent>(); }
+
+void TestWalker::Initialize() {
+    TestAgent::Initialize();
+    m_inReachSince = -1.0f;
+    if (engine::NavAgent* nav = Nav()) {
+        if (nav->IsOnNavMesh()) nav->Warp(GetTransform().Position());
+        nav->SetIsStopped(false);
+    }
+    m_nextRepath = 0.0f;
+    GoForThePlayer();
+}
+
+void TestWalker::Die() {
+    if (IsDead()) return;
+    TestAgent::Die();
+    m_inReachSince = -1.0f;
+    if (engine::NavAgent* nav = Nav()) {
+        nav->ResetPath();
+        nav->SetIsStopped(true);
+    }
+}
+
+void TestWalker::Reset() {
+    Agent::Reset();
+    m_inReachSince = -1.0f;
+    if (engine::NavAgent* nav = Nav())
+        if (nav->IsOnNavMesh()) nav->Warp(GetTransform().Position());
+    m_nextRepath = 0.0f;
+}
+
+bool TestWalker::InReach() const {
+    engine::Entity* player = ThePlayer();
+    if (!player || IsDead()) return false;
+    glm::vec3 d = player->GetTransform().Position() - GetTransform().Position();
+    d.y = 0.0f;
+    return glm::length(d) <= reach;
+}
+
+float TestWalker::BiteClock() const {
+    if (m_inReachSince < 0.0f) return -1.0f;
+    return GetWorld().GetTime().TimeSinceStart() - m_inReachSince;
+}
+
+void TestWalker::GoForThePlayer() {
+    engine::NavAgent* nav = Nav();
+    engine::Entity* player = ThePlayer();
+    // Off the mesh (no mesh baked, or not placed yet) there is nowhere to walk.
+    if (!nav || !player || !nav->IsOnNavMesh()) return;
+    nav->SetDestination(player->GetTransform().Position());
+}
+
+void TestWalker::OnFrame() {
+    if (IsDead()) return;
+    const float now = GetWorld().GetTime().TimeSinceStart();
+    if (now >= m_nextRepath) {
+        m_nextRepath = now + repathInterval;
+        GoForThePlayer();
+    }
+    if (InReach()) {
+        if (m_inReachSince < 0.0f) {
+            m_inReachSince = now;
+            m_bitesDealt = 0;
+        }
+    } else {
+        m_inReachSince = -1.0f;
+    }
+}
+
+void TestWalker::RegisterTemplate(engine::Templates& templates, const std::string& name) {
+    templates.Register(name, [name](engine::World& world) {
+        engine::Entity* root = world.CreateEntity(name);
+        root->SetTag("AI Entity");
+        root->SetLayer(PhysicsLayer::ENEMY);
+        TestWalker* walker = root->AddComponent<TestWalker>();
+        Health* health = root->AddComponent<Health>();
+        health->m_HealthValue.m_Value = 100.0f;
+        health->m_HealthValue.m_MaxValue = 100.0f;
+        engine::NavAgent* nav = root->AddComponent<engine::NavAgent>();
+        nav->speed = kWalkSpeed;
+        nav->radius = kRadius;
+        nav->height = 1.8f;
+        nav->angularSpeed = 360.0f;
+        nav->acceleration = 8.0f;
+        // Halt a little inside reach, so arriving means being able to bite.
+        nav->stoppingDistance = walker->reach * 0.8f;
+        world.CreateEntity("Body", root);
+        return root;
+    });
+}
+
+}  // namespace VEZID
