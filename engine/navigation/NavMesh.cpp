@@ -14,6 +14,7 @@
 #include "engine/navigation/NavCrowd.h"
 #include "engine/navigation/NavLink.h"
 #include "engine/navigation/NavMeshData.h"
+#include "engine/physics/Collider.h"
 
 namespace engine {
 
@@ -42,6 +43,38 @@ dtPolyRef g_polys[kMaxQueryPolys];
 float g_corners[kMaxQueryCorners * 3];
 unsigned char g_cornerFlags[kMaxQueryCorners];
 dtPolyRef g_cornerRefs[kMaxQueryCorners];
+
+// FNV-1a over the bake input, to tell an unchanged scene from a changed one.
+struct InputHash {
+    uint64_t h = 1469598103934665603ull;
+    void Bytes(const void* p, size_t n) {
+        const auto* b = static_cast<const unsigned char*>(p);
+        for (size_t i = 0; i < n; ++i) h = (h ^ b[i]) * 1099511628211ull;
+    }
+    template <class T>
+    void Vector(const std::vector<T>& v) {
+        const uint64_t n = v.size();
+        Bytes(&n, sizeof(n));
+        if (!v.empty()) Bytes(v.data(), v.size() * sizeof(T));
+    }
+};
+
+uint64_t HashInput(const NavGeometry& g, const std::vector<NavOffMeshLink>& links, const NavBakeSettings& s) {
+    InputHash h;
+    h.Vector(g.vertices);
+    h.Vector(g.indices);
+    h.Vector(g.areas);
+    h.Vector(g.solids);
+    for (const NavOffMeshLink& l : links) {
+        h.Bytes(&l.start, sizeof(l.start));
+        h.Bytes(&l.end, sizeof(l.end));
+        h.Bytes(&l.radius, sizeof(l.radius));
+        h.Bytes(&l.bidirectional, sizeof(l.bidirectional));
+        h.Bytes(&l.area, sizeof(l.area));
+    }
+    h.Bytes(&s, sizeof(s));
+    return h.h;
+}
 
 }  // namespace
 
@@ -110,6 +143,7 @@ bool NavMesh::BakeFrom(const NavGeometry& geometry, const NavBakeSettings& setti
     m_crowd->Attach(m_data.get(), m_maxAgents, m_settings.agentRadius, m_areaCosts, m_snapExtents);
     old.reset();
     m_bakedFromColliders = fromColliders;
+    m_bakedInput = HashInput(geometry, links, settings);
     return true;
 }
 
@@ -154,6 +188,12 @@ void NavMesh::OnSceneLoaded(const std::string& scene) {
     NavGeometry g;
     int colliders = 0;
     if (CollectColliderGeometry(g, colliders)) {
+        std::vector<NavOffMeshLink> links;
+        CollectLinks(links);
+        if (m_data && m_bakedFromColliders && HashInput(g, links, m_settings) == m_bakedInput) {
+            Log::Info("Scene '{}' loaded: navigation geometry unchanged, mesh kept", scene);
+            return;
+        }
         Log::Info("Scene '{}' loaded: baking the navigation mesh", scene);
         BakeFrom(g, m_settings, fmt::format("{} colliders", colliders), true);
     } else if (m_data && m_bakedFromColliders) {
@@ -357,10 +397,30 @@ void NavMesh::Update(float dt) { m_crowd->Update(dt); }
 // ---------------------------------------------------------------------------------------------
 // Colliders
 
+// Every enabled, active, non-trigger collider marked navigationStatic, as world triangles with
+// its area; closed shapes (all but open meshes) are solids.
 bool NavMesh::CollectColliderGeometry(NavGeometry& out, int& colliderCount) const {
     colliderCount = 0;
     out.Clear();
-    return false;
+    std::vector<Collider*> colliders;
+    m_world.FindComponents<Collider>(colliders);
+    for (Collider* c : colliders) {
+        if (!c->navigationStatic || c->IsTrigger() || !c->IsActiveAndEnabled()) continue;
+        const int first = out.TriangleCount();
+        c->AppendWorldTriangles(out.vertices, out.indices);
+        out.indices.resize(out.indices.size() / 3 * 3);
+        int area = c->navigationArea;
+        if (area < 0 || area >= NavArea::kCount) {
+            Log::Warn("Navigation: collider on '{}' has area {} (areas are 0..{}); baked as Walkable",
+                      c->GetEntity().Name(), area, NavArea::kCount - 1);
+            area = NavArea::kWalkable;
+        }
+        out.areas.resize(static_cast<size_t>(out.TriangleCount()), static_cast<uint8_t>(area));
+        const auto* mesh = dynamic_cast<const MeshCollider*>(c);
+        if (!mesh || mesh->Convex()) out.MarkSolidFrom(first);
+        if (out.TriangleCount() > first) ++colliderCount;
+    }
+    return colliderCount > 0;
 }
 
 }  // namespace engine

@@ -10,8 +10,9 @@
 // of its areas are).
 //
 // When a scene has loaded and the world holds enabled navigation-static colliders, the mesh is
-// rebaked from them with the current settings; a scene that leaves none clears a mesh that was
-// baked from colliders. Queries before any bake fail cleanly (one warning until the next bake).
+// rebaked from them with the current settings (unless they, the links and the settings are
+// exactly what it was baked from); a scene that leaves none clears a mesh that was baked from
+// colliders. Code that moves the navigation geometry afterwards (placing the arena) calls Bake(). Queries before any bake fail cleanly (one warning until the next bake).
 #pragma once
 
 #include <glm/vec3.hpp>
@@ -132,6 +133,7 @@ private:
     int m_maxAgents = kDefaultMaxAgents;
     bool m_autoBake = true;
     bool m_bakedFromColliders = false;
+    uint64_t m_bakedInput = 0;  // hash of what the mesh was baked from
     mutable bool m_warnedNotBaked = false;
     int m_systemId = 0;
     EventToken m_sceneLoaded;
