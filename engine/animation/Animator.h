@@ -132,9 +132,10 @@ public:
     void SetLookAtWeight(float weight, float bodyWeight = 0.0f, float headWeight = 1.0f, float eyesWeight = 0.0f,
                          float clampWeight = 0.5f);
 
-    // The behaviour instances of this animator (all states) that are a T.
+    // The behaviour instances of this animator (all states) that are a T (made on first use).
     template <class T>
-    void GetBehaviours(std::vector<T*>& out) const {
+    void GetBehaviours(std::vector<T*>& out) {
+        EnsureBound();
         for (const auto& b : m_behaviours)
             if (T* t = dynamic_cast<T*>(b.get())) out.push_back(t);
     }

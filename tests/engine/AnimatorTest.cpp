@@ -683,6 +683,31 @@ TEST_F(AnimatorFixture, BonesAndBodyPosition) {
     EXPECT_GT(a->GetCurrentAnimatorStateInfo(0).normalizedTime, 0.0f);
 }
 
+TEST_F(AnimatorFixture, RebindFindsASkeletonBuiltAfterTheFirstFrame) {
+    engine::Entity* e = world.CreateEntity("late");
+    auto* a = e->AddComponent<Animator>();
+    a->controller = animtest::Controller(kTree, clips);
+    a->SetFloat("Speed", 1.0f);
+    world.Step(0.02f);
+    const engine::BoneEntityTable bones = engine::BuildSkeletonEntities(world, e);
+    world.Step(0.02f);
+    EXPECT_NEAR(LocalYaw(bones[static_cast<size_t>(HumanBodyBones::Spine)]->GetTransform()), 0.0f, kTol);
+    a->Rebind();
+    EXPECT_FLOAT_EQ(a->GetFloat("Speed"), 1.0f);  // same controller: values kept
+    world.Step(0.02f);
+    EXPECT_NEAR(LocalYaw(bones[static_cast<size_t>(HumanBodyBones::Spine)]->GetTransform()), 90.0f, 0.05f);
+}
+
+TEST_F(AnimatorFixture, BehavioursExistBeforeTheFirstFrame) {
+    engine::AnimatorBehaviours::Register<Recorder>("Recorder");
+    Character c = Make(R"({"name": "Early", "layers": [{"name": "Base Layer", "states": [
+          {"name": "A", "clip": "idle", "behaviours": ["Recorder"]}]}]})");
+    std::vector<Recorder*> found;
+    c.animator->GetBehaviours(found);
+    EXPECT_EQ(found.size(), 1u);
+    engine::AnimatorBehaviours::Unregister("Recorder");
+}
+
 TEST_F(AnimatorFixture, AClonedCharacterAnimatesOnItsOwn) {
     Character c = Make(kBasic);
     c.animator->applyRootMotion = true;
@@ -899,6 +924,22 @@ TEST_F(AnimatorFixture, TheSampleZombieWalksAttacksScreamsAndFlinches) {
     EXPECT_TRUE(z.animator->IsInTransition(cinematic));
     EXPECT_TRUE(z.animator->GetNextAnimatorStateInfo(cinematic).IsName("Hit Body Front"));
     EXPECT_TRUE(z.animator->GetNextAnimatorStateInfo(cinematic).IsTag("Hit"));
+    world.StepSeconds(1.0f);
+    // Feeding plays on the cinematic layer, where the feeding state looks for it.
+    z.animator->SetBool("Feeding", true);
+    world.StepSeconds(0.6f);
+    EXPECT_TRUE(z.animator->GetCurrentAnimatorStateInfo(cinematic).IsName("Feeding State"));
+    z.animator->SetBool("Feeding", false);
+    world.StepSeconds(0.5f);
+    EXPECT_TRUE(z.animator->GetCurrentAnimatorStateInfo(cinematic).IsName("Empty"));
+    // A rise by type runs to its end once, as the rise state waits for 0.99 of it.
+    z.animator->SetInt("RiseType", 2);
+    world.Step(0.02f);
+    EXPECT_TRUE(z.animator->GetCurrentAnimatorStateInfo(cinematic).IsName("Arise 3"));
+    EXPECT_TRUE(world.StepUntil([&] { return z.animator->GetCurrentAnimatorStateInfo(cinematic).normalizedTime >= 0.99f; }, 200));
+    z.animator->SetInt("RiseType", 0);
+    world.StepSeconds(0.5f);
+    EXPECT_TRUE(z.animator->GetCurrentAnimatorStateInfo(cinematic).IsName("Empty"));
 }
 
 }  // namespace
