@@ -169,4 +169,44 @@ TEST_F(ArenaTest, APooledWalkerIsSpawnedOntoTheMeshAndStandsStillWithoutAPlayer)
     EXPECT_FALSE(w->InReach());
 }
 
+// Spawning on a level with a mesh: a place near the mesh is moved onto it; a place far from
+// it spawns nothing and the spawner says so.
+TEST_F(ArenaTest, SpawnPlacesAreMovedOntoTheMeshAndAPlaceOffItSpawnsNothing) {
+    VEZID::TestWalker::RegisterTemplate(world.GetTemplates(), "Walker");
+    auto point = [&](const char* name, const glm::vec3& at, float baseY) {
+        engine::Entity* e = world.CreateEntity(name);
+        e->GetTransform().SetPosition(at);
+        VEZID::SpawnPoint* p = e->AddComponent<VEZID::SpawnPoint>();
+        p->baseY = baseY;
+        return engine::Ref<SpawnField>(p);
+    };
+    VEZID::SwarmSpawner* s = world.CreateEntity("Swarm")->AddComponent<VEZID::SwarmSpawner>();
+    s->FieldMode = SpawnField::Mode::Point;
+    s->swarmInstruction.prefab = "Walker";
+    s->swarmInstruction.count = 1;
+    s->delayToStart = 0;
+
+    // Raised a metre and a half above the ground: it lands on the ground.
+    s->spawnFields = {point("Raised", glm::vec3(3.0f, 0.0f, 11.0f), 1.5f)};
+    s->StartSpawn();
+    ASSERT_TRUE(world.StepUntil([&] { return world.GetPool().SpawnedCount("Walker") == 1; }, 10));
+    std::vector<VEZID::TestWalker*> walkers;
+    world.FindComponents(walkers);
+    ASSERT_EQ(walkers.size(), 1u);
+    const glm::vec3 p = walkers[0]->GetTransform().Position();
+    EXPECT_NEAR(p.x, 3.0f, 0.2f);
+    EXPECT_NEAR(p.z, 11.0f, 0.2f);
+    EXPECT_NEAR(p.y, 0.0f, 0.25f);
+    EXPECT_TRUE(walkers[0]->Nav()->IsOnNavMesh());
+
+    // Outside the walls: no mesh near, nothing spawned.
+    s->spawnFields = {point("Outside", glm::vec3(ArenaBuilder::kHalfSize + 8.0f, 0.0f, 0.0f), 0.0f)};
+    engine::LogCapture log;
+    s->StartSpawn();
+    world.StepSeconds(1.0f);
+    EXPECT_EQ(world.GetPool().SpawnedCount("Walker"), 1);
+    EXPECT_EQ(s->Spawned(), 0);
+    EXPECT_EQ(log.Count(engine::LogLevel::Error, "SwarmSpawner 'Swarm': no navigation mesh within"), 1);
+}
+
 }  // namespace
