@@ -426,26 +426,23 @@ btCollisionShape* BuildColliderShape(const Collider& c, ColliderState& st, const
     case ColliderShape::Mesh: {
         const MeshCollider& m = static_cast<const MeshCollider&>(c);
         if (m.Vertices().empty() || m.Indices().size() < 3) return nullptr;
+        // Bullet's copy, scaled here, so the tree is built once for the scaled mesh.
         st.meshVertices = m.Vertices();
+        for (glm::vec3& v : st.meshVertices) v *= s;
         st.meshIndices = m.Indices();
         if (m.Convex() || hullOnly) {
             if (!m.Convex())
                 Log::Warn("MeshCollider on '{}': a concave mesh under a dynamic body collides as its convex hull",
                           c.Name());
             st.builtAsHull = !m.Convex();
-            btConvexHullShape* hull = new btConvexHullShape(reinterpret_cast<const btScalar*>(st.meshVertices.data()),
-                                                            static_cast<int>(st.meshVertices.size()), sizeof(glm::vec3));
-            hull->setLocalScaling(ToBt(s));
-            shape = hull;
+            shape = new btConvexHullShape(reinterpret_cast<const btScalar*>(st.meshVertices.data()),
+                                          static_cast<int>(st.meshVertices.size()), sizeof(glm::vec3));
         } else {
             st.meshArray = new btTriangleIndexVertexArray(
                 static_cast<int>(st.meshIndices.size() / 3), st.meshIndices.data(), 3 * static_cast<int>(sizeof(int)),
                 static_cast<int>(st.meshVertices.size()), reinterpret_cast<btScalar*>(st.meshVertices.data()),
                 static_cast<int>(sizeof(glm::vec3)));
-            const bool unit = glm::all(glm::lessThan(glm::abs(s - glm::vec3(1.0f)), glm::vec3(1e-6f)));
-            btBvhTriangleMeshShape* tm = new btBvhTriangleMeshShape(st.meshArray, true, unit);
-            if (!unit) tm->setLocalScaling(ToBt(s));  // builds the tree for the scaled mesh
-            shape = tm;
+            shape = new btBvhTriangleMeshShape(st.meshArray, true, true);
         }
         break;
     }

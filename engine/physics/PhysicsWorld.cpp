@@ -563,10 +563,6 @@ void PhysicsImpl::ApplyBodySettings(RigidBody& b) {
     BodyState& bs = *b.m_state;
     btRigidBody* rb = bs.rb;
     if (!rb) return;
-    int flags = rb->getCollisionFlags() & ~(btCollisionObject::CF_KINEMATIC_OBJECT | btCollisionObject::CF_STATIC_OBJECT);
-    if (b.m_kinematic) flags |= btCollisionObject::CF_KINEMATIC_OBJECT;
-    rb->setCollisionFlags(flags);
-
     if (b.m_kinematic) {
         rb->setMassProps(0.0f, btVector3(0, 0, 0));
     } else {
@@ -580,6 +576,11 @@ void PhysicsImpl::ApplyBodySettings(RigidBody& b) {
         rb->setMassProps(b.m_mass, inertia);
     }
     rb->updateInertiaTensor();
+    // Bullet marks a massless body static, which would keep it out of the simulated list for
+    // good; a kinematic body must be able to turn dynamic again.
+    int flags = rb->getCollisionFlags() & ~(btCollisionObject::CF_KINEMATIC_OBJECT | btCollisionObject::CF_STATIC_OBJECT);
+    if (b.m_kinematic) flags |= btCollisionObject::CF_KINEMATIC_OBJECT;
+    rb->setCollisionFlags(flags);
 
     int bodyFlags = rb->getFlags();
     if (b.m_useGravity && !b.m_kinematic) {

@@ -58,8 +58,15 @@ void RigidBody::SetMass(float kg) {
 void RigidBody::SetIsKinematic(bool kinematic) {
     if (kinematic == m_kinematic) return;
     m_kinematic = kinematic;
-    if (!Live(*this, m_state)) return;
+    btRigidBody* rb = Live(*this, m_state);
+    if (!rb) return;
     m_state->impl->ApplyBodySettings(*this);
+    // A body let go starts from rest: its kinematic velocity came from however its Transform
+    // was moved, teleports included.
+    if (!kinematic) {
+        rb->setLinearVelocity(btVector3(0, 0, 0));
+        rb->setAngularVelocity(btVector3(0, 0, 0));
+    }
     // Concave meshes under the body switch between mesh and hull.
     for (Collider* c : m_state->object.children)
         if (c && c->Shape() == ColliderShape::Mesh && !static_cast<MeshCollider*>(c)->Convex()) {
@@ -172,6 +179,7 @@ void RigidBody::AddForce(const glm::vec3& f, ForceMode mode) {
 void RigidBody::AddRelativeForce(const glm::vec3& localF, ForceMode mode) {
     btRigidBody* rb = Live(*this, m_state);
     if (!rb) return;
+    m_state->impl->SyncIfNeeded();  // the rotation as the Transform has it now
     AddForce(ToGlm(rb->getWorldTransform().getBasis() * ToBt(localF)), mode);
 }
 
@@ -200,12 +208,14 @@ void RigidBody::AddTorque(const glm::vec3& t, ForceMode mode) {
 void RigidBody::AddRelativeTorque(const glm::vec3& localT, ForceMode mode) {
     btRigidBody* rb = Live(*this, m_state);
     if (!rb) return;
+    m_state->impl->SyncIfNeeded();  // the rotation as the Transform has it now
     AddTorque(ToGlm(rb->getWorldTransform().getBasis() * ToBt(localT)), mode);
 }
 
 void RigidBody::AddForceAtPosition(const glm::vec3& f, const glm::vec3& worldPoint, ForceMode mode) {
     btRigidBody* rb = Live(*this, m_state);
     if (!rb || m_kinematic) return;
+    m_state->impl->SyncIfNeeded();
     rb->activate(true);
     const btVector3 rel = ToBt(worldPoint) - rb->getWorldTransform().getOrigin();
     switch (mode) {

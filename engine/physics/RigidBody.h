@@ -55,6 +55,7 @@ public:
     float Mass() const { return m_mass; }
     void SetMass(float kg);  // values below 1e-4 are raised to it
     bool IsKinematic() const { return m_kinematic; }
+    // Turning kinematic off starts the body from rest.
     void SetIsKinematic(bool kinematic);
     bool UseGravity() const { return m_useGravity; }
     void SetUseGravity(bool use);
