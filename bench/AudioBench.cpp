@@ -101,7 +101,7 @@ void BM_AudioFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_AudioFrame)->Arg(32)->Arg(64)->Iterations(10000)->Unit(benchmark::kMicrosecond);
 
-// The audio module's own pass alone, without the rest of the world's frame.
+// The audio pass alone (the sources still move each frame), without the rest of the frame.
 void BM_AudioUpdateOnly(benchmark::State& state) {
     AudioScene scene(static_cast<int>(state.range(0)));
     for (int i = 0; i < 30; ++i) scene.world.Step(kDt);
