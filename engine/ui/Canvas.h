@@ -1,0 +1,65 @@
+// The root of a UI tree: a screen-space rectangle that the UI system fits to the screen, and
+// the order in which screens are drawn and hit (higher sort order on top).
+//
+// Canvas units: with ScaleWithScreenSize the canvas keeps a reference resolution (1920x1080
+// by default) and is scaled to the screen by a factor between the width ratio and the height
+// ratio (matchWidthOrHeight 0 follows the width, 1 the height, geometrically in between), so
+// a layout made for the reference fits any screen. With ConstantPixelSize one canvas unit is
+// `constantScaleFactor` screen pixels.
+//
+// A Canvas is a UiRect: as a root it covers the whole canvas; inside another canvas's tree it
+// is laid out as an ordinary rect and follows its parent's order. Disabling it hides its tree.
+#pragma once
+
+#include <glm/vec2.hpp>
+
+#include "engine/ui/UiRect.h"
+
+namespace engine {
+
+class Canvas : public UiRect {
+public:
+    enum class RenderMode { ScreenSpaceOverlay };
+    enum class ScaleMode { ConstantPixelSize, ScaleWithScreenSize };
+
+    Canvas() = default;
+    Canvas(const Canvas& o);
+
+    void OnEnabled() override;
+    void OnDisabled() override;
+
+    RenderMode GetRenderMode() const { return RenderMode::ScreenSpaceOverlay; }
+
+    ScaleMode GetScaleMode() const { return m_scaleMode; }
+    void SetScaleMode(ScaleMode m);
+    glm::vec2 ReferenceResolution() const { return m_referenceResolution; }
+    // Sizes below 1 are refused with a warning.
+    void SetReferenceResolution(glm::vec2 r);
+    float MatchWidthOrHeight() const { return m_match; }
+    void SetMatchWidthOrHeight(float m);  // clamped to 0..1
+    float ConstantScaleFactor() const { return m_constantScale; }
+    void SetConstantScaleFactor(float s);  // values <= 0 are refused with a warning
+    int SortOrder() const { return m_sortOrder; }
+    void SetSortOrder(int order);
+
+    // Screen pixels per canvas unit for the UI system's current screen size.
+    float ScaleFactor() const;
+    // The canvas's extent in canvas units (the screen size over the scale factor).
+    glm::vec2 CanvasSize() const;
+    glm::vec2 ScreenToCanvas(glm::vec2 screen) const { return screen / ScaleFactor(); }
+    glm::vec2 CanvasToScreen(glm::vec2 canvas) const { return canvas * ScaleFactor(); }
+
+    // No ancestor entity carries a UiRect: it is the root of a UI tree.
+    bool IsRootCanvas() const { return LayoutParent() == nullptr; }
+    // Engine use: the frame a root canvas covers.
+    Frame RootFrame() const;
+
+private:
+    ScaleMode m_scaleMode = ScaleMode::ScaleWithScreenSize;
+    glm::vec2 m_referenceResolution{1920.0f, 1080.0f};
+    float m_match = 0.5f;
+    float m_constantScale = 1.0f;
+    int m_sortOrder = 0;
+};
+
+}  // namespace engine

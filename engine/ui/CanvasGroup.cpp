@@ -1,0 +1,81 @@
+// Canvas groups: clamped setters and the combined values along a parent chain.
+#include "engine/ui/CanvasGroup.h"
+
+#include <algorithm>
+
+#include "engine/core/Entity.h"
+
+namespace engine {
+
+CanvasGroup::CanvasGroup(const CanvasGroup& o)
+    : UiComponent(o),
+      m_alpha(o.m_alpha),
+      m_interactable(o.m_interactable),
+      m_blocksRaycasts(o.m_blocksRaycasts),
+      m_ignoreParentGroups(o.m_ignoreParentGroups) {}
+
+void CanvasGroup::SetAlpha(float a) {
+    a = std::clamp(a, 0.0f, 1.0f);
+    if (a == m_alpha) return;
+    m_alpha = a;
+    MarkLayoutDirty();
+}
+
+void CanvasGroup::SetInteractable(bool v) {
+    if (v == m_interactable) return;
+    m_interactable = v;
+    MarkLayoutDirty();
+}
+
+void CanvasGroup::SetBlocksRaycasts(bool v) {
+    if (v == m_blocksRaycasts) return;
+    m_blocksRaycasts = v;
+    MarkLayoutDirty();
+}
+
+void CanvasGroup::SetIgnoreParentGroups(bool v) {
+    if (v == m_ignoreParentGroups) return;
+    m_ignoreParentGroups = v;
+    MarkLayoutDirty();
+}
+
+void CanvasGroup::SetVisible(bool visible) {
+    SetAlpha(visible ? 1.0f : 0.0f);
+    SetInteractable(visible);
+    SetBlocksRaycasts(visible);
+}
+
+namespace {
+
+// Calls f on each enabled group from e upwards, stopping after one that ignores its parents.
+template <class F>
+void ForEachGroupUp(const Entity& e, F&& f) {
+    for (const Entity* x = &e; x; x = x->ParentEntity()) {
+        const CanvasGroup* g = x->GetComponent<CanvasGroup>();
+        if (!g || !g->Enabled()) continue;
+        f(*g);
+        if (g->IgnoreParentGroups()) return;
+    }
+}
+
+}  // namespace
+
+float CanvasGroup::AlphaInHierarchy(const Entity& e) {
+    float a = 1.0f;
+    ForEachGroupUp(e, [&](const CanvasGroup& g) { a *= g.Alpha(); });
+    return a;
+}
+
+bool CanvasGroup::InteractableInHierarchy(const Entity& e) {
+    bool v = true;
+    ForEachGroupUp(e, [&](const CanvasGroup& g) { v = v && g.Interactable(); });
+    return v;
+}
+
+bool CanvasGroup::BlocksRaycastsInHierarchy(const Entity& e) {
+    bool v = true;
+    ForEachGroupUp(e, [&](const CanvasGroup& g) { v = v && g.BlocksRaycasts(); });
+    return v;
+}
+
+}  // namespace engine

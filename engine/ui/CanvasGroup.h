@@ -1,0 +1,43 @@
+// Alpha, interactivity and input blocking for a whole subtree at once, as screens fade in and
+// out. The values a group's elements get are the products (alpha) and conjunctions
+// (interactable, blocksRaycasts) of every enabled group from the element up to the root, or up
+// to the first group that ignores its parents. An element with blocksRaycasts off in its
+// hierarchy is passed through by hit tests; with interactable off its widgets ignore presses.
+#pragma once
+
+#include "engine/ui/UiComponent.h"
+
+namespace engine {
+
+class Entity;
+
+class CanvasGroup : public UiComponent {
+public:
+    CanvasGroup() = default;
+    CanvasGroup(const CanvasGroup& o);
+
+    float Alpha() const { return m_alpha; }
+    void SetAlpha(float a);  // clamped to 0..1
+    bool Interactable() const { return m_interactable; }
+    void SetInteractable(bool v);
+    bool BlocksRaycasts() const { return m_blocksRaycasts; }
+    void SetBlocksRaycasts(bool v);
+    bool IgnoreParentGroups() const { return m_ignoreParentGroups; }
+    void SetIgnoreParentGroups(bool v);
+    // The instant show and hide of a screen: alpha 1 or 0, interactable and blocking, or not.
+    void SetVisible(bool visible);
+
+    // The combined values for an entity, worked out now along its parent chain (the layout
+    // pass keeps the same values per element for drawing and hit tests).
+    static float AlphaInHierarchy(const Entity& e);
+    static bool InteractableInHierarchy(const Entity& e);
+    static bool BlocksRaycastsInHierarchy(const Entity& e);
+
+private:
+    float m_alpha = 1.0f;
+    bool m_interactable = true;
+    bool m_blocksRaycasts = true;
+    bool m_ignoreParentGroups = false;
+};
+
+}  // namespace engine

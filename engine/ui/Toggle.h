@@ -1,0 +1,47 @@
+// An on/off switch. A click (from code or a pointer) flips it while it is interactable;
+// onValueChanged fires once for each change of isOn, never for SetIsOnWithoutNotify. The
+// optional `graphic` (a checkmark) is enabled while on. In a ToggleGroup, turning one on turns
+// the others off, and the last one on cannot be turned off unless the group allows it.
+#pragma once
+
+#include "engine/core/Event.h"
+#include "engine/core/Ref.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/UiSelectable.h"
+
+namespace engine {
+
+class ToggleGroup;
+
+class Toggle : public UiSelectable {
+public:
+    Toggle() = default;
+    Toggle(const Toggle& o);
+
+    void OnEnabled() override;
+    void OnDisabled() override;
+
+    Event<bool> onValueChanged;
+    Ref<Graphic> graphic;
+
+    bool IsOn() const { return m_isOn; }
+    void SetIsOn(bool on);
+    void SetIsOnWithoutNotify(bool on);
+    // Flips it as a press would; returns whether it changed.
+    bool Click();
+
+    ToggleGroup* Group() const { return m_group.Get(); }
+    void SetGroup(ToggleGroup* group);
+
+    void OnPointerClick(const UiPointerEvent&) override { Click(); }
+
+private:
+    friend class ToggleGroup;
+    void Set(bool on, bool notify);
+    void UpdateGraphic();
+
+    bool m_isOn = false;
+    Ref<ToggleGroup> m_group;
+};
+
+}  // namespace engine

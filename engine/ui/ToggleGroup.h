@@ -1,0 +1,40 @@
+// Keeps at most one of its toggles on (radio buttons, tabs). With allowSwitchOff clear, the
+// one that is on stays on until another is turned on.
+#pragma once
+
+#include <vector>
+
+#include "engine/core/Ref.h"
+#include "engine/ui/UiComponent.h"
+
+namespace engine {
+
+class Toggle;
+
+class ToggleGroup : public UiComponent {
+public:
+    ToggleGroup() = default;
+    // Members are not copied: toggles join their group themselves.
+    ToggleGroup(const ToggleGroup& o) : UiComponent(o), allowSwitchOff(o.allowSwitchOff) {}
+
+    bool allowSwitchOff = false;
+
+    bool AnyTogglesOn() const;
+    // The first active toggle that is on, or null.
+    Toggle* ActiveToggle() const;
+    void SetAllTogglesOff(bool notify = true);
+    int ToggleCount() const;
+
+    // Toggle use.
+    void Register(Toggle* t);
+    void Unregister(Toggle* t);
+    // A member turned on: every other member goes off.
+    void NotifyToggleOn(Toggle* t, bool notify);
+    // May this member go off now?
+    bool AllowsOff(const Toggle* t) const;
+
+private:
+    std::vector<Ref<Toggle>> m_toggles;
+};
+
+}  // namespace engine

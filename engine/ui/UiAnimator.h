@@ -1,0 +1,159 @@
+// Animation of UI elements without the character Animator: tweens of the element's alpha,
+// position, scale, colour and fill, and a small state mode on top of them.
+//
+// Tweens run on real (unscaled) time by default, so a screen fades while the game is paused
+// (time scale 0). Each property has at most one tween: starting another replaces it. The
+// targets are the components of the animator's own entity: alpha goes to its CanvasGroup (or,
+// without one, to its Graphic's colour alpha), position and scale to its UiRect (anchored
+// position and scale), colour to its Graphic, fill to its Image.
+//
+// States are named sets of target values with a transition time: Play("Shown") moves every
+// value the state sets from where it is to the state's value over that time; the on/off values
+// (interactable, blocksRaycasts of the CanvasGroup) switch at the start. Transitions move
+// between states when a bool parameter is true or false or a trigger is set, checked in each
+// update; a trigger is used up by the transition it fires. A state may name a `next` state to
+// go on to when it finishes. onStateEntered reports each state entered with its length, and
+// onStateFinished each state whose values arrived.
+#pragma once
+
+#include <glm/vec2.hpp>
+#include <glm/vec4.hpp>
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/Event.h"
+#include "engine/ui/UiComponent.h"
+
+namespace engine {
+
+enum class UiEase { Linear, EaseIn, EaseOut, EaseInOut };
+// Eased progress for t in 0..1.
+float UiEaseValue(UiEase ease, float t);
+
+enum class UiTweenProperty { Alpha, Position, Scale, Color, Fill };
+constexpr int kUiTweenPropertyCount = 5;
+
+struct UiAnimatorState {
+    std::string name;
+    float duration = 0.25f;  // seconds
+    UiEase ease = UiEase::EaseInOut;
+    std::optional<float> alpha;
+    std::optional<glm::vec2> position;
+    std::optional<glm::vec2> scale;
+    std::optional<glm::vec4> color;
+    std::optional<float> fill;
+    std::optional<bool> interactable;
+    std::optional<bool> blocksRaycasts;
+    std::string next;  // state to play when this one finishes; empty stays
+};
+
+struct UiAnimatorTransition {
+    enum class Condition { IfTrue, IfFalse, Trigger };
+    std::string from;  // empty: from any state (but never into the state it is in)
+    std::string to;
+    std::string parameter;
+    Condition condition = Condition::IfTrue;
+};
+
+class UiAnimator : public UiComponent {
+public:
+    UiAnimator() = default;
+    // Copies the states, transitions, parameters and settings; not listeners or what runs.
+    UiAnimator(const UiAnimator& o);
+
+    void OnEnabled() override;
+    void OnDisabled() override;
+
+    // Off: real time (runs while paused). On: game time.
+    bool useScaledTime = false;
+    Event<std::string_view, float> onStateEntered;  // state name, its length in seconds
+    Event<std::string_view> onStateFinished;
+    Event<UiTweenProperty> onTweenFinished;
+
+    // Tweens from the current value; `delay` seconds pass before it starts (and before the
+    // start value is read).
+    void TweenAlpha(float to, float duration, UiEase ease = UiEase::EaseInOut, float delay = 0.0f);
+    void TweenPosition(glm::vec2 to, float duration, UiEase ease = UiEase::EaseInOut, float delay = 0.0f);
+    void TweenScale(glm::vec2 to, float duration, UiEase ease = UiEase::EaseInOut, float delay = 0.0f);
+    void TweenColor(glm::vec4 to, float duration, UiEase ease = UiEase::EaseInOut, float delay = 0.0f);
+    void TweenFill(float to, float duration, UiEase ease = UiEase::EaseInOut, float delay = 0.0f);
+    // With complete, the property jumps to the tween's end value.
+    void StopTween(UiTweenProperty p, bool complete = false);
+    void StopAllTweens(bool complete = false);
+    bool IsTweening(UiTweenProperty p) const;
+    bool IsTweening() const;
+
+    // A state of the same name is replaced.
+    void AddState(UiAnimatorState state);
+    // Declares its parameter when needed (a trigger for Trigger, else a bool).
+    void AddTransition(UiAnimatorTransition transition);
+    void AddBool(std::string_view name, bool value = false);
+    void AddTrigger(std::string_view name);
+    bool HasState(std::string_view name) const;
+    // Entered at once (values set without a transition) when the animator is first enabled,
+    // or now if it already is and no state has been played.
+    void SetDefaultState(std::string_view name);
+
+    // Unknown names log one warning each and return false.
+    bool Play(std::string_view state);
+    bool PlayInstant(std::string_view state);
+    void SetBool(std::string_view name, bool value);
+    bool GetBool(std::string_view name) const;
+    void SetTrigger(std::string_view name);
+    void ResetTrigger(std::string_view name);
+
+    // Empty before any state.
+    const std::string& CurrentState() const;
+    bool IsInState(std::string_view name) const { return CurrentState() == name; }
+    // The current state's values are still on their way.
+    bool IsInTransition() const { return m_state >= 0 && !m_stateFinished; }
+    float StateTime() const { return m_stateTime; }
+    // Seconds; -1 for an unknown state.
+    float StateLength(std::string_view name) const;
+
+    // Engine use (the UI system's animation pass).
+    void Update(float dt);
+
+private:
+    struct Tween {
+        bool active = false;
+        bool started = false;
+        float delay = 0.0f;
+        float duration = 0.0f;
+        float time = 0.0f;
+        UiEase ease = UiEase::Linear;
+        glm::vec4 from{0.0f};
+        glm::vec4 to{0.0f};
+    };
+    struct Param {
+        std::string name;
+        bool value = false;
+        bool trigger = false;
+    };
+
+    void StartTween(UiTweenProperty p, glm::vec4 to, float duration, UiEase ease, float delay);
+    bool Read(UiTweenProperty p, glm::vec4& out);
+    void Write(UiTweenProperty p, const glm::vec4& v);
+    int FindState(std::string_view name) const;
+    Param* FindParam(std::string_view name);
+    const Param* FindParam(std::string_view name) const;
+    bool Enter(std::string_view name, bool instant);
+    void EvaluateTransitions();
+    void WarnOnce(std::string_view what, std::string_view name) const;
+
+    Tween m_tweens[kUiTweenPropertyCount];
+    std::vector<UiAnimatorState> m_states;
+    std::vector<UiAnimatorTransition> m_transitions;
+    std::vector<Param> m_params;
+    std::string m_defaultState;
+    int m_state = -1;
+    float m_stateTime = 0.0f;
+    bool m_stateFinished = true;
+    unsigned m_missingTargets = 0;  // properties already warned about
+    mutable std::vector<std::string> m_warned;
+};
+
+}  // namespace engine

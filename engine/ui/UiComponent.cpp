@@ -1,0 +1,26 @@
+// Base of the UI components: structure notifications and the required rectangle.
+#include "engine/ui/UiComponent.h"
+
+#include "engine/core/World.h"
+#include "engine/ui/UiRect.h"
+#include "engine/ui/UiSystem.h"
+
+namespace engine {
+
+UiComponent::UiComponent() : m_ui(&GetWorld().Module<UiSystem>()) {}
+
+UiComponent::UiComponent(const UiComponent& o) : Component(o), m_ui(&GetWorld().Module<UiSystem>()) {}
+
+void UiComponent::OnEnabled() { m_ui->MarkStructureDirty(); }
+
+void UiComponent::OnDisabled() { m_ui->MarkStructureDirty(); }
+
+void UiComponent::RequireRect() {
+    if (!GetEntity().GetComponent<UiRect>()) GetEntity().AddComponent<UiRect>();
+}
+
+UiRect* UiComponent::OwnRect() const { return GetEntity().GetComponent<UiRect>(); }
+
+void UiComponent::MarkLayoutDirty() const { m_ui->MarkLayoutDirty(); }
+
+}  // namespace engine

@@ -1,0 +1,178 @@
+// Rect layout: anchors, pivot, size and position resolved against the layout parent, cached
+// until something it depends on changes.
+#include "engine/ui/UiRect.h"
+
+#include <algorithm>
+
+#include "engine/core/Entity.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/UiSystem.h"
+
+namespace engine {
+
+UiRect::UiRect(const UiRect& o)
+    : UiComponent(o),
+      m_anchorMin(o.m_anchorMin),
+      m_anchorMax(o.m_anchorMax),
+      m_pivot(o.m_pivot),
+      m_sizeDelta(o.m_sizeDelta),
+      m_anchoredPosition(o.m_anchoredPosition),
+      m_scale(o.m_scale),
+      m_rotation(o.m_rotation),
+      m_clipChildren(o.m_clipChildren) {}
+
+void UiRect::MarkRectDirty() {
+    m_dirty = true;
+    MarkLayoutDirty();
+}
+
+void UiRect::SetAnchorMin(glm::vec2 v) {
+    if (v == m_anchorMin) return;
+    m_anchorMin = v;
+    MarkRectDirty();
+}
+
+void UiRect::SetAnchorMax(glm::vec2 v) {
+    if (v == m_anchorMax) return;
+    m_anchorMax = v;
+    MarkRectDirty();
+}
+
+void UiRect::SetAnchors(glm::vec2 min, glm::vec2 max) {
+    SetAnchorMin(min);
+    SetAnchorMax(max);
+}
+
+void UiRect::SetPivot(glm::vec2 v) {
+    if (v == m_pivot) return;
+    m_pivot = v;
+    MarkRectDirty();
+}
+
+void UiRect::SetSizeDelta(glm::vec2 v) {
+    if (v == m_sizeDelta) return;
+    m_sizeDelta = v;
+    MarkRectDirty();
+}
+
+void UiRect::SetAnchoredPosition(glm::vec2 v) {
+    if (v == m_anchoredPosition) return;
+    m_anchoredPosition = v;
+    MarkRectDirty();
+}
+
+// Both follow from the placement rule without the parent's size: the lower-left corner sits
+// at anchoredPosition - sizeDelta * pivot from the lower-left anchor.
+glm::vec2 UiRect::OffsetMin() const { return m_anchoredPosition - m_sizeDelta * m_pivot; }
+
+glm::vec2 UiRect::OffsetMax() const { return m_anchoredPosition + m_sizeDelta * (glm::vec2(1.0f) - m_pivot); }
+
+void UiRect::SetOffsetMin(glm::vec2 v) {
+    const glm::vec2 d = v - OffsetMin();
+    SetSizeDelta(m_sizeDelta - d);
+    SetAnchoredPosition(m_anchoredPosition + d * (glm::vec2(1.0f) - m_pivot));
+}
+
+void UiRect::SetOffsetMax(glm::vec2 v) {
+    const glm::vec2 d = v - OffsetMax();
+    SetSizeDelta(m_sizeDelta + d);
+    SetAnchoredPosition(m_anchoredPosition + d * m_pivot);
+}
+
+void UiRect::Stretch(glm::vec2 insetMin, glm::vec2 insetMax) {
+    SetAnchors(glm::vec2(0.0f), glm::vec2(1.0f));
+    const glm::vec2 size = -(insetMin + insetMax);
+    SetSizeDelta(size);
+    SetAnchoredPosition(insetMin + size * m_pivot);
+}
+
+void UiRect::Pin(glm::vec2 anchor, glm::vec2 size, glm::vec2 position, glm::vec2 pivot) {
+    SetAnchors(anchor, anchor);
+    SetPivot(pivot);
+    SetSizeDelta(size);
+    SetAnchoredPosition(position);
+}
+
+void UiRect::SetScale(glm::vec2 s) {
+    if (s == m_scale) return;
+    m_scale = s;
+    MarkRectDirty();
+}
+
+void UiRect::SetRotation(float degrees) {
+    if (degrees == m_rotation) return;
+    m_rotation = degrees;
+    MarkLayoutDirty();  // drawn only: nothing to recompute
+}
+
+void UiRect::SetClipChildren(bool clip) {
+    if (clip == m_clipChildren) return;
+    m_clipChildren = clip;
+    MarkLayoutDirty();
+}
+
+UiRect* UiRect::LayoutParent() const {
+    for (Entity* e = GetEntity().ParentEntity(); e; e = e->ParentEntity())
+        if (UiRect* r = e->GetComponent<UiRect>()) return r;
+    return nullptr;
+}
+
+const UiRect::Frame& UiRect::Resolve(const Frame& parent, bool asCanvasRoot) const {
+    if (!m_dirty && m_resolvedOnce && m_wasRoot == asCanvasRoot && parent == m_parentSeen) return m_frame;
+    m_dirty = false;
+    m_resolvedOnce = true;
+    m_wasRoot = asCanvasRoot;
+    m_parentSeen = parent;
+    Ui().CountRectRecompute();
+
+    if (asCanvasRoot) {
+        m_frame = parent;
+    } else {
+        const Rect2D& p = parent.rect;
+        const glm::vec2 psize = p.Size();
+        const glm::vec2 aMin = p.min + m_anchorMin * psize;
+        const glm::vec2 aMax = p.min + m_anchorMax * psize;
+        const glm::vec2 span = aMax - aMin;
+        const glm::vec2 size = span + m_sizeDelta;
+        const glm::vec2 pivotPos = aMin + span * m_pivot + m_anchoredPosition;
+        m_frame.rect.min = pivotPos - size * m_pivot;
+        m_frame.rect.max = m_frame.rect.min + size;
+        // Scaling about the pivot: parent-space x maps to pivotPos + s * (x - pivotPos).
+        m_frame.scale = parent.scale * m_scale;
+        m_frame.offset = parent.offset + parent.scale * pivotPos * (glm::vec2(1.0f) - m_scale);
+    }
+    const glm::vec2 a = m_frame.offset + m_frame.scale * m_frame.rect.min;
+    const glm::vec2 b = m_frame.offset + m_frame.scale * m_frame.rect.max;
+    m_canvasRect.min = glm::vec2(std::min(a.x, b.x), std::min(a.y, b.y));
+    m_canvasRect.max = glm::vec2(std::max(a.x, b.x), std::max(a.y, b.y));
+    return m_frame;
+}
+
+const UiRect::Frame& UiRect::EnsureFrame() const {
+    if (const UiRect* parent = LayoutParent()) return Resolve(parent->EnsureFrame(), false);
+    if (const Canvas* c = dynamic_cast<const Canvas*>(this)) return Resolve(c->RootFrame(), true);
+    return Resolve(Frame{}, false);
+}
+
+Rect2D UiRect::Rect() const {
+    EnsureFrame();
+    return m_canvasRect;
+}
+
+Rect2D UiRect::LocalRect() const { return EnsureFrame().rect; }
+
+Canvas* UiRect::GetCanvas() const {
+    Canvas* top = nullptr;
+    for (Entity* e = &GetEntity(); e; e = e->ParentEntity())
+        if (Canvas* c = e->GetComponent<Canvas>()) top = c;
+    return top;
+}
+
+Rect2D UiRect::ScreenRect() const {
+    const Rect2D r = Rect();
+    const Canvas* c = GetCanvas();
+    const float s = c ? c->ScaleFactor() : 1.0f;
+    return {r.min * s, r.max * s};
+}
+
+}  // namespace engine
