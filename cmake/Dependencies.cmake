@@ -6,6 +6,9 @@ find_package(spdlog CONFIG REQUIRED)
 find_package(CLI11 CONFIG REQUIRED)
 find_package(SQLite3 REQUIRED)
 find_package(Threads REQUIRED)
+# Desktop window and drawing; headless runs make no window and no GL context.
+find_package(SDL2 CONFIG REQUIRED)
+find_package(OpenGL REQUIRED)
 # Headless machines need ALSOFT_DRIVERS=null (scripts set it) or the loopback device.
 find_package(OpenAL REQUIRED)
 if(DEADYARD_TESTS)
@@ -27,3 +30,11 @@ find_library(DETOUR_CROWD_LIB DetourCrowd REQUIRED)
 add_library(recastnavigation INTERFACE)
 target_include_directories(recastnavigation SYSTEM INTERFACE ${RECAST_INCLUDE_DIR})
 target_link_libraries(recastnavigation INTERFACE ${DETOUR_CROWD_LIB} ${DETOUR_LIB} ${RECAST_LIB})
+
+# libimgui.a already holds the SDL2 and OpenGL3 backends; imgui.pc does not add their folder.
+pkg_check_modules(IMGUI REQUIRED IMPORTED_TARGET imgui)
+add_library(imgui_backends INTERFACE)
+target_include_directories(imgui_backends SYSTEM INTERFACE ${IMGUI_INCLUDEDIR}/backends)
+target_link_libraries(imgui_backends INTERFACE PkgConfig::IMGUI SDL2::SDL2 OpenGL::GL ${CMAKE_DL_LIBS})
+# libstb.so holds the implementations: never define STB_*_IMPLEMENTATION.
+pkg_check_modules(STB REQUIRED IMPORTED_TARGET stb)
