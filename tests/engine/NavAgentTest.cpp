@@ -169,6 +169,33 @@ TEST_F(NavAgentTest, SetVelocityMovesTheAgentByTheBodysOwnMotion) {
     EXPECT_LT(a->GetTransform().Position().x, -2.2f);
 }
 
+// The way a zombie walks: the agent plans and steers, the body turns towards the desired
+// velocity itself and the animation's motion (forward at the gait's speed) moves it.
+TEST_F(NavAgentTest, ARootMotionWalkerFollowsThePathRoundTheBlock) {
+    NavAgent* a = Spawn({-6, 0, 0});
+    a->updateRotation = false;
+    a->speed = 1.5f;
+    ASSERT_TRUE(a->SetDestination({6, 0, 0}));
+    engine::Transform& body = a->GetTransform();
+    bool enteredBlock = false;
+    int frames = 0;
+    while (a->RemainingDistance() > 1.0f && frames < 1500) {
+        const glm::vec3 dv = a->DesiredVelocity();
+        if (glm::length(dv) > 0.05f) {
+            const glm::quat want = glm::quatLookAtLH(glm::normalize(glm::vec3(dv.x, 0, dv.z)), glm::vec3(0, 1, 0));
+            body.SetRotation(glm::slerp(body.Rotation(), want, 0.02f * 5.0f));
+        }
+        a->SetVelocity(body.Forward() * 1.2f);
+        world.Step(0.02f);
+        enteredBlock = enteredBlock || InsideBlock(body.Position());
+        ++frames;
+    }
+    EXPECT_LT(frames, 1500);
+    EXPECT_FALSE(enteredBlock);
+    EXPECT_LT(Flat(body.Position(), {6, 0, 0}), 1.2f);
+    EXPECT_EQ(a->PathStatus(), NavPathStatus::Complete);
+}
+
 TEST_F(NavAgentTest, WarpTeleportsOntoTheMeshAndKeepsTheDestination) {
     NavAgent* a = Spawn({-6, 0, 5});
     ASSERT_TRUE(a->SetDestination({6, 0, 5}));
