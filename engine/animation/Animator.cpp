@@ -174,15 +174,15 @@ void Animator::Bind() {
         rt.behaviourBegin.assign(layer.states.size() + 1, 0);
         for (size_t s = 0; s < layer.states.size(); ++s) {
             rt.behaviourBegin[s] = static_cast<int>(m_behaviours.size());
-            for (const AnimatorBehaviourSpec& spec : layer.states[s].behaviours) {
-                std::unique_ptr<StateMachineBehaviour> b = AnimatorBehaviours::Create(spec.name);
+            for (const AnimatorBehaviourEntry& entry : layer.states[s].behaviours) {
+                std::unique_ptr<StateMachineBehaviour> b = AnimatorBehaviours::Create(entry.name);
                 if (!b) {
-                    if (FirstReport(&ac, spec.field))
+                    if (FirstReport(&ac, entry.field))
                         Log::Warn("Animator controller {}: {}: unknown behaviour \"{}\"; the state plays without it",
-                                  ac.name, spec.field, spec.name);
+                                  ac.name, entry.field, entry.name);
                     continue;
                 }
-                b->Configure(spec.settings);
+                b->Configure(entry.settings);
                 m_behaviours.push_back(std::move(b));
             }
         }

@@ -292,33 +292,33 @@ struct Loader {
         if (behaviours)
             for (size_t i = 0; i < behaviours->size(); ++i) {
                 const json& b = (*behaviours)[i];
-                AnimatorBehaviourSpec spec;
-                spec.field = fmt::format("{}.behaviours[{}]", field, i);
+                AnimatorBehaviourEntry entry;
+                entry.field = fmt::format("{}.behaviours[{}]", field, i);
                 if (b.is_string()) {
-                    spec.name = b.get<std::string>();
+                    entry.name = b.get<std::string>();
                 } else if (b.is_object()) {
-                    if (!r.OnlyKnown(b, spec.field, {"name", "settings"}) || !r.Text(b, spec.field, "name", true, spec.name))
+                    if (!r.OnlyKnown(b, entry.field, {"name", "settings"}) || !r.Text(b, entry.field, "name", true, entry.name))
                         return false;
                     if (const auto set = b.find("settings"); set != b.end()) {
-                        if (!r.Object(*set, spec.field + ".settings")) return false;
+                        if (!r.Object(*set, entry.field + ".settings")) return false;
                         for (auto it = set->begin(); it != set->end(); ++it) {
                             if (it->is_boolean())
-                                spec.settings.Set(it.key(), Value(it->get<bool>()));
+                                entry.settings.Set(it.key(), Value(it->get<bool>()));
                             else if (it->is_number_integer())
-                                spec.settings.Set(it.key(), Value(it->get<int>()));
+                                entry.settings.Set(it.key(), Value(it->get<int>()));
                             else if (it->is_number())
-                                spec.settings.Set(it.key(), Value(it->get<float>()));
+                                entry.settings.Set(it.key(), Value(it->get<float>()));
                             else if (it->is_string())
-                                spec.settings.Set(it.key(), Value(it->get<std::string>()));
+                                entry.settings.Set(it.key(), Value(it->get<std::string>()));
                             else
-                                return r.Fail(spec.field + ".settings." + it.key(), "must be a bool, a number or a text");
+                                return r.Fail(entry.field + ".settings." + it.key(), "must be a bool, a number or a text");
                         }
                     }
                 } else {
-                    return r.Fail(spec.field, "must be a behaviour name or an object with a name");
+                    return r.Fail(entry.field, "must be a behaviour name or an object with a name");
                 }
-                if (spec.name.empty()) return r.Fail(spec.field, "must not be empty");
-                s.behaviours.push_back(std::move(spec));
+                if (entry.name.empty()) return r.Fail(entry.field, "must not be empty");
+                s.behaviours.push_back(std::move(entry));
             }
         layer.states.push_back(std::move(s));
         return true;

@@ -85,7 +85,7 @@ struct AnimatorMotion {
     glm::vec2 position{0.0f};    // 2D trees
 };
 
-struct AnimatorBehaviourSpec {
+struct AnimatorBehaviourEntry {
     std::string name;
     std::string field;  // where the asset names it, for log lines
     BehaviourSettings settings;
@@ -108,7 +108,7 @@ struct AnimatorState {
     float speed = 1.0f;
     int speedParameter = -1;
     float cycleOffset = 0.0f;
-    std::vector<AnimatorBehaviourSpec> behaviours;
+    std::vector<AnimatorBehaviourEntry> behaviours;
     std::vector<AnimatorTransition> transitions;  // in authored order
 
     bool Loops() const;  // the first motion's loop flag (false without motion)
