@@ -1,0 +1,53 @@
+// Making the game's audio objects.
+#include "game/audio/GameAudio.h"
+
+#include "engine/audio/AudioClips.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/audio/AudioSystem.h"
+#include "engine/audio/SynthSounds.h"
+#include "engine/core/World.h"
+#include "game/audio/AudioAssets.h"
+#include "game/audio/AudioManager.h"
+#include "game/audio/AudioOnEnter.h"
+#include "game/audio/SoundList.h"
+#include "game/audio/audioFader.h"
+#include "game/audio/musicPlayer.h"
+
+Morvane::AudioManager* AddAudioManager(engine::World& world, engine::AudioMixer* mixer,
+                                       std::shared_ptr<const engine::AudioClips> clips, int maxSounds) {
+    engine::AudioSystem& audio = world.Module<engine::AudioSystem>();
+    if (!audio.Mixer()) audio.SetMixer(mixer);
+    if (audio.Clips().Count() == 0) audio.SetClips(clips ? std::move(clips) : engine::SynthSounds::Shared());
+    if (Morvane::AudioManager* existing = Morvane::AudioManager::instance(world)) return existing;
+
+    // The manager builds its tracks and voices at creation, so its settings go in first.
+    engine::World::BuildScope build(world);
+    Morvane::AudioManager* manager = world.CreateEntity("AudioManager")->AddComponent<Morvane::AudioManager>();
+    manager->_mixer = mixer;
+    manager->_maxSounds = maxSounds;
+    return manager;
+}
+
+std::shared_ptr<const Morvane::AudioAssets> LoadGameAudio(std::shared_ptr<const engine::AudioClips> clips,
+                                                          const engine::AudioMixer* mixer,
+                                                          std::vector<std::string>* errors) {
+    if (!clips) clips = engine::SynthSounds::Shared();
+    LoadResult<Morvane::AudioAssets> result = Morvane::AudioAssets::Load(Morvane::AudioAssets::DefaultPath(), *clips, mixer);
+    if (errors) errors->insert(errors->end(), result.errors.begin(), result.errors.end());
+    auto assets = std::make_shared<const Morvane::AudioAssets>(std::move(result.value));
+    Morvane::AudioOnEnter::Register(assets);
+    return assets;
+}
+
+musicPlayer* AddMusicPlayer(engine::World& world, const SoundList& loops, engine::Entity* parent) {
+    engine::World::BuildScope build(world);
+    engine::Entity* e = world.CreateEntity("Music", parent);
+    engine::AudioSource* source = e->AddComponent<engine::AudioSource>();
+    source->spatialBlend = 0.0f;
+    source->mixerGroup = "Music";
+    source->priority = 0;  // never loses its hardware voice to effects
+    e->AddComponent<audioFader>();
+    musicPlayer* player = e->AddComponent<musicPlayer>();
+    player->tensionLoops.assign(loops.begin(), loops.end());
+    return player;
+}

@@ -1,0 +1,29 @@
+// The loop picker.
+#include "game/audio/musicPlayer.h"
+
+#include <utility>
+
+#include "engine/core/Entity.h"
+#include "engine/core/Log.h"
+#include "engine/core/World.h"
+
+void musicPlayer::OnCreate() {
+    _fader = GetComponent<audioFader>();
+    if (!_fader) engine::Log::Warn("[musicPlayer] \"{}\" has no audioFader; no music plays", GetEntity().Name());
+}
+
+void musicPlayer::OnFrame() {
+    audioFader* f = _fader.Get();
+    if (!f || f->IsPlaying()) return;
+    const int count = static_cast<int>(tensionLoops.size());
+    if (count < 2) {
+        if (!m_warned) engine::Log::Warn("[musicPlayer] \"{}\" needs at least two tension loops, it has {}", GetEntity().Name(), count);
+        m_warned = true;
+        return;
+    }
+    const int pick = GetWorld().GetRandom().Range(1, count);
+    f->Fade(tensionLoops[static_cast<size_t>(pick)], musicvolume, false);
+    // Slot 0 keeps what now plays, so it is never the next pick.
+    tensionLoops[static_cast<size_t>(pick)] = std::move(tensionLoops[0]);
+    tensionLoops[0] = f->Clip();
+}
