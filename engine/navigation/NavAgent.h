@@ -125,12 +125,9 @@ private:
         bool waitingForSlot = false;   // the crowd was full
         bool wasUpdatingPosition = true;
         // What the crowd was last given.
-        float pushedSpeed = -1.0f;
         float pushedAcceleration = -1.0f;
         float pushedRadius = -1.0f;
         float pushedHeight = -1.0f;
-        unsigned char pushedFlags = 0;
-        bool held = false;             // stopped, or within the stopping distance
         // RemainingDistance past the crowd's corner window, computed once per step.
         mutable uint64_t remainingStamp = 0;
         mutable float remainingCache = std::numeric_limits<float>::infinity();

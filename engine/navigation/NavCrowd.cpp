@@ -240,11 +240,9 @@ void NavCrowd::FillParams(NavAgent& a, dtCrowdAgentParams& p) const {
     p.obstacleAvoidanceType = kAvoidanceType;
     p.queryFilterType = static_cast<unsigned char>(st.filterSlot);
     p.userData = &a;
-    st.pushedSpeed = a.speed;
     st.pushedAcceleration = a.acceleration;
     st.pushedRadius = a.radius;
     st.pushedHeight = a.height;
-    st.pushedFlags = p.updateFlags;
 }
 
 bool NavCrowd::Place(NavAgent& a, const glm::vec3& p) {
@@ -278,7 +276,6 @@ bool NavCrowd::Place(NavAgent& a, const glm::vec3& p) {
     ++m_onMesh;
     st.placementFailed = false;
     st.waitingForSlot = false;
-    st.held = false;
     st.remainingStamp = 0;
     dtCrowdAgent* ag = m_crowd->getEditableAgent(idx);
     if (a.updatePosition) WriteTransform(a, *ag);
@@ -489,9 +486,6 @@ void NavCrowd::PrepareStep(NavAgent& a, dtCrowdAgent& ag) {
     ag.params.maxSpeed = maxSpeed;
     ag.params.updateFlags = flags;
     ag.params.radius = radius;
-    st.pushedSpeed = a.speed;
-    st.pushedFlags = flags;
-    st.held = held;
     if (st.overrideVelocity) st.stepStart = V(ag.npos);
 }
 

@@ -387,6 +387,30 @@ TEST_F(NavAgentTest, AreaMaskKeepsTheAgentOffAnArea) {
     EXPECT_LT(b->RemainingDistance(), 10.5f) << "an agent allowed in the mud goes straight";
 }
 
+TEST_F(NavAgentTest, AnAreaTakenOutOfTheMaskOnTheWayIsWalkedAround) {
+    engine::NavGeometry g;
+    g.AddQuad({0, 0, -5.5f}, 20, 9);
+    g.AddQuad({0, 0, 5.5f}, 20, 9);
+    g.AddQuad({-3, 0, 0}, 14, 2, kMud);
+    g.AddQuad({7, 0, 0}, 6, 2);
+    ASSERT_TRUE(nav.Bake(g, {}));
+    NavAgent* a = Spawn({-6, 0, -5});
+    ASSERT_TRUE(a->SetDestination({-6, 0, 5}));
+    EXPECT_LT(a->RemainingDistance(), 10.5f);
+    world.StepFrames(20);
+    a->areaMask &= ~engine::NavArea::Bit(kMud);  // a crawler may not cross the mud
+    bool inMud = false;
+    ASSERT_TRUE(world.StepUntil(
+        [&] {
+            const glm::vec3 p = a->GetTransform().Position();
+            inMud = inMud || (p.x < 3.8f && std::fabs(p.z) < 0.8f);
+            return a->HasPath() && !a->IsPathStale() && a->RemainingDistance() < 0.1f;
+        },
+        1500));
+    EXPECT_FALSE(inMud);
+    EXPECT_EQ(a->PathStatus(), NavPathStatus::Complete);
+}
+
 TEST_F(NavAgentTest, DropsOverAnOffMeshLinkOnItsOwn) {
     engine::NavGeometry g;
     g.AddBox({-6, 1, 0}, {4, 1, 4});

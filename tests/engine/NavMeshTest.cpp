@@ -100,6 +100,23 @@ TEST_F(NavMeshTest, PathReturnsInvalidWhenAnEndIsFarFromTheMesh) {
     EXPECT_FALSE(nav.CalculatePath({-6, 30, 0}, {6, 0, 0}, kAllAreas, path));
 }
 
+TEST_F(NavMeshTest, SnapExtentsDecideHowFarAnEndMayLieOffTheMesh) {
+    ASSERT_TRUE(nav.Bake(FloorWithBlock(), {}));
+    engine::NavPath path;
+    EXPECT_FALSE(nav.CalculatePath({-6, 0, 0}, {13, 0, 0}, kAllAreas, path)) << "3.4 m past the edge";
+    nav.SetSnapExtents({4, 2, 4});
+    ASSERT_TRUE(nav.CalculatePath({-6, 0, 0}, {13, 0, 0}, kAllAreas, path));
+    EXPECT_NEAR(path.corners.back().x, 9.6f, 0.25f);
+
+    engine::LogCapture log;
+    nav.SetSnapExtents({0, 1, 1});
+    nav.SetMaxAgents(0);
+    EXPECT_EQ(nav.SnapExtents(), glm::vec3(4, 2, 4));
+    EXPECT_EQ(nav.MaxAgents(), engine::NavMesh::kDefaultMaxAgents);
+    EXPECT_TRUE(log.Contains("snap extents (0, 1, 1) refused"));
+    EXPECT_TRUE(log.Contains("crowd size 0 refused"));
+}
+
 struct SampleCase {
     const char* name;
     glm::vec3 pos;
