@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "engine/core/Entity.h"
+#include "engine/core/Time.h"
 #include "engine/ui/UiSystem.h"
 
 namespace engine {
@@ -71,7 +72,7 @@ void PageScroller::GoToPage(int page, bool animate) {
     if (animate && transitionTime > 0.0f) {
         m_snapping = true;
         m_snapFrom = m_position;
-        m_snapTime = 0.0f;
+        m_snapTime = 0.0;
     } else {
         m_snapping = false;
         const float step = PageStep();
@@ -110,14 +111,16 @@ void PageScroller::Update(float realDt) {
         if (!m_dragging && !m_snapping) {
             m_snapping = transitionTime > 0.0f;
             m_snapFrom = m_position;
-            m_snapTime = 0.0f;
+            m_snapTime = 0.0;
         }
         Commit(last);
     }
     if (m_snapping) {
         m_snapTime += realDt;
         const float target = static_cast<float>(m_page) * step;
-        const float t = transitionTime > 0.0f ? std::min(1.0f, m_snapTime / transitionTime) : 1.0f;
+        const float t = (transitionTime <= 0.0f || m_snapTime + Time::kTimeEpsilon >= transitionTime)
+                            ? 1.0f
+                            : static_cast<float>(m_snapTime / transitionTime);
         const float u = 1.0f - t;
         const float eased = 1.0f - u * u * u;  // ease out: quick start, soft landing
         m_position = m_snapFrom + (target - m_snapFrom) * eased;

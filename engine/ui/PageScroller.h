@@ -73,7 +73,7 @@ private:
     int m_dragPointer = 0;
     bool m_snapping = false;
     float m_snapFrom = 0.0f;
-    float m_snapTime = 0.0f;
+    double m_snapTime = 0.0;
 };
 
 }  // namespace engine

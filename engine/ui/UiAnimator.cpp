@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "engine/core/Log.h"
+#include "engine/core/Time.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Image.h"
@@ -145,7 +146,7 @@ void UiAnimator::StartTween(UiTweenProperty p, glm::vec4 to, float duration, UiE
     t.started = false;
     t.delay = std::max(0.0f, delay);
     t.duration = std::max(0.0f, duration);
-    t.time = 0.0f;
+    t.time = 0.0;
     t.ease = ease;
     t.to = to;
     if (t.delay <= 0.0f) {
@@ -284,7 +285,7 @@ bool UiAnimator::Enter(std::string_view name, bool instant) {
         return false;
     }
     m_state = i;
-    m_stateTime = 0.0f;
+    m_stateTime = 0.0;
     m_stateFinished = false;
     // Copies: a listener below may add states and move the vector.
     const UiAnimatorState s = m_states[static_cast<size_t>(i)];
@@ -371,15 +372,17 @@ void UiAnimator::Update(float dt) {
         const UiTweenProperty p = static_cast<UiTweenProperty>(i);
         t.time += dt;
         if (!t.started) {
-            if (t.time < t.delay) continue;
+            if (t.time + Time::kTimeEpsilon < t.delay) continue;
             if (!Read(p, t.from)) {
                 t.active = false;
                 continue;
             }
             t.started = true;
         }
-        const float local = t.time - t.delay;
-        const float u = t.duration > 0.0f ? std::min(1.0f, local / t.duration) : 1.0f;
+        const double local = t.time - t.delay;
+        const float u = (local + Time::kTimeEpsilon >= t.duration || t.duration <= 0.0f)
+                            ? 1.0f
+                            : static_cast<float>(local / t.duration);
         const float e = UiEaseValue(t.ease, u);
         Write(p, t.from + (t.to - t.from) * e);
         if (u >= 1.0f) {
@@ -391,7 +394,7 @@ void UiAnimator::Update(float dt) {
     if (m_state >= 0 && !m_stateFinished) {
         m_stateTime += dt;
         const UiAnimatorState& s = m_states[static_cast<size_t>(m_state)];
-        if (m_stateTime + 1e-6f >= s.duration) {
+        if (m_stateTime + Time::kTimeEpsilon >= s.duration) {
             m_stateFinished = true;
             const std::string name = s.name;  // listeners may replace states
             const std::string next = s.next;

@@ -110,7 +110,7 @@ public:
     bool IsInState(std::string_view name) const { return CurrentState() == name; }
     // The current state's values are still on their way.
     bool IsInTransition() const { return m_state >= 0 && !m_stateFinished; }
-    float StateTime() const { return m_stateTime; }
+    float StateTime() const { return static_cast<float>(m_stateTime); }
     // Seconds; -1 for an unknown state.
     float StateLength(std::string_view name) const;
 
@@ -123,7 +123,7 @@ private:
         bool started = false;
         float delay = 0.0f;
         float duration = 0.0f;
-        float time = 0.0f;
+        double time = 0.0;  // double, so many small frames add up to the duration exactly enough
         UiEase ease = UiEase::Linear;
         glm::vec4 from{0.0f};
         glm::vec4 to{0.0f};
@@ -150,7 +150,7 @@ private:
     std::vector<Param> m_params;
     std::string m_defaultState;
     int m_state = -1;
-    float m_stateTime = 0.0f;
+    double m_stateTime = 0.0;
     bool m_stateFinished = true;
     unsigned m_missingTargets = 0;  // properties already warned about
     mutable std::vector<std::string> m_warned;
