@@ -70,6 +70,23 @@ TEST(RigidBodyFall, CollidersOnChildEntitiesFormOneCompoundBody) {
     EXPECT_EQ(root->GetTransform().Child(0)->GetEntity().GetComponent<engine::Collider>()->GetRigidBody(), rb);
 }
 
+TEST(RigidBodyFall, ABodyAddedAfterItsCollidersTakesThemOver) {
+    TestWorld w;
+    Ground(w);
+    Entity* crate = StaticBox(w, "Crate", {0, 3, 0}, {1, 1, 1});
+    Entity* lid = StaticBox(w, "Lid", {0, 3.6f, 0}, {1, 0.2f, 1});
+    lid->GetTransform().SetParent(&crate->GetTransform());
+    w.StepFrames(5);
+    EXPECT_NEAR(crate->GetTransform().Position().y, 3.0f, 1e-6f);  // static so far
+    auto* rb = crate->AddComponent<RigidBody>();
+    EXPECT_EQ(lid->GetComponent<engine::Collider>()->GetRigidBody(), rb);
+    w.StepSeconds(3.0f);
+    EXPECT_NEAR(crate->GetTransform().Position().y, 0.5f, 0.02f);
+    EXPECT_NEAR(lid->GetTransform().Position().y, 1.1f, 0.02f);
+    EXPECT_EQ(w.Module<PhysicsWorld>().BodyCount(), 1);
+    EXPECT_EQ(w.Module<PhysicsWorld>().ColliderCount(), 3);
+}
+
 TEST(RigidBodyKinematic, FollowsItsTransformAndPushesADynamicBody) {
     TestWorld w;
     Ground(w);
