@@ -10,7 +10,7 @@
 //   4. delivers the step's contacts and triggers: OnTriggerBegin / OnTriggerStay (every step
 //      of the overlap) / OnTriggerEnd and OnContactBegin, to the live components of both
 //      sides' entities (a collider's entity, then its body's entity when that is another one),
-//      first side then second, pairs in a fixed order. Deltatime reads the fixed step.
+//      first side then second, pairs in a fixed order. DeltaTime reads the fixed step.
 //      Hooks may disable or destroy anything meanwhile; what a hook ended is not delivered.
 // A collider leaving the simulation (disabled, its entity deactivated or destroyed) ends its
 // trigger overlaps at once: the other side gets OnTriggerEnd, and so does the collider's own

@@ -370,6 +370,41 @@ TEST(Contacts, LandingReportsOneContactBeginToEachSideWithNormalAndImpactSpeed) 
     EXPECT_NEAR(g.relativeVelocity.y, 7.0f, 0.3f);
 }
 
+TEST(Contacts, EachColliderOfACompoundReportsItsOwnContact) {
+    Log log;
+    TestWorld w;
+    Ground(w)->AddComponent<Probe>(&log);
+    Entity* root = w.CreateEntity("Dumbbell");
+    root->GetTransform().SetPosition({0, 2, 0});
+    root->AddComponent<RigidBody>();
+    root->AddComponent<Probe>(&log);
+    for (auto [name, x] : {std::pair{"Left", -1.0f}, std::pair{"Right", 1.0f}}) {
+        Entity* end = w.CreateEntity(name, root);
+        end->GetTransform().SetLocalPosition({x, 0, 0});
+        end->AddComponent<SphereCollider>(0.3f);
+    }
+    w.StepSeconds(2.0f);
+    EXPECT_THAT(log, testing::UnorderedElementsAre("Ground contact Left", "Dumbbell contact Ground",
+                                                   "Ground contact Right", "Dumbbell contact Ground"));
+}
+
+TEST(Contacts, TearingTheWorldDownCallsNoHooks) {
+    Log log;
+    {
+        TestWorld w;
+        Entity* zone = StaticBox(w, "Zone", {0, 0, 0}, {2, 2, 2});
+        zone->GetComponent<Collider>()->SetIsTrigger(true);
+        zone->AddComponent<Probe>(&log);
+        Entity* m = w.CreateEntity("Mover");
+        m->AddComponent<RigidBody>()->SetIsKinematic(true);
+        m->AddComponent<SphereCollider>(0.5f);
+        m->AddComponent<Probe>(&log);
+        w.StepFrames(2);
+        log.clear();
+    }
+    EXPECT_THAT(log, IsEmpty());
+}
+
 TEST(Contacts, AKinematicBodyAgainstStaticGeometryReportsNoContact) {
     Log log;
     TestWorld w;
