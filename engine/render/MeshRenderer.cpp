@@ -1,0 +1,53 @@
+// Mesh renderer: registration and material instancing.
+#include "engine/render/MeshRenderer.h"
+
+#include <glm/common.hpp>
+
+#include <cmath>
+
+#include "engine/core/Entity.h"
+#include "engine/core/World.h"
+#include "engine/render/RenderScene.h"
+
+namespace engine {
+
+MeshRenderer::MeshRenderer(std::shared_ptr<const Mesh> m, std::shared_ptr<Material> material)
+    : mesh(std::move(m)), m_material(std::move(material)) {}
+
+MeshRenderer::MeshRenderer(const MeshRenderer& o) : Component(o), mesh(o.mesh), m_material(o.m_material) {}
+
+void MeshRenderer::OnEnabled() { GetWorld().Module<RenderScene>().Add(this); }
+
+void MeshRenderer::OnDisabled() { GetWorld().Module<RenderScene>().Remove(this); }
+
+Material& MeshRenderer::GetMaterial() {
+    if (!m_ownsMaterial) {
+        m_material = m_material ? std::make_shared<Material>(*m_material) : std::make_shared<Material>();
+        m_ownsMaterial = true;
+    }
+    return *m_material;
+}
+
+void MeshRenderer::SetSharedMaterial(std::shared_ptr<Material> m) {
+    m_material = std::move(m);
+    m_ownsMaterial = false;
+}
+
+Aabb MeshRenderer::WorldBounds() const {
+    const glm::mat4& m = GetTransform().LocalToWorld();
+    if (!mesh) {
+        const glm::vec3 p(m[3]);
+        return {p, p};
+    }
+    // Arvo's method: the centre moves with the matrix, the extents with its absolute values.
+    const Aabb& b = mesh->Bounds();
+    const glm::vec3 c = b.Center();
+    const glm::vec3 e = b.Extents();
+    const glm::vec3 center = glm::vec3(m * glm::vec4(c, 1.0f));
+    glm::vec3 extent(0.0f);
+    for (int col = 0; col < 3; ++col)
+        for (int row = 0; row < 3; ++row) extent[row] += std::abs(m[col][row]) * e[col];
+    return {center - extent, center + extent};
+}
+
+}  // namespace engine

@@ -1,0 +1,43 @@
+// Draws a mesh with a material at its entity's place. Meshes and materials are shared
+// (many zombies, one capsule); GetMaterial() gives this renderer its own copy the first time
+// it is called, so a change of colour on one zombie leaves the others alone, while
+// SharedMaterial() changes every renderer that uses it.
+#pragma once
+
+#include <memory>
+
+#include "engine/core/Component.h"
+#include "engine/physics/Aabb.h"
+#include "engine/render/Material.h"
+#include "engine/render/Mesh.h"
+
+namespace engine {
+
+class MeshRenderer : public Component {
+public:
+    MeshRenderer() = default;
+    MeshRenderer(std::shared_ptr<const Mesh> mesh, std::shared_ptr<Material> material);
+    // A copy shares the mesh and the material (and makes its own on its first GetMaterial()).
+    MeshRenderer(const MeshRenderer& o);
+
+    void OnEnabled() override;
+    void OnDisabled() override;
+
+    std::shared_ptr<const Mesh> mesh;
+
+    // This renderer's own material (copied from the shared one on first use; a plain
+    // "Standard" one when there was none).
+    Material& GetMaterial();
+    const std::shared_ptr<Material>& SharedMaterial() const { return m_material; }
+    void SetSharedMaterial(std::shared_ptr<Material> m);
+
+    // The mesh's bounds moved into world space (the box around the transformed box); an empty
+    // box at the entity's position without a mesh.
+    Aabb WorldBounds() const;
+
+private:
+    std::shared_ptr<Material> m_material;
+    bool m_ownsMaterial = false;
+};
+
+}  // namespace engine

@@ -1,0 +1,150 @@
+// CPU particles: emission, motion and the colour and size over life.
+#include "engine/render/ParticleSystem.h"
+
+#include <glm/geometric.hpp>
+#include <glm/gtc/constants.hpp>
+#include <glm/gtc/quaternion.hpp>
+#include <glm/trigonometric.hpp>
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/Entity.h"
+#include "engine/core/World.h"
+#include "engine/render/RenderScene.h"
+
+namespace engine {
+namespace {
+
+uint64_t g_systemsMade = 0;
+
+float Between(Random& r, glm::vec2 range) {
+    return range.x <= range.y ? r.Range(range.x, range.y) : r.Range(range.y, range.x);
+}
+
+}  // namespace
+
+ParticleSystem::ParticleSystem() : m_random(0x9a7c1e5ull + 7919ull * ++g_systemsMade) {}
+
+ParticleSystem::ParticleSystem(const ParticleSystem& o)
+    : Component(o), maxParticles(o.maxParticles), looping(o.looping), playOnStart(o.playOnStart),
+      duration(o.duration), emissionRate(o.emissionRate), burstCount(o.burstCount), lifetime(o.lifetime),
+      startSpeed(o.startSpeed), startSize(o.startSize), startSpin(o.startSpin), shape(o.shape),
+      coneAngle(o.coneAngle), shapeRadius(o.shapeRadius), gravityModifier(o.gravityModifier), drag(o.drag),
+      startColor(o.startColor), startColorRange(o.startColorRange), endColor(o.endColor), endSize(o.endSize),
+      blend(o.blend), texture(o.texture), m_random(0x9a7c1e5ull + 7919ull * ++g_systemsMade) {}
+
+void ParticleSystem::OnCreate() { m_particles.resize(static_cast<size_t>(std::clamp(maxParticles, 1, 100000))); }
+
+void ParticleSystem::OnEnabled() { GetWorld().Module<RenderScene>().Add(this); }
+
+void ParticleSystem::OnDisabled() {
+    GetWorld().Module<RenderScene>().Remove(this);
+    // A pooled effect that is switched off and on again starts afresh.
+    m_playing = false;
+    m_count = 0;
+}
+
+void ParticleSystem::OnStart() {
+    if (playOnStart) Play();
+}
+
+void ParticleSystem::OnFrame() { Simulate(GetWorld().GetTime().DeltaTime()); }
+
+void ParticleSystem::Play() {
+    if (m_particles.empty()) OnCreate();
+    m_playing = true;
+    m_cycleTime = 0.0f;
+    m_emitCarry = 0.0f;
+    Emit(burstCount);
+}
+
+void ParticleSystem::Stop(bool clear) {
+    m_playing = false;
+    if (clear) Clear();
+}
+
+void ParticleSystem::Clear() { m_count = 0; }
+
+int ParticleSystem::Emit(int n) {
+    if (m_particles.empty()) OnCreate();
+    int emitted = 0;
+    for (; emitted < n && m_count < static_cast<int>(m_particles.size()); ++emitted) EmitOne();
+    return emitted;
+}
+
+void ParticleSystem::EmitOne() {
+    const Transform& t = GetTransform();
+    const glm::quat rot = t.Rotation();
+    glm::vec3 dir;
+    if (shape == Shape::Sphere) {
+        // Uniform on the sphere: z uniform in [-1, 1], angle uniform.
+        const float z = m_random.Range(-1.0f, 1.0f);
+        const float a = m_random.Range(0.0f, glm::two_pi<float>());
+        const float r = std::sqrt(std::max(0.0f, 1.0f - z * z));
+        dir = glm::vec3(r * std::cos(a), r * std::sin(a), z);
+    } else {
+        // Uniform over the cone's cap: cos(theta) uniform between cos(angle) and 1.
+        const float cosMax = std::cos(glm::radians(std::clamp(coneAngle, 0.0f, 180.0f)));
+        const float cz = m_random.Range(cosMax, 1.0f);
+        const float a = m_random.Range(0.0f, glm::two_pi<float>());
+        const float r = std::sqrt(std::max(0.0f, 1.0f - cz * cz));
+        dir = rot * glm::vec3(r * std::cos(a), r * std::sin(a), cz);
+    }
+    Particle& p = m_particles[static_cast<size_t>(m_count++)];
+    p.position = t.Position() + dir * (shapeRadius > 0.0f ? m_random.Range(0.0f, shapeRadius) : 0.0f);
+    p.velocity = dir * Between(m_random, startSpeed);
+    p.age = 0.0f;
+    p.lifetime = std::max(Between(m_random, lifetime), 1e-3f);
+    p.size = Between(m_random, startSize);
+    p.rotation = m_random.Range(0.0f, glm::two_pi<float>());
+    p.spin = Between(m_random, startSpin);
+    const float mix = m_random.Value();
+    p.tint = startColor + (startColorRange - startColor) * mix;
+}
+
+void ParticleSystem::Simulate(float dt) {
+    if (!(dt > 0.0f)) return;
+    if (m_playing) {
+        const float cycle = std::max(duration, 1e-3f);
+        m_cycleTime += dt;
+        m_emitCarry += std::max(emissionRate, 0.0f) * dt;
+        const int n = static_cast<int>(m_emitCarry);
+        m_emitCarry -= static_cast<float>(n);
+        Emit(n);
+        while (m_playing && m_cycleTime >= cycle) {
+            if (looping) {
+                m_cycleTime -= cycle;
+                Emit(burstCount);
+            } else {
+                m_playing = false;
+            }
+        }
+    }
+    const glm::vec3 gravity(0.0f, -9.81f * gravityModifier, 0.0f);
+    const float keep = std::max(0.0f, 1.0f - drag * dt);
+    for (int i = 0; i < m_count;) {
+        Particle& p = m_particles[static_cast<size_t>(i)];
+        p.age += dt;
+        if (p.age >= p.lifetime) {
+            p = m_particles[static_cast<size_t>(--m_count)];
+            continue;
+        }
+        p.velocity = (p.velocity + gravity * dt) * keep;
+        p.position += p.velocity * dt;
+        p.rotation += p.spin * dt;
+        ++i;
+    }
+}
+
+glm::vec4 ParticleSystem::ColorOf(const Particle& p) const {
+    const float t = std::clamp(p.Life(), 0.0f, 1.0f);
+    return p.tint * (glm::vec4(1.0f) + (endColor - glm::vec4(1.0f)) * t);
+}
+
+float ParticleSystem::SizeOf(const Particle& p) const {
+    const float t = std::clamp(p.Life(), 0.0f, 1.0f);
+    return p.size * (1.0f + (endSize - 1.0f) * t);
+}
+
+}  // namespace engine
