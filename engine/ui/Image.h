@@ -40,6 +40,9 @@ public:
     int fillOrigin = 0;
     bool fillClockwise = true;
     bool preserveAspect = false;
+    // The part of the sprite shown, in 0..1 texture coordinates; moving it scrolls a tiled
+    // background.
+    Rect2D uvRect{{0.0f, 0.0f}, {1.0f, 1.0f}};
 
     const std::string& ActiveSprite() const { return overrideSprite.empty() ? sprite : overrideSprite; }
 

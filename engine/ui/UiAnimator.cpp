@@ -63,35 +63,35 @@ void UiAnimator::OnDisabled() {
 bool UiAnimator::Read(UiTweenProperty p, glm::vec4& out) {
     switch (p) {
         case UiTweenProperty::Alpha:
-            if (const CanvasGroup* g = GetComponent<CanvasGroup>()) {
+            if (const CanvasGroup* g = Target(m_group)) {
                 out = glm::vec4(g->Alpha(), 0.0f, 0.0f, 0.0f);
                 return true;
             }
-            if (const Graphic* gr = GetComponent<Graphic>()) {
+            if (const Graphic* gr = Target(m_graphic)) {
                 out = glm::vec4(gr->color.a, 0.0f, 0.0f, 0.0f);
                 return true;
             }
             break;
         case UiTweenProperty::Position:
-            if (const UiRect* r = GetComponent<UiRect>()) {
+            if (const UiRect* r = Target(m_rect)) {
                 out = glm::vec4(r->AnchoredPosition(), 0.0f, 0.0f);
                 return true;
             }
             break;
         case UiTweenProperty::Scale:
-            if (const UiRect* r = GetComponent<UiRect>()) {
+            if (const UiRect* r = Target(m_rect)) {
                 out = glm::vec4(r->Scale(), 0.0f, 0.0f);
                 return true;
             }
             break;
         case UiTweenProperty::Color:
-            if (const Graphic* gr = GetComponent<Graphic>()) {
+            if (const Graphic* gr = Target(m_graphic)) {
                 out = gr->color;
                 return true;
             }
             break;
         case UiTweenProperty::Fill:
-            if (const Image* im = GetComponent<Image>()) {
+            if (const Image* im = Target(m_image)) {
                 out = glm::vec4(im->FillAmount(), 0.0f, 0.0f, 0.0f);
                 return true;
             }
@@ -112,22 +112,22 @@ bool UiAnimator::Read(UiTweenProperty p, glm::vec4& out) {
 void UiAnimator::Write(UiTweenProperty p, const glm::vec4& v) {
     switch (p) {
         case UiTweenProperty::Alpha:
-            if (CanvasGroup* g = GetComponent<CanvasGroup>())
+            if (CanvasGroup* g = Target(m_group))
                 g->SetAlpha(v.x);
-            else if (Graphic* gr = GetComponent<Graphic>())
+            else if (Graphic* gr = Target(m_graphic))
                 gr->color.a = v.x;
             break;
         case UiTweenProperty::Position:
-            if (UiRect* r = GetComponent<UiRect>()) r->SetAnchoredPosition(glm::vec2(v));
+            if (UiRect* r = Target(m_rect)) r->SetAnchoredPosition(glm::vec2(v));
             break;
         case UiTweenProperty::Scale:
-            if (UiRect* r = GetComponent<UiRect>()) r->SetScale(glm::vec2(v));
+            if (UiRect* r = Target(m_rect)) r->SetScale(glm::vec2(v));
             break;
         case UiTweenProperty::Color:
-            if (Graphic* gr = GetComponent<Graphic>()) gr->color = v;
+            if (Graphic* gr = Target(m_graphic)) gr->color = v;
             break;
         case UiTweenProperty::Fill:
-            if (Image* im = GetComponent<Image>()) im->SetFillAmount(v.x);
+            if (Image* im = Target(m_image)) im->SetFillAmount(v.x);
             break;
     }
 }
@@ -291,7 +291,7 @@ bool UiAnimator::Enter(std::string_view name, bool instant) {
     const UiAnimatorState s = m_states[static_cast<size_t>(i)];
     const float d = instant ? 0.0f : s.duration;
     if (s.interactable || s.blocksRaycasts) {
-        if (CanvasGroup* g = GetComponent<CanvasGroup>()) {
+        if (CanvasGroup* g = Target(m_group)) {
             if (s.interactable) g->SetInteractable(*s.interactable);
             if (s.blocksRaycasts) g->SetBlocksRaycasts(*s.blocksRaycasts);
         } else {

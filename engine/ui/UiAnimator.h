@@ -25,9 +25,15 @@
 #include <vector>
 
 #include "engine/core/Event.h"
+#include "engine/core/Ref.h"
 #include "engine/ui/UiComponent.h"
 
 namespace engine {
+
+class CanvasGroup;
+class Graphic;
+class Image;
+class UiRect;
 
 enum class UiEase { Linear, EaseIn, EaseOut, EaseInOut };
 // Eased progress for t in 0..1.
@@ -143,6 +149,14 @@ private:
     bool Enter(std::string_view name, bool instant);
     void EvaluateTransitions();
     void WarnOnce(std::string_view what, std::string_view name) const;
+    // The target components, looked up once they exist.
+    template <class T>
+    T* Target(Ref<T>& cache) {
+        if (T* t = cache.Get()) return t;
+        T* t = GetComponent<T>();
+        cache = Ref<T>(t);
+        return t;
+    }
 
     Tween m_tweens[kUiTweenPropertyCount];
     std::vector<UiAnimatorState> m_states;
@@ -154,6 +168,10 @@ private:
     bool m_stateFinished = true;
     unsigned m_missingTargets = 0;  // properties already warned about
     mutable std::vector<std::string> m_warned;
+    Ref<CanvasGroup> m_group;
+    Ref<UiRect> m_rect;
+    Ref<Graphic> m_graphic;
+    Ref<Image> m_image;
 };
 
 }  // namespace engine

@@ -19,7 +19,12 @@ void UiComponent::RequireRect() {
     if (!GetEntity().GetComponent<UiRect>()) GetEntity().AddComponent<UiRect>();
 }
 
-UiRect* UiComponent::OwnRect() const { return GetEntity().GetComponent<UiRect>(); }
+UiRect* UiComponent::OwnRect() const {
+    if (UiRect* r = m_ownRect.Get()) return r;
+    UiRect* r = GetEntity().GetComponent<UiRect>();
+    m_ownRect = Ref<UiRect>(r);
+    return r;
+}
 
 void UiComponent::MarkLayoutDirty() const { m_ui->MarkLayoutDirty(); }
 

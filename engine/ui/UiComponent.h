@@ -6,6 +6,7 @@
 #pragma once
 
 #include "engine/core/Component.h"
+#include "engine/core/Ref.h"
 
 namespace engine {
 
@@ -27,13 +28,14 @@ protected:
     // Called from the plain constructors of components that need a rectangle; a copy made by
     // World::Clone gets the copied UiRect instead.
     void RequireRect();
-    // The UiRect of this entity (null only when someone destroyed it).
+    // The UiRect of this entity (null only when someone destroyed it); looked up once.
     UiRect* OwnRect() const;
     // Layout or look changed: the next UpdateLayout must walk the tree.
     void MarkLayoutDirty() const;
 
 private:
     UiSystem* m_ui;
+    mutable Ref<UiRect> m_ownRect;
 };
 
 }  // namespace engine

@@ -34,15 +34,10 @@ UiSelectable::State UiSelectable::CurrentState() const {
     return State::Normal;
 }
 
-Graphic* UiSelectable::TargetGraphic() const {
-    if (Graphic* g = targetGraphic.Get()) return g;
-    if (!targetGraphic.Id().IsNull()) return nullptr;  // set, but gone
-    return GetComponent<Graphic>();
-}
-
-void UiSelectable::ApplyTint(bool groupsInteractable) {
+void UiSelectable::ApplyTint(bool groupsInteractable, Graphic* ownGraphic) {
     if (transition != Transition::ColorTint) return;
-    Graphic* g = TargetGraphic();
+    // A target that was set but is gone is not replaced by the own graphic.
+    Graphic* g = targetGraphic.Id().IsNull() ? ownGraphic : targetGraphic.Get();
     if (!g) return;
     glm::vec4 c = colors.normal;
     if (!m_interactable || !groupsInteractable)

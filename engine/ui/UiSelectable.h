@@ -43,8 +43,9 @@ public:
     bool IsPressed() const { return m_pressCount > 0; }
     bool IsHovered() const { return m_hoverCount > 0; }
 
-    // Engine use (the layout pass): puts the state's tint on the target graphic.
-    void ApplyTint(bool groupsInteractable);
+    // Engine use (the layout pass): puts the state's tint on the target graphic (ownGraphic,
+    // the entity's own, when targetGraphic is not set).
+    void ApplyTint(bool groupsInteractable, Graphic* ownGraphic);
 
     void OnPointerEnter(const UiPointerEvent&) override;
     void OnPointerExit(const UiPointerEvent&) override;
@@ -52,7 +53,6 @@ public:
     void OnPointerUp(const UiPointerEvent&) override;
 
 private:
-    Graphic* TargetGraphic() const;
 
     bool m_interactable = true;
     int m_pressCount = 0;  // pointers holding it down

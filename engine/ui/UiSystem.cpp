@@ -12,7 +12,9 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/LayoutGroup.h"
 #include "engine/ui/PageScroller.h"
+#include "engine/ui/ScrollView.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiAnimator.h"
 #include "engine/ui/UiPointer.h"
@@ -33,6 +35,8 @@ UiSystem::UiSystem(World& world) : m_world(world) {
     m_roots.reserve(8);
     m_animators.reserve(32);
     m_scrollers.reserve(8);
+    m_layoutGroups.reserve(16);
+    m_scrollViews.reserve(8);
     m_animationSystem = world.AddSystem(SystemPhase::Animation, [this](World& w) {
         if (readPointersFromInput)
             if (const Input* in = w.FindModule<Input>()) ReadPointers(*in);
@@ -109,6 +113,10 @@ void UiSystem::AddAnimator(UiAnimator* a) { AddRef(m_animators, a); }
 void UiSystem::RemoveAnimator(UiAnimator* a) { m_animatorsDirty |= RemoveRef(m_animators, a, m_animating); }
 void UiSystem::AddScroller(PageScroller* s) { AddRef(m_scrollers, s); }
 void UiSystem::RemoveScroller(PageScroller* s) { m_animatorsDirty |= RemoveRef(m_scrollers, s, m_animating); }
+void UiSystem::AddLayoutGroup(LayoutGroup* g) { AddRef(m_layoutGroups, g); }
+void UiSystem::RemoveLayoutGroup(LayoutGroup* g) { m_animatorsDirty |= RemoveRef(m_layoutGroups, g, m_animating); }
+void UiSystem::AddScrollView(ScrollView* v) { AddRef(m_scrollViews, v); }
+void UiSystem::RemoveScrollView(ScrollView* v) { m_animatorsDirty |= RemoveRef(m_scrollViews, v, m_animating); }
 
 // ---------------------------------------------------------------------------------------------
 // Animation pass
@@ -125,11 +133,22 @@ void UiSystem::Animate(float realDt) {
     for (size_t i = 0; i < scrollers; ++i)
         if (PageScroller* s = m_scrollers[i].Get())
             if (s->IsActiveAndEnabled()) s->Update(realDt);
+    // Groups made later usually sit deeper: arranging them first gives their parents the
+    // sizes they fitted to.
+    for (size_t i = m_layoutGroups.size(); i-- > 0;)
+        if (LayoutGroup* g = m_layoutGroups[i].Get())
+            if (g->IsActiveAndEnabled()) g->Arrange();
+    const size_t views = m_scrollViews.size();
+    for (size_t i = 0; i < views; ++i)
+        if (ScrollView* v = m_scrollViews[i].Get())
+            if (v->IsActiveAndEnabled()) v->Update();
     m_animating = false;
     if (m_animatorsDirty) {
         m_animatorsDirty = false;
         Compact(m_animators);
         Compact(m_scrollers);
+        Compact(m_layoutGroups);
+        Compact(m_scrollViews);
     }
 }
 
@@ -148,6 +167,22 @@ bool UiSystem::StructureStillValid() const {
     return true;
 }
 
+uint32_t UiSystem::RolesOf(Component* c) {
+    const ComponentType* type = &c->Type();
+    for (const TypeRoles& t : m_typeRoles)
+        if (t.type == type) return t.roles;
+    uint32_t roles = 0;
+    if (dynamic_cast<UiRect*>(c)) roles |= RoleRect;
+    if (dynamic_cast<Canvas*>(c)) roles |= RoleCanvas;
+    if (dynamic_cast<CanvasGroup*>(c)) roles |= RoleGroup;
+    if (dynamic_cast<Image*>(c)) roles |= RoleImage;
+    if (dynamic_cast<Text*>(c)) roles |= RoleText;
+    if (dynamic_cast<UiSelectable*>(c)) roles |= RoleSelectable;
+    if (dynamic_cast<UiPointerHandler*>(c)) roles |= RoleHandler;
+    m_typeRoles.push_back({type, roles});
+    return roles;
+}
+
 void UiSystem::AddTree(Entity& e, int parent, int canvas, int depth) {
     const int index = static_cast<int>(m_nodes.size());
     m_nodes.emplace_back();
@@ -162,18 +197,20 @@ void UiSystem::AddTree(Entity& e, int parent, int canvas, int depth) {
         m_scratch.clear();
         e.GetAllComponents(m_scratch);
         for (Component* c : m_scratch) {
-            if (!n.rect)
-                if (auto* r = dynamic_cast<UiRect*>(c)) n.rect = Ref<UiRect>(r);
-            if (!n.group)
-                if (auto* g = dynamic_cast<CanvasGroup*>(c)) n.group = Ref<CanvasGroup>(g);
-            if (!n.image)
-                if (auto* im = dynamic_cast<Image*>(c)) n.image = Ref<Image>(im);
-            if (!n.text)
-                if (auto* tx = dynamic_cast<Text*>(c)) n.text = Ref<Text>(tx);
-            if (!n.selectable)
-                if (auto* s = dynamic_cast<UiSelectable*>(c)) n.selectable = Ref<UiSelectable>(s);
-            if (!n.handler)
-                if (dynamic_cast<UiPointerHandler*>(c)) n.handler = Ref<Component>(c);
+            const uint32_t roles = RolesOf(c);
+            if (!roles) continue;
+            // The roles say what the class is, so plain downcasts are exact.
+            if ((roles & RoleCanvas) && parent >= 0 && !c->Enabled()) {
+                // A disabled canvas inside a tree hides its part of it.
+                m_nodes.pop_back();
+                return;
+            }
+            if ((roles & RoleRect) && !n.rect) n.rect = Ref<UiRect>(static_cast<UiRect*>(c));
+            if ((roles & RoleGroup) && !n.group) n.group = Ref<CanvasGroup>(static_cast<CanvasGroup*>(c));
+            if ((roles & RoleImage) && !n.image) n.image = Ref<Image>(static_cast<Image*>(c));
+            if ((roles & RoleText) && !n.text) n.text = Ref<Text>(static_cast<Text*>(c));
+            if ((roles & RoleSelectable) && !n.selectable) n.selectable = Ref<UiSelectable>(static_cast<UiSelectable*>(c));
+            if ((roles & RoleHandler) && n.handler.Id().IsNull()) n.handler = Ref<Component>(c);
         }
         n.childBegin = static_cast<int>(m_childCache.size());
         n.childCount = t.ChildCount();
@@ -183,8 +220,6 @@ void UiSystem::AddTree(Entity& e, int parent, int canvas, int depth) {
     for (int k = 0; k < t.ChildCount(); ++k) {
         Entity& child = t.Child(k)->GetEntity();
         if (!child.ActiveInHierarchy() || child.IsDying()) continue;
-        // A disabled canvas inside a tree hides its part of it.
-        if (const Canvas* nested = child.GetComponent<Canvas>(); nested && !nested->Enabled()) continue;
         AddTree(child, index, canvas, depth + 1);
     }
 }
@@ -276,7 +311,11 @@ void UiSystem::LayoutPass() {
             const UiRect* r = n.rect.Get();
             n.childClip = (r && r->ClipChildren()) ? n.clip.Intersect(n.area) : n.clip;
 
-            if (UiSelectable* s = n.selectable.Get()) s->ApplyTint(interactable && s->Enabled());
+            if (UiSelectable* s = n.selectable.Get()) {
+                Graphic* own = n.image.Get();
+                if (!own) own = n.text.Get();
+                s->ApplyTint(interactable && s->Enabled(), own);
+            }
         }
     }
 }
@@ -490,9 +529,24 @@ void UiSystem::PointerCancel(int pointerId) {
     ReleasePointerIfIdle(*p);
 }
 
+void UiSystem::PointerScroll(glm::vec2 screenPos, float steps) {
+    if (steps == 0.0f) return;
+    const int hit = HitNode(screenPos, nullptr);
+    if (hit < 0) return;
+    // The nearest scroll view at or above the element under the pointer.
+    for (int i = hit; i >= 0; i = m_nodes[static_cast<size_t>(i)].parent) {
+        const Ref<Component>& r = m_nodes[static_cast<size_t>(i)].handler;
+        if (ScrollView* v = dynamic_cast<ScrollView*>(r.Get()); v && v->IsActiveAndEnabled()) {
+            v->Scroll(steps);
+            return;
+        }
+    }
+}
+
 void UiSystem::ReadPointers(const Input& input, bool mouse, bool touches) {
     if (mouse) {
         const glm::vec2 pos = input.MousePosition();
+        if (input.MouseScrollDelta() != 0.0f) PointerScroll(pos, input.MouseScrollDelta());
         if (input.GetMouseButtonDown(0))
             PointerDown(pos, kMousePointer);
         else if (input.GetMouseButtonUp(0))

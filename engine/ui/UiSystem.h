@@ -3,8 +3,9 @@
 //
 // Frame passes:
 //   SystemPhase::Animation  UI animators and page scrollers advance (real time unless an
-//                           animator asks for game time), so their values are laid out the
-//                           same frame
+//                           animator asks for game time), layout groups arrange their
+//                           children (inner groups first) and scroll views keep their content
+//                           in bounds, so all of it is laid out the same frame
 //   SystemPhase::Render     layout: changed rects are recomputed, and every element's combined
 //                           alpha, interactivity, input blocking, clip rect and widget tint
 //                           are worked out for the drawer
@@ -39,7 +40,9 @@ class Canvas;
 class CanvasGroup;
 class Image;
 class Input;
+class LayoutGroup;
 class PageScroller;
+class ScrollView;
 class Text;
 class Transform;
 class UiAnimator;
@@ -120,6 +123,8 @@ public:
     void PointerUp(glm::vec2 screenPos, int pointerId = kMousePointer);
     // The finger was taken away from the UI (an up without a click).
     void PointerCancel(int pointerId = kMousePointer);
+    // Wheel steps over a point: the scroll view there (if any) scrolls.
+    void PointerScroll(glm::vec2 screenPos, float steps);
     bool IsPointerDown(int pointerId = kMousePointer) const;
     // Down and up at one point: a tap.
     void Tap(glm::vec2 screenPos, int pointerId = kMousePointer) {
@@ -129,7 +134,8 @@ public:
     // Screen pixels a pressed pointer must move before a drag begins.
     float dragThreshold = 10.0f;
 
-    // Feeds this frame's mouse (button 0) and touches from the input module as pointers.
+    // Feeds this frame's mouse (button 0 and the wheel) and touches from the input module as
+    // pointers.
     void ReadPointers(const Input& input, bool mouse = true, bool touches = true);
     // When set, the Animation pass reads the world's input module first, every frame.
     bool readPointersFromInput = false;
@@ -154,6 +160,10 @@ public:
     void RemoveAnimator(UiAnimator* a);
     void AddScroller(PageScroller* s);
     void RemoveScroller(PageScroller* s);
+    void AddLayoutGroup(LayoutGroup* g);
+    void RemoveLayoutGroup(LayoutGroup* g);
+    void AddScrollView(ScrollView* v);
+    void RemoveScrollView(ScrollView* v);
 
 private:
     struct Pointer {
@@ -169,6 +179,23 @@ private:
         Ref<Component> drag;
         Ref<Component> hover;
     };
+
+    // What a component class is to the UI, worked out once per class, so building the element
+    // list needs no casts to find out.
+    enum Role : uint32_t {
+        RoleRect = 1u << 0,
+        RoleCanvas = 1u << 1,
+        RoleGroup = 1u << 2,
+        RoleImage = 1u << 3,
+        RoleText = 1u << 4,
+        RoleSelectable = 1u << 5,
+        RoleHandler = 1u << 6,
+    };
+    struct TypeRoles {
+        const ComponentType* type;
+        uint32_t roles;
+    };
+    uint32_t RolesOf(Component* c);
 
     bool StructureStillValid() const;
     void Rebuild();
@@ -192,12 +219,15 @@ private:
     std::vector<UiNode> m_nodes;
     std::vector<const Transform*> m_childCache;  // children of each node at rebuild
     std::vector<Component*> m_scratch;
+    std::vector<TypeRoles> m_typeRoles;
     bool m_structureDirty = true;
     bool m_layoutDirty = true;
     uint64_t m_lastTransformChanges = ~uint64_t(0);
 
     std::vector<Ref<UiAnimator>> m_animators;
     std::vector<Ref<PageScroller>> m_scrollers;
+    std::vector<Ref<LayoutGroup>> m_layoutGroups;
+    std::vector<Ref<ScrollView>> m_scrollViews;
     bool m_animating = false;
     bool m_animatorsDirty = false;
 
