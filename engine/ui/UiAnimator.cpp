@@ -54,6 +54,12 @@ void UiAnimator::OnEnabled() {
 
 void UiAnimator::OnDisabled() {
     Ui().RemoveAnimator(this);
+    // A stopped animator must not later finish a fade that someone else has since undone.
+    StopAllTweens(false);
+    m_state = -1;
+    m_stateFinished = true;
+    for (Param& p : m_params)
+        if (p.trigger) p.value = false;
     UiComponent::OnDisabled();
 }
 

@@ -14,6 +14,10 @@
 // update; a trigger is used up by the transition it fires. A state may name a `next` state to
 // go on to when it finishes. onStateEntered reports each state entered with its length, and
 // onStateFinished each state whose values arrived.
+//
+// Disabling the animator (or deactivating its entity) stops it: values stay where they are,
+// pending triggers are dropped, and when enabled again it starts over from its default state
+// (bool parameters keep their values).
 #pragma once
 
 #include <glm/vec2.hpp>
@@ -99,8 +103,8 @@ public:
     void AddBool(std::string_view name, bool value = false);
     void AddTrigger(std::string_view name);
     bool HasState(std::string_view name) const;
-    // Entered at once (values set without a transition) when the animator is first enabled,
-    // or now if it already is and no state has been played.
+    // Entered at once (values set without a transition) whenever the animator is enabled, or
+    // now if it already is and no state has been played.
     void SetDefaultState(std::string_view name);
 
     // Unknown names log one warning each and return false.

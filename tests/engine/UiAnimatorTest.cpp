@@ -260,17 +260,27 @@ TEST_F(UiAnimatorStates, ChainedStatesGoOnWhenTheyFinish) {
                                              "done Pressed"}));
 }
 
-TEST_F(UiAnimatorStates, DisabledAnimatorHoldsStill) {
-    anim->PlayInstant("Hidden");
+TEST_F(UiAnimatorStates, DisablingStopsAndEnablingStartsOver) {
+    anim->SetDefaultState("Hidden");
+    anim->AddTrigger("Pop");
+    anim->AddTransition({"", "Shown", "Pop", UiAnimatorTransition::Condition::Trigger});
     anim->Play("Shown");
     world.StepFrames(5, kDt);
     const float a = group->Alpha();
+    EXPECT_GT(a, 0.0f);
+    anim->SetTrigger("Pop");
     anim->SetEnabled(false);
-    world.StepFrames(10, kDt);
-    EXPECT_EQ(group->Alpha(), a);
+    EXPECT_EQ(anim->CurrentState(), "");
+    EXPECT_FALSE(anim->IsTweening());
+    // Someone else shows the screen meanwhile: nothing of the old fade comes back later.
+    group->SetVisible(true);
+    world.StepFrames(30, kDt);
+    EXPECT_EQ(group->Alpha(), 1.0f);
     anim->SetEnabled(true);
-    world.StepFrames(20, kDt);
-    EXPECT_FLOAT_EQ(group->Alpha(), 1.0f);
+    EXPECT_EQ(anim->CurrentState(), "Hidden");
+    EXPECT_EQ(group->Alpha(), 0.0f);
+    world.StepFrames(3, kDt);
+    EXPECT_EQ(anim->CurrentState(), "Hidden");  // the trigger went with the disable
 }
 
 TEST_F(UiAnimatorStates, UnknownNamesWarnOnceAndChangeNothing) {
