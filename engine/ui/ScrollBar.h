@@ -1,6 +1,7 @@
 // A scroll bar: value 0..1 is the handle's place along the track, size 0..1 the handle's share
 // of it (a progress bar uses the size). numberOfSteps above 1 snaps the value to that many
 // evenly spaced positions. onValueChanged fires once for each change of the value.
+// A copy made by World::Clone still points at the original's handle rect: set them again.
 #pragma once
 
 #include "engine/core/Event.h"

@@ -5,6 +5,7 @@
 // position and share, and move the content when dragged.
 //
 // Normalized position: x 0 at the left end, 1 at the right; y 1 at the top, 0 at the bottom.
+// A copy made by World::Clone still points at the original's content and bars: set them again.
 #pragma once
 
 #include <glm/vec2.hpp>

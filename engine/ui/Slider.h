@@ -2,6 +2,7 @@
 // slider's rect. wholeNumbers rounds to integers. onValueChanged fires once for each change of
 // the value (never for a set that leaves it unchanged, never for SetValueWithoutNotify).
 // The optional fill and handle rects are anchored to show the value.
+// A copy made by World::Clone still points at the original's fill and handle rects: set them again.
 #pragma once
 
 #include "engine/core/Event.h"

@@ -50,7 +50,8 @@ class UiPointerHandler;
 class UiSelectable;
 struct UiPointerEvent;
 
-// One element of the laid-out UI, as the drawer and hit tests read it.
+// One element of the laid-out UI, as the drawer and hit tests read it. Between a destroy and
+// the next UpdateLayout its component refs may read null: skip those.
 struct UiNode {
     Ref<Entity> entity;
     Ref<UiRect> rect;  // null for an entity without one (passed through: it takes its parent's place)
