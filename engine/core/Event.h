@@ -69,11 +69,13 @@ public:
 
     void Invoke(Args... args) const {
         if (m_core->entries.empty()) return;
-        // Snapshot: handlers may change the list while we walk it. A handler removed during
-        // the walk is skipped (its shared flag is cleared by Remove).
-        auto snapshot = m_core->entries;
+        // Keep the core alive for the whole walk: a handler may destroy the object that owns
+        // this event. Walk a snapshot, since handlers may change the list; one removed during
+        // the walk is skipped.
+        std::shared_ptr<Core> core = m_core;
+        auto snapshot = core->entries;
         for (auto& e : snapshot)
-            if (e.handler && e.handler.use_count() > 0 && IsLive(e.id)) (*e.handler)(args...);
+            if (core->Contains(e.id)) (*e.handler)(args...);
     }
 
     bool HasListeners() const { return !m_core->entries.empty(); }
@@ -88,16 +90,16 @@ private:
     struct Core : detail::EventCore {
         std::vector<Entry> entries;
         uint64_t nextId = 0;
+        bool Contains(uint64_t id) const {
+            for (const auto& e : entries)
+                if (e.id == id) return true;
+            return false;
+        }
         void Remove(uint64_t id) override {
             for (size_t i = 0; i < entries.size(); ++i)
                 if (entries[i].id == id) { entries.erase(entries.begin() + static_cast<long>(i)); return; }
         }
     };
-    bool IsLive(uint64_t id) const {
-        for (const auto& e : m_core->entries)
-            if (e.id == id) return true;
-        return false;
-    }
     std::shared_ptr<Core> m_core;
 };
 
