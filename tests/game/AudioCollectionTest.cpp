@@ -17,6 +17,7 @@
 #include "engine/core/Random.h"
 #include "game/audio/AudioAssets.h"
 #include "game/audio/AudioOnEnter.h"
+#include "game/audio/CustomCurve.h"
 #include "game/content/ContentDir.h"
 
 namespace {
@@ -64,6 +65,17 @@ TEST(AudioCollectionDraw, TheSameSeedDrawsTheSameClips) {
     const auto col = MakeCollection("Zombies", {{MakeClip("A", 1), MakeClip("B", 1), MakeClip("C", 1)}});
     engine::Random r1(99), r2(99);
     for (int i = 0; i < 50; ++i) EXPECT_EQ(col->GetClip(0, r1), col->GetClip(0, r2));
+}
+
+TEST(AudioCustomCurve, FlatAtZeroByDefaultAndFollowsItsKeysOtherwise) {
+    const Morvane::CustomCurve flat;
+    for (float t : {-1.0f, 0.0f, 0.4f, 1.0f, 3.0f}) EXPECT_EQ(flat.Evaluate(t), 0.0f) << t;
+    engine::FloatCurve ramp;
+    ramp.keys = {{0.0f, 1.0f}, {0.5f, 3.0f}, {1.0f, 3.0f}};
+    const Morvane::CustomCurve command(ramp);
+    EXPECT_FLOAT_EQ(command.Evaluate(0.25f), 2.0f);
+    EXPECT_FLOAT_EQ(command.Evaluate(0.75f), 3.0f);
+    EXPECT_FLOAT_EQ(command.Evaluate(-1.0f), 1.0f);
 }
 
 // ---------------------------------------------------------------------------------------------
