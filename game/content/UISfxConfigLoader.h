@@ -1,5 +1,5 @@
 // Loads the interface sounds (config/UISfxConfig.json):
-//   { "hoverSound": "ui_hover", "clickSound": "ui_click", "notificationSound": "ui_notify" }
+//   { "hoverSound": "UIHover", "clickSound": "UIClick", "notificationSound": "UINotify" }
 // Each is a clip name; all are optional (an unset sound is skipped when played).
 #pragma once
 
