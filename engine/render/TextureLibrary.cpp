@@ -24,6 +24,8 @@ ImageData Solid(uint8_t r, uint8_t g, uint8_t b, uint8_t a) {
     return img;
 }
 
+uint64_t g_nextTextureId = 1;
+
 uint8_t ToByte(float v) { return static_cast<uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); }
 
 }  // namespace
@@ -69,6 +71,7 @@ bool TextureLibrary::Add(std::string name, ImageData image, bool repeat, bool sm
         t = m_textures.back().get();
         t->name = std::move(name);
         t->version = 0;
+        t->id = g_nextTextureId++;
     }
     t->image = std::move(image);
     t->repeat = repeat;

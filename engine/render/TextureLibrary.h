@@ -25,7 +25,8 @@ struct Texture {
     ImageData image;
     bool repeat = true;   // wrap (true) or clamp at the edges
     bool smooth = true;   // linear filtering with mipmaps (true) or nearest pixels
-    uint32_t version = 1;
+    uint32_t version = 1;  // bumped by every change of the pixels or the sampling
+    uint64_t id = 0;       // unique for the life of the program (the renderer keys its copies on it)
 };
 
 class TextureLibrary : public WorldModule {
