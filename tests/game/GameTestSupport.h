@@ -26,16 +26,22 @@ using test_support::ReadFile;
 using test_support::TempDir;
 using test_support::WriteFile;
 
-// The mixer the game ships with, built in code so the tests do not depend on the asset.
+// The mixer the game ships with (the same tree as content/audio/GameMixer.json), built in code
+// so the tests do not depend on the asset: every group is also exposed under its own name, as
+// the audio manager's tracks expect.
 inline engine::AudioMixer MakeGameMixer() {
     engine::AudioMixer mixer;
     mixer.SetName("GameMixer");
     mixer.AddGroup("Master");
     mixer.AddGroup("Music", "Master");
     mixer.AddGroup("SFX", "Master");
+    mixer.AddGroup("Zombies", "SFX");
+    mixer.AddGroup("UI", "SFX");
+    mixer.AddGroup("Player", "SFX");
     mixer.ExposeParameter("MasterVolume", "Master");
     mixer.ExposeParameter("MusicVolume", "Music");
     mixer.ExposeParameter("SFXVolume", "SFX");
+    for (const char* group : {"Master", "Music", "SFX", "Zombies", "UI", "Player"}) mixer.ExposeParameter(group, group);
     return mixer;
 }
 
