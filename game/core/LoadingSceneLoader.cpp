@@ -1,0 +1,121 @@
+// The loading scene's component.
+#include "game/core/LoadingSceneLoader.h"
+
+#include <algorithm>
+
+#include "engine/audio/AudioSource.h"
+#include "engine/core/Log.h"
+#include "engine/core/World.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Slider.h"
+#include "game/core/SceneLoader.h"
+
+namespace Velmora {
+
+LoadingSceneLoader::LoadingSceneLoader(const LoadingSceneLoader& o)
+    : engine::Component(o),
+      SceneSmoothLoad(o.SceneSmoothLoad),
+      FadeInSpeed(o.FadeInSpeed),
+      FadeOutSpeed(o.FadeOutSpeed),
+      useTimeScale(o.useTimeScale),
+      useBackgrounds(o.useBackgrounds),
+      ShowDescription(o.ShowDescription),
+      TimePerBackground(o.TimePerBackground),
+      FadeBackgroundSpeed(o.FadeBackgroundSpeed),
+      TimeBetweenBackground(o.TimeBetweenBackground),
+      RandomTips(o.RandomTips),
+      TimePerTip(o.TimePerTip),
+      FadeTipsSpeed(o.FadeTipsSpeed),
+      FadeLoadingBarOnFinish(o.FadeLoadingBarOnFinish),
+      LoadingCircleSpeed(o.LoadingCircleSpeed),
+      LoadingTextFormat(o.LoadingTextFormat),
+      AudioVolume(o.AudioVolume),
+      FadeAudioSpeed(o.FadeAudioSpeed),
+      FinishSoundVolume(o.FinishSoundVolume),
+      FinishSound(o.FinishSound),
+      BackgroundAudio(o.BackgroundAudio),
+      SceneNameText(o.SceneNameText),
+      DescriptionText(o.DescriptionText),
+      ProgressText(o.ProgressText),
+      TipText(o.TipText),
+      BackgroundImage(o.BackgroundImage),
+      FilledImage(o.FilledImage),
+      LoadBarSlider(o.LoadBarSlider),
+      ContinueUI(o.ContinueUI),
+      RootUI(o.RootUI),
+      FlashImage(o.FlashImage),
+      SkipKeyText(o.SkipKeyText),
+      LoadingCircle(o.LoadingCircle),
+      LoadingCircleCanvas(o.LoadingCircleCanvas),
+      FadeImageCanvas(o.FadeImageCanvas) {}
+
+void LoadingSceneLoader::OnCreate() {
+    if (engine::AudioSource* source = GetComponent<engine::AudioSource>()) {
+        m_Source = source->RefThis<engine::AudioSource>();
+        source->volume = 0.0f;
+        source->loop = true;
+        if (BackgroundAudio) {
+            source->SetClip(BackgroundAudio);
+            source->Play();
+        }
+    }
+    // The root's group is taken while it is active; the root shows only at the end of a load.
+    if (engine::Entity* root = RootUI.Get()) {
+        root->SetActive(true);
+        if (engine::CanvasGroup* group = root->GetComponent<engine::CanvasGroup>())
+            m_RootAlpha = group->RefThis<engine::CanvasGroup>();
+    }
+    for (const engine::Ref<engine::Entity>& hidden : {ContinueUI, FlashImage, SkipKeyText})
+        if (engine::Entity* e = hidden.Get()) e->SetActive(false);
+    if (engine::CanvasGroup* fade = FadeImageCanvas.Get()) {
+        fade->SetAlpha(1.0f);
+        StartRoutine(FadeOutCanvas(FadeImageCanvas, 0.0f), "FadeOutCanvas");
+    }
+    if (engine::Slider* bar = LoadBarSlider.Get())
+        if (engine::CanvasGroup* group = bar->GetComponent<engine::CanvasGroup>())
+            m_LoadingBarAlpha = group->RefThis<engine::CanvasGroup>();
+    if (engine::Image* background = BackgroundImage.Get())
+        if (engine::CanvasGroup* group = background->GetComponent<engine::CanvasGroup>())
+            m_BackgroundAlpha = group->RefThis<engine::CanvasGroup>();
+    if (engine::Image* filled = FilledImage.Get()) {
+        filled->type = engine::Image::Type::Filled;
+        filled->SetFillAmount(0.0f);
+    }
+    // Last among its siblings, so it draws over them. A transform moves to the end of its
+    // parent's children when it is attached again.
+    engine::Transform& t = GetTransform();
+    if (engine::Transform* parent = t.Parent()) {
+        t.SetParent(nullptr, false);
+        t.SetParent(parent, false);
+    }
+    if (engine::Entity* root = RootUI.Get()) root->SetActive(false);
+    s_instance = RefThis<LoadingSceneLoader>();
+}
+
+void LoadingSceneLoader::OnDestroying() {
+    if (s_instance.Id() == Id()) s_instance.Reset();
+}
+
+void LoadingSceneLoader::LoadLevel(const std::string& sceneName, const std::string& name, const std::string&) {
+    engine::Log::Info("LoadLevel:" + sceneName + ", name: " + name);
+    Core::SceneLoader::Load(GetWorld(), sceneName, engine::LoadMode::Single);
+}
+
+void LoadingSceneLoader::LoadSelectLevelScene() {
+    engine::Log::Info("LoadSelectLevelScene");
+    Core::SceneLoader::Load(GetWorld(), "SelectLevel", engine::LoadMode::Single);
+}
+
+engine::Routine LoadingSceneLoader::FadeOutCanvas(engine::Ref<engine::CanvasGroup> group, float delay) {
+    co_await engine::Seconds(delay);
+    while (engine::CanvasGroup* g = group.Get()) {
+        const engine::Time& time = GetWorld().GetTime();
+        const float dt = useTimeScale ? time.DeltaTime() : time.RealDeltaTime();
+        g->SetAlpha(g->Alpha() - dt * FadeOutSpeed);
+        if (g->Alpha() <= 0.0f) break;
+        co_await engine::NextFrame();
+    }
+}
+
+}  // namespace Velmora

@@ -1,0 +1,56 @@
+// The loading-screen facility: enters a scene behind a loading scene. LoadScene remembers the
+// target and loads the loading scene (named by the static setting loadingSceneName); the
+// LoadingScreen component of that scene starts the target's background load at its start,
+// shows the load's progress each frame, and lets the target take over once the load is ready
+// and the bar has shown it full for a frame. Without a registered loading scene the target is
+// loaded in the background directly (with a warning), so a world that has none still works.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "engine/core/Component.h"
+#include "engine/core/Ref.h"
+#include "engine/scene/Scenes.h"
+
+namespace engine {
+class Image;
+class Slider;
+class Text;
+class World;
+}  // namespace engine
+
+class LoadingScreen : public engine::Component {
+public:
+    // The scene shown while another loads.
+    static inline std::string loadingSceneName = "Loading";
+
+    // Loads `targetScene` (single) behind the loading scene. An unregistered target logs an
+    // error and changes nothing; returns whether the load was asked for.
+    static bool LoadScene(engine::World& world, std::string_view targetScene);
+    // The target the next loading scene will load ("" when none waits).
+    static std::string PendingScene(engine::World& world);
+
+    // Editor-set display; each may be empty.
+    engine::Ref<engine::Slider> progressBar;  // 0..1
+    engine::Ref<engine::Image> progressFill;  // a filled image, fill 0..1
+    engine::Ref<engine::Text> progressText;   // "45%"
+    engine::Ref<engine::Text> sceneNameText;  // the target's name
+
+    const std::string& TargetScene() const { return m_target; }
+    const std::shared_ptr<engine::SceneLoad>& Operation() const { return m_load; }
+    // The progress as shown, 0..1: the background load's progress over its ready mark.
+    float DisplayedProgress() const { return m_shown; }
+
+    void OnStart() override;
+    void OnFrame() override;
+
+private:
+    void Show(float progress);
+
+    std::string m_target;
+    std::shared_ptr<engine::SceneLoad> m_load;
+    float m_shown = 0.0f;
+    int m_shownPercent = -1;
+};
