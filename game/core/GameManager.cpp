@@ -7,6 +7,8 @@
 #include "engine/storage/PurchaseLedger.h"
 #include "engine/storage/SaveStore.h"
 #include "game/core/GameServices.h"
+#include "game/core/LoadingScreen.h"
+#include "game/core/SceneLoader.h"
 #include "game/core/Store.h"
 #include "game/level/LevelManager.h"
 #include "game/player/PlayerHandler.h"
@@ -304,12 +306,10 @@ void GameManager::LoadLevel(int level) {
     LoadLevelScene();
 }
 
-// The level is entered with a background load; the loading screen that will show its
-// progress is not built yet.
-void GameManager::LoadLevelScene() { GetWorld().GetScenes().LoadAsync(kLevelScene, engine::LoadMode::Single); }
+void GameManager::LoadLevelScene() { LoadingScreen::LoadScene(GetWorld(), kLevelScene); }
 
 void GameManager::LoadHome() {
-    GetWorld().GetScenes().Load(kHomeScene, engine::LoadMode::Single);
+    Core::SceneLoader::Load(GetWorld(), kHomeScene, engine::LoadMode::Single);
     if (VEZID::LevelManager* lm = _levelManager.Get()) lm->OnMainMenu();
 }
 

@@ -57,6 +57,9 @@ public:
     static void SavePlayerData();
 
     int CurrentLevel() const { return _currentLevel; }
+    // Makes `level` the last level played, so the next PlayGame plays the one after it (the
+    // program's --level, before it presses a play button).
+    void SetCurrentLevel(int level) { _currentLevel = level; }
     int CompletedLevel() const { return _completedLevel; }
     VEZID::PlayerHandler* player() const;
 
