@@ -209,6 +209,26 @@ bool PurchaseLedger::IncreaseFunds(std::string_view currency, int amount) {
     return SetFunds(currency, ClampCount(static_cast<int64_t>(GetFunds(currency)) + amount));
 }
 
+PurchaseResult PurchaseLedger::SpendFunds(std::string_view currency, int amount) {
+    const int balance = GetFunds(currency);
+    if (amount < 0) {
+        Log::Error("Purchase ledger: paying {} {} is refused (a negative amount)", amount, currency);
+        return PurchaseResult{PurchaseStatus::InvalidAmount, "Invalid amount.", balance};
+    }
+    if (amount > balance) {
+        Log::Info("Paying {} {} failed: Insufficient funds. (balance {})", amount, currency, balance);
+        return PurchaseResult{PurchaseStatus::InsufficientFunds, "Insufficient funds.", balance};
+    }
+    if (amount == 0) return PurchaseResult{PurchaseStatus::Ok, {}, balance};
+    const int newBalance = balance - amount;
+    if (!Store([&](std::string* e) { return WriteFunds(currency, newBalance, e); }, "a payment"))
+        return PurchaseResult{PurchaseStatus::StorageFailure, "Storage failure.", balance};
+    std::string id(currency);
+    m_funds[id] = newBalance;
+    DataUpdated.Invoke(id);
+    return PurchaseResult{PurchaseStatus::Ok, {}, newBalance};
+}
+
 // ---- Purchases ------------------------------------------------------------------------------
 
 int PurchaseLedger::GetPurchaseCount(std::string_view productId) const {

@@ -43,7 +43,7 @@ struct Product {
     bool HasCoinPrice() const { return coinPrice >= 0; }
 };
 
-enum class PurchaseStatus { Ok, UnknownProduct, AlreadyOwned, NoCoinPrice, InsufficientFunds, StorageFailure };
+enum class PurchaseStatus { Ok, UnknownProduct, AlreadyOwned, NoCoinPrice, InsufficientFunds, StorageFailure, InvalidAmount };
 
 struct PurchaseResult {
     PurchaseStatus status = PurchaseStatus::Ok;
@@ -86,6 +86,11 @@ public:
     bool SetFunds(std::string_view currency, int amount);
     // A negative amount takes away, down to 0.
     bool IncreaseFunds(std::string_view currency, int amount);
+    // Pays `amount` only when the balance holds it: the check and the debit are one stored
+    // change, so a price can never be charged against a balance checked for a smaller one.
+    // Not enough ("Insufficient funds."), a storage failure ("Storage failure.") or a negative
+    // amount ("Invalid amount.") leave the balance as it was. Paying 0 always succeeds.
+    PurchaseResult SpendFunds(std::string_view currency, int amount);
 
     // ---- Purchases ----
 

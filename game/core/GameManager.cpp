@@ -317,25 +317,41 @@ void GameManager::RestartLevel() {
     if (VEZID::LevelManager* lm = _levelManager.Get()) lm->OnRestartLevel();
 }
 
-void GameManager::ContinueLevel() {
-    DebitContinueFundsFromLedger(GameConfig().ContinueFunds);
-    if (VEZID::LevelManager* lm = _levelManager.Get()) lm->OnContinueLevel();
+// The one path of a paid continue (the failure screen's continue button comes here too).
+// Until the inventory exists, the price is paid straight from the ledger's coins.
+ContinueResult GameManager::ContinueLevel() {
+    VEZID::LevelManager* lm = _levelManager.Get();
+    if (!lm) {
+        engine::Log::Warn("[GameManager] ContinueLevel: no level manager; nothing is charged");
+        return ContinueResult::Unavailable;
+    }
+    if (lm->GetLevelState() != VEZID::LevelState::Lose) {
+        engine::Log::Warn("[GameManager] ContinueLevel: the level is in state {}, not lost; nothing is charged",
+                          VEZID::ToString(lm->GetLevelState()));
+        return ContinueResult::Unavailable;
+    }
+    engine::PurchaseLedger* ledger = GameServices::Current().purchaseLedger;
+    if (!ledger) {
+        engine::Log::Warn("[GameManager] no purchase ledger: a continue cannot be paid");
+        return ContinueResult::Unavailable;
+    }
+    const int price = GameConfig().ContinueFunds;
+    const engine::PurchaseResult paid = ledger->SpendFunds(engine::PurchaseLedger::kCoins, price);
+    if (paid.status == engine::PurchaseStatus::InsufficientFunds) {
+        engine::Log::Info("[GameManager] a continue costs {} coins; the player has {}", price, paid.balance);
+        return ContinueResult::NotEnoughFunds;
+    }
+    if (!paid.Ok()) {
+        engine::Log::Warn("[GameManager] the continue could not be paid ({})", paid.reason);
+        return ContinueResult::Unavailable;
+    }
+    lm->OnContinueLevel();
+    return ContinueResult::Continued;
 }
 
 void GameManager::NextLevel() {
     _currentLevel += 1;
     if (VEZID::LevelManager* lm = _levelManager.Get()) lm->OnNextLevel();
-}
-
-// Stands in for the inventory's SubFunds until the inventory exists: the continue is paid from
-// the ledger's coin balance (never below 0).
-void GameManager::DebitContinueFundsFromLedger(int amount) {
-    engine::PurchaseLedger* ledger = GameServices::Current().purchaseLedger;
-    if (!ledger) {
-        engine::Log::Warn("[GameManager] no purchase ledger: the continue is not paid");
-        return;
-    }
-    ledger->IncreaseFunds(engine::PurchaseLedger::kCoins, -amount);
 }
 
 }  // namespace Velmora

@@ -28,6 +28,13 @@ class PlayerHandler;
 
 namespace Velmora {
 
+// What a continue came to.
+enum class ContinueResult {
+    Continued,       // the price was paid and the level resumes
+    NotEnoughFunds,  // the coins do not cover the price; nothing changed
+    Unavailable,     // no lost level to continue, or no ledger to pay with; nothing changed
+};
+
 class GameManager : public ARGameManager<GameManager> {
 public:
     // Editor-set values (filled by the splash scene's builder).
@@ -71,8 +78,10 @@ public:
     // Loads "MainMenu" and tells the level manager.
     void LoadHome();
     void RestartLevel();
-    // Pays the continue price, then resumes the level.
-    void ContinueLevel();
+    // Resumes a lost level for the configured continue price (GameConfig().ContinueFunds coins):
+    // the ledger checks the balance against that same price and debits it in one change, and
+    // only then is the level told to continue. Nothing is charged when the level is not lost.
+    ContinueResult ContinueLevel();
     void NextLevel();
     void LoadLevel(int level);
     void LoadNextLevel() { LoadLevel(_currentLevel + 1); }

@@ -348,4 +348,74 @@ TEST(LedgerCatalogue, RequirementsAreMetByPlayerDataOrPurchaseCounts) {
     EXPECT_TRUE(ledger.RequirementMet(ownSmg));
 }
 
+// ---- Paying a price: the check and the debit are one change ----------------------------------
+
+struct SpendCase {
+    const char* name;
+    int funds;
+    int amount;
+    PurchaseStatus status;
+    int balanceAfter;
+    int updates;  // DataUpdated events raised
+};
+
+void PrintTo(const SpendCase& c, std::ostream* os) { *os << c.name; }
+
+class LedgerSpend : public ::testing::TestWithParam<SpendCase> {};
+
+TEST_P(LedgerSpend, PaysOnlyWhatTheBalanceHolds) {
+    const SpendCase c = GetParam();
+    Database db;
+    ASSERT_TRUE(db.OpenInMemory());
+    PurchaseLedger ledger(db);
+    ASSERT_TRUE(ledger.SetFunds("coins", c.funds));
+    EventLog events(ledger);
+    const auto result = ledger.SpendFunds("coins", c.amount);
+    EXPECT_EQ(result.status, c.status);
+    EXPECT_EQ(result.Ok(), c.status == PurchaseStatus::Ok);
+    EXPECT_EQ(result.balance, c.balanceAfter);
+    EXPECT_EQ(ledger.GetFunds("coins"), c.balanceAfter);
+    EXPECT_EQ(static_cast<int>(events.updated.size()), c.updates);
+    EXPECT_TRUE(events.failedReasons.empty()) << "paying is not a product purchase";
+    PurchaseLedger reopened(db);
+    EXPECT_EQ(reopened.GetFunds("coins"), c.balanceAfter) << "what is paid is stored";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Amounts, LedgerSpend,
+    ::testing::Values(SpendCase{"ExactBalance", 50, 50, PurchaseStatus::Ok, 0, 1},
+                      SpendCase{"MoreThanEnough", 120, 50, PurchaseStatus::Ok, 70, 1},
+                      SpendCase{"OneShort", 49, 50, PurchaseStatus::InsufficientFunds, 49, 0},
+                      SpendCase{"HigherPriceThanTheUsualCheck", 60, 80, PurchaseStatus::InsufficientFunds, 60, 0},
+                      SpendCase{"NothingToPay", 0, 0, PurchaseStatus::Ok, 0, 0},
+                      SpendCase{"NegativeAmountIsRefused", 10, -5, PurchaseStatus::InvalidAmount, 10, 0}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(LedgerSpendStorage, AFailedWriteLeavesTheBalance) {
+    Database db;
+    ASSERT_TRUE(db.OpenInMemory());
+    PurchaseLedger ledger(db);
+    ASSERT_TRUE(ledger.SetFunds("coins", 90));
+    ASSERT_TRUE(db.Exec("CREATE TRIGGER refuse BEFORE UPDATE ON ledger_funds"
+                        " BEGIN SELECT RAISE(ABORT, 'disk full'); END"));
+    LogCapture log;
+    const auto result = ledger.SpendFunds("coins", 50);
+    EXPECT_EQ(result.status, PurchaseStatus::StorageFailure);
+    EXPECT_EQ(result.reason, "Storage failure.");
+    EXPECT_EQ(ledger.GetFunds("coins"), 90);
+    EXPECT_EQ(log.Count(engine::LogLevel::Error, "disk full"), 1);
+    ASSERT_TRUE(db.Exec("DROP TRIGGER refuse"));
+    EXPECT_TRUE(ledger.SpendFunds("coins", 50).Ok());
+    EXPECT_EQ(ledger.GetFunds("coins"), 40);
+}
+
+TEST(LedgerSpendMemoryOnly, WithoutADatabaseTheSameRulesHold) {
+    PurchaseLedger ledger;
+    ledger.SetFunds("coins", 30);
+    EXPECT_EQ(ledger.SpendFunds("coins", 50).status, PurchaseStatus::InsufficientFunds);
+    EXPECT_EQ(ledger.SpendFunds("coins", 30).status, PurchaseStatus::Ok);
+    EXPECT_EQ(ledger.GetFunds("coins"), 0);
+    EXPECT_EQ(ledger.SpendFunds("gems", 1).status, PurchaseStatus::InsufficientFunds) << "an absent balance is 0";
+}
+
 }  // namespace

@@ -412,14 +412,14 @@ TEST_F(GameManagerTest, CopyInALaterSceneHandsOverItsARObjectsAndGoesAway) {
     EXPECT_EQ(GameManager::Player()->Name(), "Player");
 }
 
-TEST_F(GameManagerTest, ContinueIsPaidFromTheCoinBalance) {
+// The paid path with a lost level is covered with the failure screen (GameUIManagerTest).
+TEST_F(GameManagerTest, ContinueWithoutALevelToContinueChargesNothing) {
     GameManager* gm = StartManager();
     ASSERT_TRUE(services.Ledger().SetFunds("coins", 120));
-    gm->ContinueLevel();
-    EXPECT_EQ(services.Ledger().GetFunds("coins"), 70);
-    ASSERT_TRUE(services.Ledger().SetFunds("coins", 30));
-    gm->ContinueLevel();
-    EXPECT_EQ(services.Ledger().GetFunds("coins"), 0) << "never below 0";
+    LogCapture log;
+    EXPECT_EQ(gm->ContinueLevel(), Velmora::ContinueResult::Unavailable);
+    EXPECT_EQ(services.Ledger().GetFunds("coins"), 120);
+    EXPECT_EQ(log.Count(engine::LogLevel::Warn, "nothing is charged"), 1);
 }
 
 TEST_F(GameManagerTest, LevelCallsWithoutALevelManagerDoNotFail) {

@@ -118,7 +118,8 @@ TEST_F(LevelManagerTest, StoryStartSizesTheSwarmWhenPlayBegins) {
 TEST_F(LevelManagerTest, RunsWithoutAGameManagerWithTheRegistryWarning) {
     LogCapture log;
     ASSERT_TRUE(L.PlayWithoutGameManager());
-    EXPECT_EQ(log.Count(engine::LogLevel::Warn, "GameManager not exist!!!"), 1);
+    // The level manager and the game UI manager each look it up once at start.
+    EXPECT_EQ(log.Count(engine::LogLevel::Warn, "GameManager not exist!!!"), 2);
     EXPECT_EQ(L.lm->GetLevelState(), LevelState::Intro);
     EXPECT_EQ(L.lm->LevelCoins(), 20);
     L.PassIntro();

@@ -1,7 +1,8 @@
 // A level scene for tests: the persistent game manager as the splash makes it, and a "LevelAR"
 // scene holding the level manager with its clock, optionally the spawn manager (with a ring of
-// spawn points), the game UI manager and the player, built from options. Everything runs on an exact clock; the level's
-// broadcasts are recorded in order.
+// spawn points), the game UI manager (with its popup, or with the whole screen set) and the
+// player, built from options. Everything runs on an exact clock; the level's broadcasts are
+// recorded in order.
 #pragma once
 
 #include "GameTestSupport.h"
@@ -11,6 +12,7 @@
 #include "game/core/GameConfig.h"
 #include "game/core/GameManager.h"
 #include "game/core/Binder.h"
+#include "game/content/ScreenBuilders.h"
 #include "game/core/GameUIManager.h"
 #include "game/environment/DayAndNightControl.h"
 #include "game/level/IAgentManager.h"
@@ -50,6 +52,10 @@ struct LevelOptions {
     float killInterval = 6.0f;
     bool startDay = false;
     std::string spawnerName = "Spawner";
+    // The level's whole screen set (Screens::BuildLevelScreens) instead of the bare UI manager
+    // with its popup.
+    bool screens = false;
+    Screens::LevelScreensOptions screenOptions;
 };
 
 class LevelWorld {
@@ -120,6 +126,7 @@ public:
     engine::Ref<DayAndNightControl> tc;
     engine::Ref<VEZID::SpawnManager> sm;
     engine::Ref<Velmora::GameUIManager> ui;
+    Screens::LevelScreens screens;  // with options.screens
     engine::Ref<VEZID::PlayerHandler> player;
     std::vector<LevelMessage> heard;
 
@@ -151,7 +158,15 @@ private:
             manager->spawnManager = spawner;
             sm = spawner;
         }
-        if (options.uiManager) ui = w.CreateEntity("GameUIManager")->AddComponent<Velmora::GameUIManager>();
+        if (options.screens) {
+            screens = Screens::BuildLevelScreens(w, options.screenOptions);
+            ui = screens.manager;
+        } else if (options.uiManager) {
+            // With its popup screen, which shows the timed intro dialog.
+            engine::Entity* e = w.CreateEntity("GameUIManager");
+            ui = e->AddComponent<Velmora::GameUIManager>();
+            Screens::BuildPopup(w, e);
+        }
         if (options.player) {
             engine::Entity* p = w.CreateEntity("Player");
             p->SetTag("Player");

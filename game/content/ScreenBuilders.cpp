@@ -1,0 +1,569 @@
+// The level's screens built in code: trees, view models, references and button bindings.
+#include "game/content/ScreenBuilders.h"
+
+#include <glm/vec2.hpp>
+#include <glm/vec4.hpp>
+
+#include <functional>
+#include <utility>
+#include <vector>
+
+#include "engine/core/Entity.h"
+#include "engine/core/Log.h"
+#include "engine/core/World.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/UiAnimator.h"
+#include "engine/ui/UiRect.h"
+#include "game/core/GameUIManager.h"
+#include "game/ui/CompassElement.h"
+#include "game/ui/CompassMarker.h"
+#include "game/ui/CompleteViewModel.h"
+#include "game/ui/CustomShopManager.h"
+#include "game/ui/HudCompass.h"
+#include "game/ui/InputUIHandler.h"
+#include "game/ui/PanelAnimationHandler.h"
+#include "game/ui/PauseMenu.h"
+#include "game/ui/PauseViewModel.h"
+#include "game/ui/PopupViewModel.h"
+#include "game/ui/ProfileViewModel.h"
+#include "game/ui/SPInBehaviour.h"
+#include "game/ui/SPOutBehaviour.h"
+#include "game/ui/ScoreEventHandler.h"
+#include "game/ui/TimeViewModel.h"
+#include "game/ui/TopPanelHandler.h"
+#include "game/ui/TopPanelManager.h"
+
+namespace Screens {
+
+namespace {
+
+using engine::Entity;
+using engine::World;
+using Velmora::GameUIManager;
+
+constexpr float kScreenFade = 0.3f;  // seconds, real time
+constexpr float kPanelFade = 0.25f;
+constexpr float kTabFade = 0.15f;
+
+const glm::vec2 kCenter{0.5f, 0.5f};
+const glm::vec4 kPanelColor{0.05f, 0.05f, 0.07f, 0.85f};
+const glm::vec4 kDimColor{0.0f, 0.0f, 0.0f, 0.6f};
+const glm::vec4 kTopPanelDisabled{0.25f, 0.25f, 0.25f, 1.0f};
+const glm::vec4 kTabPressed{1.0f, 0.75f, 0.2f, 1.0f};
+const glm::vec4 kTabNormal{1.0f, 1.0f, 1.0f, 1.0f};
+
+// ---- Tree pieces ----
+
+// A pair of fade states: in makes the group opaque, interactable and blocking; out the reverse.
+void AddFadeStates(engine::UiAnimator& a, const char* in, const char* out, float duration) {
+    engine::UiAnimatorState s;
+    s.name = in;
+    s.duration = duration;
+    s.alpha = 1.0f;
+    s.interactable = true;
+    s.blocksRaycasts = true;
+    a.AddState(s);
+    engine::UiAnimatorState o;
+    o.name = out;
+    o.duration = duration;
+    o.alpha = 0.0f;
+    o.interactable = false;
+    o.blocksRaycasts = false;
+    a.AddState(o);
+}
+
+// A screen root: canvas, hidden canvas group, UI animator with the given fade states.
+Entity* MakeScreen(World& w, Entity* parent, const char* name, int order, const char* fadeIn, const char* fadeOut) {
+    Entity* e = w.CreateEntity(name, parent);
+    e->AddComponent<engine::Canvas>()->SetSortOrder(order);
+    e->AddComponent<engine::CanvasGroup>()->SetVisible(false);
+    AddFadeStates(*e->AddComponent<engine::UiAnimator>(), fadeIn, fadeOut, kScreenFade);
+    return e;
+}
+
+Entity* MakeRect(World& w, Entity* parent, const char* name) {
+    Entity* e = w.CreateEntity(name, parent);
+    e->AddComponent<engine::UiRect>()->Stretch();
+    return e;
+}
+
+engine::UiRect* Pin(Entity* e, glm::vec2 anchor, glm::vec2 size, glm::vec2 pos) {
+    engine::UiRect* r = e->GetComponent<engine::UiRect>();
+    if (!r) r = e->AddComponent<engine::UiRect>();
+    r->Pin(anchor, size, pos);
+    return r;
+}
+
+Entity* MakeLabel(World& w, Entity* parent, const char* name, const char* text, glm::vec2 anchor, glm::vec2 size,
+                  glm::vec2 pos, int fontSize = 36) {
+    Entity* e = w.CreateEntity(name, parent);
+    Pin(e, anchor, size, pos);
+    engine::Text* t = e->AddComponent<engine::Text>();
+    t->SetText(text);
+    t->fontSize = fontSize;
+    t->alignment = engine::Text::Alignment::MiddleCenter;
+    t->raycastTarget = false;
+    return e;
+}
+
+Entity* MakeImage(World& w, Entity* parent, const char* name, glm::vec4 color) {
+    Entity* e = MakeRect(w, parent, name);
+    e->AddComponent<engine::Image>()->color = color;
+    return e;
+}
+
+Entity* MakeButton(World& w, Entity* parent, const char* name, const char* label, glm::vec2 anchor, glm::vec2 size,
+                   glm::vec2 pos) {
+    Entity* e = w.CreateEntity(name, parent);
+    Pin(e, anchor, size, pos);
+    e->AddComponent<engine::Image>()->sprite = "button";
+    e->AddComponent<engine::Button>();
+    MakeLabel(w, e, "Label", label, kCenter, size, glm::vec2(0.0f), 32);
+    return e;
+}
+
+// A switchable panel: stretched, with a backdrop and the panel fade states. With `canvas` the
+// panel is a nested canvas (its rect is the canvas) that can be switched off as a whole.
+Entity* MakePanel(World& w, Entity* parent, const char* name, bool canvas = false) {
+    Entity* e = w.CreateEntity(name, parent);
+    if (canvas)
+        e->AddComponent<engine::Canvas>()->Stretch();
+    else
+        e->AddComponent<engine::UiRect>()->Stretch();
+    e->AddComponent<engine::Image>()->color = kPanelColor;
+    e->AddComponent<engine::CanvasGroup>()->SetVisible(false);
+    AddFadeStates(*e->AddComponent<engine::UiAnimator>(), "Panel In", "Panel Out", kPanelFade);
+    return e;
+}
+
+// A tab button with the pressed / normal states its switcher plays.
+Entity* MakeTabButton(World& w, Entity* parent, const char* name, const char* label, glm::vec2 pos) {
+    Entity* e = MakeButton(w, parent, name, label, glm::vec2(0.5f, 1.0f), glm::vec2(300.0f, 80.0f), pos);
+    engine::UiAnimator* a = e->AddComponent<engine::UiAnimator>();
+    engine::UiAnimatorState pressed;
+    pressed.name = "Hover to Pressed";
+    pressed.duration = kTabFade;
+    pressed.color = kTabPressed;
+    a->AddState(pressed);
+    engine::UiAnimatorState normal;
+    normal.name = "Pressed to Normal";
+    normal.duration = kTabFade;
+    normal.color = kTabNormal;
+    a->AddState(normal);
+    return e;
+}
+
+// ---- Finding parts by name ----
+
+class Parts {
+public:
+    Parts(Entity& root, const char* screen) : m_root(root), m_screen(screen) {}
+
+    Entity* Find(const char* name) const {
+        Entity* e = m_root.FindChild(name);
+        if (!e) engine::Log::Warn("[Screens] {}: no '{}'; what needs it is skipped", m_screen, name);
+        return e;
+    }
+    template <class T>
+    T* Get(const char* name, const char* what) const {
+        Entity* e = Find(name);
+        if (!e) return nullptr;
+        T* t = e->GetComponent<T>();
+        if (!t) engine::Log::Warn("[Screens] {}: '{}' has no {}; what needs it is skipped", m_screen, name, what);
+        return t;
+    }
+    engine::Text* Label(const char* name) const { return Get<engine::Text>(name, "label"); }
+
+    void Bind(const char* button, std::function<void()> onClick) const {
+        if (engine::Button* b = Get<engine::Button>(button, "button")) b->onClick.Subscribe(std::move(onClick)).Release();
+    }
+    // The button calls `call` on the game UI manager while it lives.
+    void BindUi(const char* button, GameUIManager* ui, void (GameUIManager::*call)()) const {
+        const engine::Ref<GameUIManager> ref(ui);
+        Bind(button, [ref, call] {
+            if (GameUIManager* m = ref.Get()) (m->*call)();
+        });
+    }
+    void WarnWithoutUi(GameUIManager* ui) const {
+        if (!ui) engine::Log::Warn("[Screens] {}: no game UI manager; its buttons do nothing", m_screen);
+    }
+    void RequireGroup() const {
+        if (!m_root.GetComponent<engine::CanvasGroup>())
+            engine::Log::Warn("[Screens] {}: no canvas group on '{}'; it cannot fade", m_screen, m_root.Name());
+    }
+
+private:
+    Entity& m_root;
+    const char* m_screen;
+};
+
+// ---- Trees ----
+
+Entity* MakePopupTree(World& w, Entity* parent) {
+    Entity* root = MakeScreen(w, parent, kPopup, kPopupOrder, PopupViewModel::kFadeInState, PopupViewModel::kFadeOutState);
+    Entity* view = MakeRect(w, root, Core::ViewModel::kViewName);
+    view->SetActive(false);
+    MakeImage(w, view, "Background", kDimColor);
+    Entity* message = MakeImage(w, view, "Message", kPanelColor);
+    Pin(message, kCenter, glm::vec2(900.0f, 420.0f), glm::vec2(0.0f));
+    MakeLabel(w, message, "Content", "", kCenter, glm::vec2(820.0f, 220.0f), glm::vec2(0.0f, 60.0f));
+    MakeButton(w, message, "OK", "OK", glm::vec2(0.5f, 0.0f), glm::vec2(240.0f, 90.0f), glm::vec2(0.0f, 80.0f));
+    message->SetActive(false);
+    Entity* dialog = w.CreateEntity("Dialog", view);
+    dialog->SetActive(false);
+    Pin(dialog, kCenter, glm::vec2(1200.0f, 360.0f), glm::vec2(0.0f));
+    MakeLabel(w, dialog, "Title", "", kCenter, glm::vec2(1200.0f, 160.0f), glm::vec2(0.0f, 70.0f), 96);
+    MakeLabel(w, dialog, "Description", "", kCenter, glm::vec2(1200.0f, 100.0f), glm::vec2(0.0f, -80.0f), 48);
+    return root;
+}
+
+Entity* MakeHudTree(World& w, Entity* parent, const LevelScreensOptions& options) {
+    Entity* root = MakeScreen(w, parent, kHud, kHudOrder, Core::ViewModel::kFadeInClip, Core::ViewModel::kFadeOutClip);
+    // Faded by its canvas-group clips, so the content stays active and only the alpha moves.
+    Entity* view = MakeRect(w, root, Core::ViewModel::kViewName);
+    MakeButton(w, view, "PauseButton", "II", glm::vec2(1.0f, 1.0f), glm::vec2(120.0f, 120.0f),
+               glm::vec2(-90.0f, -90.0f));
+    Entity* coins = MakeButton(w, view, "CoinsButton", "Coins", glm::vec2(1.0f, 1.0f), glm::vec2(220.0f, 100.0f),
+                               glm::vec2(-300.0f, -90.0f));
+    coins->SetActive(options.shopButtons);
+    Entity* time = w.CreateEntity("Time", view);
+    Pin(time, glm::vec2(0.0f, 1.0f), glm::vec2(400.0f, 140.0f), glm::vec2(220.0f, -90.0f));
+    MakeLabel(w, time, "DayText", "", kCenter, glm::vec2(400.0f, 70.0f), glm::vec2(0.0f, 30.0f), 44);
+    MakeLabel(w, time, "TimeText", "", kCenter, glm::vec2(400.0f, 60.0f), glm::vec2(0.0f, -35.0f), 32);
+    MakeLabel(w, view, "Funds", "0", glm::vec2(1.0f, 1.0f), glm::vec2(200.0f, 60.0f), glm::vec2(-300.0f, -170.0f));
+    Entity* compass = w.CreateEntity("Compass", view);
+    Pin(compass, glm::vec2(0.5f, 1.0f), glm::vec2(900.0f, 60.0f), glm::vec2(0.0f, -50.0f));
+    MakeRect(w, compass, "Markers");
+    return root;
+}
+
+Entity* MakePauseTree(World& w, Entity* parent) {
+    Entity* root = MakeScreen(w, parent, kPause, kPauseOrder, PauseViewModel::kFadeInState, PauseViewModel::kFadeOutState);
+    Entity* view = MakeRect(w, root, Core::ViewModel::kViewName);
+    MakeImage(w, view, "Backdrop", kDimColor);
+    Entity* tabs = w.CreateEntity("Tabs", view);
+    Pin(tabs, glm::vec2(0.5f, 1.0f), glm::vec2(640.0f, 100.0f), glm::vec2(0.0f, -60.0f));
+    MakeButton(w, tabs, "MenuTab", "Menu", kCenter, glm::vec2(300.0f, 90.0f), glm::vec2(-160.0f, 0.0f));
+    MakeButton(w, tabs, "ShopTab", "Shop", kCenter, glm::vec2(300.0f, 90.0f), glm::vec2(160.0f, 0.0f));
+    Entity* panels = MakeRect(w, view, "Panels");
+    panels->GetComponent<engine::UiRect>()->Stretch(glm::vec2(160.0f, 80.0f), glm::vec2(160.0f, 140.0f));
+
+    // The pause menu: a nested canvas that it switches on and off itself.
+    Entity* menu = MakePanel(w, panels, "Menu", true);
+    menu->AddComponent<PanelAnimationHandler>();
+    Entity* topPanel = MakeImage(w, menu, "TopPanel", glm::vec4(0.0f, 0.0f, 0.0f, 1.0f));
+    Pin(topPanel, glm::vec2(0.5f, 1.0f), glm::vec2(1600.0f, 200.0f), glm::vec2(0.0f, -100.0f));
+    MakeLabel(w, menu, "Title", "Paused", glm::vec2(0.5f, 1.0f), glm::vec2(1200.0f, 100.0f), glm::vec2(0.0f, -70.0f), 72);
+    MakeLabel(w, menu, "Description", "", glm::vec2(0.5f, 1.0f), glm::vec2(1200.0f, 60.0f), glm::vec2(0.0f, -150.0f));
+    const glm::vec2 button(420.0f, 100.0f);
+    MakeButton(w, menu, "ResumeButton", "Resume", kCenter, button, glm::vec2(0.0f, 120.0f));
+    MakeButton(w, menu, "LevelSelectButton", "Main Menu", kCenter, button, glm::vec2(-240.0f, -20.0f));
+    MakeButton(w, menu, "LevelSelectConfirmButton", "Confirm", kCenter, button, glm::vec2(-240.0f, -140.0f))
+        ->SetActive(false);
+    MakeButton(w, menu, "RestartButton", "Restart", kCenter, button, glm::vec2(240.0f, -20.0f));
+    MakeButton(w, menu, "RestartConfirmButton", "Confirm", kCenter, button, glm::vec2(240.0f, -140.0f))
+        ->SetActive(false);
+
+    // The shop: its weapon and item tabs.
+    Entity* shop = MakePanel(w, panels, "Shop");
+    shop->AddComponent<SPOutBehaviour>();
+    shop->AddComponent<PanelAnimationHandler>();
+    Entity* shopTabs = w.CreateEntity("ShopTabs", shop);
+    Pin(shopTabs, glm::vec2(0.5f, 1.0f), glm::vec2(640.0f, 100.0f), glm::vec2(0.0f, -60.0f));
+    MakeTabButton(w, shopTabs, "WeaponsTab", "Weapons", glm::vec2(-160.0f, -50.0f));
+    MakeTabButton(w, shopTabs, "ItemsTab", "Items", glm::vec2(160.0f, -50.0f));
+    Entity* weapons = MakePanel(w, shop, "Weapons");
+    weapons->GetComponent<engine::UiRect>()->Stretch(glm::vec2(40.0f, 140.0f), glm::vec2(40.0f, 140.0f));
+    weapons->AddComponent<SPInBehaviour>();
+    weapons->AddComponent<SPOutBehaviour>();
+    Entity* items = MakePanel(w, shop, "Items");
+    items->GetComponent<engine::UiRect>()->Stretch(glm::vec2(40.0f, 140.0f), glm::vec2(40.0f, 140.0f));
+    MakeButton(w, shop, "ReturnButton", "Back", glm::vec2(0.5f, 0.0f), glm::vec2(300.0f, 90.0f),
+               glm::vec2(0.0f, 70.0f));
+    return root;
+}
+
+Entity* MakeCompleteTree(World& w, Entity* parent, const LevelScreensOptions& options) {
+    Entity* root = MakeScreen(w, parent, kComplete, kCompleteOrder, CompleteViewModel::kFadeInState,
+                              CompleteViewModel::kFadeOutState);
+    Entity* view = MakeImage(w, root, Core::ViewModel::kViewName, kPanelColor);
+    view->SetActive(false);
+    const glm::vec2 top(0.5f, 1.0f);
+    const glm::vec2 row(700.0f, 60.0f);
+    MakeLabel(w, view, "Title", "", top, glm::vec2(1200.0f, 140.0f), glm::vec2(0.0f, -120.0f), 96);
+    MakeLabel(w, view, "Score", "0", top, row, glm::vec2(0.0f, -260.0f));
+    MakeLabel(w, view, "Time", "", top, row, glm::vec2(0.0f, -330.0f));
+    MakeLabel(w, view, "Killed", "0", top, row, glm::vec2(0.0f, -400.0f));
+    MakeLabel(w, view, "Coins", "0", top, row, glm::vec2(0.0f, -470.0f));
+    MakeLabel(w, view, "Funds", "0", glm::vec2(1.0f, 1.0f), glm::vec2(240.0f, 60.0f), glm::vec2(-300.0f, -90.0f));
+    const glm::vec2 bottom(0.5f, 0.0f);
+    const glm::vec2 button(380.0f, 110.0f);
+    Entity* cont = MakeButton(w, view, "ButtonContinue", "Continue", bottom, button, glm::vec2(-420.0f, 140.0f));
+    MakeLabel(w, cont, "ContinueFunds", "0", glm::vec2(0.5f, 0.0f), glm::vec2(200.0f, 50.0f), glm::vec2(0.0f, -30.0f), 28);
+    MakeButton(w, view, "ButtonNext", "Next", bottom, button, glm::vec2(-420.0f, 140.0f));
+    MakeButton(w, view, "ButtonRestart", "Restart", bottom, button, glm::vec2(0.0f, 140.0f));
+    MakeButton(w, view, "ButtonHome", "Home", bottom, button, glm::vec2(420.0f, 140.0f));
+    MakeButton(w, view, "ButtonCoins", "Shop", glm::vec2(1.0f, 1.0f), glm::vec2(220.0f, 90.0f),
+               glm::vec2(-300.0f, -170.0f))
+        ->SetActive(options.shopButtons);
+    return root;
+}
+
+Entity* MakeProfileTree(World& w, Entity* parent) {
+    Entity* root = w.CreateEntity(kProfile, parent);
+    if (!parent) root->AddComponent<engine::Canvas>();
+    Pin(root, glm::vec2(0.0f, 1.0f), glm::vec2(600.0f, 480.0f), glm::vec2(320.0f, -260.0f));
+    const glm::vec2 row(560.0f, 60.0f);
+    const char* names[] = {"Coins", "Score", "CampaignDay", "CampaignKilled", "SurvivalDay", "SurvivalKilled"};
+    for (int i = 0; i < 6; ++i)
+        MakeLabel(w, root, names[i], "", glm::vec2(0.5f, 1.0f), row, glm::vec2(0.0f, -50.0f - 75.0f * static_cast<float>(i)));
+    return root;
+}
+
+Entity* BuildCompassMarker(World& w) {
+    Entity* e = w.CreateEntity(kCompassMarker);
+    Pin(e, glm::vec2(0.5f, 0.5f), glm::vec2(60.0f, 60.0f), glm::vec2(0.0f));
+    Entity* label = MakeLabel(w, e, "Label", "", kCenter, glm::vec2(60.0f, 60.0f), glm::vec2(0.0f), 36);
+    e->AddComponent<CompassMarker>()->label = label->GetComponent<engine::Text>();
+    return e;
+}
+
+}  // namespace
+
+// ---- Wiring ----
+
+PopupViewModel* WirePopup(Entity& root) {
+    World::BuildScope build(root.GetWorld());
+    const Parts p(root, kPopup);
+    p.RequireGroup();
+    PopupViewModel* vm = root.AddComponent<PopupViewModel>();
+    vm->_bg = p.Get<engine::Image>("Background", "image");
+    vm->_popup = p.Find("Message");
+    vm->_content = p.Label("Content");
+    vm->_ok = p.Get<engine::Button>("OK", "button");
+    vm->_dialog = p.Find("Dialog");
+    vm->_title = p.Label("Title");
+    vm->_desc = p.Label("Description");
+    return vm;
+}
+
+InputUIHandler* WireHud(Entity& root, GameUIManager* ui, const std::string& fundsMessage) {
+    World::BuildScope build(root.GetWorld());
+    const Parts p(root, kHud);
+    p.RequireGroup();
+    p.WarnWithoutUi(ui);
+    InputUIHandler* vm = root.AddComponent<InputUIHandler>();
+    p.BindUi("PauseButton", ui, &GameUIManager::OnPauseButton);
+    p.BindUi("CoinsButton", ui, &GameUIManager::OnCoinsClicked);
+    if (Entity* time = p.Find("Time")) {
+        TimeViewModel* t = time->AddComponent<TimeViewModel>();
+        t->dayText = p.Label("DayText");
+        t->timeText = p.Label("TimeText");
+    }
+    if (engine::Text* funds = p.Label("Funds")) {
+        ScoreEventHandler* h = funds->GetEntity().AddComponent<ScoreEventHandler>();
+        h->eventName = fundsMessage;
+        h->scoreText = funds;
+    }
+    if (Entity* compass = p.Find("Compass")) {
+        HudCompass* c = compass->AddComponent<HudCompass>();
+        c->markerParent = compass->FindChild("Markers");
+    }
+    return vm;
+}
+
+PauseViewModel* WirePauseScreen(Entity& root, GameUIManager* ui, Entity* pauseButton) {
+    World::BuildScope build(root.GetWorld());
+    const Parts p(root, kPause);
+    p.RequireGroup();
+    p.WarnWithoutUi(ui);
+    PauseViewModel* vm = root.AddComponent<PauseViewModel>();
+    vm->pauseButton = pauseButton;
+
+    // Top-level panels; a missing one keeps its place so the tab indices still line up.
+    TopPanelHandler* top = root.AddComponent<TopPanelHandler>();
+    Entity* menu = p.Find("Menu");
+    Entity* shop = p.Find("Shop");
+    top->panels = {menu, shop};
+    const engine::Ref<TopPanelHandler> topRef(top);
+    p.Bind("MenuTab", [topRef] {
+        if (TopPanelHandler* t = topRef.Get()) t->PanelAnim(0);
+    });
+    p.Bind("ShopTab", [topRef] {
+        if (TopPanelHandler* t = topRef.Get()) t->PanelAnim(1);
+    });
+
+    if (menu) {
+        const Parts m(*menu, "PauseView/Menu");
+        Velmora::PauseMenu* pm = menu->AddComponent<Velmora::PauseMenu>();
+        pm->pauseButton = pauseButton;
+        pm->pauseMenuCanvas = menu->GetComponent<engine::Canvas>();
+        if (!pm->pauseMenuCanvas) engine::Log::Warn("[Screens] PauseView/Menu: no canvas to open and close");
+        pm->titleText = m.Label("Title");
+        pm->descriptionText = m.Label("Description");
+        pm->levelSelectButton = m.Get<engine::Button>("LevelSelectButton", "button");
+        pm->levelSelectConfirmButton = m.Get<engine::Button>("LevelSelectConfirmButton", "button");
+        pm->restartButton = m.Get<engine::Button>("RestartButton", "button");
+        pm->restartConfirmButton = m.Get<engine::Button>("RestartConfirmButton", "button");
+        pm->topPanel = m.Get<engine::Image>("TopPanel", "image");
+        pm->topPanelDisabledColor = kTopPanelDisabled;
+        const engine::Ref<Velmora::PauseMenu> pmRef(pm);
+        m.BindUi("ResumeButton", ui, &GameUIManager::OnResumeButton);
+        m.Bind("LevelSelectButton", [pmRef] {
+            if (Velmora::PauseMenu* x = pmRef.Get()) x->LevelSelectPressed();
+        });
+        m.Bind("RestartButton", [pmRef] {
+            if (Velmora::PauseMenu* x = pmRef.Get()) x->RestartPressed();
+        });
+        m.BindUi("LevelSelectConfirmButton", ui, &GameUIManager::OnHomeButton);
+        m.BindUi("RestartConfirmButton", ui, &GameUIManager::OnRestartButton);
+    }
+
+    if (shop) {
+        const Parts s(*shop, "PauseView/Shop");
+        shop->AddComponent<CustomShopManager>();
+        TopPanelManager* tabs = shop->AddComponent<TopPanelManager>();
+        tabs->panels = {s.Find("Weapons"), s.Find("Items")};
+        tabs->buttons = {s.Find("WeaponsTab"), s.Find("ItemsTab")};
+        const engine::Ref<TopPanelManager> tabsRef(tabs);
+        s.Bind("WeaponsTab", [tabsRef] {
+            if (TopPanelManager* t = tabsRef.Get()) t->PanelAnim(0);
+        });
+        s.Bind("ItemsTab", [tabsRef] {
+            if (TopPanelManager* t = tabsRef.Get()) t->PanelAnim(1);
+        });
+        s.BindUi("ReturnButton", ui, &GameUIManager::OnShopReturnButton);
+    }
+    return vm;
+}
+
+CompleteViewModel* WireCompleteScreen(Entity& root, GameUIManager* ui) {
+    World::BuildScope build(root.GetWorld());
+    const Parts p(root, kComplete);
+    p.RequireGroup();
+    p.WarnWithoutUi(ui);
+    CompleteViewModel* vm = root.AddComponent<CompleteViewModel>();
+    vm->Title = p.Label("Title");
+    vm->score = p.Label("Score");
+    vm->time = p.Label("Time");
+    vm->killed = p.Label("Killed");
+    vm->coins = p.Label("Coins");
+    vm->continueFunds = p.Label("ContinueFunds");
+    vm->fundsText = p.Label("Funds");
+    vm->ButtonContinue = p.Find("ButtonContinue");
+    vm->ButtonNext = p.Find("ButtonNext");
+    p.BindUi("ButtonContinue", ui, &GameUIManager::OnContinueButton);
+    p.BindUi("ButtonNext", ui, &GameUIManager::OnNextButton);
+    p.BindUi("ButtonRestart", ui, &GameUIManager::OnRestartButton);
+    p.BindUi("ButtonHome", ui, &GameUIManager::OnHomeButton);
+    p.BindUi("ButtonCoins", ui, &GameUIManager::OnCoinsClicked);
+    return vm;
+}
+
+ProfileViewModel* WireProfilePanel(Entity& root) {
+    World::BuildScope build(root.GetWorld());
+    const Parts p(root, kProfile);
+    ProfileViewModel* vm = root.AddComponent<ProfileViewModel>();
+    vm->coinValue = p.Label("Coins");
+    vm->score = p.Label("Score");
+    vm->campainDay = p.Label("CampaignDay");
+    vm->campainKilled = p.Label("CampaignKilled");
+    vm->survivalDay = p.Label("SurvivalDay");
+    vm->survivalKilled = p.Label("SurvivalKilled");
+    return vm;
+}
+
+// ---- Whole screens ----
+
+PopupViewModel* BuildPopup(World& world, Entity* parent) {
+    World::BuildScope build(world);
+    return WirePopup(*MakePopupTree(world, parent));
+}
+
+InputUIHandler* BuildHud(World& world, Entity* parent, GameUIManager* ui, const LevelScreensOptions& options) {
+    World::BuildScope build(world);
+    return WireHud(*MakeHudTree(world, parent, options), ui, options.fundsMessage);
+}
+
+PauseViewModel* BuildPauseScreen(World& world, Entity* parent, GameUIManager* ui, Entity* pauseButton) {
+    World::BuildScope build(world);
+    return WirePauseScreen(*MakePauseTree(world, parent), ui, pauseButton);
+}
+
+CompleteViewModel* BuildCompleteScreen(World& world, Entity* parent, GameUIManager* ui,
+                                       const LevelScreensOptions& options) {
+    World::BuildScope build(world);
+    return WireCompleteScreen(*MakeCompleteTree(world, parent, options), ui);
+}
+
+ProfileViewModel* BuildProfilePanel(World& world, Entity* parent) {
+    World::BuildScope build(world);
+    return WireProfilePanel(*MakeProfileTree(world, parent));
+}
+
+LevelScreens BuildLevelScreens(World& world, const LevelScreensOptions& options) {
+    World::BuildScope build(world);
+    LevelScreens s;
+    Entity* root = world.CreateEntity(kGameUIManager);
+    GameUIManager* ui = root->AddComponent<GameUIManager>();
+    s.manager = ui;
+
+    InputUIHandler* hud = BuildHud(world, root, ui, options);
+    Entity* hudRoot = &hud->GetEntity();
+    Entity* pauseButton = hudRoot->FindChild("PauseButton");
+    PauseViewModel* pause = BuildPauseScreen(world, root, ui, pauseButton);
+    CompleteViewModel* complete = BuildCompleteScreen(world, root, ui, options);
+    PopupViewModel* popup = BuildPopup(world, root);
+
+    ui->MobileInputUI = hudRoot;
+    ui->hudCanvas = hudRoot;
+    ui->menuCanvas = &pause->GetEntity();
+    ui->gameOverCanvas = &complete->GetEntity();
+    // One end screen serves the win and the loss.
+    ui->CompleteView = &complete->GetEntity();
+    ui->FaileView = &complete->GetEntity();
+
+    s.hud = hud;
+    s.pause = pause;
+    s.pausePanels = pause->GetComponent<TopPanelHandler>();
+    if (Entity* menu = pause->GetEntity().FindChild("Menu")) s.pauseMenu = menu->GetComponent<Velmora::PauseMenu>();
+    if (Entity* shop = pause->GetEntity().FindChild("Shop")) {
+        s.shopTabs = shop->GetComponent<TopPanelManager>();
+        s.shop = shop->GetComponent<CustomShopManager>();
+    }
+    s.complete = complete;
+    s.popup = popup;
+    if (Entity* time = hudRoot->FindChild("Time")) s.time = time->GetComponent<TimeViewModel>();
+    if (Entity* compass = hudRoot->FindChild("Compass")) s.compass = compass->GetComponent<HudCompass>();
+    return s;
+}
+
+// ---- Templates and compass points ----
+
+void RegisterScreenTemplates(World& world) { world.GetTemplates().Register(kCompassMarker, BuildCompassMarker); }
+
+void BuildCompassDirections(World& world, float distance) {
+    World::BuildScope build(world);
+    struct Point {
+        const char* name;
+        const char* text;
+        glm::vec3 at;
+    };
+    const Point points[] = {{"CompassNorth", "N", {0.0f, 0.0f, 1.0f}},
+                            {"CompassEast", "E", {1.0f, 0.0f, 0.0f}},
+                            {"CompassSouth", "S", {0.0f, 0.0f, -1.0f}},
+                            {"CompassWest", "W", {-1.0f, 0.0f, 0.0f}}};
+    for (const Point& pt : points) {
+        Entity* e = world.CreateEntity(pt.name);
+        e->GetTransform().SetPosition(pt.at * distance);
+        CompassElement* c = e->AddComponent<CompassElement>();
+        c->compassMarkerPrefab = kCompassMarker;
+        c->textDirection = pt.text;
+    }
+}
+
+}  // namespace Screens

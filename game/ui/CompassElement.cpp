@@ -1,0 +1,37 @@
+// Registering a scene object with the HUD compass.
+#include "game/ui/CompassElement.h"
+
+#include "engine/core/Entity.h"
+#include "engine/core/Log.h"
+#include "engine/core/World.h"
+#include "game/ui/CompassMarker.h"
+#include "game/ui/HudCompass.h"
+
+void CompassElement::OnCreate() {
+    HudCompass* compass = GetWorld().FindComponent<HudCompass>();
+    m_Compass = compass;
+    if (!compass) {
+        engine::Log::Warn("[CompassElement] {}: no HUD compass to show it on", GetEntity().Name());
+        return;
+    }
+    engine::Templates& templates = GetWorld().GetTemplates();
+    if (compassMarkerPrefab.empty() || !templates.Has(compassMarkerPrefab)) {
+        engine::Log::Warn("[CompassElement] {}: no marker template '{}'", GetEntity().Name(), compassMarkerPrefab);
+        return;
+    }
+    engine::Entity* e = templates.Instantiate(compassMarkerPrefab, glm::vec3(0.0f), glm::quat(1, 0, 0, 0),
+                                              compass->MarkerParent());
+    CompassMarker* marker = e ? e->GetComponent<CompassMarker>() : nullptr;
+    if (!marker) {
+        engine::Log::Warn("[CompassElement] {}: the template '{}' makes no compass marker", GetEntity().Name(),
+                          compassMarkerPrefab);
+        if (e) GetWorld().Destroy(e);
+        return;
+    }
+    marker->Init(textDirection);
+    compass->Register(GetEntity().RefThis(), marker);
+}
+
+void CompassElement::OnDestroying() {
+    if (HudCompass* compass = m_Compass.Get()) compass->Unregister(GetEntity().RefThis());
+}

@@ -1,0 +1,22 @@
+// A marker on the HUD compass: a small UI element with a direction label ("N", "E", ...).
+#pragma once
+
+#include <string>
+
+#include "engine/core/Component.h"
+#include "engine/core/Ref.h"
+
+namespace engine {
+class Text;
+}
+
+class CompassMarker : public engine::Component {
+public:
+    engine::Ref<engine::Text> label;  // editor-set; may be missing
+
+    void Init(const std::string& direction);
+    const std::string& Direction() const { return m_direction; }
+
+private:
+    std::string m_direction;
+};

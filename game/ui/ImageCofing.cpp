@@ -1,0 +1,19 @@
+// Sprite of the UI configuration for an image.
+#include "game/ui/ImageCofing.h"
+
+#include "engine/core/Entity.h"
+#include "engine/core/Log.h"
+#include "engine/ui/Image.h"
+#include "game/core/Config.h"
+
+void ImageCofing::OnCreate() {
+    _image = GetComponent<engine::Image>();
+    if (_imageName.empty()) return;
+    engine::Image* image = _image.Get();
+    if (!image) {
+        engine::Log::Warn("[ImageCofing] {} has no image for the sprite '{}'", GetEntity().Name(), _imageName);
+        return;
+    }
+    // An unknown name is logged by the lookup and shows no sprite.
+    image->sprite = Config::UIConfig().Get(_imageName).name;
+}

@@ -1,0 +1,22 @@
+// Behaviour of the shop panel's "going out" animation state: when the UI animator on its entity
+// enters `state`, it logs the panel and, for the weapon panel or the whole shop ("Weapons",
+// "Shop"), tells the weapon list to hide at once.
+#pragma once
+
+#include <string>
+
+#include "engine/core/Component.h"
+#include "engine/core/Event.h"
+
+class SPOutBehaviour : public engine::Component {
+public:
+    std::string state = "Panel Out";  // editor-set: the animator state it belongs to
+
+    void OnCreate() override;
+    void OnDestroying() override;
+
+    void OnStateEnter();
+
+private:
+    engine::EventToken m_entered;
+};

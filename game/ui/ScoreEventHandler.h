@@ -1,0 +1,28 @@
+// A label that shows the payload of one hub message type (a score, a value of the HUD) as
+// text. It listens while enabled.
+#pragma once
+
+#include <string>
+
+#include "engine/core/Component.h"
+#include "engine/core/Event.h"
+#include "engine/core/MessageHub.h"
+#include "engine/core/Ref.h"
+
+namespace engine {
+class Text;
+}
+
+class ScoreEventHandler : public engine::Component {
+public:
+    std::string eventName;                // editor-set: the message type
+    engine::Ref<engine::Text> scoreText;  // editor-set
+
+    void OnEnabled() override;
+    void OnDisabled() override;
+
+private:
+    void OnScoreUpdated(const engine::HubMessage& message);
+
+    engine::EventToken m_listener;
+};

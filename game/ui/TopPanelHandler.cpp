@@ -1,0 +1,90 @@
+// The pause screen's top-level panel switcher.
+#include "game/ui/TopPanelHandler.h"
+
+#include "engine/core/Entity.h"
+#include "engine/core/Log.h"
+#include "engine/core/World.h"
+#include "engine/ui/UiAnimator.h"
+#include "game/ui/CustomShopManager.h"
+#include "game/ui/ShopPanelMessages.h"
+#include "game/ui/TopPanelManager.h"
+
+bool PlayPanelState(engine::Entity* panel, const std::string& state) {
+    if (!panel) return false;
+    engine::UiAnimator* a = panel->GetComponent<engine::UiAnimator>();
+    if (!a) return false;
+    a->SetEnabled(true);
+    return a->Play(state);
+}
+
+bool TopPanelHandler::IsTab(const engine::Entity* panel, std::string_view name, int index) {
+    if (!panel) return false;
+    if (panel->Name() == "Shop") {
+        const TopPanelManager* tabs = panel->GetComponent<TopPanelManager>();
+        return tabs && tabs->currentPanelIndex == index;
+    }
+    return panel->Name() == name;
+}
+
+engine::Entity* TopPanelHandler::PanelAt(int index) const {
+    if (index < 0 || index >= static_cast<int>(panels.size())) {
+        engine::Log::Error("[TopPanelHandler] {} has no panel {} (it has {})", GetEntity().Name(), index, panels.size());
+        return nullptr;
+    }
+    engine::Entity* p = panels[static_cast<size_t>(index)].Get();
+    if (!p) engine::Log::Error("[TopPanelHandler] {}: panel {} is missing", GetEntity().Name(), index);
+    return p;
+}
+
+void TopPanelHandler::OnStart() {
+    if (_initOnStart) Init();
+}
+
+void TopPanelHandler::Init() {
+    for (const engine::Ref<engine::Entity>& p : panels) PlayPanelState(p.Get(), panelFadeOut);
+    engine::Entity* panel = PanelAt(currentPanelIndex);
+    currentPanel = panel;
+    if (!panel) return;
+    MakeCurrent(panel);
+    ShopPanelMessages& lists = GetWorld().Module<ShopPanelMessages>();
+    if (IsWeaponTab(panel))
+        lists.Send(ShopPanelMessages::kWeaponShop, true, kShowDelay);
+    else if (IsItemTab(panel))
+        lists.Send(ShopPanelMessages::kItemShop, true, kShowDelay);
+}
+
+void TopPanelHandler::MakeCurrent(engine::Entity* panel) {
+    currentPanel = panel;
+    currentPanelAnimator = panel->GetComponent<engine::UiAnimator>();
+    PlayPanelState(panel, panelFadeIn);
+    if (TopPanelManager* tabs = panel->GetComponent<TopPanelManager>()) tabs->Init();
+    if (panel->Name() == "Shop") {
+        if (CustomShopManager* shop = CustomShopManager::GetInstance())
+            shop->Init();
+        else
+            engine::Log::Warn("[TopPanelHandler] no shop manager to rebuild the shop");
+    }
+}
+
+void TopPanelHandler::PanelAnim(int newPanel) {
+    if (newPanel == currentPanelIndex) return;
+    engine::Entity* next = PanelAt(newPanel);
+    if (!next) return;
+    engine::Entity* old = currentPanelIndex >= 0 && currentPanelIndex < static_cast<int>(panels.size())
+                              ? panels[static_cast<size_t>(currentPanelIndex)].Get()
+                              : nullptr;
+    PlayPanelState(old, panelFadeOut);
+    currentPanelIndex = newPanel;
+    nextPanel = next;
+    MakeCurrent(next);
+
+    ShopPanelMessages& lists = GetWorld().Module<ShopPanelMessages>();
+    if (IsWeaponTab(old))
+        lists.Send(ShopPanelMessages::kWeaponShop, false);
+    else if (IsWeaponTab(next))
+        lists.Send(ShopPanelMessages::kWeaponShop, true, kShowDelay);
+    if (IsItemTab(old))
+        lists.Send(ShopPanelMessages::kItemShop, false);
+    else if (IsItemTab(next))
+        lists.Send(ShopPanelMessages::kItemShop, true, kShowDelay);
+}
