@@ -116,8 +116,6 @@ private:
     void OnSceneLoaded();
     void FindPlayer();
     void LoadLevelScene();
-    // Until the inventory exists, a continue is paid straight from the ledger's coins.
-    void DebitContinueFundsFromLedger(int amount);
 
     bool m_UseMouseInput = false;
     GamePlayMode _playMode = GamePlayMode::Story;
