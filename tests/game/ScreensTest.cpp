@@ -24,6 +24,7 @@
 #include "game/ui/CompleteViewModel.h"
 #include "game/ui/CustomShopManager.h"
 #include "game/ui/HudCompass.h"
+#include "game/ui/ImageClamp.h"
 #include "game/ui/ImageCofing.h"
 #include "game/ui/InputUIHandler.h"
 #include "game/ui/PauseMenu.h"
@@ -852,6 +853,53 @@ TEST_F(ScreensTest, ACompassElementWithoutACompassOrTemplateSaysSo) {
     log.Clear();
     Screens::BuildCompassDirections(world, 10.0f);  // the marker template was never registered
     EXPECT_EQ(log.Count(LogLevel::Warn, "no marker template 'CompassMarker'"), 4);
+}
+
+// ---- Scrolling image ----
+
+struct ScrollCase {
+    ImageClamp::Direction direction;
+    glm::vec2 offset;  // after 0.2 s at 0.5 widths per second, wrapped into one texture unit
+    const char* name;
+};
+
+void PrintTo(const ScrollCase& c, std::ostream* os) { *os << c.name; }
+
+class ImageScrollTest : public ::testing::TestWithParam<ScrollCase> {};
+
+TEST_P(ImageScrollTest, TheTextureMovesBySpeedTimesGameTime) {
+    const ScrollCase c = GetParam();
+    engine::TestWorld world;
+    engine::Entity* e = world.CreateEntity("Background");
+    engine::Image* image = e->AddComponent<engine::Image>();
+    image->uvRect = engine::Rect2D{{0.0f, 0.0f}, {2.0f, 1.0f}};
+    ImageClamp* scroll = e->AddComponent<ImageClamp>();
+    scroll->m_Direction = c.direction;
+    scroll->Speed = 0.5f;
+    world.StepFrames(10);
+    EXPECT_NEAR(image->uvRect.min.x, c.offset.x, 1e-4f);
+    EXPECT_NEAR(image->uvRect.min.y, c.offset.y, 1e-4f);
+    EXPECT_NEAR(image->uvRect.Width(), 2.0f, 1e-4f) << "the shown part keeps its size";
+    EXPECT_NEAR(image->uvRect.Height(), 1.0f, 1e-4f);
+    const engine::Rect2D frozen = image->uvRect;
+    world.GetTime().SetTimeScale(0.0f);
+    world.StepFrames(10);
+    EXPECT_EQ(image->uvRect, frozen) << "it stands still while the game is frozen";
+}
+
+INSTANTIATE_TEST_SUITE_P(Directions, ImageScrollTest,
+                         ::testing::Values(ScrollCase{ImageClamp::Direction::Left, {0.1f, 0.0f}, "Left"},
+                                           ScrollCase{ImageClamp::Direction::Right, {0.9f, 0.0f}, "Right"},
+                                           ScrollCase{ImageClamp::Direction::Up, {0.0f, 0.9f}, "Up"},
+                                           ScrollCase{ImageClamp::Direction::Down, {0.0f, 0.1f}, "Down"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(ImageScroll, WithoutAnImageItSaysSoAndDoesNothing) {
+    engine::TestWorld world;
+    LogCapture log;
+    world.CreateEntity("Nothing")->AddComponent<ImageClamp>()->Speed = 1.0f;
+    world.StepFrames(3);
+    EXPECT_EQ(log.Count(LogLevel::Warn, "Nothing has no image to scroll"), 1);
 }
 
 }  // namespace
