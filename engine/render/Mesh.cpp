@@ -18,8 +18,11 @@ uint64_t g_nextMeshId = 1;
 // Adds triangle (a, b, c), swapped if needed so its front faces `outward`; degenerate
 // triangles (pole caps of a sphere) are left out.
 void AddTriangle(Mesh& m, uint32_t a, uint32_t b, uint32_t c, const glm::vec3& outward) {
-    const glm::vec3 n = glm::cross(m.positions[b] - m.positions[a], m.positions[c] - m.positions[a]);
-    if (glm::dot(n, n) < 1e-14f) return;
+    const glm::vec3 e1 = m.positions[b] - m.positions[a];
+    const glm::vec3 e2 = m.positions[c] - m.positions[a];
+    const glm::vec3 n = glm::cross(e1, e2);
+    // Degenerate relative to its own size, so tiny shapes keep their triangles.
+    if (glm::dot(n, n) <= 1e-10f * glm::dot(e1, e1) * glm::dot(e2, e2)) return;
     if (glm::dot(n, outward) < 0.0f) std::swap(b, c);
     m.indices.push_back(a);
     m.indices.push_back(b);

@@ -1,0 +1,187 @@
+// The CPU particle system: emission by bursts and rate, cycles, the pool's limit, motion under
+// gravity and drag, the emission shapes, colour and size over life, game-time stepping, and
+// that particles never touch the world's random sequence.
+#include <gtest/gtest.h>
+
+#include <glm/geometric.hpp>
+#include <glm/trigonometric.hpp>
+
+#include <cmath>
+
+#include "engine/core/TestWorld.h"
+#include "engine/render/ParticleSystem.h"
+
+namespace {
+
+using namespace engine;
+
+class ParticleTest : public ::testing::Test {
+protected:
+    ParticleTest() : entity(world.CreateEntity("Fx")), ps(entity->AddComponent<ParticleSystem>()) {
+        ps->playOnStart = false;
+        ps->lifetime = {2.0f, 2.0f};
+        ps->startSpeed = {1.0f, 1.0f};
+    }
+    void Simulate(float seconds, float dt = 0.01f) {
+        const int n = static_cast<int>(std::lround(seconds / dt));
+        for (int i = 0; i < n; ++i) ps->Simulate(dt);
+    }
+
+    TestWorld world;
+    Entity* entity;
+    ParticleSystem* ps;
+};
+
+TEST_F(ParticleTest, BurstsAndRateFillOneCycleThenStop) {
+    ps->looping = false;
+    ps->duration = 1.0f;
+    ps->burstCount = 5;
+    ps->emissionRate = 10.0f;
+    ps->Play();
+    EXPECT_TRUE(ps->IsPlaying());
+    EXPECT_EQ(ps->ParticleCount(), 5);
+    Simulate(1.0f, 0.1f);
+    EXPECT_EQ(ps->ParticleCount(), 15);
+    EXPECT_FALSE(ps->IsPlaying());
+    EXPECT_TRUE(ps->IsAlive());  // still showing the ones in the air
+    Simulate(2.0f, 0.1f);
+    EXPECT_EQ(ps->ParticleCount(), 0);
+    EXPECT_FALSE(ps->IsAlive());
+}
+
+TEST_F(ParticleTest, ALoopingSystemBurstsEveryCycle) {
+    ps->duration = 0.5f;
+    ps->burstCount = 3;
+    ps->emissionRate = 0.0f;
+    ps->lifetime = {10.0f, 10.0f};
+    ps->Play();
+    Simulate(1.25f, 0.05f);
+    EXPECT_EQ(ps->ParticleCount(), 9);  // at 0, 0.5 and 1.0 s
+    ps->Stop();
+    Simulate(1.0f, 0.05f);
+    EXPECT_EQ(ps->ParticleCount(), 9);
+    ps->Stop(true);
+    EXPECT_EQ(ps->ParticleCount(), 0);
+}
+
+TEST_F(ParticleTest, ThePoolLimitsWhatIsAlive) {
+    Entity* e = world.CreateEntity("Small");
+    ParticleSystem* small = e->AddComponent<ParticleSystem>();
+    EXPECT_EQ(small->ParticleCount(), 0);
+    // maxParticles is read when the pool is made; the default is 200.
+    EXPECT_EQ(small->Emit(500), 200);
+    small->maxParticles = 8;  // too late: ignored
+    EXPECT_EQ(small->Emit(5), 0);
+    small->Clear();
+    EXPECT_EQ(small->Emit(5), 5);
+}
+
+TEST_F(ParticleTest, ParticlesFlyUnderGravityAndDrag) {
+    entity->GetTransform().SetPosition({1.0f, 2.0f, 3.0f});
+    entity->GetTransform().LookAt({1.0f, 10.0f, 3.0f});  // emit straight up
+    ps->coneAngle = 0.0f;
+    ps->startSpeed = {4.0f, 4.0f};
+    ps->gravityModifier = 1.0f;
+    ASSERT_EQ(ps->Emit(1), 1);
+    const Particle& p = ps->Particles()[0];
+    EXPECT_NEAR(glm::length(p.position - glm::vec3(1, 2, 3)), 0.0f, 1e-5f);
+    EXPECT_NEAR(p.velocity.y, 4.0f, 1e-4f);
+    Simulate(0.2f, 0.01f);
+    EXPECT_NEAR(p.velocity.y, 4.0f - 9.81f * 0.2f, 1e-3f);
+    EXPECT_NEAR(p.position.y, 2.0f + 4.0f * 0.2f - 0.5f * 9.81f * 0.04f, 0.02f);
+    EXPECT_NEAR(p.position.x, 1.0f, 1e-4f);
+    EXPECT_NEAR(p.age, 0.2f, 1e-4f);
+
+    // Drag alone halves the speed by about 0.69 s at 1 per second.
+    ps->Clear();
+    ps->gravityModifier = 0.0f;
+    ps->drag = 1.0f;
+    ps->Emit(1);
+    Simulate(0.69f, 0.001f);
+    EXPECT_NEAR(glm::length(ps->Particles()[0].velocity), 2.0f, 0.02f);
+}
+
+TEST_F(ParticleTest, ConeAndSphereShapesSpreadAsAsked) {
+    entity->GetTransform().LookAt({0.0f, 0.0f, -1.0f});  // forward is -Z
+    ps->coneAngle = 20.0f;
+    ps->Emit(150);
+    const float cosLimit = std::cos(glm::radians(20.0f)) - 1e-4f;
+    float minCos = 1.0f;
+    for (int i = 0; i < ps->ParticleCount(); ++i) {
+        const glm::vec3 d = glm::normalize(ps->Particles()[i].velocity);
+        minCos = std::min(minCos, glm::dot(d, glm::vec3(0, 0, -1)));
+    }
+    EXPECT_GE(minCos, cosLimit);
+    EXPECT_LT(minCos, std::cos(glm::radians(10.0f)));  // and they do spread
+
+    ps->Clear();
+    ps->shape = ParticleSystem::Shape::Sphere;
+    ps->shapeRadius = 0.5f;
+    ps->Emit(150);
+    int behind = 0;
+    for (int i = 0; i < ps->ParticleCount(); ++i) {
+        const Particle& p = ps->Particles()[i];
+        if (glm::dot(p.velocity, glm::vec3(0, 0, -1)) < 0.0f) ++behind;
+        EXPECT_LE(glm::length(p.position), 0.5f + 1e-4f);
+    }
+    EXPECT_GT(behind, 30);
+    EXPECT_LT(behind, 120);
+}
+
+TEST_F(ParticleTest, ColourAndSizeChangeOverLife) {
+    ps->startColor = {1.0f, 0.5f, 0.0f, 1.0f};
+    ps->startColorRange = {1.0f, 0.5f, 0.0f, 1.0f};
+    ps->endColor = {1.0f, 1.0f, 1.0f, 0.0f};
+    ps->startSize = {0.2f, 0.2f};
+    ps->endSize = 3.0f;
+    ps->Emit(1);
+    const Particle& p = ps->Particles()[0];
+    EXPECT_EQ(ps->ColorOf(p), glm::vec4(1.0f, 0.5f, 0.0f, 1.0f));
+    EXPECT_FLOAT_EQ(ps->SizeOf(p), 0.2f);
+    Simulate(1.0f, 0.1f);  // half its two seconds
+    EXPECT_NEAR(ps->ColorOf(p).a, 0.5f, 1e-4f);
+    EXPECT_NEAR(ps->ColorOf(p).g, 0.5f, 1e-4f);
+    EXPECT_NEAR(ps->SizeOf(p), 0.4f, 1e-4f);
+}
+
+TEST_F(ParticleTest, TheWorldStepsItOnGameTime) {
+    ps->playOnStart = true;
+    ps->emissionRate = 50.0f;
+    world.StepFrames(1);  // OnStart plays, this frame emits one
+    world.StepSeconds(0.5f);
+    const int n = ps->ParticleCount();
+    EXPECT_NEAR(n, 26, 1);
+    world.GetTime().SetTimeScale(0.0f);
+    world.StepSeconds(1.0f);
+    EXPECT_EQ(ps->ParticleCount(), n);
+    // Switched off, a pooled effect forgets its particles and starts over when played again.
+    ps->SetEnabled(false);
+    EXPECT_EQ(ps->ParticleCount(), 0);
+    EXPECT_FALSE(ps->IsPlaying());
+}
+
+TEST_F(ParticleTest, ParticlesLeaveTheWorldsRandomNumbersAlone) {
+    TestWorld a(42), b(42);
+    ParticleSystem* fx = a.CreateEntity("Fx")->AddComponent<ParticleSystem>();
+    fx->emissionRate = 100.0f;
+    fx->startSpeed = {1.0f, 5.0f};
+    a.StepFrames(20);
+    b.StepFrames(20);
+    EXPECT_GT(fx->ParticleCount(), 0);
+    EXPECT_EQ(a.GetRandom().NextU64(), b.GetRandom().NextU64());
+}
+
+TEST_F(ParticleTest, ClonesCopyTheSettingsButNotTheParticles) {
+    ps->emissionRate = 33.0f;
+    ps->startColor = {0.1f, 0.2f, 0.3f, 1.0f};
+    ps->Emit(7);
+    Entity* copy = world.Clone(*entity, {0, 0, 0}, glm::quat(1, 0, 0, 0));
+    ParticleSystem* c = copy->GetComponent<ParticleSystem>();
+    ASSERT_NE(c, nullptr);
+    EXPECT_FLOAT_EQ(c->emissionRate, 33.0f);
+    EXPECT_EQ(c->startColor, ps->startColor);
+    EXPECT_EQ(c->ParticleCount(), 0);
+    EXPECT_EQ(ps->ParticleCount(), 7);
+}
+
+}  // namespace
