@@ -1,14 +1,17 @@
-// The headless run: saves, world, splash, level, exact clock, summary.
+// The headless run: saves, world, splash, main menu, a press of the mode's play button, the
+// loading screen, the level, exact clock, summary.
 #include "apps/deadyard/HeadlessRun.h"
 
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/storage/DataDir.h"
 #include "engine/storage/PurchaseLedger.h"
+#include "engine/ui/Button.h"
 #include "game/content/ContentDir.h"
 #include "game/content/SceneBuilders.h"
 #include "game/core/GameManager.h"
 #include "game/core/GameServices.h"
+#include "game/core/SceneLoader.h"
 #include "game/core/Store.h"
 #include "game/level/LevelManager.h"
 #include "game/level/SpawnManager.h"
@@ -38,6 +41,9 @@ std::string PrepareDataDir(const std::string& requested) {
     return dir;
 }
 
+// The splash goes on to the menu in its second frame; this is far more than it needs.
+constexpr int64_t kMenuFrames = 60;
+
 bool LevelOver(const VEZID::LevelManager* lm) {
     if (!lm) return false;
     const VEZID::LevelState s = lm->GetLevelState();
@@ -58,35 +64,47 @@ RunSummary RunHeadless(const RunOptions& options) {
     GameServicesScope services(host.Services());
     Store::Clear();
 
+    Core::SceneLoader::ClearLoadedLevels();
     engine::World world(options.seed);
     RegisterScenes(world);
     world.GetScenes().Load(SceneNames::Splash);
 
     const int64_t limit = options.frames > 0 ? options.frames : RunOptions::kMaxFrames;
     int64_t frame = 0;
-    // Frame 1 builds the splash; the game manager starts (loads the record) in frame 2.
-    while (frame < 2 && frame < limit) {
+    auto step = [&] {
         world.Step(RunOptions::kFrameSeconds);
         ++frame;
-    }
+    };
+    // Frame 1 builds the splash; the game manager starts (loads the record) in frame 2, when
+    // the splash also goes on to the menu.
+    step();
     Velmora::GameManager* gm = Velmora::GameManager::instance();
     if (!gm) {
         summary.error = "the splash scene made no game manager";
         return summary;
     }
     summary.started = true;
+    while (frame < limit && frame < kMenuFrames && world.GetScenes().ActiveScene() != SceneNames::MainMenu) step();
 
-    // The splash goes straight on: no menu to wait for in a headless run.
+    // The player's part: the play button of the chosen mode, pressed through the menu's UI.
     if (frame < limit) {
-        if (options.level > 0)
-            gm->PlayGame(options.mode, options.level);
-        else
-            gm->PlayGame(options.mode);
+        engine::Button* play = FindButton(world, SceneNames::MainMenu,
+                                          options.mode == Velmora::GamePlayMode::Survival ? MenuNames::Survival
+                                                                                          : MenuNames::Story);
+        if (!play) {
+            summary.started = false;
+            summary.error = "the main menu did not come up with its play buttons";
+            return summary;
+        }
+        // Play moves on one level from the last one played.
+        if (options.level > 0) gm->SetCurrentLevel(options.level - 1);
+        if (!play->Click()) {
+            summary.started = false;
+            summary.error = "the main menu's play button did not take the press";
+            return summary;
+        }
     }
-    while (frame < limit && !LevelOver(VEZID::LevelManager::instance())) {
-        world.Step(RunOptions::kFrameSeconds);
-        ++frame;
-    }
+    while (frame < limit && !LevelOver(VEZID::LevelManager::instance())) step();
     if (frame >= limit && options.frames <= 0 && !LevelOver(VEZID::LevelManager::instance()))
         engine::Log::Warn("Headless run stopped at the safety cap of {} frames", RunOptions::kMaxFrames);
 
@@ -105,6 +123,7 @@ RunSummary RunHeadless(const RunOptions& options) {
     if (engine::PurchaseLedger* ledger = GameServices::Current().purchaseLedger)
         summary.coins = ledger->GetFunds(engine::PurchaseLedger::kCoins);
     Store::Clear();
+    Core::SceneLoader::ClearLoadedLevels();
     return summary;
 }
 

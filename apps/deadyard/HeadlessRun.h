@@ -1,6 +1,7 @@
 // One headless run of the game: opens the saves in the data dir, builds the world with the
-// game's scenes, goes from the splash into the level and steps the exact clock at 1/60 s until
-// the level is won or lost (or a frame limit), then sums the run up.
+// game's scenes and steps the exact clock at 1/60 s through the splash to the main menu,
+// presses the chosen mode's play button there, and goes on through the loading screen into the
+// level until it is won or lost (or a frame limit), then sums the run up.
 #pragma once
 
 #include "game/core/GameDataStore.h"

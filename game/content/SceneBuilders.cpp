@@ -1,18 +1,38 @@
-// Builders of the game's scenes and the enemy templates. The scenes hold only what exists so
-// far: the menus are empty until their screens are built, and the level (the yard, its spawn
-// fields and spawners) runs on the interim UI manager and player controller against walking
+// Builders of the game's scenes and the enemy templates. The menus are canvases of engine UI
+// whose buttons are bound to the menu components; the level (the yard, its spawn fields and
+// spawners, the player and the screens) runs on the interim player controller against walking
 // test enemies.
 #include "game/content/SceneBuilders.h"
 
+#include "engine/audio/AudioSource.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
+#include "engine/input/Input.h"
 #include "engine/storage/PurchaseLedger.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Slider.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/UiTree.h"
+#include "game/audio/AudioAssets.h"
+#include "game/audio/GameAudio.h"
+#include "game/audio/SettingAudioManager.h"
 #include "game/content/ArenaBuilder.h"
+#include "game/content/ContentDir.h"
 #include "game/content/GameContent.h"
+#include "game/content/ScreenBuilders.h"
 #include "game/core/GameManager.h"
 #include "game/core/GameServices.h"
-#include "game/core/GameUIManager.h"
+#include "game/core/LevelList.h"
+#include "game/core/LoadSceneButton.h"
+#include "game/core/LoadingSceneLoader.h"
+#include "game/core/LoadingScreen.h"
+#include "game/core/MainMenuManager.h"
 #include "game/core/PhysicsLayer.h"
+#include "game/core/SceneLoader.h"
+#include "game/core/SplashManager.h"
 #include "game/environment/DayAndNightControl.h"
 #include "game/level/LevelManager.h"
 #include "game/level/SpawnManager.h"
@@ -21,8 +41,10 @@
 #include "game/player/Health.h"
 #include "game/player/PlayerHandler.h"
 
+#include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -31,7 +53,91 @@ constexpr const char* kMasterVolumeParameter = "MasterVolume";
 constexpr const char* kSfxVolumeParameter = "SFXVolume";
 constexpr const char* kMusicVolumeParameter = "MusicVolume";
 
-void BuildSplash(engine::World& world, const GameContent& content) {
+// Sound lists of the audio assets.
+constexpr const char* kMenuMusic = "MenuMusic";
+constexpr const char* kLevelMusic = "TensionLoops";
+
+// Sort orders of the menu canvases: the loading screen covers whatever is still drawn.
+constexpr int kMenuOrder = 0;
+constexpr int kLoadingOrder = 1000;
+
+constexpr glm::vec4 kPanelColor{0.08f, 0.09f, 0.08f, 0.92f};
+constexpr glm::vec4 kButtonColor{0.30f, 0.07f, 0.05f, 1.0f};
+constexpr glm::vec4 kTextColor{0.92f, 0.90f, 0.84f, 1.0f};
+constexpr glm::vec2 kButtonSize{420.0f, 110.0f};
+
+// What every builder shares: read once by RegisterScenes.
+struct SceneData {
+    std::shared_ptr<const GameContent> content;
+    std::shared_ptr<const Velmora::LevelList> levels;
+    std::shared_ptr<const Morvane::AudioAssets> audio;
+    SceneOptions options;
+};
+
+// ---- Small UI pieces ----
+
+engine::Entity* MakeCanvas(engine::World& world, const char* name, int sortOrder) {
+    return &engine::UiTree::CreateCanvas(world, name, glm::vec2(1920.0f, 1080.0f), sortOrder)->GetEntity();
+}
+
+engine::Image* MakeImage(engine::World& world, engine::Entity* parent, const char* name, const glm::vec4& color) {
+    engine::Image* image = engine::UiTree::Create<engine::Image>(world, name, parent);
+    image->color = color;
+    return image;
+}
+
+engine::Text* MakeText(engine::World& world, engine::Entity* parent, const char* name, const std::string& text,
+                       int fontSize, glm::vec2 anchor, glm::vec2 size) {
+    engine::Text* label = engine::UiTree::Create<engine::Text>(world, name, parent);
+    label->GetEntity().GetComponent<engine::UiRect>()->Pin(anchor, size);
+    label->SetText(text);
+    label->fontSize = fontSize;
+    label->alignment = engine::Text::Alignment::MiddleCenter;
+    label->color = kTextColor;
+    label->raycastTarget = false;
+    return label;
+}
+
+// A button with a background and a centred label "Label"; `onClick` runs on every press.
+engine::Button* MakeButton(engine::World& world, engine::Entity* parent, const char* name, const std::string& label,
+                           glm::vec2 anchor, glm::vec2 position, std::function<void()> onClick) {
+    engine::Image* background = MakeImage(world, parent, name, kButtonColor);
+    engine::Entity& e = background->GetEntity();
+    e.GetComponent<engine::UiRect>()->Pin(anchor, kButtonSize, position);
+    engine::Button* button = e.AddComponent<engine::Button>();
+    MakeText(world, &e, "Label", label, 40, glm::vec2(0.5f), kButtonSize)
+        ->GetEntity()
+        .GetComponent<engine::UiRect>()
+        ->Stretch();
+    // The button owns its event, so the binding lives exactly as long as the button.
+    if (onClick) button->onClick.Subscribe(std::move(onClick)).Release();
+    return button;
+}
+
+engine::Slider* MakeSlider(engine::World& world, engine::Entity* parent, const char* name, const char* label,
+                           glm::vec2 position) {
+    engine::Image* track = MakeImage(world, parent, name, glm::vec4(0.2f, 0.2f, 0.2f, 1.0f));
+    engine::Entity& e = track->GetEntity();
+    e.GetComponent<engine::UiRect>()->Pin(glm::vec2(0.5f), glm::vec2(600.0f, 40.0f), position);
+    engine::Slider* slider = e.AddComponent<engine::Slider>();
+    engine::Image* fill = MakeImage(world, &e, "Fill", kButtonColor);
+    fill->raycastTarget = false;
+    slider->fillRect = fill->GetEntity().GetComponent<engine::UiRect>()->RefThis<engine::UiRect>();
+    MakeText(world, &e, "Label", label, 32, glm::vec2(0.0f, 0.5f), glm::vec2(260.0f, 40.0f))
+        ->GetEntity()
+        .GetComponent<engine::UiRect>()
+        ->SetAnchoredPosition(glm::vec2(-160.0f, 0.0f));
+    return slider;
+}
+
+// ---- Splash ----
+
+void BuildSplash(engine::World& world, const SceneData& data) {
+    // The controls' names; a bad map is logged by the loader and the built-in one stands in.
+    const std::string inputMap = ContentDir() + "/input/InputMap.json";
+    if (!world.Module<engine::Input>().LoadMap(inputMap).Ok())
+        engine::Log::Warn("[Splash] the input map {} could not be used; the built-in controls stand in", inputMap);
+
     engine::Entity* e = world.CreateEntity("GameManager");
     Velmora::GameManager* gm = e->AddComponent<Velmora::GameManager>();
     gm->m_IsAR = false;  // the desktop and headless runs play in plain 3D
@@ -40,15 +146,225 @@ void BuildSplash(engine::World& world, const GameContent& content) {
     gm->masterVolumeParameter = kMasterVolumeParameter;
     gm->sfxVolumeParameter = kSfxVolumeParameter;
     gm->musicVolumeParameter = kMusicVolumeParameter;
-    gm->_gameConfig = content.config;
-    gm->_levelList = content.levels;
+    gm->_gameConfig = data.content->config;
+    gm->_levelList = data.content->levels;
+
+    // Persistent like the game manager: every later scene plays through it.
+    AddAudioManager(world, GameServices::Current().audioMixer);
+
+    engine::Entity* canvas = MakeCanvas(world, SceneNames::Splash, kMenuOrder);
+    MakeImage(world, canvas, "Background", glm::vec4(0.0f, 0.0f, 0.0f, 1.0f))
+        ->GetEntity()
+        .GetComponent<engine::UiRect>()
+        ->Stretch();
+    MakeText(world, canvas, MenuNames::Title, "DEADYARD", 120, glm::vec2(0.5f), glm::vec2(1200.0f, 200.0f));
+    canvas->AddComponent<SplashManager>();
 }
 
-void BuildMainMenu(engine::World& world) { world.CreateEntity("MainMenu"); }
+// ---- Main menu ----
 
-void BuildSelectLevel(engine::World& world) { world.CreateEntity("SelectLevel"); }
+// The volume sliders on a panel that the menu's audio button opens; the settings are saved
+// when the panel goes with the menu. Returns the panel (closed).
+engine::Entity* BuildAudioSettings(engine::World& world, engine::Entity* canvas) {
+    engine::Image* panel = MakeImage(world, canvas, MenuNames::AudioSettings, kPanelColor);
+    engine::Entity* e = &panel->GetEntity();
+    e->GetComponent<engine::UiRect>()->Pin(glm::vec2(0.5f), glm::vec2(900.0f, 600.0f));
+    MakeText(world, e, MenuNames::Title, "Audio", 56, glm::vec2(0.5f, 1.0f), glm::vec2(600.0f, 100.0f))
+        ->GetEntity()
+        .GetComponent<engine::UiRect>()
+        ->SetAnchoredPosition(glm::vec2(0.0f, -70.0f));
+    SettingAudioManager* settings = e->AddComponent<SettingAudioManager>();
+    settings->masterSlider = MakeSlider(world, e, "Master", "Master", glm::vec2(100.0f, 110.0f))->RefThis<engine::Slider>();
+    settings->sfxSlider = MakeSlider(world, e, "Effects", "Effects", glm::vec2(100.0f, 20.0f))->RefThis<engine::Slider>();
+    settings->musicSlider = MakeSlider(world, e, "Music", "Music", glm::vec2(100.0f, -70.0f))->RefThis<engine::Slider>();
+    engine::Ref<engine::Entity> panelRef = e->RefThis();
+    MakeButton(world, e, MenuNames::Close, "Close", glm::vec2(0.5f, 0.0f), glm::vec2(0.0f, 90.0f), [panelRef] {
+        if (engine::Entity* p = panelRef.Get()) p->SetActive(false);
+    });
+    e->SetActive(false);
+    return e;
+}
 
-void BuildLevel(engine::World& world, const SceneOptions& options) {
+void AddMenuMusic(engine::World& world, const SceneData& data, engine::Entity* parent) {
+    const Morvane::AudioAssets::SoundListPtr list = data.audio ? data.audio->FindSoundList(kMenuMusic) : nullptr;
+    if (!list || list->Count() == 0) {
+        engine::Log::Warn("[MainMenu] no \"{}\" sound list: the menu plays without music", kMenuMusic);
+        return;
+    }
+    engine::AudioSource* music = world.CreateEntity("MenuMusic", parent)->AddComponent<engine::AudioSource>();
+    music->mixerGroup = "Music";
+    music->spatialBlend = 0.0f;
+    music->loop = true;
+    music->priority = 0;  // never loses its voice to effects
+    music->playOnAwake = true;
+    music->SetClip((*list)[0]);
+}
+
+void BuildMainMenu(engine::World& world, const SceneData& data) {
+    engine::Entity* canvas = MakeCanvas(world, SceneNames::MainMenu, kMenuOrder);
+    MakeImage(world, canvas, "Background", glm::vec4(0.04f, 0.05f, 0.04f, 1.0f))
+        ->GetEntity()
+        .GetComponent<engine::UiRect>()
+        ->Stretch();
+    MakeText(world, canvas, MenuNames::Title, "DEADYARD", 120, glm::vec2(0.5f, 1.0f), glm::vec2(1200.0f, 200.0f))
+        ->GetEntity()
+        .GetComponent<engine::UiRect>()
+        ->SetAnchoredPosition(glm::vec2(0.0f, -160.0f));
+
+    MainMenuManager* menu = canvas->AddComponent<MainMenuManager>();
+    engine::Ref<MainMenuManager> menuRef = menu->RefThis<MainMenuManager>();
+    auto play = [menuRef](int mode) {
+        return [menuRef, mode] {
+            if (MainMenuManager* m = menuRef.Get()) m->OnPlayGameClicked(mode);
+        };
+    };
+    const glm::vec2 centre(0.5f);
+    MakeButton(world, canvas, MenuNames::Story, "Story", centre, glm::vec2(0.0f, 120.0f),
+               play(static_cast<int>(Velmora::GamePlayMode::Story)));
+    MakeButton(world, canvas, MenuNames::Survival, "Survival", centre, glm::vec2(0.0f, -10.0f),
+               play(static_cast<int>(Velmora::GamePlayMode::Survival)));
+
+    engine::Button* levels = MakeButton(world, canvas, MenuNames::Levels, "Select Level", centre,
+                                        glm::vec2(0.0f, -140.0f), nullptr);
+    LoadSceneButton* toLevels = levels->GetEntity().AddComponent<LoadSceneButton>();
+    toLevels->targetSceneName = SceneNames::SelectLevel;
+    toLevels->fadeDuration = 0.5f;
+    engine::Ref<LoadSceneButton> toLevelsRef = toLevels->RefThis<LoadSceneButton>();
+    levels->onClick
+        .Subscribe([toLevelsRef] {
+            if (LoadSceneButton* b = toLevelsRef.Get()) b->LoadScene();
+        })
+        .Release();
+
+    engine::Button* audio =
+        MakeButton(world, canvas, MenuNames::Audio, "Audio", centre, glm::vec2(0.0f, -270.0f), nullptr);
+    Screens::BuildProfilePanel(world, canvas);
+    // Built after the buttons, so it draws over them while it is open.
+    engine::Ref<engine::Entity> settingsRef = BuildAudioSettings(world, canvas)->RefThis();
+    audio->onClick
+        .Subscribe([settingsRef] {
+            if (engine::Entity* s = settingsRef.Get()) s->SetActive(true);
+        })
+        .Release();
+
+    AddMenuMusic(world, data, canvas);
+}
+
+// ---- Level select ----
+
+// A button per unlocked level (unlocked in the list, or already completed); each plays that
+// Story level behind the loading screen.
+void BuildSelectLevel(engine::World& world, const SceneData& data) {
+    engine::Entity* canvas = MakeCanvas(world, SceneNames::SelectLevel, kMenuOrder);
+    MakeImage(world, canvas, "Background", glm::vec4(0.04f, 0.05f, 0.04f, 1.0f))
+        ->GetEntity()
+        .GetComponent<engine::UiRect>()
+        ->Stretch();
+    MakeText(world, canvas, MenuNames::Title, "Select Level", 90, glm::vec2(0.5f, 1.0f), glm::vec2(1200.0f, 160.0f))
+        ->GetEntity()
+        .GetComponent<engine::UiRect>()
+        ->SetAnchoredPosition(glm::vec2(0.0f, -110.0f));
+    engine::Entity* grid = &engine::UiTree::CreateRect(world, "Grid", canvas)->GetEntity();
+    grid->GetComponent<engine::UiRect>()->Stretch(glm::vec2(100.0f, 200.0f), glm::vec2(-100.0f, -220.0f));
+
+    const Velmora::GameManager* gm = Velmora::GameManager::instance();
+    if (!gm) engine::Log::Warn("[SelectLevel] no game manager: no level can be chosen");
+    constexpr int kColumns = 4;
+    int shown = 0;
+    for (int i = 0; gm && i < data.levels->Count(); ++i) {
+        const int number = i + 1;
+        const bool listed = static_cast<size_t>(i) < gm->LevelList().size() &&
+                            gm->LevelList()[static_cast<size_t>(i)].UnLocked == 1;
+        if (!listed && number > gm->CompletedLevel()) continue;
+        const Velmora::LevelItem* item = (*data.levels)[i];
+        const glm::vec2 at(-675.0f + 450.0f * static_cast<float>(shown % kColumns),
+                           -70.0f - 140.0f * static_cast<float>(shown / kColumns));
+        const std::string name = std::string(MenuNames::LevelButtonPrefix) + std::to_string(number);
+        MakeButton(world, grid, name.c_str(), item->name, glm::vec2(0.5f, 1.0f), at, [number] {
+            if (Velmora::GameManager* g = Velmora::GameManager::instance())
+                g->PlayGame(Velmora::GamePlayMode::Story, number);
+        });
+        ++shown;
+    }
+
+    engine::World* w = &world;
+    MakeButton(world, canvas, MenuNames::Back, "Back", glm::vec2(0.5f, 0.0f), glm::vec2(0.0f, 110.0f),
+               [w] { Core::SceneLoader::Load(*w, SceneNames::MainMenu); });
+}
+
+// ---- Loading screen ----
+
+// The loading screen's canvas: background, the target's name, the progress bar, a filled
+// progress ring and its percentage, the end-of-load parts the loading display keeps hidden, and
+// the fade image the scene fades in from.
+void BuildLoading(engine::World& world) {
+    engine::Entity* canvas = MakeCanvas(world, SceneNames::Loading, kLoadingOrder);
+    engine::Image* background = MakeImage(world, canvas, "Background", glm::vec4(0.02f, 0.02f, 0.02f, 1.0f));
+    background->GetEntity().GetComponent<engine::UiRect>()->Stretch();
+    background->GetEntity().AddComponent<engine::CanvasGroup>();
+
+    engine::Text* sceneName =
+        MakeText(world, canvas, "SceneName", "", 72, glm::vec2(0.5f, 0.6f), glm::vec2(1200.0f, 140.0f));
+
+    engine::Image* track = MakeImage(world, canvas, "LoadBar", glm::vec4(0.2f, 0.2f, 0.2f, 1.0f));
+    track->GetEntity().GetComponent<engine::UiRect>()->Pin(glm::vec2(0.5f, 0.3f), glm::vec2(1200.0f, 36.0f));
+    track->GetEntity().AddComponent<engine::CanvasGroup>();
+    engine::Slider* bar = track->GetEntity().AddComponent<engine::Slider>();
+    bar->SetInteractable(false);
+    engine::Image* fill = MakeImage(world, &track->GetEntity(), "Fill", kButtonColor);
+    bar->fillRect = fill->GetEntity().GetComponent<engine::UiRect>()->RefThis<engine::UiRect>();
+
+    engine::Image* ring = MakeImage(world, canvas, "FilledImage", kButtonColor);
+    ring->GetEntity().GetComponent<engine::UiRect>()->Pin(glm::vec2(0.9f, 0.12f), glm::vec2(120.0f, 120.0f));
+    ring->fillMethod = engine::Image::FillMethod::Radial360;
+    engine::Text* progress =
+        MakeText(world, canvas, "Progress", "0%", 40, glm::vec2(0.5f, 0.22f), glm::vec2(400.0f, 80.0f));
+
+    // The loader sits before the parts drawn after it; it moves itself last, so the fade image
+    // it carries covers everything while the scene fades in.
+    engine::Entity* loaderEntity = &engine::UiTree::CreateRect(world, "LoadingSceneLoader", canvas)->GetEntity();
+    loaderEntity->GetComponent<engine::UiRect>()->Stretch();
+    engine::Image* fadeImage = MakeImage(world, loaderEntity, "FadeImage", glm::vec4(0.0f, 0.0f, 0.0f, 1.0f));
+    fadeImage->GetEntity().GetComponent<engine::UiRect>()->Stretch();
+    fadeImage->raycastTarget = false;
+    engine::CanvasGroup* fadeGroup = fadeImage->GetEntity().AddComponent<engine::CanvasGroup>();
+    fadeGroup->SetBlocksRaycasts(false);
+
+    engine::Entity* root = &engine::UiTree::CreateRect(world, "RootUI", canvas)->GetEntity();
+    root->GetComponent<engine::UiRect>()->Stretch();
+    root->AddComponent<engine::CanvasGroup>();
+    engine::Entity* continueUi =
+        &MakeText(world, root, "ContinueUI", "Tap to continue", 40, glm::vec2(0.5f, 0.12f), glm::vec2(800.0f, 80.0f))
+             ->GetEntity();
+    engine::Entity* flash = &MakeImage(world, root, "FlashImage", glm::vec4(1.0f))->GetEntity();
+    flash->GetComponent<engine::UiRect>()->Stretch();
+    engine::Entity* skip =
+        &MakeText(world, root, "SkipKeyText", "Press any key", 32, glm::vec2(0.5f, 0.06f), glm::vec2(800.0f, 60.0f))
+             ->GetEntity();
+
+    LoadingScreen* screen = canvas->AddComponent<LoadingScreen>();
+    screen->progressBar = bar->RefThis<engine::Slider>();
+    screen->progressFill = ring->RefThis<engine::Image>();
+    screen->progressText = progress->RefThis<engine::Text>();
+    screen->sceneNameText = sceneName->RefThis<engine::Text>();
+
+    loaderEntity->AddComponent<engine::AudioSource>()->mixerGroup = "Music";
+    Velmora::LoadingSceneLoader* loader = loaderEntity->AddComponent<Velmora::LoadingSceneLoader>();
+    loader->SceneNameText = sceneName->RefThis<engine::Text>();
+    loader->ProgressText = progress->RefThis<engine::Text>();
+    loader->BackgroundImage = background->RefThis<engine::Image>();
+    loader->FilledImage = ring->RefThis<engine::Image>();
+    loader->LoadBarSlider = bar->RefThis<engine::Slider>();
+    loader->RootUI = root->RefThis();
+    loader->ContinueUI = continueUi->RefThis();
+    loader->FlashImage = flash->RefThis();
+    loader->SkipKeyText = skip->RefThis();
+    loader->FadeImageCanvas = fadeGroup->RefThis<engine::CanvasGroup>();
+}
+
+// ---- Level ----
+
+void BuildLevel(engine::World& world, const SceneData& data) {
     const Arena arena = ArenaBuilder::Build(world);
 
     engine::Entity* level = world.CreateEntity("LevelManager");
@@ -62,7 +378,8 @@ void BuildLevel(engine::World& world, const SceneOptions& options) {
     spawner->spawnFields = arena.spawnFields;
     spawner->spawnerContainer = world.CreateEntity("Spawners", level);
 
-    world.CreateEntity("GameUIManager")->AddComponent<Velmora::GameUIManager>();
+    Screens::BuildLevelScreens(world);
+    Screens::BuildCompassDirections(world);
 
     engine::Entity* player = world.CreateEntity("Player");
     player->SetTag("Player");
@@ -74,7 +391,13 @@ void BuildLevel(engine::World& world, const SceneOptions& options) {
     health->m_HealthValue.m_MaxValue = 100.0f;
     health->m_HealthValue.m_MinValue = 0.0f;
     VEZID::PlayerHandler* handler = player->AddComponent<VEZID::PlayerHandler>();
-    handler->autoPlay = options.autoPlayer;
+    handler->autoPlay = data.options.autoPlayer;
+
+    const Morvane::AudioAssets::SoundListPtr loops = data.audio ? data.audio->FindSoundList(kLevelMusic) : nullptr;
+    if (loops)
+        AddMusicPlayer(world, *loops, level);
+    else
+        engine::Log::Warn("[LevelAR] no \"{}\" sound list: the level plays without music", kLevelMusic);
 }
 
 }  // namespace
@@ -82,6 +405,7 @@ void BuildLevel(engine::World& world, const SceneOptions& options) {
 void RegisterTemplates(engine::World& world, const GameConfig& config) {
     engine::Templates& templates = world.GetTemplates();
     VEZID::TestAgent::RegisterTemplate(templates);
+    Screens::RegisterScreenTemplates(world);
 
     // The spawners draw the zombie collection's names; until those zombies are built, each
     // name without a template of its own is a walking test enemy.
@@ -93,14 +417,31 @@ void RegisterTemplates(engine::World& world, const GameConfig& config) {
 
 void RegisterScenes(engine::World& world, const SceneOptions& options) {
     // Read once here: the loaders log every problem and fall back to defaults, so play goes on.
-    auto content = std::make_shared<const GameContent>(LoadGameContent());
+    auto data = std::make_shared<SceneData>();
+    data->content = std::make_shared<const GameContent>(LoadGameContent());
+    data->levels = std::make_shared<const Velmora::LevelList>(Velmora::LevelList::FromLevels(data->content->levels));
+    data->audio = LoadGameAudio(nullptr, GameServices::Current().audioMixer);
+    data->options = options;
     if (engine::PurchaseLedger* ledger = GameServices::Current().purchaseLedger)
-        DefineProducts(*content->config, *ledger);
+        DefineProducts(*data->content->config, *ledger);
 
+    LoadingScreen::loadingSceneName = SceneNames::Loading;
     engine::Scenes& scenes = world.GetScenes();
-    scenes.Register(SceneNames::Splash, [content](engine::World& w) { BuildSplash(w, *content); });
-    scenes.Register(SceneNames::MainMenu, BuildMainMenu);
-    scenes.Register(SceneNames::LevelAR, [options](engine::World& w) { BuildLevel(w, options); });
-    scenes.Register(SceneNames::SelectLevel, BuildSelectLevel);
-    RegisterTemplates(world, *content->config);
+    std::shared_ptr<const SceneData> shared = data;
+    scenes.Register(SceneNames::Splash, [shared](engine::World& w) { BuildSplash(w, *shared); });
+    scenes.Register(SceneNames::MainMenu, [shared](engine::World& w) { BuildMainMenu(w, *shared); });
+    scenes.Register(SceneNames::SelectLevel, [shared](engine::World& w) { BuildSelectLevel(w, *shared); });
+    scenes.Register(SceneNames::Loading, BuildLoading);
+    scenes.Register(SceneNames::LevelAR, [shared](engine::World& w) { BuildLevel(w, *shared); });
+    RegisterTemplates(world, *data->content->config);
+}
+
+engine::Button* FindButton(const engine::World& world, std::string_view canvas, std::string_view path) {
+    std::vector<engine::Entity*> all;
+    world.GetAllEntities(all);
+    for (engine::Entity* e : all) {
+        if (e->IsDying() || e->ParentEntity() || e->Name() != canvas) continue;
+        if (engine::Button* b = engine::UiTree::FindComponent<engine::Button>(*e, path)) return b;
+    }
+    return nullptr;
 }

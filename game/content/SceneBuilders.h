@@ -1,21 +1,42 @@
 // The game's scenes and templates, registered with a world by name: "Splash" (the persistent
-// game manager), "MainMenu", "LevelAR" (the level that serves every Story day and Survival) and
-// "SelectLevel". The builders read the data assets under the content directory and take the
-// mixer from the installed game services.
+// game manager and audio manager; it goes straight on to the menu), "MainMenu" (title, the
+// Story and Survival play buttons, level select, audio settings), "SelectLevel" (a button per
+// unlocked level), "Loading" (the loading screen that enters the level) and "LevelAR" (the
+// level that serves every Story day and Survival, with its screens). The builders read the
+// data assets under the content directory and take the mixer from the installed services.
 #pragma once
+
+#include <string_view>
 
 class GameConfig;
 
 namespace engine {
+class Button;
 class World;
-}
+}  // namespace engine
 
 namespace SceneNames {
 inline constexpr const char* Splash = "Splash";
 inline constexpr const char* MainMenu = "MainMenu";
 inline constexpr const char* LevelAR = "LevelAR";
 inline constexpr const char* SelectLevel = "SelectLevel";
+inline constexpr const char* Loading = "Loading";
 }  // namespace SceneNames
+
+// Names of the menu screens' parts, for code that presses their buttons (headless runs, bots,
+// tests). Each scene's canvas is a root entity named after the scene.
+namespace MenuNames {
+inline constexpr const char* Title = "Title";
+inline constexpr const char* Story = "Story";        // plays Story (mode 0)
+inline constexpr const char* Survival = "Survival";  // plays Survival (mode 1)
+inline constexpr const char* Levels = "Levels";      // to the level select, after a fade
+inline constexpr const char* Audio = "Audio";        // opens the audio settings
+inline constexpr const char* AudioSettings = "AudioSettings";
+inline constexpr const char* Close = "Close";        // closes the audio settings
+inline constexpr const char* Back = "Back";          // level select back to the menu
+// A level-select button: "Level" + the level number.
+inline constexpr const char* LevelButtonPrefix = "Level";
+}  // namespace MenuNames
 
 struct SceneOptions {
     // The level's player plays itself (headless runs; the desktop controls come later).
@@ -23,9 +44,13 @@ struct SceneOptions {
 };
 
 // Loads the content once (the splash hands it to the game manager), enters the item catalogue
-// into the installed purchase ledger, and registers the four scenes and the templates.
+// into the installed purchase ledger, names the loading scene for the loading screen, and
+// registers the scenes and the templates.
 void RegisterScenes(engine::World& world, const SceneOptions& options = {});
 
 // The enemy templates: the test zombie, and every name in the game tables' zombie collection
 // that has no template of its own yet is a walking test enemy (TestWalker) for now.
 void RegisterTemplates(engine::World& world, const GameConfig& config);
+
+// The button at `path` under the root entity named `canvas` (active or not), or null.
+engine::Button* FindButton(const engine::World& world, std::string_view canvas, std::string_view path);

@@ -1,0 +1,352 @@
+// The game's scenes end to end: splash to menu (with the persistent managers and the input
+// map), the menu's parts, the play buttons through the loading screen into the level and home
+// again with the back-stack, the level select, the audio settings, and scene names that do
+// not exist.
+#include "FlowTestSupport.h"
+
+#include "engine/audio/AudioSource.h"
+#include "engine/core/Log.h"
+#include "engine/input/Input.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/Slider.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/UiTree.h"
+#include "game/audio/AudioManager.h"
+#include "game/content/ContentDir.h"
+#include "game/content/ScreenBuilders.h"
+#include "game/core/GameDataStore.h"
+#include "game/core/GameUIManager.h"
+#include "game/core/LoadingSceneLoader.h"
+#include "game/core/MainMenuManager.h"
+#include "game/level/LevelManager.h"
+#include "game/ui/ProfileViewModel.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace {
+
+using engine::LogCapture;
+using engine::LogLevel;
+using flow_test::kFrame;
+using Velmora::GameManager;
+using Velmora::GamePlayMode;
+using VEZID::LevelManager;
+
+class SceneFlowTest : public ::testing::Test {
+protected:
+    flow_test::FlowWorld f;
+    engine::TestWorld& world = f.world;
+};
+
+TEST_F(SceneFlowTest, SplashMakesThePersistentManagersAndGoesOnToTheMenu) {
+    world.GetScenes().Load(SceneNames::Splash);
+    world.Step(kFrame);
+    GameManager* gm = GameManager::instance();
+    ASSERT_NE(gm, nullptr);
+    Morvane::AudioManager* audio = Morvane::AudioManager::instance(world);
+    ASSERT_NE(audio, nullptr);
+    EXPECT_EQ(audio->_mixer, &f.services.Mixer());
+    EXPECT_NE(world.Find(SceneNames::Splash), nullptr);
+
+    world.Step(kFrame);
+    EXPECT_EQ(f.Active(), SceneNames::MainMenu);
+    EXPECT_EQ(world.Find(SceneNames::Splash), nullptr) << "the splash went";
+    EXPECT_EQ(GameManager::instance(), gm);
+    EXPECT_EQ(Morvane::AudioManager::instance(world), audio) << "both survive the scene change";
+    EXPECT_TRUE(Core::SceneLoader::LoadedLevels().empty());
+}
+
+TEST_F(SceneFlowTest, MenuHoldsTheTitleThePlayButtonsTheProfileAndTheMusic) {
+    ASSERT_NE(f.Boot(), nullptr);
+    engine::Entity* menu = world.Find(SceneNames::MainMenu);
+    ASSERT_NE(menu, nullptr);
+    EXPECT_NE(menu->GetComponent<MainMenuManager>(), nullptr);
+    const engine::Text* title = engine::UiTree::FindComponent<engine::Text>(*menu, MenuNames::Title);
+    ASSERT_NE(title, nullptr);
+    EXPECT_EQ(title->GetText(), "DEADYARD");
+    for (const char* name : {MenuNames::Story, MenuNames::Survival, MenuNames::Levels, MenuNames::Audio}) {
+        const engine::Button* b = f.Button(SceneNames::MainMenu, name);
+        ASSERT_NE(b, nullptr) << name;
+        EXPECT_TRUE(b->IsInteractable()) << name;
+    }
+    EXPECT_EQ(engine::UiTree::FindComponent<engine::Text>(*menu, "Story/Label")->GetText(), "Story");
+    EXPECT_EQ(engine::UiTree::FindComponent<engine::Text>(*menu, "Survival/Label")->GetText(), "Survival");
+
+    engine::Entity* settings = engine::UiTree::Find(*menu, MenuNames::AudioSettings);
+    ASSERT_NE(settings, nullptr);
+    EXPECT_FALSE(settings->ActiveSelf()) << "closed until the audio button opens it";
+
+    engine::Entity* profile = engine::UiTree::Find(*menu, Screens::kProfile);
+    ASSERT_NE(profile, nullptr);
+    EXPECT_NE(profile->GetComponent<ProfileViewModel>(), nullptr);
+
+    const engine::AudioSource* music = engine::UiTree::FindComponent<engine::AudioSource>(*menu, "MenuMusic");
+    ASSERT_NE(music, nullptr);
+    EXPECT_EQ(music->ClipName(), "MusicMenu");
+    EXPECT_EQ(music->mixerGroup, "Music");
+    EXPECT_TRUE(music->loop);
+    EXPECT_TRUE(music->IsPlaying());
+}
+
+// Story from the menu: the loading screen shows the level's load, the level comes up, home
+// goes back to the menu (remembered on the back-stack), and the way back leads to the level.
+TEST_F(SceneFlowTest, PlayGoesThroughTheLoadingScreenIntoTheLevelAndHomeComesBack) {
+    GameManager* gm = f.Boot();
+    ASSERT_NE(gm, nullptr);
+    ASSERT_TRUE(f.Press(SceneNames::MainMenu, MenuNames::Story));
+    EXPECT_EQ(gm->CurrentLevel(), 1);
+    EXPECT_EQ(GameManager::PlayMode(), GamePlayMode::Story);
+
+    world.Step(kFrame);
+    ASSERT_EQ(f.Active(), SceneNames::Loading);
+    EXPECT_EQ(world.Find(SceneNames::MainMenu), nullptr);
+    ASSERT_NE(Velmora::LoadingSceneLoader::instance(), nullptr);
+    const engine::Ref<engine::CanvasGroup> fadeIn = Velmora::LoadingSceneLoader::instance()->FadeImageCanvas;
+    ASSERT_NE(fadeIn.Get(), nullptr);
+    EXPECT_EQ(fadeIn->Alpha(), 1.0f) << "the loading scene fades in from black";
+
+    // What each frame draws of the loading screen.
+    std::vector<float> drawn;
+    const int recorder = world.AddSystem(engine::SystemPhase::Render, [&](engine::World& w) {
+        if (const LoadingScreen* screen = w.FindComponent<LoadingScreen>()) drawn.push_back(screen->DisplayedProgress());
+    });
+    float lastFade = 1.0f;
+    int frames = 0;
+    while (f.Active() == SceneNames::Loading && frames < 30) {
+        world.Step(kFrame);
+        ++frames;
+        const LoadingScreen* screen = world.FindComponent<LoadingScreen>();
+        if (!screen) continue;
+        EXPECT_EQ(screen->TargetScene(), SceneNames::LevelAR);
+        const engine::Text* percent = screen->progressText.Get();
+        ASSERT_NE(percent, nullptr);
+        EXPECT_EQ(percent->GetText(), std::to_string(static_cast<int>(screen->DisplayedProgress() * 100.0f + 0.5f)) + "%");
+        EXPECT_LT(fadeIn->Alpha(), lastFade);
+        lastFade = fadeIn->Alpha();
+    }
+    world.RemoveSystem(recorder);
+    ASSERT_EQ(f.Active(), SceneNames::LevelAR);
+    EXPECT_LE(frames, engine::Scenes::kAsyncLoadFrames + 2);
+    ASSERT_GE(drawn.size(), 3u);
+    for (size_t i = 1; i < drawn.size(); ++i) EXPECT_GT(drawn[i], drawn[i - 1]);
+    EXPECT_FLOAT_EQ(drawn.back(), 1.0f) << "the last frame drawn shows the bar full";
+    EXPECT_EQ(world.FindComponent<LoadingScreen>(), nullptr) << "the loading scene went";
+    EXPECT_TRUE(Core::SceneLoader::LoadedLevels().empty()) << "entering a level is no step back";
+
+    world.Step(kFrame);
+    const LevelManager* lm = LevelManager::instance();
+    ASSERT_NE(lm, nullptr);
+    EXPECT_EQ(lm->CurrentLevel(), 1);
+    ASSERT_NE(Velmora::GameUIManager::instance(), nullptr);
+    EXPECT_NE(f.Button(Screens::kGameUIManager, "PauseButton"), nullptr);
+
+    // Home, from a frozen game: the menu again, the level remembered.
+    Velmora::GameUIManager::instance()->OnPauseButton();
+    EXPECT_EQ(world.GetTime().TimeScale(), 0.0f);
+    Velmora::GameUIManager::instance()->OnHomeButton();
+    EXPECT_EQ(world.GetTime().TimeScale(), 1.0f);
+    world.Step(kFrame);
+    EXPECT_EQ(f.Active(), SceneNames::MainMenu);
+    EXPECT_EQ(Core::SceneLoader::LoadedLevels(), (std::vector<std::string>{SceneNames::LevelAR}));
+    EXPECT_EQ(LevelManager::instance(), nullptr);
+    EXPECT_EQ(Velmora::GameUIManager::instance(), nullptr);
+    EXPECT_EQ(GameManager::instance(), gm);
+    EXPECT_NE(f.Button(SceneNames::MainMenu, MenuNames::Story), nullptr);
+
+    // The way back leads straight to the level, without a loading screen.
+    ASSERT_TRUE(Core::SceneLoader::LoadPrevious(world));
+    world.Step(kFrame);
+    EXPECT_EQ(f.Active(), SceneNames::LevelAR);
+    EXPECT_TRUE(Core::SceneLoader::LoadedLevels().empty());
+    world.Step(kFrame);
+    ASSERT_NE(LevelManager::instance(), nullptr);
+    EXPECT_EQ(LevelManager::instance()->CurrentLevel(), 1) << "the same level as before";
+}
+
+TEST_F(SceneFlowTest, SurvivalButtonPlaysSurvivalOneLevelOn) {
+    GameManager* gm = f.Boot();
+    ASSERT_NE(gm, nullptr);
+    ASSERT_TRUE(f.Press(SceneNames::MainMenu, MenuNames::Survival));
+    EXPECT_EQ(GameManager::PlayMode(), GamePlayMode::Survival);
+    EXPECT_EQ(gm->CurrentLevel(), 1);
+    ASSERT_TRUE(f.StepUntilActive(SceneNames::LevelAR));
+    world.Step(kFrame);
+    ASSERT_NE(LevelManager::instance(), nullptr);
+    EXPECT_EQ(LevelManager::instance()->CurrentLevel(), 1);
+}
+
+// A saved record with two won days: the level select offers those two, and its buttons play
+// the chosen day.
+TEST_F(SceneFlowTest, LevelSelectOffersTheUnlockedLevelsAndPlaysTheChosenOne) {
+    Velmora::GameDataStore record;
+    record.level = 2;
+    record.completedLevels = {Velmora::LevelSaveData(1, 50, 40.0f, 5), Velmora::LevelSaveData(2, 80, 60.0f, 8)};
+    ASSERT_TRUE(f.services.SaveStore().SaveObject("GameData", record));
+    GameManager* gm = f.Boot();
+    ASSERT_NE(gm, nullptr);
+
+    // Half a second's fade to black, then the loading screen, then the level select.
+    ASSERT_TRUE(f.Press(SceneNames::MainMenu, MenuNames::Levels));
+    world.StepFrames(29, kFrame);
+    EXPECT_EQ(f.Active(), SceneNames::MainMenu);
+    world.Step(kFrame);
+    EXPECT_EQ(f.Active(), SceneNames::Loading);
+    ASSERT_TRUE(f.StepUntilActive(SceneNames::SelectLevel));
+
+    engine::Entity* select = world.Find(SceneNames::SelectLevel);
+    ASSERT_NE(select, nullptr);
+    for (int n : {1, 2}) {
+        const std::string name = std::string(MenuNames::LevelButtonPrefix) + std::to_string(n);
+        ASSERT_NE(f.Button(SceneNames::SelectLevel, name.c_str()), nullptr) << name;
+        const engine::Text* label = engine::UiTree::FindComponent<engine::Text>(*select, "Grid/" + name + "/Label");
+        ASSERT_NE(label, nullptr) << name;
+        EXPECT_EQ(label->GetText(), "Day " + std::to_string(n));
+    }
+    EXPECT_EQ(f.Button(SceneNames::SelectLevel, "Level3"), nullptr) << "day 3 is not unlocked";
+
+    // Back to the menu and in again: the menu is remembered on the way.
+    ASSERT_TRUE(f.Press(SceneNames::SelectLevel, MenuNames::Back));
+    world.Step(kFrame);
+    EXPECT_EQ(f.Active(), SceneNames::MainMenu);
+    EXPECT_EQ(Core::SceneLoader::LoadedLevels(), (std::vector<std::string>{SceneNames::SelectLevel}));
+    ASSERT_TRUE(f.Press(SceneNames::MainMenu, MenuNames::Levels));
+    ASSERT_TRUE(f.StepUntilActive(SceneNames::SelectLevel));
+
+    ASSERT_TRUE(f.Press(SceneNames::SelectLevel, "Level1"));
+    EXPECT_EQ(gm->CurrentLevel(), 1);
+    EXPECT_EQ(GameManager::PlayMode(), GamePlayMode::Story);
+    world.Step(kFrame);
+    EXPECT_EQ(f.Active(), SceneNames::Loading);
+    ASSERT_TRUE(f.StepUntilActive(SceneNames::LevelAR));
+    world.Step(kFrame);
+    ASSERT_NE(LevelManager::instance(), nullptr);
+    EXPECT_EQ(LevelManager::instance()->CurrentLevel(), 1) << "the chosen day, not the next one";
+}
+
+TEST_F(SceneFlowTest, AudioSettingsApplyWhileOpenAndAreSavedWhenTheMenuGoes) {
+    ASSERT_NE(f.Boot(), nullptr);
+    engine::Entity* menu = world.Find(SceneNames::MainMenu);
+    engine::Entity* settings = engine::UiTree::Find(*menu, MenuNames::AudioSettings);
+    ASSERT_TRUE(f.Press(SceneNames::MainMenu, MenuNames::Audio));
+    EXPECT_TRUE(settings->ActiveSelf());
+    world.Step(kFrame);
+
+    engine::Slider* master = engine::UiTree::FindComponent<engine::Slider>(*settings, "Master");
+    ASSERT_NE(master, nullptr);
+    EXPECT_FLOAT_EQ(master->Value(), 1.0f) << "the stored volume";
+    master->SetValue(0.5f);
+    float db = 0.0f;
+    ASSERT_TRUE(f.services.Mixer().GetFloat("MasterVolume", db));
+    EXPECT_NEAR(db, GameManager::LogarithmicDbTransform(0.5f), 1e-3f);
+    EXPECT_FLOAT_EQ(f.SavedRecord()["masterVolume"].get<float>(), 1.0f) << "not saved while open";
+
+    ASSERT_TRUE(f.Press(SceneNames::MainMenu, "AudioSettings/Close"));
+    EXPECT_FALSE(settings->ActiveSelf());
+    ASSERT_TRUE(f.Press(SceneNames::MainMenu, MenuNames::Story));
+    ASSERT_TRUE(f.StepUntilActive(SceneNames::LevelAR));
+    EXPECT_FLOAT_EQ(f.SavedRecord()["masterVolume"].get<float>(), 0.5f) << "saved when the menu went";
+}
+
+TEST_F(SceneFlowTest, AnUnregisteredSceneNameFromTheMenuIsLoggedAndChangesNothing) {
+    ASSERT_NE(f.Boot(), nullptr);
+    engine::Ref<engine::Entity> menu = world.Find(SceneNames::MainMenu)->RefThis();
+    LogCapture log;
+    EXPECT_FALSE(Core::SceneLoader::Load(world, "LevelZ"));
+    EXPECT_FALSE(LoadingScreen::LoadScene(world, "LevelZ"));
+    EXPECT_EQ(log.Count(LogLevel::Error, "scene 'LevelZ' is not registered; staying in 'MainMenu'"), 2);
+    world.StepFrames(10, kFrame);
+    EXPECT_EQ(f.Active(), SceneNames::MainMenu);
+    EXPECT_NE(menu.Get(), nullptr) << "the menu was never rebuilt";
+    EXPECT_TRUE(Core::SceneLoader::LoadedLevels().empty());
+    EXPECT_EQ(world.FindComponent<LoadingScreen>(), nullptr);
+    // And the menu still plays.
+    EXPECT_TRUE(f.Press(SceneNames::MainMenu, MenuNames::Story));
+    EXPECT_TRUE(f.StepUntilActive(SceneNames::LevelAR));
+}
+
+// The splash reads the input map; a broken one is logged, the built-in controls stand in and
+// the game goes on to the menu.
+TEST(SceneFlowInputMapTest, SplashLoadsTheInputMapOrKeepsTheBuiltInOne) {
+    const std::string shipped = game_test::ReadFile(std::filesystem::path(ContentDir()) / "input" / "InputMap.json");
+    ASSERT_NE(shipped.find("\"buttons\": ["), std::string::npos);
+    // The shipped map with one more button, so the test can tell it from the built-in one.
+    const std::string marker = "{\"name\": \"SplashTest\", \"keys\": [\"F\"]},";
+    std::string extended = shipped;
+    extended.insert(extended.find("\"buttons\": [") + std::string("\"buttons\": [").size(), marker);
+
+    struct Case {
+        const char* name;
+        std::string text;
+        bool loaded;
+    };
+    for (const Case& c : {Case{"good", extended, true}, Case{"broken", "{\"axes\": [", false}}) {
+        SCOPED_TRACE(c.name);
+        flow_test::FlowWorld f;
+        game_test::TempDir content;
+        std::filesystem::create_directories(content / "input");
+        game_test::WriteFile(content / "input" / "InputMap.json", c.text);
+        // Only the splash reads from here: the scenes were registered with the shipped content.
+        SetContentDir(content.Path().string());
+        LogCapture log;
+        EXPECT_NE(f.Boot(), nullptr);
+        ResetContentDir();
+        const engine::InputMap& map = f.world.Module<engine::Input>().Map();
+        EXPECT_EQ(map.FindButton("SplashTest") != nullptr, c.loaded);
+        EXPECT_NE(map.FindButton("Fire1"), nullptr);
+        EXPECT_EQ(log.Count(LogLevel::Warn, "the built-in controls stand in"), c.loaded ? 0 : 1);
+        EXPECT_EQ(f.Active(), SceneNames::MainMenu);
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// The program takes the same way: splash, menu, a press of the play button, loading screen.
+
+TEST(SceneFlowProgramTest, HeadlessRunsGoThroughTheMenuAndTheLoadingScreen) {
+    const std::string program = std::string(DEADYARD_BIN_DIR) + "/deadyard";
+    if (!std::filesystem::exists(program)) GTEST_SKIP() << "the deadyard program is not built";
+    struct Case {
+        const char* args;
+        const char* mode;
+        int level;
+    };
+    for (const Case& c : {Case{"--mode story --level 3", "story", 3}, Case{"--mode survival --level 2", "survival", 2},
+                          Case{"--mode story", "story", 1}}) {
+        SCOPED_TRACE(c.args);
+        game_test::TempDir dir;
+        const std::string command =
+            program + " --headless --frames 40 " + c.args + " --data-dir " + dir.Path().string() + " 2>/dev/null";
+        FILE* pipe = popen(command.c_str(), "r");
+        ASSERT_NE(pipe, nullptr);
+        std::string out;
+        char buffer[4096];
+        size_t n = 0;
+        while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) out.append(buffer, n);
+        const int status = pclose(pipe);
+        ASSERT_TRUE(WIFEXITED(status));
+        ASSERT_EQ(WEXITSTATUS(status), 0) << out;
+
+        const nlohmann::json j = nlohmann::json::parse(out, nullptr, false);
+        ASSERT_FALSE(j.is_discarded()) << out;
+        EXPECT_EQ(j["mode"], c.mode);
+        EXPECT_EQ(j["level"], c.level) << "exactly the level asked for";
+        EXPECT_EQ(j["outcome"], "running");
+        EXPECT_EQ(j["frames"], 40);
+
+        // The scenes it went through, in order.
+        const std::string log = game_test::ReadFile(dir / "deadyard.log");
+        size_t at = 0;
+        for (const char* scene : {"'Splash'", "'MainMenu'", "'Loading'", "'LevelAR'"}) {
+            at = log.find(std::string("Loading scene ") + scene, at);
+            ASSERT_NE(at, std::string::npos) << scene << " in\n" << log;
+        }
+    }
+}
+
+}  // namespace
