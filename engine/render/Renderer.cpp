@@ -693,8 +693,10 @@ struct Renderer::Impl {
             if (e->material->GetFloat("_Skip") > 0.0f) continue;
             effects.push_back(e);
         }
-        std::stable_sort(effects.begin(), effects.end(),
-                         [](const ImageEffect* a, const ImageEffect* b) { return a->order < b->order; });
+        // Stable without the temporary buffer std::stable_sort allocates.
+        for (size_t i = 1; i < effects.size(); ++i)
+            for (size_t j = i; j > 0 && effects[j]->order < effects[j - 1]->order; --j)
+                std::swap(effects[j], effects[j - 1]);
     }
 
     void DrawCamera(Camera& cam, int screenW, int screenH) {
@@ -831,6 +833,10 @@ const std::string& Renderer::Error() const { return m_impl->error; }
 void Renderer::Render() {
     if (m_impl->released) return;
     m_impl->Render();
+}
+
+void Renderer::WaitForGpu() {
+    if (!m_impl->released) glFinish();
 }
 
 bool Renderer::ReadPixels(ImageData& out) {

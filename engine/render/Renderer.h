@@ -56,6 +56,9 @@ public:
     bool autoRender = true;
     void Render();
 
+    // Waits until the GPU has finished everything submitted (benchmarks time whole frames).
+    void WaitForGpu();
+
     // The back buffer as drawn so far, top row first.
     bool ReadPixels(ImageData& out);
     // Writes it as a PNG; false (with an error log line) when that fails.
