@@ -89,7 +89,12 @@ TEST_F(PlayerHandlerTest, AutoPlayerWinsStoryDayOne) {
     EXPECT_EQ(L.Heard(LevelMessage::Failed), 0);
     EXPECT_EQ(L.Player().storyKilled, 5);
     EXPECT_EQ(L.Coins(), 20);
-    // The dead lie for 3 s, then go back to the pool.
+    // The end screen freezes the game, so the dead lie where they fell; once play goes on they
+    // go back to the pool after 3 s of game time.
+    EXPECT_EQ(L.world.GetTime().TimeScale(), 0.0f);
+    L.world.StepSeconds(3.1f);
+    EXPECT_GT(L.world.GetPool().SpawnedCount(VEZID::TestAgent::kTemplateName), 0);
+    L.world.GetTime().SetTimeScale(1.0f);
     L.world.StepSeconds(3.1f);
     EXPECT_EQ(L.world.GetPool().SpawnedCount(VEZID::TestAgent::kTemplateName), 0);
 }

@@ -404,6 +404,10 @@ TEST_F(SpawnManagerLevelTest, ALossPausesTheSwarmAndItsPausedRoundsUseUpPlaces) 
     ASSERT_EQ(Spawned(), 1);
     L.lm->OnPlayerDeath();  // Pause
     EXPECT_TRUE(Swarm()->isPaused);
+    // The failure screen freezes game time, which would hold the swarm inside its game-time
+    // wait; let time run here so the paused swarm reaches its real-time rounds.
+    EXPECT_EQ(L.world.GetTime().TimeScale(), 0.0f);
+    L.world.GetTime().SetTimeScale(1.0f);
     L.world.StepSeconds(12.0f);
     EXPECT_EQ(Spawned(), 1);
     L.services.Ledger().SetFunds("coins", 100);
