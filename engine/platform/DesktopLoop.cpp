@@ -180,11 +180,13 @@ void DesktopLoop::HandleEvent(const WindowEvent& e) {
 bool DesktopLoop::Frame(float realDt) {
     if (!m_open) return false;
     const double start = Now();
-    for (const WindowEvent& e : m_window.PumpEvents()) HandleEvent(e);
-
+    // What the game asked for last frame applies to this frame's events.
     Cursor& cursor = m_world.Module<Cursor>();
     m_window.SetMouseCaptured(cursor.IsLocked());
     m_input->SetTouchSimulation(cursor.SimulatesTouches());
+    for (const WindowEvent& e : m_window.PumpEvents()) HandleEvent(e);
+    // Escape may have freed the mouse just now.
+    m_window.SetMouseCaptured(cursor.IsLocked());
     m_input->SetFrameTime(realDt);
     SyncScreenSize();
 
