@@ -262,4 +262,68 @@ TEST(WindowTest, DrawsALitSceneAndAUiCanvasAndClicksTheButton) {
     EXPECT_TRUE(loop.GetRenderer() == nullptr);
 }
 
+// Sets an environment variable for one scope and puts the old value back.
+class ScopedEnv {
+public:
+    ScopedEnv(const char* name, const char* value) : m_name(name) {
+        if (const char* old = std::getenv(name)) {
+            m_had = true;
+            m_old = old;
+        }
+        if (value)
+            setenv(name, value, 1);
+        else
+            unsetenv(name);
+    }
+    ~ScopedEnv() {
+        if (m_had)
+            setenv(m_name, m_old.c_str(), 1);
+        else
+            unsetenv(m_name);
+    }
+    ScopedEnv(const ScopedEnv&) = delete;
+    ScopedEnv& operator=(const ScopedEnv&) = delete;
+
+private:
+    const char* m_name;
+    bool m_had = false;
+    std::string m_old;
+};
+
+TEST(WindowTest, SaysWhatIsMissingWhenItCannotOpen) {
+    GlLeakScope leaks;
+    WindowSettings s;
+    s.width = 320;
+    s.height = 200;
+    s.msaaSamples = 0;
+    {
+        // No display server and no offscreen drawing asked for.
+        ScopedEnv display("DISPLAY", nullptr);
+        ScopedEnv wayland("WAYLAND_DISPLAY", nullptr);
+        ScopedEnv driver("SDL_VIDEODRIVER", nullptr);
+        Window w;
+        EXPECT_FALSE(w.Open(s));
+        EXPECT_FALSE(w.IsOpen());
+        EXPECT_NE(w.Error().find("No display"), std::string::npos) << w.Error();
+        EXPECT_NE(w.Error().find("--headless"), std::string::npos) << w.Error();
+    }
+    s.offscreen = true;
+    {
+        Window probe;
+        if (!probe.Open(s)) GTEST_SKIP() << "the offscreen driver does not open here: " << probe.Error();
+    }
+    {
+        // A driver that offers only OpenGL 3.0 (Mesa can be told to pretend).
+        ScopedEnv old("MESA_GL_VERSION_OVERRIDE", "3.0");
+        Window w;
+        EXPECT_FALSE(w.Open(s));
+        EXPECT_NE(w.Error().find("OpenGL 3.3 core is needed"), std::string::npos) << w.Error();
+        EXPECT_NE(w.Error().find("3.0"), std::string::npos) << w.Error();
+        EXPECT_NE(w.Error().find("--headless"), std::string::npos) << w.Error();
+    }
+    // Nothing is left behind: the next open works.
+    Window w;
+    EXPECT_TRUE(w.Open(s)) << w.Error();
+}
+
 }  // namespace
