@@ -7,11 +7,11 @@
 #include "engine/core/Event.h"
 #include "engine/core/Ref.h"
 #include "engine/ui/Graphic.h"
+#include "engine/ui/ToggleGroup.h"
 #include "engine/ui/UiSelectable.h"
 
 namespace engine {
 
-class ToggleGroup;
 
 class Toggle : public UiSelectable {
 public:
