@@ -3,13 +3,12 @@
 #include "engine/audio/AudioMixer.h"
 
 #include "engine/core/Log.h"
+#include "engine/core/TextFile.h"
 
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
-#include <sstream>
 
 namespace engine {
 namespace {
@@ -58,16 +57,13 @@ struct Reader {
 }  // namespace
 
 AudioMixer::LoadResult AudioMixer::Load(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        LoadResult result;
-        result.error = fmt::format("{}: cannot be read", file.string());
+    std::string text;
+    LoadResult result;
+    if (!ReadTextFile(file, text, result.error)) {
         Log::Error("Audio mixer asset {}", result.error);
         return result;
     }
-    std::ostringstream text;
-    text << in.rdbuf();
-    return Parse(text.str(), file.string());
+    return Parse(text, file.string());
 }
 
 AudioMixer::LoadResult AudioMixer::Parse(std::string_view text, std::string_view source) {

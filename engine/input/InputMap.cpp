@@ -3,14 +3,13 @@
 #include "engine/input/InputMap.h"
 
 #include "engine/core/Log.h"
+#include "engine/core/TextFile.h"
 
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
 #include <initializer_list>
-#include <sstream>
 
 namespace engine {
 namespace {
@@ -216,16 +215,13 @@ const InputButton* InputMap::FindButton(std::string_view name) const {
 }
 
 InputMap::LoadResult InputMap::Load(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        LoadResult result;
-        result.error = fmt::format("{}: cannot be read", file.string());
+    std::string text;
+    LoadResult result;
+    if (!ReadTextFile(file, text, result.error)) {
         Log::Error("Input map {}", result.error);
         return result;
     }
-    std::ostringstream text;
-    text << in.rdbuf();
-    return Parse(text.str(), file.string());
+    return Parse(text, file.string());
 }
 
 InputMap::LoadResult InputMap::Parse(std::string_view text, std::string_view source) {
