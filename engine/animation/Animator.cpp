@@ -1,13 +1,17 @@
 // The Animator: parameters, per-layer state machines with cross-fades, pose blending onto the
 // bone entities, clip events and curves, state behaviours, root motion, the IK pass and
 // look-at. Everything a frame needs is sized when the animator binds its controller, so a
-// steady frame does not allocate.
+// steady frame does not allocate; and what a frame can take over from the one before it
+// (transition checks nothing has changed for, blend weights of unchanged inputs, curve
+// parameters at rest, the list of the entity's hook components) it takes over, so a crowd of
+// quiet characters costs little beyond sampling their clips.
 #include "engine/animation/Animator.h"
 
 #include <glm/geometric.hpp>
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "engine/animation/AnimationLibrary.h"
 #include "engine/animation/AnimationSystem.h"
@@ -33,14 +37,32 @@ bool FirstReport(const void* controller, const std::string& field) {
     return true;
 }
 
+// The layers' change masks give each parameter one bit; parameters past the 63rd share the
+// last bit, which only makes them look changed more often.
+uint64_t ParamBit(size_t p) { return uint64_t{1} << std::min<size_t>(p, 63); }
+
+// Bit-for-bit equality, so a remembered blend input is reused only for the very same value
+// (NaN included, and -0 kept apart from +0).
+bool SameBits(float a, float b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+
 }  // namespace
 
+// Laid out for the frame: what every frame reads comes first (the scalars, then the slots with
+// their head before the weights), what only binding and state changes read comes last.
 struct Animator::LayerRuntime {
     struct Slot {
         int state = kNoState;
+        bool fresh = false;     // entered since the last event pass: events at its start fire
+        bool curves = false;    // the state's motions have float curves
+        bool events = false;    // and events
+        // The blend inputs the weights were worked out for: a tree whose parameters did not
+        // move keeps its weights (and their length).
+        bool weighed = false;
+        float weighX = 0.0f;
+        float weighY = 0.0f;
+        float length = 1.0f;    // the weighted length of the motions (1 without motion)
         double time = 0.0;      // normalized, whole passes in the integer part
         double prevTime = 0.0;  // at the start of this frame's advance
-        bool fresh = false;     // entered since the last event pass: events at its start fire
         std::array<float, kMaxBlendChildren> weights{};
     };
     struct Pending {
@@ -48,17 +70,42 @@ struct Animator::LayerRuntime {
         int state = kNoState;
         double time = 0.0;
     };
+    // Per state, from the controller at bind time.
+    struct StateInfo {
+        uint64_t watch = 0;  // parameter bits read by its transitions without exit time, any-state ones too
+        int timedBegin = 0;  // its transitions with an exit time: timed[timedBegin .. timedEnd)
+        int timedEnd = 0;
+        bool curves = false;
+        bool events = false;
+    };
 
     float weight = 1.0f;
-    Slot current;
-    Slot next;     // the destination while in transition
-    Slot exited;   // a state whose transition ended this frame: its events still fire
+    bool hasEvents = false;  // some state of the layer has clip events
     bool inTransition = false;
     float elapsed = 0.0f;
     float duration = 0.0f;
+    // Transitions without an exit time depend on parameter values alone. After a check that
+    // fired none, they stay false until one of the parameters they read changes: changed
+    // has the bits written since the last check, checkedState the state it was made in
+    // (kNoState after any state change, so the next check is a full one), and the checked*
+    // fields that state's watch bits and timed range. Until then only the transitions with an
+    // exit time are looked at: timed[0 .. anyTimed) are the any-state ones, then each state's,
+    // in authored order.
+    uint64_t changed = ~uint64_t{0};
+    int checkedState = kNoState;
+    int anyTimed = 0;
+    uint64_t checkedWatch = 0;
+    int checkedTimedBegin = 0;
+    int checkedTimedEnd = 0;
+    Slot current;
+    Slot next;     // the destination while in transition
+    Slot exited;   // a state whose transition ended this frame: its events still fire
+
     std::vector<Pending> pending;   // behaviour calls waiting for this frame's behaviour step
     std::vector<int> behaviourBegin;  // per state + 1: range into m_behaviours
     std::vector<uint8_t> mask;        // per bone; empty = every bone
+    std::vector<StateInfo> states;
+    std::vector<int> timed;
 
     float NextWeight() const {
         if (!inTransition) return 0.0f;
@@ -92,7 +139,7 @@ void Animator::OnDisabled() {
     m_wasLive = true;
 }
 
-bool Animator::EnsureBound() {
+bool Animator::EnsureBoundSlow() {
     if (controller && controller != m_bound) m_needsBind = true;
     if (!controller && !m_bound && controllerName != m_triedName) m_needsBind = true;
     if (m_needsBind) Bind();
@@ -139,6 +186,16 @@ void Animator::Bind() {
             m_params[i].b = p.defaultBool;
         }
     }
+    for (size_t i = 0; i < ac.parameters.size(); ++i) {
+        m_params[i].type = ac.parameters[i].type;
+        m_params[i].hash = ac.parameters[i].nameHash;
+        m_params[i].curve = false;
+    }
+    for (const auto& [param, hash] : ac.curveParameters) m_params[static_cast<size_t>(param)].curve = true;
+    m_curvesAtRest = false;
+    m_ikLayers.clear();
+    for (size_t l = 0; l < ac.layers.size(); ++l)
+        if (ac.layers[l].ikPass) m_ikLayers.push_back(static_cast<int>(l));
 
     Entity& self = GetEntity();
     const size_t boneCount = ac.bones.size();
@@ -159,6 +216,9 @@ void Animator::Bind() {
     m_poseRot.assign(boneCount, glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
     m_posePos.assign(boneCount, glm::vec3(0.0f));
     m_acc.Resize(static_cast<int>(boneCount));
+    m_curveValue.assign(ac.curveParameters.size(), 0.0f);
+    m_curveLayerValue.assign(ac.curveParameters.size(), 0.0f);
+    m_curveLayerHas.assign(ac.curveParameters.size(), 0);
 
     m_behaviours.clear();
     m_layers.assign(ac.layers.size(), LayerRuntime{});
@@ -170,6 +230,33 @@ void Animator::Bind() {
             // Bones added to the controller after the mask was made are outside it.
             rt.mask.assign(boneCount, 0);
             for (size_t b = 0; b < std::min(boneCount, layer.mask.size()); ++b) rt.mask[b] = layer.mask[b];
+        }
+        uint64_t anyWatch = 0;
+        for (size_t t = 0; t < layer.anyStateTransitions.size(); ++t) {
+            const AnimatorTransition& tr = layer.anyStateTransitions[t];
+            if (tr.hasExitTime)
+                rt.timed.push_back(static_cast<int>(t));
+            else
+                for (const AnimatorCondition& c : tr.conditions) anyWatch |= ParamBit(static_cast<size_t>(c.parameter));
+        }
+        rt.anyTimed = static_cast<int>(rt.timed.size());
+        rt.states.assign(layer.states.size(), LayerRuntime::StateInfo{});
+        for (size_t s = 0; s < layer.states.size(); ++s) {
+            LayerRuntime::StateInfo& info = rt.states[s];
+            info.watch = anyWatch;
+            info.timedBegin = static_cast<int>(rt.timed.size());
+            for (size_t t = 0; t < layer.states[s].transitions.size(); ++t) {
+                const AnimatorTransition& tr = layer.states[s].transitions[t];
+                if (tr.hasExitTime)
+                    rt.timed.push_back(static_cast<int>(t));
+                else
+                    for (const AnimatorCondition& c : tr.conditions) info.watch |= ParamBit(static_cast<size_t>(c.parameter));
+            }
+            info.timedEnd = static_cast<int>(rt.timed.size());
+            for (const AnimatorMotion& m : layer.states[s].motions) {
+                if (!m.clip->curves.empty()) info.curves = true;
+                if (!m.clip->events.empty()) info.events = rt.hasEvents = true;
+            }
         }
         rt.behaviourBegin.assign(layer.states.size() + 1, 0);
         for (size_t s = 0; s < layer.states.size(); ++s) {
@@ -203,6 +290,7 @@ void Animator::ResetLayers() {
         rt.exited = LayerRuntime::Slot{};
         rt.inTransition = false;
         rt.pending.clear();
+        rt.checkedState = kNoState;
         if (m_bound->layers[l].defaultState >= 0) EnterState(static_cast<int>(l), m_bound->layers[l].defaultState, 0.0);
     }
 }
@@ -218,13 +306,18 @@ void Animator::WarnOnce(int id, const std::string& line) {
 
 int Animator::ParamIndex(int id, std::string_view name, AnimatorParameterType want) {
     if (!EnsureBound()) return -1;
-    const int p = m_bound->FindParameter(id);
+    // The first with that hash, as the controller's FindParameter gives.
+    const ParamValue* params = m_params.data();
+    const size_t count = m_params.size();
+    size_t i = 0;
+    while (i < count && params[i].hash != id) ++i;
+    const int p = i < count ? static_cast<int>(i) : -1;
     if (p < 0) {
         WarnOnce(id, name.empty() ? fmt::format("Animator on '{}': no parameter with hash {}", Name(), id)
                                   : fmt::format("Animator on '{}': parameter \"{}\" does not exist", Name(), name));
         return -1;
     }
-    const AnimatorParameterType type = m_bound->parameters[static_cast<size_t>(p)].type;
+    const AnimatorParameterType type = m_params[static_cast<size_t>(p)].type;
     if (type != want) {
         static const char* kNames[] = {"float", "int", "bool", "trigger"};
         WarnOnce(id, fmt::format("Animator on '{}': parameter \"{}\" is a {}, not a {}", Name(),
@@ -235,14 +328,40 @@ int Animator::ParamIndex(int id, std::string_view name, AnimatorParameterType wa
     return p;
 }
 
+void Animator::ParamChanged(size_t p) {
+    const uint64_t bit = ParamBit(p);
+    for (LayerRuntime& rt : m_layers) rt.changed |= bit;
+}
+
+void Animator::WriteFloat(size_t p, float value) {
+    float& f = m_params[p].f;
+    const bool same = f == value;  // -0 for +0 changes no condition; NaN always counts
+    f = value;
+    if (!same) ParamChanged(p);
+}
+
+void Animator::WriteInt(size_t p, int value) {
+    if (m_params[p].i == value) return;
+    m_params[p].i = value;
+    ParamChanged(p);
+}
+
+void Animator::WriteFlag(size_t p, bool value) {
+    if (m_params[p].b == value) return;
+    m_params[p].b = value;
+    ParamChanged(p);
+}
+
 void Animator::SetFloatAt(int id, std::string_view name, float value) {
     const int p = ParamIndex(id, name, AnimatorParameterType::Float);
-    if (p >= 0) m_params[static_cast<size_t>(p)].f = value;
+    if (p < 0) return;
+    if (m_params[static_cast<size_t>(p)].curve) m_curvesAtRest = false;
+    WriteFloat(static_cast<size_t>(p), value);
 }
 
 void Animator::SetFlagAt(int id, std::string_view name, AnimatorParameterType type, bool value) {
     const int p = ParamIndex(id, name, type);
-    if (p >= 0) m_params[static_cast<size_t>(p)].b = value;
+    if (p >= 0) WriteFlag(static_cast<size_t>(p), value);
 }
 
 void Animator::SetFloat(std::string_view name, float value) { SetFloatAt(StringToHash(name), name, value); }
@@ -251,15 +370,19 @@ void Animator::SetFloat(int id, float value) { SetFloatAt(id, {}, value); }
 void Animator::SetFloat(std::string_view name, float value, float dampTime, float deltaTime) {
     const int p = ParamIndex(StringToHash(name), name, AnimatorParameterType::Float);
     if (p < 0) return;
-    float& f = m_params[static_cast<size_t>(p)].f;
-    f = dampTime > 0.0f && deltaTime >= 0.0f ? f + (value - f) * (deltaTime / (dampTime + deltaTime)) : value;
+    if (m_params[static_cast<size_t>(p)].curve) m_curvesAtRest = false;
+    const float f = m_params[static_cast<size_t>(p)].f;
+    WriteFloat(static_cast<size_t>(p),
+               dampTime > 0.0f && deltaTime >= 0.0f ? f + (value - f) * (deltaTime / (dampTime + deltaTime)) : value);
 }
 
 void Animator::SetFloat(int id, float value, float dampTime, float deltaTime) {
     const int p = ParamIndex(id, {}, AnimatorParameterType::Float);
     if (p < 0) return;
-    float& f = m_params[static_cast<size_t>(p)].f;
-    f = dampTime > 0.0f && deltaTime >= 0.0f ? f + (value - f) * (deltaTime / (dampTime + deltaTime)) : value;
+    if (m_params[static_cast<size_t>(p)].curve) m_curvesAtRest = false;
+    const float f = m_params[static_cast<size_t>(p)].f;
+    WriteFloat(static_cast<size_t>(p),
+               dampTime > 0.0f && deltaTime >= 0.0f ? f + (value - f) * (deltaTime / (dampTime + deltaTime)) : value);
 }
 
 float Animator::GetFloat(std::string_view name) {
@@ -274,12 +397,12 @@ float Animator::GetFloat(int id) {
 
 void Animator::SetInt(std::string_view name, int value) {
     const int p = ParamIndex(StringToHash(name), name, AnimatorParameterType::Int);
-    if (p >= 0) m_params[static_cast<size_t>(p)].i = value;
+    if (p >= 0) WriteInt(static_cast<size_t>(p), value);
 }
 
 void Animator::SetInt(int id, int value) {
     const int p = ParamIndex(id, {}, AnimatorParameterType::Int);
-    if (p >= 0) m_params[static_cast<size_t>(p)].i = value;
+    if (p >= 0) WriteInt(static_cast<size_t>(p), value);
 }
 
 int Animator::GetInt(std::string_view name) {
@@ -400,8 +523,11 @@ int Animator::ResolveStateLayer(int stateHash, int layer, int& stateIndex) {
 
 void Animator::EnterState(int layer, int state, double normalizedTime) {
     LayerRuntime& rt = m_layers[static_cast<size_t>(layer)];
+    rt.checkedState = kNoState;
     rt.current = LayerRuntime::Slot{};
     rt.current.state = state;
+    rt.current.curves = rt.states[static_cast<size_t>(state)].curves;
+    rt.current.events = rt.states[static_cast<size_t>(state)].events;
     rt.current.time = normalizedTime;
     rt.current.prevTime = normalizedTime;
     rt.current.fresh = true;
@@ -469,6 +595,7 @@ void Animator::CrossFadeInFixedTime(std::string_view stateName, float seconds, i
 
 void Animator::StartTransition(int layer, int destination, float seconds, float offset) {
     LayerRuntime& rt = m_layers[static_cast<size_t>(layer)];
+    rt.checkedState = kNoState;
     if (rt.current.state < 0) {  // nothing to fade from
         EnterState(layer, destination, offset);
         return;
@@ -476,6 +603,8 @@ void Animator::StartTransition(int layer, int destination, float seconds, float 
     if (rt.inTransition) LeaveState(rt, rt.next.state, rt.next.time);
     rt.next = LayerRuntime::Slot{};
     rt.next.state = destination;
+    rt.next.curves = rt.states[static_cast<size_t>(destination)].curves;
+    rt.next.events = rt.states[static_cast<size_t>(destination)].events;
     rt.next.time = offset;
     rt.next.prevTime = offset;
     rt.next.fresh = true;
@@ -500,50 +629,55 @@ void Animator::StartTransition(int layer, int destination, float seconds, float 
 void Animator::ComputeBlendWeights(int layer, int slot) {
     LayerRuntime& rt = m_layers[static_cast<size_t>(layer)];
     LayerRuntime::Slot& s = slot == 0 ? rt.current : rt.next;
-    s.weights.fill(0.0f);
-    if (s.state < 0) return;
-    const AnimatorState& st = m_bound->layers[static_cast<size_t>(layer)].states[static_cast<size_t>(s.state)];
-    const int n = static_cast<int>(st.motions.size());
-    if (n == 0) return;
-    if (!st.isBlendTree) {
-        s.weights[0] = 1.0f;
+    if (s.state < 0) {
+        s.weights.fill(0.0f);
         return;
     }
-    const float x = st.blendParameter >= 0 ? m_params[static_cast<size_t>(st.blendParameter)].f : 0.0f;
-    const float y = st.blendParameterY >= 0 ? m_params[static_cast<size_t>(st.blendParameterY)].f : 0.0f;
-    if (st.blendType == BlendTreeType::Simple1D) {
+    const AnimatorState& st = m_bound->layers[static_cast<size_t>(layer)].states[static_cast<size_t>(s.state)];
+    const int n = static_cast<int>(st.motions.size());
+    const float x = st.isBlendTree && st.blendParameter >= 0 ? m_params[static_cast<size_t>(st.blendParameter)].f : 0.0f;
+    const float y = st.isBlendTree && st.blendParameterY >= 0 ? m_params[static_cast<size_t>(st.blendParameterY)].f : 0.0f;
+    // The weights are a function of the state and its blend inputs only.
+    if (s.weighed && SameBits(x, s.weighX) && SameBits(y, s.weighY)) return;
+    s.weighed = true;
+    s.weighX = x;
+    s.weighY = y;
+    // Only the first n weights are ever set or read for this state; the others stay 0.
+    for (int i = 0; i < n; ++i) s.weights[static_cast<size_t>(i)] = 0.0f;
+    if (n > 0 && !st.isBlendTree) {
+        s.weights[0] = 1.0f;
+    } else if (n > 0 && st.blendType == BlendTreeType::Simple1D) {
         float thresholds[kMaxBlendChildren];
         for (int i = 0; i < n; ++i) thresholds[i] = st.motions[static_cast<size_t>(i)].threshold;
         Blend1DWeights(thresholds, n, x, s.weights.data());
-        return;
+    } else if (n > 0) {
+        glm::vec2 positions[kMaxBlendChildren];
+        for (int i = 0; i < n; ++i) positions[i] = st.motions[static_cast<size_t>(i)].position;
+        const glm::vec2 input(x, y);
+        switch (st.blendType) {
+            case BlendTreeType::SimpleDirectional2D: BlendSimpleDirectionalWeights(positions, n, input, s.weights.data()); break;
+            case BlendTreeType::FreeformDirectional2D: BlendFreeformDirectionalWeights(positions, n, input, s.weights.data()); break;
+            case BlendTreeType::FreeformCartesian2D: BlendFreeformCartesianWeights(positions, n, input, s.weights.data()); break;
+            case BlendTreeType::Simple1D: break;
+        }
     }
-    glm::vec2 positions[kMaxBlendChildren];
-    for (int i = 0; i < n; ++i) positions[i] = st.motions[static_cast<size_t>(i)].position;
-    const glm::vec2 input(x, y);
-    switch (st.blendType) {
-        case BlendTreeType::SimpleDirectional2D: BlendSimpleDirectionalWeights(positions, n, input, s.weights.data()); break;
-        case BlendTreeType::FreeformDirectional2D: BlendFreeformDirectionalWeights(positions, n, input, s.weights.data()); break;
-        case BlendTreeType::FreeformCartesian2D: BlendFreeformCartesianWeights(positions, n, input, s.weights.data()); break;
-        case BlendTreeType::Simple1D: break;
-    }
+    float len = 0.0f;
+    for (int i = 0; i < n; ++i) len += s.weights[static_cast<size_t>(i)] * st.motions[static_cast<size_t>(i)].clip->length;
+    s.length = len > 0.0f ? len : 1.0f;
 }
 
+// The weighted length is worked out with the weights; a slot never weighed has all weights 0,
+// which counts as 1 second like a state without motion.
 float Animator::MotionLength(int layer, int slot) const {
     const LayerRuntime& rt = m_layers[static_cast<size_t>(layer)];
     const LayerRuntime::Slot& s = slot == 0 ? rt.current : rt.next;
-    if (s.state < 0) return 1.0f;
-    const AnimatorState& st = m_bound->layers[static_cast<size_t>(layer)].states[static_cast<size_t>(s.state)];
-    if (st.motions.empty()) return 1.0f;
-    float len = 0.0f;
-    for (size_t i = 0; i < st.motions.size(); ++i) len += s.weights[i] * st.motions[i].clip->length;
-    return len > 0.0f ? len : 1.0f;
+    return s.state >= 0 && s.weighed ? s.length : 1.0f;
 }
 
 bool Animator::ConditionsHold(const AnimatorTransition& t) const {
     for (const AnimatorCondition& c : t.conditions) {
-        const AnimatorParameter& p = m_bound->parameters[static_cast<size_t>(c.parameter)];
         const ParamValue& v = m_params[static_cast<size_t>(c.parameter)];
-        const float num = p.type == AnimatorParameterType::Float ? v.f : static_cast<float>(v.i);
+        const float num = v.type == AnimatorParameterType::Float ? v.f : static_cast<float>(v.i);
         bool ok = false;
         switch (c.mode) {
             case AnimatorConditionMode::If: ok = v.b; break;
@@ -560,8 +694,8 @@ bool Animator::ConditionsHold(const AnimatorTransition& t) const {
 
 void Animator::ConsumeTriggers(const AnimatorTransition& t) {
     for (const AnimatorCondition& c : t.conditions)
-        if (m_bound->parameters[static_cast<size_t>(c.parameter)].type == AnimatorParameterType::Trigger)
-            m_params[static_cast<size_t>(c.parameter)].b = false;
+        if (m_params[static_cast<size_t>(c.parameter)].type == AnimatorParameterType::Trigger)
+            WriteFlag(static_cast<size_t>(c.parameter), false);
 }
 
 // A looping state with an exit time below 1 may leave once per pass, in the frame that passes
@@ -580,21 +714,50 @@ bool Animator::TryTransitions(int layer) {
     if (cur < 0) return false;
     const AnimatorLayer& al = m_bound->layers[static_cast<size_t>(layer)];
     const AnimatorState& st = al.states[static_cast<size_t>(cur)];
-    const bool loops = st.Loops();
     const auto fire = [&](const AnimatorTransition& t) {
         ConsumeTriggers(t);
         const float seconds = t.hasFixedDuration ? t.duration : t.duration * MotionLength(layer, 0);
         StartTransition(layer, t.destination, seconds, t.offset);
     };
+    const auto exitReached = [&](const AnimatorTransition& t) {
+        return ExitTimeReached(rt.current.prevTime, rt.current.time, t.exitTime, st.Loops());
+    };
+    // Nothing fired at the last check in this state and nothing they read changed since: the
+    // transitions without an exit time would come out false again, so only the timed ones are
+    // looked at, in the same order. (Firing resets checkedState, so a state that was left and
+    // entered again is checked whole.)
+    if (rt.checkedState == cur && (rt.changed & rt.checkedWatch) == 0) {
+        rt.changed = 0;
+        for (int i = 0; i < rt.anyTimed; ++i) {
+            const AnimatorTransition& t = al.anyStateTransitions[static_cast<size_t>(rt.timed[static_cast<size_t>(i)])];
+            if (!t.canTransitionToSelf && t.destination == cur) continue;
+            if (!exitReached(t) || !ConditionsHold(t)) continue;
+            fire(t);
+            return true;
+        }
+        for (int i = rt.checkedTimedBegin; i < rt.checkedTimedEnd; ++i) {
+            const AnimatorTransition& t = st.transitions[static_cast<size_t>(rt.timed[static_cast<size_t>(i)])];
+            if (!exitReached(t) || !ConditionsHold(t)) continue;
+            fire(t);
+            return true;
+        }
+        return false;
+    }
+    const LayerRuntime::StateInfo& info = rt.states[static_cast<size_t>(cur)];
+    rt.checkedState = cur;
+    rt.checkedWatch = info.watch;
+    rt.checkedTimedBegin = info.timedBegin;
+    rt.checkedTimedEnd = info.timedEnd;
+    rt.changed = 0;
     for (const AnimatorTransition& t : al.anyStateTransitions) {
         if (!t.canTransitionToSelf && t.destination == cur) continue;
-        if (t.hasExitTime && !ExitTimeReached(rt.current.prevTime, rt.current.time, t.exitTime, loops)) continue;
+        if (t.hasExitTime && !exitReached(t)) continue;
         if (!ConditionsHold(t)) continue;
         fire(t);
         return true;
     }
     for (const AnimatorTransition& t : st.transitions) {
-        if (t.hasExitTime && !ExitTimeReached(rt.current.prevTime, rt.current.time, t.exitTime, loops)) continue;
+        if (t.hasExitTime && !exitReached(t)) continue;
         if (!ConditionsHold(t)) continue;
         fire(t);
         return true;
@@ -602,31 +765,48 @@ bool Animator::TryTransitions(int layer) {
     return false;
 }
 
-void Animator::AdvanceLayer(int layer, float dt) {
-    LayerRuntime& rt = m_layers[static_cast<size_t>(layer)];
-    rt.exited = LayerRuntime::Slot{};
-    const AnimatorLayer& al = m_bound->layers[static_cast<size_t>(layer)];
-    for (int slot = 0; slot < 2; ++slot) {
-        LayerRuntime::Slot& s = slot == 0 ? rt.current : rt.next;
-        if (s.state < 0 || (slot == 1 && !rt.inTransition)) continue;
-        ComputeBlendWeights(layer, slot);
-        const AnimatorState& st = al.states[static_cast<size_t>(s.state)];
-        const float mult = st.speedParameter >= 0 ? m_params[static_cast<size_t>(st.speedParameter)].f : 1.0f;
-        s.prevTime = s.time;
-        s.time += static_cast<double>(dt) * st.speed * mult / MotionLength(layer, slot);
-    }
-    if (rt.inTransition) {
-        rt.elapsed += dt;
-        if (rt.NextWeight() >= 1.0f) {
-            LeaveState(rt, rt.current.state, rt.current.time);
-            rt.exited = rt.current;
-            rt.current = rt.next;
-            rt.next = LayerRuntime::Slot{};
-            rt.inTransition = false;
+void Animator::AdvanceLayers(float dt) {
+    // Plain pointers, as the writes below would otherwise make the compiler reload them.
+    const AnimatorLayer* controllerLayers = m_bound->layers.data();
+    LayerRuntime* runtimes = m_layers.data();
+    const ParamValue* params = m_params.data();
+    const size_t layers = m_layers.size();
+    for (size_t l = 0; l < layers; ++l) {
+        const int layer = static_cast<int>(l);
+        LayerRuntime& rt = runtimes[l];
+        if (rt.exited.state != kNoState) rt.exited = LayerRuntime::Slot{};  // nothing reads an empty one
+        const AnimatorState* states = controllerLayers[l].states.data();
+        for (int slot = 0; slot < 2; ++slot) {
+            LayerRuntime::Slot& s = slot == 0 ? rt.current : rt.next;
+            if (s.state < 0 || (slot == 1 && !rt.inTransition)) continue;
+            const AnimatorState& st = states[s.state];
+            // Weights of a clip or empty state never change once worked out; a tree's only
+            // with its inputs (ComputeBlendWeights checks those). Either way s.length is then
+            // the weighted length (MotionLength).
+            if (!s.weighed || st.isBlendTree) ComputeBlendWeights(layer, slot);
+            const float mult = st.speedParameter >= 0 ? params[st.speedParameter].f : 1.0f;
+            s.prevTime = s.time;
+            s.time += static_cast<double>(dt) * st.speed * mult / s.length;
         }
-        return;
+        if (rt.inTransition) {
+            rt.elapsed += dt;
+            if (rt.NextWeight() >= 1.0f) {
+                LeaveState(rt, rt.current.state, rt.current.time);
+                rt.exited = rt.current;
+                rt.current = rt.next;
+                rt.next = LayerRuntime::Slot{};
+                rt.inTransition = false;
+            }
+            continue;
+        }
+        // Settled with no timed transition to look at: nothing can fire (see TryTransitions).
+        if (rt.checkedState == rt.current.state && (rt.changed & rt.checkedWatch) == 0 && rt.anyTimed == 0 &&
+            rt.checkedTimedBegin == rt.checkedTimedEnd) {
+            rt.changed = 0;
+            continue;
+        }
+        TryTransitions(layer);
     }
-    TryTransitions(layer);
 }
 
 void Animator::PoseBones() {
@@ -638,7 +818,8 @@ void Animator::PoseBones() {
     }
     glm::vec3 rootPos(0.0f);
     glm::quat rootRot(1.0f, 0.0f, 0.0f, 0.0f);
-    for (size_t l = 0; l < m_layers.size(); ++l) {
+    const size_t layers = m_layers.size();
+    for (size_t l = 0; l < layers; ++l) {
         const LayerRuntime& rt = m_layers[l];
         const AnimatorLayer& al = ac.layers[l];
         const float lw = l == 0 ? 1.0f : rt.weight;
@@ -698,17 +879,25 @@ void Animator::PoseBones() {
             }
         }
     }
+    // Plain pointers: the stores into the transforms would otherwise make the compiler reload
+    // the vectors' data for every bone.
+    const Ref<Entity>* bones = m_boneEntities.data();
+    const glm::vec3* posePos = m_posePos.data();
+    const glm::quat* poseRot = m_poseRot.data();
     for (size_t b = 0; b < boneCount; ++b)
-        if (Entity* e = m_boneEntities[b].Get()) e->GetTransform().SetLocalPositionAndRotation(m_posePos[b], m_poseRot[b]);
+        if (Entity* e = bones[b].Get()) e->GetTransform().SetLocalPositionAndRotation(posePos[b], poseRot[b]);
     const Transform& self = GetTransform();
-    m_deltaPosition = self.Rotation() * rootPos;
+    m_deltaPosition = (self.Parent() ? self.Rotation() : self.LocalRotation()) * rootPos;
     m_deltaRotation = rootRot;
 }
 
-void Animator::FireEvents() {
+bool Animator::FireEvents() {
     const AnimatorController& ac = *m_bound;
-    for (size_t l = 0; l < m_layers.size(); ++l) {
-        if (l > 0 && m_layers[l].weight <= 0.0f) continue;
+    bool sent = false;
+    const size_t layers = m_layers.size();
+    for (size_t l = 0; l < layers; ++l) {
+        // A layer without events has nothing to fire, and its slots' fresh flags mean nothing.
+        if ((l > 0 && m_layers[l].weight <= 0.0f) || !m_layers[l].hasEvents) continue;
         const AnimatorLayer& al = ac.layers[l];
         for (int slot = 0; slot < 3; ++slot) {
             LayerRuntime& rt = m_layers[l];
@@ -716,6 +905,7 @@ void Animator::FireEvents() {
             if (s.state < 0 || (slot == 2 && !rt.inTransition)) continue;
             const bool includeStart = s.fresh;
             s.fresh = false;
+            if (!s.events) continue;  // no motion of the state has any
             const AnimatorState& st = al.states[static_cast<size_t>(s.state)];
             if (st.motions.empty()) continue;
             // A blend tree's events come from its strongest child, so blended gaits do not
@@ -737,51 +927,91 @@ void Animator::FireEvents() {
                     // state that leaves on reaching its end still fires, and still only once.
                     if ((p > from + kEps || (includeStart && p >= from - kEps)) && p <= to + kEps) {
                         GetEntity().Notify(ev.function, ev.value);
-                        if (!IsActiveAndEnabled() || m_bound.get() != &ac) return;  // a receiver stopped us
+                        sent = true;
+                        if (!IsActiveAndEnabled() || m_bound.get() != &ac) return true;  // a receiver stopped us
                     }
                 }
         }
     }
+    return sent;
 }
 
+// Each curve-driven parameter: the weighted curve values of the base layer, then each higher
+// layer that has the curve laid over it by its weight. One walk over the layers' motions
+// serves every parameter; layers without curves are passed by (the base layer then counts as
+// giving 0).
 void Animator::WriteCurves() {
     const AnimatorController& ac = *m_bound;
-    for (const auto& [param, hash] : ac.curveParameters) {
-        float value = 0.0f;
-        for (size_t l = 0; l < m_layers.size(); ++l) {
-            const LayerRuntime& rt = m_layers[l];
-            const float lw = l == 0 ? 1.0f : rt.weight;
-            if (lw <= 0.0f) continue;
-            const AnimatorLayer& al = ac.layers[l];
-            const float nextW = rt.NextWeight();
-            float layerValue = 0.0f;
-            bool has = false;
-            for (int slot = 0; slot < 2; ++slot) {
-                const LayerRuntime::Slot& s = slot == 0 ? rt.current : rt.next;
-                const float sw = slot == 0 ? 1.0f - nextW : nextW;
-                if (s.state < 0 || sw <= 0.0f) continue;
-                const AnimatorState& st = al.states[static_cast<size_t>(s.state)];
-                for (size_t i = 0; i < st.motions.size(); ++i) {
-                    const float w = sw * s.weights[i];
-                    if (w <= 0.0f) continue;
-                    const AnimationClip& clip = *st.motions[i].clip;
-                    for (const FloatCurve& c : clip.curves)
-                        if (c.nameHash == hash) {
-                            layerValue += w * c.Evaluate(clip.ClipTime(s.time + st.cycleOffset));
-                            has = true;
-                        }
-                }
-            }
-            if (l == 0)
-                value = layerValue;
-            else if (has)
-                value += (layerValue - value) * lw;
-        }
-        m_params[static_cast<size_t>(param)].f = value;
+    const size_t count = ac.curveParameters.size();
+    if (count == 0) return;
+    const size_t layers = m_layers.size();
+    bool anyCurves = false;
+    for (size_t l = 0; l < layers; ++l) {
+        const LayerRuntime& rt = m_layers[l];
+        if (l > 0 && rt.weight <= 0.0f) continue;
+        if (rt.current.curves || (rt.inTransition && rt.next.curves)) anyCurves = true;
     }
+    if (!anyCurves) {
+        // The base layer gives 0 and no layer above has the curves; written once, it stays.
+        if (m_curvesAtRest) return;
+        for (size_t k = 0; k < count; ++k) WriteFloat(static_cast<size_t>(ac.curveParameters[k].first), 0.0f);
+        m_curvesAtRest = true;
+        return;
+    }
+    m_curvesAtRest = false;
+    for (size_t l = 0; l < layers; ++l) {
+        const LayerRuntime& rt = m_layers[l];
+        const float lw = l == 0 ? 1.0f : rt.weight;
+        if (lw <= 0.0f) continue;
+        const float nextW = rt.NextWeight();
+        bool curves = false;
+        if (rt.current.state >= 0 && nextW < 1.0f && rt.current.curves) curves = true;
+        if (rt.next.state >= 0 && nextW > 0.0f && rt.next.curves) curves = true;
+        if (!curves) {
+            if (l == 0)
+                for (float& v : m_curveValue) v = 0.0f;
+            continue;
+        }
+        for (size_t k = 0; k < count; ++k) {
+            m_curveLayerValue[k] = 0.0f;
+            m_curveLayerHas[k] = 0;
+        }
+        const AnimatorLayer& al = ac.layers[l];
+        for (int slot = 0; slot < 2; ++slot) {
+            const LayerRuntime::Slot& s = slot == 0 ? rt.current : rt.next;
+            const float sw = slot == 0 ? 1.0f - nextW : nextW;
+            if (s.state < 0 || sw <= 0.0f) continue;
+            const AnimatorState& st = al.states[static_cast<size_t>(s.state)];
+            for (size_t i = 0; i < st.motions.size(); ++i) {
+                const float w = sw * s.weights[i];
+                if (w <= 0.0f) continue;
+                const AnimationClip& clip = *st.motions[i].clip;
+                if (clip.curves.empty()) continue;
+                const float t = clip.ClipTime(s.time + st.cycleOffset);
+                for (size_t k = 0; k < count; ++k)
+                    for (const FloatCurve& c : clip.curves)
+                        if (c.nameHash == ac.curveParameters[k].second) {
+                            m_curveLayerValue[k] += w * c.Evaluate(t);
+                            m_curveLayerHas[k] = 1;
+                        }
+            }
+        }
+        for (size_t k = 0; k < count; ++k) {
+            if (l == 0)
+                m_curveValue[k] = m_curveLayerValue[k];
+            else if (m_curveLayerHas[k])
+                m_curveValue[k] += (m_curveLayerValue[k] - m_curveValue[k]) * lw;
+        }
+    }
+    for (size_t k = 0; k < count; ++k) WriteFloat(static_cast<size_t>(ac.curveParameters[k].first), m_curveValue[k]);
 }
 
-void Animator::RunBehaviours() {
+bool Animator::RunBehaviours() {
+    if (m_behaviours.empty()) {
+        // No state has a behaviour: the enters and exits of the frame go to nobody.
+        for (LayerRuntime& rt : m_layers) rt.pending.clear();
+        return false;
+    }
     for (size_t l = 0; l < m_layers.size(); ++l) {
         const int layer = static_cast<int>(l);
         // Calls a behaviour makes (a Play from OnStateEnter) queue up for the next frame.
@@ -798,7 +1028,7 @@ void Animator::RunBehaviours() {
                     m_behaviours[static_cast<size_t>(b)]->OnStateEnter(*this, info, layer);
                 else
                     m_behaviours[static_cast<size_t>(b)]->OnStateExit(*this, info, layer);
-                if (!m_bound) return;
+                if (!m_bound) return true;
             }
         }
         for (int slot = 0; slot < 2; ++slot) {
@@ -818,8 +1048,11 @@ void Animator::RunBehaviours() {
         std::vector<LayerRuntime::Pending>& pending = m_layers[l].pending;
         pending.erase(pending.begin(), pending.begin() + static_cast<std::ptrdiff_t>(std::min(n, pending.size())));
     }
+    return true;
 }
 
+// The entity's components are listed once for the root-motion hooks and the IK pass; the
+// list is made again only after a hook ran, since only a hook can add or remove one.
 void Animator::ApplyRootMotion() {
     m_hookScratch.clear();
     GetEntity().GetAllComponents(m_hookScratch);
@@ -829,21 +1062,30 @@ void Animator::ApplyRootMotion() {
         handled = true;
         c->OnRootMotion();
     }
-    m_hookScratch.clear();
+    if (handled) m_hookScratch.clear();
     if (handled || !applyRootMotion) return;
     Transform& t = GetTransform();
+    // A root without a parent is its own world placement; reading it as such saves building
+    // the world matrix that the move below throws away again.
+    if (!t.Parent()) {
+        t.SetLocalPositionAndRotation(t.LocalPosition() + m_deltaPosition, glm::normalize(t.LocalRotation() * m_deltaRotation));
+        return;
+    }
     t.SetPositionAndRotation(t.Position() + m_deltaPosition, glm::normalize(t.Rotation() * m_deltaRotation));
 }
 
 void Animator::RunIKPass() {
-    for (size_t l = 0; l < m_layers.size(); ++l) {
-        if (!m_bound->layers[l].ikPass) continue;
-        m_hookScratch.clear();
-        GetEntity().GetAllComponents(m_hookScratch);
+    for (const int l : m_ikLayers) {
+        if (m_hookScratch.empty()) GetEntity().GetAllComponents(m_hookScratch);
+        bool called = false;
         for (Component* c : m_hookScratch)
-            if (c != this && c->HasHook(HookIKPass) && c->IsActiveAndEnabled()) c->OnIKPass(static_cast<int>(l));
-        m_hookScratch.clear();
+            if (c != this && c->HasHook(HookIKPass) && c->IsActiveAndEnabled()) {
+                called = true;
+                c->OnIKPass(l);
+            }
+        if (called) m_hookScratch.clear();
     }
+    m_hookScratch.clear();
     ApplyLookAt();
     m_lookAtWeight = 0.0f;
 }
@@ -880,12 +1122,15 @@ void Animator::ApplyLookAt() {
         if (!e || steps[i].turn <= 0.0f) continue;
         Transform& t = e->GetTransform();
         m_lookAtSaved[i] = {e->RefThis(), t.LocalRotation()};
+        m_lookAtTurned = true;
         t.SetRotation(glm::normalize(glm::angleAxis(steps[i].turn, axis) * t.Rotation()));
     }
 }
 
 // Puts back what last frame's look-at turned, before this frame's pose is laid on.
 void Animator::UndoLookAt() {
+    if (!m_lookAtTurned) return;
+    m_lookAtTurned = false;
     for (auto& [bone, rotation] : m_lookAtSaved) {
         if (Entity* e = bone.Get()) e->GetTransform().SetLocalRotation(rotation);
         bone.Reset();
@@ -897,14 +1142,18 @@ void Animator::Update(float deltaTime) {
     m_deltaRotation = glm::quat(1.0f, 0.0f, 0.0f, 0.0f);
     if (!EnsureBound()) return;
     const float dt = std::isfinite(deltaTime) ? deltaTime * speed : 0.0f;
-    for (size_t l = 0; l < m_layers.size(); ++l) AdvanceLayer(static_cast<int>(l), dt);
+    // Only a receiver or a behaviour can disable us or change the controller, so the checks
+    // after the events and the behaviours ask again only when one was called (or when the
+    // update was asked for while not enabled at all).
+    const bool live = IsActiveAndEnabled();
+    AdvanceLayers(dt);
     UndoLookAt();
     PoseBones();
-    FireEvents();
-    if (!IsActiveAndEnabled() || !m_bound) return;
+    const bool sent = FireEvents();
+    if ((sent || !live) && (!IsActiveAndEnabled() || !m_bound)) return;
     WriteCurves();
-    RunBehaviours();
-    if (!IsActiveAndEnabled() || !m_bound) return;
+    const bool ran = RunBehaviours();
+    if ((ran || !live) && (!IsActiveAndEnabled() || !m_bound)) return;
     ApplyRootMotion();
     RunIKPass();
 }

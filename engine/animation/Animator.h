@@ -28,6 +28,7 @@
 #include <glm/vec3.hpp>
 
 #include <array>
+#include <cstdint>
 #include <limits>
 #include <memory>
 #include <string>
@@ -158,9 +159,20 @@ private:
         float f = 0.0f;
         int i = 0;
         bool b = false;
+        // The controller's name hash and type, kept beside the value so lookups and
+        // conditions read one small array.
+        AnimatorParameterType type = AnimatorParameterType::Float;
+        int hash = 0;
+        bool curve = false;  // a clip curve drives it
     };
 
-    bool EnsureBound();
+    // Binds or resets when something asks for it; the common case (bound, nothing to do) is
+    // answered inline, since every parameter call and update asks.
+    bool EnsureBound() {
+        if (m_bound && !m_needsBind && !m_needsReset && (!controller || controller == m_bound)) return true;
+        return EnsureBoundSlow();
+    }
+    bool EnsureBoundSlow();
     void Bind();
     void ResetLayers();
     // Index of the parameter for a read or write of type `want`, or -1 (warned once).
@@ -168,19 +180,25 @@ private:
     void WarnOnce(int id, const std::string& line);
     void SetFloatAt(int id, std::string_view name, float value);
     void SetFlagAt(int id, std::string_view name, AnimatorParameterType type, bool value);
+    // Every write of a parameter value goes through these, so the layers learn which values
+    // changed since they last looked at their transitions.
+    void WriteFloat(size_t p, float value);
+    void WriteInt(size_t p, int value);
+    void WriteFlag(size_t p, bool value);
+    void ParamChanged(size_t p);
     int ResolveStateLayer(int stateHash, int layer, int& stateIndex);
     void StartTransition(int layer, int destination, float seconds, float offset);
     void EnterState(int layer, int state, double normalizedTime);
     bool ConditionsHold(const AnimatorTransition& t) const;
     void ConsumeTriggers(const AnimatorTransition& t);
     bool TryTransitions(int layer);
-    void AdvanceLayer(int layer, float dt);
+    void AdvanceLayers(float dt);
     void ComputeBlendWeights(int layer, int slot);
     float MotionLength(int layer, int slot) const;
     void PoseBones();
-    void FireEvents();
+    bool FireEvents();  // whether any message went out
     void WriteCurves();
-    void RunBehaviours();
+    bool RunBehaviours();  // false when no behaviour can have been called
     void ApplyRootMotion();
     void RunIKPass();
     void ApplyLookAt();
@@ -203,6 +221,13 @@ private:
     std::vector<glm::vec3> m_posePos;
     PoseAccumulator m_acc;
     BoneEntityTable m_humanBones;
+    // Scratch for WriteCurves, one entry per curve-driven parameter.
+    std::vector<float> m_curveValue;
+    std::vector<float> m_curveLayerValue;
+    std::vector<uint8_t> m_curveLayerHas;
+    // Every curve-driven parameter holds the 0 the last WriteCurves gave it, untouched since.
+    bool m_curvesAtRest = false;
+    std::vector<int> m_ikLayers;  // layers with an IK pass
 
     std::vector<std::unique_ptr<StateMachineBehaviour>> m_behaviours;
     std::vector<Component*> m_hookScratch;
@@ -215,6 +240,7 @@ private:
     float m_lookAtHead = 1.0f;
     float m_lookAtClamp = 0.5f;
     std::array<std::pair<Ref<Entity>, glm::quat>, 3> m_lookAtSaved;  // chest, neck, head before the turn
+    bool m_lookAtTurned = false;  // m_lookAtSaved holds something to put back
 };
 
 }  // namespace engine

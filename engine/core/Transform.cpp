@@ -98,12 +98,6 @@ void Transform::SetLocalScale(const glm::vec3& s) {
     MarkDirty();
 }
 
-void Transform::SetLocalPositionAndRotation(const glm::vec3& p, const glm::quat& q) {
-    m_localPosition = p;
-    m_localRotation = q;
-    MarkDirty();
-}
-
 glm::vec3 Transform::Position() const {
     UpdateWorld();
     return glm::vec3(m_localToWorld[3]);

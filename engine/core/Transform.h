@@ -41,7 +41,16 @@ public:
     void SetLocalRotation(const glm::quat& q);
     const glm::vec3& LocalScale() const { return m_localScale; }
     void SetLocalScale(const glm::vec3& s);
-    void SetLocalPositionAndRotation(const glm::vec3& p, const glm::quat& q);
+    // Inline, since animators call it for every bone of every pose: a bone is usually still
+    // dirty from the last pose (nothing asked for its matrix), and then marking stops at once.
+    void SetLocalPositionAndRotation(const glm::vec3& p, const glm::quat& q) {
+        m_localPosition = p;
+        m_localRotation = q;
+        if (m_dirty)
+            ++s_changes;
+        else
+            MarkDirty();
+    }
 
     // World values.
     glm::vec3 Position() const;
