@@ -22,6 +22,8 @@
 #include "game/content/ArenaBuilder.h"
 #include "game/content/ContentDir.h"
 #include "game/content/GameContent.h"
+#include "game/content/PlayerBuilder.h"
+#include "game/content/SceneData.h"
 #include "game/content/ScreenBuilders.h"
 #include "game/core/GameManager.h"
 #include "game/core/GameServices.h"
@@ -38,8 +40,6 @@
 #include "game/level/SpawnManager.h"
 #include "game/level/TestAgent.h"
 #include "game/level/TestWalker.h"
-#include "game/player/Health.h"
-#include "game/player/PlayerHandler.h"
 
 #include <functional>
 #include <memory>
@@ -65,14 +65,6 @@ constexpr glm::vec4 kPanelColor{0.08f, 0.09f, 0.08f, 0.92f};
 constexpr glm::vec4 kButtonColor{0.30f, 0.07f, 0.05f, 1.0f};
 constexpr glm::vec4 kTextColor{0.92f, 0.90f, 0.84f, 1.0f};
 constexpr glm::vec2 kButtonSize{420.0f, 110.0f};
-
-// What every builder shares: read once by RegisterScenes.
-struct SceneData {
-    std::shared_ptr<const GameContent> content;
-    std::shared_ptr<const Velmora::LevelList> levels;
-    std::shared_ptr<const Morvane::AudioAssets> audio;
-    SceneOptions options;
-};
 
 // ---- Small UI pieces ----
 
@@ -381,17 +373,7 @@ void BuildLevel(engine::World& world, const SceneData& data) {
     Screens::BuildLevelScreens(world);
     Screens::BuildCompassDirections(world);
 
-    engine::Entity* player = world.CreateEntity("Player");
-    player->SetTag("Player");
-    player->SetLayer(PhysicsLayer::PLAYER);
-    player->GetTransform().SetPosition(arena.playerStart);
-    VEZID::Health* health = player->AddComponent<VEZID::Health>();
-    health->m_HealthValue.Initialize("PlayerHealth");
-    health->m_HealthValue.m_Value = 100.0f;
-    health->m_HealthValue.m_MaxValue = 100.0f;
-    health->m_HealthValue.m_MinValue = 0.0f;
-    VEZID::PlayerHandler* handler = player->AddComponent<VEZID::PlayerHandler>();
-    handler->autoPlay = data.options.autoPlayer;
+    BuildPlayer(world, arena, data);
 
     const Morvane::AudioAssets::SoundListPtr loops = data.audio ? data.audio->FindSoundList(kLevelMusic) : nullptr;
     if (loops)
