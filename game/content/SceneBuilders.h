@@ -41,6 +41,9 @@ inline constexpr const char* LevelButtonPrefix = "Level";
 struct SceneOptions {
     // The level's player plays itself (headless runs; the desktop controls come later).
     bool autoPlayer = true;
+    // The player plays with the on-screen controls (the phone's way; on the desktop the mouse
+    // stands in for the finger) instead of mouse and keys.
+    bool touchControls = false;
 };
 
 // Loads the content once (the splash hands it to the game manager), enters the item catalogue

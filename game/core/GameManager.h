@@ -90,6 +90,9 @@ public:
     // Records a won level (called by the level manager) and saves.
     void SaveLevelData(int level, int score, float time, int killed);
     void PlayerControllPause(bool pause) { isPaused = pause; }
+    // Mouse and keys (true) or the on-screen controls (false) for the level's player; the
+    // level's player builder sets it from the run's options.
+    void SetUseMouseInput(bool on) { m_UseMouseInput = on; }
 
     virtual void GetVolumes(float& master, float& sfx, float& music) const;
     virtual void SetVolumes(float master, float sfx, float music, bool save);

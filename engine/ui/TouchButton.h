@@ -1,0 +1,45 @@
+// An on-screen button for touch play: held while a finger is on it, "released" for the one
+// frame after the finger is lifted, a toggle flipped by each press, and the finger's drag
+// across it (a fire button that also aims). Needs a raycast-target graphic on its entity to
+// be hit. Pointer events are read as TouchFrameLatch.h says.
+#pragma once
+
+#include <glm/vec2.hpp>
+
+#include "engine/ui/TouchFrameLatch.h"
+#include "engine/ui/UiComponent.h"
+#include "engine/ui/UiPointer.h"
+
+namespace engine {
+
+class TouchButton : public UiComponent, public UiPointerHandler {
+public:
+    TouchButton();
+    TouchButton(const TouchButton& o);
+
+    // Drag delta per canvas unit moved.
+    float dragSensitivity = 0.1f;
+
+    bool Pressed() const { return m_pointer != kNoPointer; }
+    bool Released() const;
+    bool Toggle() const { return m_toggle; }
+    glm::vec2 DragDelta() const;
+
+    bool TakesDrag() const override { return true; }
+    bool DragsAtOnce() const override { return true; }
+    void OnPointerDown(const UiPointerEvent& e) override;
+    void OnPointerUp(const UiPointerEvent& e) override;
+    void OnDrag(const UiPointerEvent& e) override;
+    void OnDisabled() override;
+
+private:
+    static constexpr int kNoPointer = -1000;
+    uint64_t Now() const;
+
+    int m_pointer = kNoPointer;
+    bool m_toggle = false;
+    TouchFrameLatch m_lifts;
+    TouchFrameLatch m_drag;
+};
+
+}  // namespace engine

@@ -1,0 +1,32 @@
+// On-screen look pad.
+#include "engine/ui/TouchLookPad.h"
+
+#include "engine/core/World.h"
+
+namespace engine {
+
+TouchLookPad::TouchLookPad() { RequireRect(); }
+
+TouchLookPad::TouchLookPad(const TouchLookPad& o) : UiComponent(o), sensitivity(o.sensitivity) {}
+
+glm::vec2 TouchLookPad::LookDelta() const { return m_drag.Sum(GetWorld().GetTime().Frame()) * sensitivity; }
+
+void TouchLookPad::OnPointerDown(const UiPointerEvent& e) {
+    if (m_pointer == kNoPointer) m_pointer = e.pointerId;
+}
+
+void TouchLookPad::OnPointerUp(const UiPointerEvent& e) {
+    if (e.pointerId == m_pointer) m_pointer = kNoPointer;
+}
+
+void TouchLookPad::OnDrag(const UiPointerEvent& e) {
+    if (e.pointerId == m_pointer) m_drag.Add(GetWorld().GetTime().Frame(), e.delta);
+}
+
+void TouchLookPad::OnDisabled() {
+    UiComponent::OnDisabled();
+    m_pointer = kNoPointer;
+    m_drag.Clear();
+}
+
+}  // namespace engine

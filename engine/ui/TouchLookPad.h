@@ -1,0 +1,37 @@
+// An on-screen area that turns the view: a finger dragged on it gives a look delta per frame
+// (x right, y up) in canvas units times `sensitivity`. Needs a raycast-target graphic on its
+// entity. Pointer events are read as TouchFrameLatch.h says.
+#pragma once
+
+#include <glm/vec2.hpp>
+
+#include "engine/ui/TouchFrameLatch.h"
+#include "engine/ui/UiComponent.h"
+#include "engine/ui/UiPointer.h"
+
+namespace engine {
+
+class TouchLookPad : public UiComponent, public UiPointerHandler {
+public:
+    TouchLookPad();
+    TouchLookPad(const TouchLookPad& o);
+
+    float sensitivity = 0.1f;
+
+    glm::vec2 LookDelta() const;
+    bool IsTouched() const { return m_pointer != kNoPointer; }
+
+    bool TakesDrag() const override { return true; }
+    bool DragsAtOnce() const override { return true; }
+    void OnPointerDown(const UiPointerEvent& e) override;
+    void OnPointerUp(const UiPointerEvent& e) override;
+    void OnDrag(const UiPointerEvent& e) override;
+    void OnDisabled() override;
+
+private:
+    static constexpr int kNoPointer = -1000;
+    int m_pointer = kNoPointer;
+    TouchFrameLatch m_drag;
+};
+
+}  // namespace engine

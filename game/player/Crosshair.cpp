@@ -1,0 +1,16 @@
+// The crosshair.
+#include "game/player/Crosshair.h"
+
+#include "engine/core/Entity.h"
+#include "engine/ui/Image.h"
+
+namespace VEZID {
+
+void Crosshair::SetActive(bool active) {
+    for (const engine::Ref<engine::Image>* r : {&up, &down, &left, &right})
+        if (engine::Image* image = r->Get()) image->GetEntity().SetActive(active);
+}
+
+void Crosshair::OnFrame() { SetActive(true); }
+
+}  // namespace VEZID

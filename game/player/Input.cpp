@@ -1,0 +1,99 @@
+// The input facade.
+#include "game/player/Input.h"
+
+#include "engine/core/World.h"
+#include "engine/input/Input.h"
+#include "game/player/MobileInput.h"
+
+namespace VEZID {
+namespace {
+
+engine::World* s_world = nullptr;
+
+// Lives in the attached world as a module: modules go when their world goes, so the facade
+// never reads a dead world.
+class InputFacadeLink : public engine::WorldModule {
+public:
+    explicit InputFacadeLink(engine::World& world) : m_world(world) {}
+    ~InputFacadeLink() override {
+        if (s_world == &m_world) s_world = nullptr;
+    }
+
+private:
+    engine::World& m_world;
+};
+
+bool UseMobile() { return MobileInput::InputImpl.UseMobileInput; }
+
+}  // namespace
+
+void Input::Attach(engine::World& world) {
+    world.Module<InputFacadeLink>();
+    s_world = &world;
+}
+
+void Input::Detach(const engine::World& world) {
+    if (s_world == &world) s_world = nullptr;
+}
+
+engine::Input* Input::EngineInput() { return s_world ? &s_world->Module<engine::Input>() : nullptr; }
+
+float Input::GetAxis(std::string_view name) {
+    if (UseMobile()) return MobileInput::InputImpl.GetAxis(name);
+    engine::Input* in = EngineInput();
+    return in ? in->GetAxis(name) : 0.0f;
+}
+
+float Input::GetAxisRaw(std::string_view name) {
+    if (UseMobile()) return MobileInput::InputImpl.GetAxisRaw(name);
+    engine::Input* in = EngineInput();
+    return in ? in->GetAxisRaw(name) : 0.0f;
+}
+
+bool Input::GetButton(std::string_view name) {
+    if (UseMobile()) return MobileInput::InputImpl.GetButton(name);
+    engine::Input* in = EngineInput();
+    return in && in->GetButton(name);
+}
+
+bool Input::GetButtonDown(std::string_view name) {
+    engine::Input* in = EngineInput();
+    return in && in->GetButtonDown(name);
+}
+
+bool Input::GetKey(engine::Key key) {
+    engine::Input* in = EngineInput();
+    return in && in->GetKey(key);
+}
+
+bool Input::GetKey(std::string_view keyName) {
+    engine::Input* in = EngineInput();
+    return in && in->GetKey(keyName);
+}
+
+bool Input::GetKeyDown(engine::Key key) {
+    engine::Input* in = EngineInput();
+    return in && in->GetKeyDown(key);
+}
+
+bool Input::GetKeyDown(std::string_view keyName) {
+    engine::Input* in = EngineInput();
+    return in && in->GetKeyDown(keyName);
+}
+
+bool Input::GetKeyUp(engine::Key key) {
+    engine::Input* in = EngineInput();
+    return in && in->GetKeyUp(key);
+}
+
+bool Input::GetMouseButtonUp(int button) {
+    engine::Input* in = EngineInput();
+    return in && in->GetMouseButtonUp(button);
+}
+
+glm::vec3 Input::acceleration() {
+    engine::Input* in = EngineInput();
+    return in ? in->Acceleration() : glm::vec3(0.0f);
+}
+
+}  // namespace VEZID

@@ -1,0 +1,93 @@
+// The first-person controller on the player object. In AR the device pose moves and turns the
+// camera and this only keeps the pause flag. In plain 3D it turns the body (yaw) and the camera
+// (pitch) with its MouseLook every frame unless paused, and walks the body on every physics
+// step from the facade's "Horizontal" and "Vertical" at walkSpeed in the body's own axes
+// ("Vertical" reads 2 with the run button, so running doubles it). The walk slides along
+// what it meets: the body's capsule is swept ahead on the blocking layers and stops short of
+// walls, crates and the car.
+#pragma once
+
+#include <glm/vec3.hpp>
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "engine/core/Component.h"
+#include "engine/core/Ref.h"
+#include "game/player/HeadBob.h"
+#include "game/player/MouseLook.h"
+
+namespace engine {
+class AudioClip;
+class AudioSource;
+class Camera;
+class CapsuleCollider;
+}  // namespace engine
+
+namespace VEZID {
+
+// The jump bob's settings (a landing dip eased in and out); kept with the templates.
+struct LerpControlledBob {
+    float BobDuration = 0.2f;
+    float BobAmount = 0.1f;
+};
+
+class VEZIDController : public engine::Component {
+public:
+    static constexpr float k_Half = 0.5f;
+
+    // Editor-set values.
+    MouseLook m_MouseLook;
+    bool m_UseHeadBob = false;
+    HeadBob m_HeadBob;
+    LerpControlledBob m_JumpBob;
+    float m_StepInterval = 5.0f;
+    std::vector<std::shared_ptr<const engine::AudioClip>> m_FootstepSounds;
+    // Metres per second at full "Vertical" / "Horizontal".
+    float walkSpeed = 5.0f;
+    // Layers the walk is stopped by (triggers never stop it).
+    uint32_t collisionMask = 0xFFFFFFFFu;
+    // The capsule stops this far short of what it meets.
+    float skinWidth = 0.02f;
+
+    bool isPaused = false;
+    bool isAR = false;
+    bool useMouseInput = false;
+
+    void SetPause(bool flag);
+    bool IsPaused() const { return isPaused; }
+    // Turns and walks the player: with mouse input, and always in plain 3D (only the AR
+    // device pose moves the view by itself).
+    bool DrivesPlayer() const { return useMouseInput || !isAR; }
+
+    engine::Camera* GetCamera() const;
+    const glm::vec3& OriginalCameraPosition() const { return m_OriginalCameraPosition; }
+    // The last physics step's requested move, world metres.
+    const glm::vec3& LastMove() const { return m_Move; }
+
+    // Moves the body by `offset` (world metres, horizontal), sliding along what blocks it.
+    // Returns where it ended.
+    glm::vec3 MoveBody(const glm::vec3& offset);
+
+    void OnCreate() override;
+    void OnStart() override;
+    void OnFrame() override;
+    void OnFixedStep() override;
+
+private:
+    engine::Ref<engine::Camera> m_Camera;
+    glm::vec3 m_OriginalCameraPosition{0.0f};
+    float m_StepCycle = 0.0f;
+    float m_NextStep = 0.0f;
+    bool m_Jumping = false;
+    engine::Ref<engine::AudioSource> m_AudioSource;
+    glm::vec3 m_Move{0.0f};
+    float m_YRotation = 0.0f;
+    float m_CapsuleHeight = 0.0f;
+    glm::vec3 m_CapsuleCenter{0.0f};
+    engine::Ref<engine::CapsuleCollider> m_Capsule;
+    bool m_Crouching = false;
+};
+
+}  // namespace VEZID

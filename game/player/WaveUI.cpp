@@ -1,0 +1,33 @@
+// The wave counter.
+#include "game/player/WaveUI.h"
+
+#include <fmt/format.h>
+
+#include "engine/core/Log.h"
+#include "engine/core/World.h"
+#include "engine/ui/ScrollBar.h"
+#include "engine/ui/Text.h"
+#include "game/level/WaveSpawner.h"
+
+namespace VEZID {
+
+void WaveUI::OnCreate() {
+    waveSpawner = WaveSpawner::instance();
+    if (WaveSpawner* s = waveSpawner.Get()) m_TotalWaves = s->totalWaves();
+}
+
+void WaveUI::OnEnabled() {
+    m_listener = GetWorld().Hub().Subscribe(
+        eventName, [](const engine::HubMessage&) { engine::Log::Info("WaveChanged"); }, WaveSpawner::kWaveChanged);
+}
+
+void WaveUI::OnDisabled() { m_listener.Reset(); }
+
+void WaveUI::OnFrame() {
+    const WaveSpawner* s = waveSpawner.Get();
+    if (!s) return;
+    if (engine::Text* t = waveCount.Get()) t->SetText(fmt::format("{0}/{1}", s->CurrentIndex() + 1, m_TotalWaves));
+    if (engine::ScrollBar* bar = waveSlider.Get()) bar->SetSize(s->waveProgress());
+}
+
+}  // namespace VEZID
