@@ -1,0 +1,50 @@
+// Melee blows on the player.
+#include "game/ai/AIDamageTrigger.h"
+
+#include "engine/animation/Animator.h"
+#include "engine/core/Log.h"
+#include "engine/core/World.h"
+#include "engine/physics/Collider.h"
+#include "game/ai/AIStateMachine.h"
+#include "game/core/Dispatcher.h"
+
+namespace Morvane {
+
+void AIDamageTrigger::OnStart() {
+    AIStateMachine* m = GetEntity().Root()->GetComponentInChildren<AIStateMachine>(true);
+    _stateMachine = engine::Ref<AIStateMachine>(m);
+    _animator = engine::Ref<engine::Animator>(m ? m->animator() : nullptr);
+    _parameterHash = engine::Animator::StringToHash(_parameter);
+    if (!m)
+        engine::Log::Warn("[AIDamageTrigger] '{}' has no AI state machine above it: it hurts nobody",
+                          GetEntity().Name());
+    else if (!_animator)
+        engine::Log::Warn("[AIDamageTrigger] '{}': its state machine has no animator: it hurts nobody",
+                          GetEntity().Name());
+    else if (!_animator->HasParameter(_parameterHash))
+        engine::Log::Warn("[AIDamageTrigger] '{}': the animator has no parameter \"{}\": it hurts nobody",
+                          GetEntity().Name(), _parameter);
+}
+
+bool AIDamageTrigger::BlowIsLive(engine::Collider& other) {
+    engine::Animator* anim = _animator.Get();
+    if (!anim || !anim->HasParameter(_parameterHash)) return false;
+    if (!other.GetEntity().CompareTag("Player")) return false;
+    return anim->GetFloat(_parameterHash) > kLiveThreshold;
+}
+
+void AIDamageTrigger::OnTriggerBegin(engine::Collider& other) {
+    if (BlowIsLive(other)) _firstContact = true;
+}
+
+void AIDamageTrigger::OnTriggerStay(engine::Collider& other) {
+    AIStateMachine* m = _stateMachine.Get();
+    if (!m || m->boneControlType() != AIBoneControlType::Animated) return;
+    if (!BlowIsLive(other)) return;
+    if (Dispatcher* d = other.GetEntity().GetComponent<Dispatcher>())
+        d->Dispatch("TakeDamage", {engine::Value(&GetEntity()), _damageAmount, _doDamageSound && _firstContact,
+                                   _doPainSound});
+    _firstContact = false;
+}
+
+}  // namespace Morvane

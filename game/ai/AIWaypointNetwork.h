@@ -1,0 +1,20 @@
+// An ordered list of patrol points for AI characters. Only the waypoints matter at run time;
+// the display settings serve the authoring view.
+#pragma once
+
+#include <vector>
+
+#include "engine/core/Component.h"
+#include "engine/core/Entity.h"
+#include "engine/core/Ref.h"
+
+enum class PathDisplayMode { None = 0, Connections = 1, Paths = 2 };
+
+class AIWaypointNetwork : public engine::Component {
+public:
+    // Editor-set.
+    PathDisplayMode DisplayMode = PathDisplayMode::Connections;
+    int UIStart = 0;
+    int UIEnd = 0;
+    std::vector<engine::Ref<engine::Entity>> Waypoints;
+};

@@ -1,0 +1,32 @@
+// Logical layer activity from animation states.
+#include "game/ai/LayerEnabler.h"
+
+#include <string>
+
+#include "engine/animation/Animator.h"
+#include "game/ai/AIStateMachine.h"
+#include "game/ai/RootMotionConfigurator.h"
+
+namespace Morvane {
+
+void LayerEnabler::Register() { engine::AnimatorBehaviours::Register<LayerEnabler>(kName); }
+
+void RegisterAIStateMachineLinks() {
+    RootMotionConfigurator::Register();
+    LayerEnabler::Register();
+}
+
+void LayerEnabler::Configure(const engine::BehaviourSettings& settings) {
+    OnEnter = settings.GetBool("onEnter", OnEnter);
+    OnExit = settings.GetBool("onExit", OnExit);
+}
+
+void LayerEnabler::OnStateEnter(engine::Animator& animator, const engine::AnimatorStateInfo&, int layerIndex) {
+    if (AIStateMachine* m = _stateMachine.Get()) m->SetLayerActive(std::string(animator.GetLayerName(layerIndex)), OnEnter);
+}
+
+void LayerEnabler::OnStateExit(engine::Animator& animator, const engine::AnimatorStateInfo&, int layerIndex) {
+    if (AIStateMachine* m = _stateMachine.Get()) m->SetLayerActive(std::string(animator.GetLayerName(layerIndex)), OnExit);
+}
+
+}  // namespace Morvane

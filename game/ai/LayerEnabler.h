@@ -1,0 +1,30 @@
+// Animation-state link: marks the layer of its state logically active or inactive on the
+// character's state machine when the state is entered (OnEnter) and left (OnExit). Marking a
+// layer inactive also stops that layer's sound. Controllers list it as "LayerEnabler" with the
+// settings "onEnter" and "onExit" (bools).
+#pragma once
+
+#include "game/ai/AIStateMachineLink.h"
+
+namespace Morvane {
+
+class LayerEnabler : public AIStateMachineLink {
+public:
+    static constexpr const char* kName = "LayerEnabler";
+
+    // Editor-set.
+    bool OnEnter = false;
+    bool OnExit = false;
+
+    static void Register();
+
+    void Configure(const engine::BehaviourSettings& settings) override;
+    void OnStateEnter(engine::Animator& animator, const engine::AnimatorStateInfo& info, int layerIndex) override;
+    void OnStateExit(engine::Animator& animator, const engine::AnimatorStateInfo& info, int layerIndex) override;
+};
+
+// Registers the AI framework's animation-state links (RootMotionConfigurator, LayerEnabler)
+// with the animator's behaviour registry. Safe to call more than once.
+void RegisterAIStateMachineLinks();
+
+}  // namespace Morvane

@@ -1,0 +1,21 @@
+// Melee zone: flags the state machine on the other body's hierarchy root.
+#include "game/ai/MeleeZoneTrigger.h"
+
+#include "engine/physics/Collider.h"
+#include "game/ai/AIStateMachine.h"
+
+namespace Morvane {
+
+static AIStateMachine* MachineOf(engine::Collider& other) {
+    return other.GetEntity().Root()->GetComponent<AIStateMachine>();
+}
+
+void MeleeZoneTrigger::OnTriggerBegin(engine::Collider& other) {
+    if (AIStateMachine* m = MachineOf(other)) m->setInMeleeRange(true);
+}
+
+void MeleeZoneTrigger::OnTriggerEnd(engine::Collider& other) {
+    if (AIStateMachine* m = MachineOf(other)) m->setInMeleeRange(false);
+}
+
+}  // namespace Morvane

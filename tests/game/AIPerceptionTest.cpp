@@ -1,0 +1,244 @@
+// Perception helpers on real bodies: the sound emitter's growth and decay, the melee zone, and
+// the hand damage trigger that hurts the player through "TakeDamage" only while the attack
+// parameter is above 0.9.
+#include <gtest/gtest.h>
+
+#include "engine/animation/Animator.h"
+#include "engine/core/Log.h"
+#include "game/ai/AIDamageTrigger.h"
+#include "game/ai/AISoundEmitter.h"
+#include "game/ai/MeleeZoneTrigger.h"
+#include "game/core/Dispatcher.h"
+#include "tests/engine/AnimTestSupport.h"
+#include "tests/game/AITestSupport.h"
+
+namespace {
+
+using Morvane::AIStateMachine;
+using Morvane::AIStateType;
+
+// --- sound emitter ---------------------------------------------------------------------------
+
+struct Emitter {
+    engine::TestWorld world;
+    AISoundEmitter* emitter = nullptr;
+    engine::SphereCollider* sphere = nullptr;
+
+    explicit Emitter(float radius, float decay) {
+        engine::World::BuildScope build(world);
+        engine::Entity* e = world.CreateEntity("Emitter");
+        e->SetTag("AI Sound Emitter");
+        sphere = e->AddComponent<engine::SphereCollider>(radius);
+        sphere->SetIsTrigger(true);
+        emitter = e->AddComponent<AISoundEmitter>();
+        emitter->_decayRate = decay;
+    }
+};
+
+TEST(AISoundEmitter, AQuieterNoiseShrinksLinearlyOverTheDecayTime) {
+    Emitter e(20.0f, 1.0f);
+    e.world.Step(0.02f);
+    e.emitter->SetRadius(5.0f);
+    EXPECT_FLOAT_EQ(e.emitter->currentRadius(), 20.0f);
+    e.world.StepFrames(25);  // 0.5 s of frames: halfway from 20 to 5
+    EXPECT_NEAR(e.emitter->currentRadius(), 12.5f, 0.02f);
+    EXPECT_NEAR(e.sphere->Radius(), 12.5f, 0.35f) << "the sphere follows at each physics step";
+    e.world.StepFrames(25);
+    EXPECT_NEAR(e.emitter->currentRadius(), 5.0f, 1e-4f);
+    e.world.StepFrames(5);
+    EXPECT_NEAR(e.sphere->Radius(), 5.0f, 1e-4f);
+}
+
+TEST(AISoundEmitter, ALouderNoiseTakesEffectAtOnceAndTheSameGoalDoesNotRestart) {
+    Emitter e(2.0f, 1.0f);
+    e.world.Step(0.02f);
+    e.emitter->SetRadius(10.0f);
+    EXPECT_FLOAT_EQ(e.emitter->currentRadius(), 10.0f);
+    e.world.Step(0.02f);
+    EXPECT_FLOAT_EQ(e.sphere->Radius(), 10.0f);
+    e.emitter->SetRadius(0.0f);
+    e.world.StepFrames(10);
+    const float midway = e.emitter->currentRadius();
+    EXPECT_LT(midway, 10.0f);
+    e.emitter->SetRadius(0.0f);  // same goal: the decay goes on
+    e.world.Step(0.02f);
+    EXPECT_LT(e.emitter->currentRadius(), midway);
+    e.world.StepFrames(50);
+    EXPECT_EQ(e.emitter->currentRadius(), 0.0f);
+    EXPECT_FALSE(e.sphere->Enabled()) << "a zero-radius emitter is silent";
+    e.emitter->SetRadius(3.0f, true);
+    e.world.Step(0.02f);
+    EXPECT_TRUE(e.sphere->Enabled());
+}
+
+TEST(AISoundEmitter, AnInstantResizeJumpsDownAndATinyDecayNeverShrinks) {
+    Emitter instant(20.0f, 1.0f);
+    instant.world.Step(0.02f);
+    instant.emitter->SetRadius(4.0f, true);
+    EXPECT_FLOAT_EQ(instant.emitter->currentRadius(), 4.0f);
+
+    Emitter stuck(20.0f, 0.02f);
+    stuck.world.Step(0.02f);
+    stuck.emitter->SetRadius(5.0f);
+    stuck.world.StepFrames(200);
+    EXPECT_FLOAT_EQ(stuck.emitter->currentRadius(), 20.0f);
+    stuck.emitter->SetRadius(30.0f);
+    EXPECT_FLOAT_EQ(stuck.emitter->currentRadius(), 30.0f) << "only the jump to a larger radius";
+}
+
+TEST(AISoundEmitter, WithoutASphereNothingHappens) {
+    engine::TestWorld world;
+    auto* em = world.CreateEntity("Bare")->AddComponent<AISoundEmitter>();
+    em->SetRadius(8.0f, true);
+    world.StepFrames(3);
+    EXPECT_EQ(em->currentRadius(), 0.0f);
+}
+
+// --- melee zone --------------------------------------------------------------------------------
+
+TEST(AIMeleeZone, MarksTheMachineOnTheEnteringBodysRootAndUnmarksOnLeaving) {
+    ai_test::AIWorld w;
+    AIStateMachine* m = w.MakeCharacter({-5, 0, 0});
+    m->_sensorTrigger->SetEnabled(false);  // only the character's own capsule in this test
+    engine::Entity* zone = w.world.CreateEntity("MeleeZone");
+    zone->GetTransform().SetPosition({0, 1, 0});
+    zone->AddComponent<engine::BoxCollider>(glm::vec3(2, 2, 2))->SetIsTrigger(true);
+    zone->AddComponent<Morvane::MeleeZoneTrigger>();
+
+    // A body without a machine at its root changes nothing.
+    engine::Entity* crate = w.world.CreateEntity("Crate");
+    crate->GetTransform().SetPosition({-5, 1, 3});
+    crate->AddComponent<engine::RigidBody>()->SetIsKinematic(true);
+    crate->AddComponent<engine::BoxCollider>(glm::vec3(0.5f));
+    w.world.StepFrames(2);
+    crate->GetTransform().SetPosition({0, 1, 0});
+    w.world.StepFrames(2);
+    EXPECT_FALSE(m->inMeleeRange());
+
+    m->GetTransform().SetPosition({0, 0, 0});
+    w.world.StepFrames(2);
+    EXPECT_TRUE(m->inMeleeRange());
+    m->GetTransform().SetPosition({6, 0, 0});
+    w.world.StepFrames(2);
+    EXPECT_FALSE(m->inMeleeRange());
+}
+
+// --- hand damage trigger -------------------------------------------------------------------------
+
+class FakePlayer : public Dispatcher {
+public:
+    struct Call {
+        engine::Ref<engine::Entity> trigger;
+        float damage;
+        bool damageSound, painSound;
+    };
+    std::vector<Call> calls;
+    void TakeDamage(engine::Ref<engine::Entity> trigger, float damage, bool damageSound, bool painSound) {
+        calls.push_back({trigger, damage, damageSound, painSound});
+    }
+    void DeclareDispatch(DispatchTable& t) override {
+        Dispatcher::DeclareDispatch(t);
+        t.Add("TakeDamage", &FakePlayer::TakeDamage);
+    }
+};
+
+class BoneMachine : public AIStateMachine {
+public:
+    void SetBoneControl(Morvane::AIBoneControlType t) { _boneControlType = t; }
+};
+
+constexpr const char* kHandController = R"({
+  "name": "Hands",
+  "parameters": [ { "name": "RightHand", "type": "float" } ],
+  "layers": [ { "name": "Base Layer", "defaultState": "Idle", "states": [ { "name": "Idle" } ] } ]
+})";
+
+struct HandFixture {
+    ai_test::AIWorld w;
+    BoneMachine* m = nullptr;
+    engine::Animator* animator = nullptr;
+    Morvane::AIDamageTrigger* hand = nullptr;
+    FakePlayer* player = nullptr;
+    engine::Entity* handEntity = nullptr;
+
+    HandFixture(const char* parameter = "RightHand") {
+        engine::ClipLibrary clips;
+        {
+            engine::World::BuildScope build(w.world);
+            m = w.MakeCharacter<BoneMachine>({0, 0, 0}, "Zombie");
+            animator = m->GetEntity().AddComponent<engine::Animator>();
+            animator->controller = animtest::Controller(kHandController, clips);
+            handEntity = w.world.CreateEntity("RightHand", &m->GetEntity());
+            handEntity->GetTransform().SetLocalPosition({0.4f, 1.2f, 0.5f});
+            handEntity->AddComponent<engine::RigidBody>()->SetIsKinematic(true);
+            handEntity->AddComponent<engine::SphereCollider>(0.2f)->SetIsTrigger(true);
+            hand = handEntity->AddComponent<Morvane::AIDamageTrigger>();
+            hand->_parameter = parameter;
+            hand->_damageAmount = 0.5f;
+        }
+        m->_sensorTrigger->SetEnabled(false);
+        engine::Entity* p = w.world.CreateEntity("Player");
+        p->SetTag("Player");
+        p->GetTransform().SetPosition({5, 0, 0});
+        p->AddComponent<engine::RigidBody>()->SetIsKinematic(true);
+        p->AddComponent<engine::CapsuleCollider>(0.3f, 1.8f, engine::CapsuleCollider::Y, glm::vec3(0, 0.9f, 0));
+        player = p->AddComponent<FakePlayer>();
+        w.world.StepFrames(2);
+    }
+    void PlayerAtHand() {
+        player->GetTransform().SetPosition({0.4f, 0, 0.6f});
+    }
+};
+
+struct BlowCase {
+    float parameter;
+    int expectedHits;
+};
+
+TEST(AIDamageTriggerTest, HurtsEveryPhysicsStepOnlyAboveTheThreshold) {
+    // Five frames of one physics step each, all in contact: the first step begins the overlap,
+    // each of the other four is a step of staying, and each of those hurts.
+    const BlowCase cases[] = {{0.0f, 0}, {0.5f, 0}, {0.9f, 0}, {0.901f, 4}, {1.0f, 4}};
+    for (const BlowCase& c : cases) {
+        HandFixture f;
+        f.animator->SetFloat("RightHand", c.parameter);
+        f.PlayerAtHand();
+        f.w.world.StepFrames(5);
+        const int hits = static_cast<int>(f.player->calls.size());
+        EXPECT_EQ(hits, c.expectedHits) << c.parameter;
+        if (hits > 0) {
+            EXPECT_EQ(f.player->calls[0].trigger.Get(), f.handEntity);
+            EXPECT_FLOAT_EQ(f.player->calls[0].damage, 0.5f);
+            EXPECT_TRUE(f.player->calls[0].damageSound) << "first step of the blow";
+            EXPECT_TRUE(f.player->calls[0].painSound);
+            for (size_t i = 1; i < f.player->calls.size(); ++i) EXPECT_FALSE(f.player->calls[i].damageSound);
+        }
+    }
+}
+
+TEST(AIDamageTriggerTest, NoHurtWhileRagdolledOrForUntaggedBodies) {
+    HandFixture f;
+    f.animator->SetFloat("RightHand", 1.0f);
+    f.m->SetBoneControl(Morvane::AIBoneControlType::Ragdoll);
+    f.PlayerAtHand();
+    f.w.world.StepFrames(4);
+    EXPECT_TRUE(f.player->calls.empty());
+    f.m->SetBoneControl(Morvane::AIBoneControlType::Animated);
+    f.player->GetEntity().SetTag("Untagged");
+    f.w.world.StepFrames(4);
+    EXPECT_TRUE(f.player->calls.empty());
+    f.player->GetEntity().SetTag("Player");
+    f.w.world.StepFrames(2);
+    EXPECT_FALSE(f.player->calls.empty());
+}
+
+TEST(AIDamageTriggerTest, AControllerWithoutTheParameterIsNamedOnceAndHurtsNobody) {
+    engine::LogCapture capture;
+    HandFixture f("LeftHand");
+    f.PlayerAtHand();
+    f.w.world.StepFrames(6);
+    EXPECT_TRUE(f.player->calls.empty());
+    EXPECT_EQ(capture.Count("the animator has no parameter \"LeftHand\""), 1);
+}
+
+}  // namespace
