@@ -16,6 +16,15 @@ struct RunOptions {
     uint64_t seed = 1;
     int64_t frames = 0;     // 0: until the level ends (capped at kMaxFrames)
     std::string dataDir;    // empty: the default data dir
+    // The simulated AR room instead of plain 3D (the scenes get it as SceneOptions::arSim).
+    bool arSim = false;
+    // Desktop: after `frames` frames (kScreenshotFrames without --frames) the picture is
+    // written here and the program ends.
+    std::string screenshot;
+    // Desktop: --mode or --level was given, so the run presses the menu's play button itself.
+    bool playAtOnce = false;
+
+    static constexpr int64_t kScreenshotFrames = 120;
 
     static constexpr float kFrameSeconds = 1.0f / 60.0f;
     // Safety cap for runs without a frame limit: one simulated hour.

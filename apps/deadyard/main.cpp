@@ -1,5 +1,6 @@
-// The deadyard program: reads the command line and runs the game. CLI11 lives in this file only
-// (it is slow to compile); everything the run does is in HeadlessRun.
+// The deadyard program: reads the command line and runs the game, in a window (DesktopRun) or
+// headless (HeadlessRun). CLI11 lives in this file only (it is slow to compile).
+#include "apps/deadyard/DesktopRun.h"
 #include "apps/deadyard/HeadlessRun.h"
 
 #include <CLI/CLI.hpp>
@@ -15,11 +16,12 @@ int main(int argc, char** argv) {
 
     CLI::App app{"Deadyard: a first-person zombie shooter.", "deadyard"};
     app.add_flag("--headless", options.headless, "Run without a window and print a JSON summary");
-    app.add_option("--mode", mode, "Play mode")
+    CLI::Option* modeOption = app.add_option("--mode", mode, "Play mode (on the desktop: straight into play)")
         ->type_name("MODE")
         ->check(CLI::IsMember({"story", "survival"}))
         ->default_str("story");
-    app.add_option("--level", options.level, "The level to play (default: the one after the last completed)")
+    CLI::Option* levelOption =
+        app.add_option("--level", options.level, "The level to play (default: the one after the last completed)")
         ->type_name("N")
         ->check(CLI::Range(1, std::numeric_limits<int>::max()));
     app.add_option("--seed", options.seed, "Seed for the world's random numbers")->type_name("S");
@@ -27,6 +29,10 @@ int main(int argc, char** argv) {
         ->type_name("N")
         ->check(CLI::Range(int64_t{1}, std::numeric_limits<int64_t>::max()));
     app.add_option("--data-dir", options.dataDir, "Keep the save database and the log in DIR")->type_name("DIR");
+    app.add_flag("--ar-sim", options.arSim, "Play in the simulated AR room instead of plain 3D");
+    app.add_option("--screenshot", options.screenshot,
+                   "Desktop: write the picture after --frames frames (default 120) to PATH, then exit")
+        ->type_name("PATH");
 
     try {
         app.parse(argc, argv);
@@ -42,9 +48,11 @@ int main(int argc, char** argv) {
     }
 
     options.mode = mode == "survival" ? Velmora::GamePlayMode::Survival : Velmora::GamePlayMode::Story;
-    if (!options.headless) {
-        std::cerr << "deadyard: the desktop window is not built yet; running headless instead.\n";
-        options.headless = true;
+    options.playAtOnce = modeOption->count() > 0 || levelOption->count() > 0;
+    if (!options.headless) return RunDesktop(options);
+    if (!options.screenshot.empty()) {
+        std::cerr << "deadyard: --screenshot needs the window; a headless run draws nothing.\n";
+        return 2;
     }
 
     const RunSummary summary = RunHeadless(options);

@@ -22,6 +22,7 @@
 #include "game/content/ArenaBuilder.h"
 #include "game/content/ContentDir.h"
 #include "game/content/GameContent.h"
+#include "game/content/LevelVisuals.h"
 #include "game/content/PlayerBuilder.h"
 #include "game/content/SceneData.h"
 #include "game/content/ScreenBuilders.h"
@@ -132,7 +133,7 @@ void BuildSplash(engine::World& world, const SceneData& data) {
 
     engine::Entity* e = world.CreateEntity("GameManager");
     Velmora::GameManager* gm = e->AddComponent<Velmora::GameManager>();
-    gm->m_IsAR = false;  // the desktop and headless runs play in plain 3D
+    gm->m_IsAR = data.options.arSim;  // plain 3D unless the run asked for the simulated AR room
     gm->gameMixer = GameServices::Current().audioMixer;
     if (!gm->gameMixer) engine::Log::Info("[Splash] no audio mixer: volumes are not applied");
     gm->masterVolumeParameter = kMasterVolumeParameter;
@@ -370,6 +371,7 @@ void BuildLevel(engine::World& world, const SceneData& data) {
     spawner->spawnFields = arena.spawnFields;
     spawner->spawnerContainer = world.CreateEntity("Spawners", level);
 
+    BuildLevelVisuals(world, arena, clock);
     Screens::BuildLevelScreens(world);
     Screens::BuildCompassDirections(world);
 

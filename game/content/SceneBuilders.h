@@ -44,6 +44,8 @@ struct SceneOptions {
     // The player plays with the on-screen controls (the phone's way; on the desktop the mouse
     // stands in for the finger) instead of mouse and keys.
     bool touchControls = false;
+    // The run plays in the desktop's simulated AR room (--ar-sim) instead of plain 3D.
+    bool arSim = false;
 };
 
 // Loads the content once (the splash hands it to the game manager), enters the item catalogue

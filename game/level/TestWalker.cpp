@@ -3,8 +3,12 @@
 
 #include <glm/geometric.hpp>
 
+#include <memory>
+
+#include "engine/animation/Skeleton.h"
 #include "engine/core/World.h"
 #include "engine/navigation/NavAgent.h"
+#include "game/content/HumanoidVisual.h"
 #include "game/core/GameManager.h"
 #include "game/core/PhysicsLayer.h"
 #include "game/player/Health.h"
@@ -90,7 +94,11 @@ void TestWalker::OnFrame() {
 }
 
 void TestWalker::RegisterTemplate(engine::Templates& templates, const std::string& name) {
-    templates.Register(name, [name](engine::World& world) {
+    // Each copy wears the next look, starting from one picked by the name.
+    uint32_t first = 2166136261u;
+    for (char c : name) first = (first ^ static_cast<unsigned char>(c)) * 16777619u;
+    auto made = std::make_shared<int>(static_cast<int>(first % HumanoidVisual::kVariants));
+    templates.Register(name, [name, made](engine::World& world) {
         engine::Entity* root = world.CreateEntity(name);
         root->SetTag("AI Entity");
         root->SetLayer(PhysicsLayer::ENEMY);
@@ -106,7 +114,10 @@ void TestWalker::RegisterTemplate(engine::Templates& templates, const std::strin
         nav->acceleration = 8.0f;
         // Halt a little inside reach, so arriving means being able to bite.
         nav->stoppingDistance = walker->reach * 0.8f;
-        world.CreateEntity("Body", root);
+        // A figure to see in a window: the humanoid's bones, dressed, arms held out in front.
+        const engine::BoneEntityTable bones = engine::BuildSkeletonEntities(world, world.CreateEntity("Body", root));
+        PoseArmsForward(bones);
+        BuildHumanoidVisual(world, bones, (*made)++);
         return root;
     });
 }

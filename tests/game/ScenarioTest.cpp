@@ -375,11 +375,12 @@ TEST_F(ProgramTest, WithoutADataDirSavesGoUnderXdgDataHome) {
     EXPECT_TRUE(std::filesystem::exists(dir / "deadyard" / "deadyard.log"));
 }
 
-TEST_F(ProgramTest, WithoutAWindowTheProgramSaysSoAndRunsHeadless) {
-    const ProgramResult r = RunProgram("--frames 5 --data-dir " + dir.Path().string(), "", /*keepStderr=*/true);
-    ASSERT_EQ(r.exitCode, 0);
-    EXPECT_NE(r.out.find("desktop window is not built yet"), std::string::npos) << r.out;
-    EXPECT_NE(r.out.find("\"outcome\":\"running\""), std::string::npos) << r.out;
+TEST_F(ProgramTest, WithoutADisplayTheWindowedRunPointsToHeadless) {
+    const ProgramResult r = RunProgram("--frames 5 --data-dir " + dir.Path().string(), "-u DISPLAY -u WAYLAND_DISPLAY",
+                                       /*keepStderr=*/true);
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_NE(r.out.find("--headless"), std::string::npos) << r.out;
+    EXPECT_EQ(r.out.find("\"outcome\""), std::string::npos) << "no headless run instead: " << r.out;
 }
 
 TEST_F(ProgramTest, SameSeedReplaysTheSameRun) {

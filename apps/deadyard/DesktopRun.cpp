@@ -1,0 +1,138 @@
+// The desktop run. The loop owns the window, the renderer and the UI drawer; this file decides
+// what the program does around it: where the mouse belongs, when the run ends, and which play
+// button an unattended run presses.
+//
+// The mouse is locked (hidden, held, aiming) while a level is being played and free everywhere
+// else. Escape frees it (the loop does that); a level in play then pauses, the way its pause
+// button would, so the pointer is there for the pause menu. Resuming locks it again.
+//
+// A run with --screenshot is unattended: it presses the play button itself and steps the
+// clock by exactly 1/60 s per frame, so the picture shows the same moment on any machine,
+// however slowly it draws.
+#include "apps/deadyard/DesktopRun.h"
+
+#include "apps/deadyard/GameSetup.h"
+#include "engine/audio/AudioSystem.h"
+#include "engine/core/Log.h"
+#include "engine/core/World.h"
+#include "engine/platform/Cursor.h"
+#include "engine/platform/DesktopLoop.h"
+#include "engine/platform/Window.h"
+#include "game/core/Config.h"
+#include "game/core/GameState.h"
+#include "game/core/GameUIManager.h"
+
+#include <iostream>
+#include <string>
+#include <unordered_map>
+
+namespace {
+
+// The UI configuration's sprites as the drawer wants them: a tint and a plain shape (the
+// game ships no atlas picture, so the colour is the look). The crosshair gets its mark.
+engine::UiSpriteResolver MakeSpriteResolver() {
+    auto looks = std::make_shared<std::unordered_map<std::string, engine::UiSpriteLook>>();
+    for (const auto& [name, item] : Config::UIConfig().items) {
+        engine::UiSpriteLook look;
+        look.color = item.sprite.color;
+        look.shape = engine::UiSpriteShape::RoundedRect;
+        look.thickness = 8.0f;
+        (*looks)[item.sprite.name.empty() ? name : item.sprite.name] = look;
+    }
+    return [looks](std::string_view name, engine::UiSpriteLook& out) {
+        if (name == "crosshair" || name == "Crosshair") {
+            out = engine::UiSpriteLook{};
+            out.shape = engine::UiSpriteShape::Crosshair;
+            out.thickness = 3.0f;
+            return true;
+        }
+        const auto it = looks->find(std::string(name));
+        if (it == looks->end()) return false;
+        out = it->second;
+        return true;
+    };
+}
+
+// Frame by frame: the mouse lock, Escape's pause, the quit button, and an unattended run's
+// press of the play button.
+class DesktopPlay {
+public:
+    DesktopPlay(engine::DesktopLoop& loop, const RunOptions& options) : m_loop(loop), m_options(options) {}
+
+    void Update(engine::World& world) {
+        if (Velmora::GameUIManager::QuitRequested()) m_loop.Quit();
+        if (m_options.playAtOnce && !m_pressed && MainMenuShowing(world)) {
+            m_pressed = true;
+            std::string error;
+            if (!PressPlay(world, m_options, error)) engine::Log::Error("[Desktop] {}", error);
+        }
+
+        Velmora::GameUIManager* ui = Velmora::GameUIManager::instance();
+        bool playing = ui && ui->stateMain() == Core::GameState::State::Normal;
+        engine::Cursor& cursor = world.Module<engine::Cursor>();
+        // Locked by us last frame and free now: Escape. Pause as the pause button does.
+        if (m_locked && !cursor.IsLocked() && playing) {
+            ui->OnPauseButton();
+            playing = false;
+        }
+        cursor.SetLocked(playing);
+        m_locked = playing;
+    }
+
+private:
+    engine::DesktopLoop& m_loop;
+    const RunOptions& m_options;
+    bool m_pressed = false;
+    bool m_locked = false;
+};
+
+}  // namespace
+
+int RunDesktop(const RunOptions& options) {
+    RunOptions run = options;
+    const bool unattended = !run.screenshot.empty();
+    if (unattended) run.playAtOnce = true;
+
+    SceneOptions scenes;
+    scenes.autoPlayer = false;  // a person plays
+    scenes.arSim = run.arSim;
+    GameSetup setup(run, scenes);
+    engine::World& world = setup.World();
+    world.Module<engine::AudioSystem>().SetBackend(engine::AudioBackendKind::OpenAL);
+    Velmora::GameUIManager::ClearQuitRequest();
+
+    engine::DesktopSettings ds;
+    ds.window.title = run.arSim ? "Deadyard (simulated AR)" : "Deadyard";
+    if (unattended) {
+        ds.screenshotPath = run.screenshot;
+        ds.screenshotAfterFrames = static_cast<int>(run.frames > 0 ? run.frames : RunOptions::kScreenshotFrames);
+        // A build machine has no display: SDL's offscreen driver draws the same picture.
+        ds.window.offscreen = !engine::Window::HasDisplay();
+        ds.window.vsync = false;
+        ds.window.msaaSamples = 0;
+    }
+    ds.maxFrames = run.frames;
+
+    // Made after the world, so it closes (freeing the GL objects) before the world goes.
+    engine::DesktopLoop loop(world);
+    if (!loop.Open(ds)) {
+        std::cerr << "deadyard: " << loop.Error() << "\n";
+        return 1;
+    }
+    loop.SetSpriteResolver(MakeSpriteResolver());
+
+    DesktopPlay play(loop, run);
+    const int system = world.AddSystem(engine::SystemPhase::FrameStart, [&play](engine::World& w) { play.Update(w); });
+    int status = 0;
+    if (unattended) {
+        while (loop.Frame(RunOptions::kFrameSeconds)) {
+        }
+        status = loop.LastScreenshotOk() ? 0 : 1;
+        if (status != 0) std::cerr << "deadyard: the screenshot could not be written to " << run.screenshot << "\n";
+    } else {
+        status = loop.Run();
+    }
+    world.RemoveSystem(system);
+    loop.Close();
+    return status;
+}
