@@ -1,0 +1,38 @@
+// AmmoEventHandler: a second ammunition read-out (magazine and reserve) that follows "Ammo"
+// and "CurrentAmmo" on the hub while enabled.
+#pragma once
+
+#include <vector>
+
+#include "engine/core/Component.h"
+#include "engine/core/Event.h"
+#include "engine/core/MessageHub.h"
+#include "engine/core/Ref.h"
+
+namespace engine {
+class CanvasGroup;
+class Text;
+}  // namespace engine
+
+class AmmoEventHandler : public engine::Component {
+public:
+    // Editor-set.
+    engine::Ref<engine::Text> bulletCount;  // magazine
+    engine::Ref<engine::Text> clipCount;    // reserve
+
+    AmmoEventHandler() = default;
+    AmmoEventHandler(const AmmoEventHandler& o) : engine::Component(o), bulletCount(o.bulletCount), clipCount(o.clipCount) {}
+
+    engine::CanvasGroup* Group() const { return _canvasGroup.Get(); }
+
+    void OnCreate() override;
+    void OnEnabled() override;
+    void OnDisabled() override;
+
+private:
+    void OnAmmo(const engine::HubMessage& m);
+    void OnCurrentAmmo(const engine::HubMessage& m);
+
+    engine::Ref<engine::CanvasGroup> _canvasGroup;
+    std::vector<engine::EventToken> m_listeners;
+};

@@ -1,0 +1,124 @@
+// PlayerInventory: what the player owns, on the player object. The owned weapons in selection
+// order, the ammunition counts per ammunition item, the grenade count and the coin balance.
+// The entry list is saved under "PlayerInventory"; bought weapons and consumables are taken
+// from the purchase ledger when the level starts and on "OnUpdateInventory" (back from the
+// shop), and the coin balance is mirrored to the ledger's "coins".
+//
+// Catalogue items are read from `config` (the game manager's tables when it is left empty);
+// the lists hold pointers into that catalogue, which the inventory keeps alive.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/Component.h"
+#include "engine/core/Event.h"
+#include "engine/core/Ref.h"
+#include "game/core/EventValue.h"
+#include "game/core/ItemType.h"
+#include "game/weapons/ItemInfo.h"
+
+class GameConfig;
+class WeaponManager;
+
+namespace VEZID {
+
+class ItemID;
+class WeaponHandler;
+
+class PlayerInventory : public engine::Component {
+public:
+    static constexpr const char* kSaveKey = "PlayerInventory";
+    // An unreadable record is kept under "PlayerInventory.backup.<n>" before it is replaced.
+    static constexpr const char* kBackupPrefix = "PlayerInventory.backup.";
+
+    // Editor-set.
+    int space = 0;                              // capacity; no rule reads it
+    const ItemID* defaultWeapon = nullptr;      // the weapon every player owns
+    std::shared_ptr<const ::GameConfig> config;  // empty: the game manager's tables
+
+    std::vector<const ItemID*> Ammos;    // catalogue items of the ammunition entries
+    std::vector<const ItemID*> Weapons;  // owned weapons, in selection order
+    Tarnik::Core::EventValue Funds;      // "PlayerFunds": the coin balance
+    Tarnik::Core::EventValue _grenade;   // "Grenade": grenades carried
+    float lastGrenade = 0.0f;            // level time of the last grenade throw
+
+    PlayerInventory();
+    PlayerInventory(const PlayerInventory& o);
+    ~PlayerInventory() override;
+
+    // ---- Queries ----
+    const std::vector<ItemInfo>& Compartments() const { return compartments; }
+    // The selected weapon, or null before the first selection.
+    const ItemID* GetActiveWeapon() const;
+    int GetActiveIndex() const { return selWeaponIndex; }
+    // The index after the selected one, 0 after the last.
+    int GetNextWeaponIndex() const;
+    // Rounds held for the ammunition item `weaponRefId`; 0 without an entry.
+    int GetWeaponAmmo(const std::string& weaponRefId) const;
+    int grenade() const { return static_cast<int>(_grenade.Value()); }
+    // The entry with that id, or null (valid until the list grows).
+    const ItemInfo* FindEntry(const std::string& id) const;
+
+    // ---- Selection ----
+    // Selects owned weapon `index` and returns it; out of range (also below 0) returns null
+    // and changes nothing.
+    const ItemID* SelectWeapon(int index);
+    // Stable sort of Weapons by the damage of their handlers (ascending; equal damage and
+    // weapons without a handler keep their order among themselves).
+    void SortWeapons(const std::vector<engine::Ref<WeaponHandler>>& handlers);
+    // The primary weapon's index if owned, else the last owned weapon with rounds, else -1.
+    // Grants the default ammunition first when no owned weapon has any reserve.
+    int GetAvailableWeaponIndex(const std::vector<engine::Ref<WeaponHandler>>& handlers);
+
+    // ---- Ammunition ----
+    // Sets (or with `add`, raises) the entry's count; creates the entry (with exactly `value`)
+    // for an ammunition item that has none. Returns the entry, or null for an id that is not
+    // ammunition (valid until the list grows).
+    ItemInfo* SetAmmo(const std::string& productId, float value, bool add);
+    // Like SetAmmo, but only for an entry that exists.
+    void SetWeaponAmmo(const std::string& id, float value, bool add);
+    // A pick-up of rounds: SetAmmo with add, then the weapon in hand's reserve follows.
+    void UpdateAmmo(const std::string& productId, float value);
+    // SetAmmo on the selected weapon's ammunition; nothing before the first selection.
+    void UpdateCurrentWeaponAmmo(float value, bool add);
+    // Grenades + count (capped, publishes "Grenade"); the grenade entry follows.
+    void ModifyGrenade(int count);
+
+    // ---- Coins ----
+    // Balance + value (capped at Funds' maximum, publishes) and the ledger's "coins" follows.
+    void AddFunds(float value);
+    void SubFunds(float value);
+
+    // Takes bought weapons and pending consumables from the ledger and reads its coin balance.
+    // With `onUpdate` the weapon manager and the HUD hear of the changes.
+    void UpdateInventory(bool onUpdate);
+    // Writes the entry list under "PlayerInventory". False when nothing was written (no store,
+    // or this run must not save over a record it could not back up).
+    bool Save();
+
+    // The catalogue in use (never null after creation).
+    const ::GameConfig& Config() const;
+
+    void OnCreate() override;
+    void OnStart() override;
+    void OnDestroying() override;
+
+private:
+    void Load();
+    void ReadEntries(const std::vector<ItemInfo>& entries);
+    void OnUpdateInventory();
+    void MirrorFunds();
+    ::WeaponManager* Manager() const;
+    const ItemID* FindCatalogueItem(const std::string& id, ItemType type) const;
+
+    std::vector<ItemInfo> compartments;
+    int selWeaponIndex = -1;
+    engine::Ref<::WeaponManager> _weaponManager;
+    engine::EventToken m_updateToken;
+    std::shared_ptr<const ::GameConfig> m_config;
+    bool m_saveBlocked = false;  // an unreadable record could not be backed up
+};
+
+}  // namespace VEZID

@@ -1,0 +1,118 @@
+// The managed weapons' common base: draw and put-away, and the magazine handover with the
+// player's inventory.
+#include "game/weapons/WeaponHandler.h"
+
+#include <algorithm>
+
+#include "engine/animation/ClipPlayer.h"
+#include "engine/core/World.h"
+#include "engine/platform/Haptics.h"
+#include "game/core/Dispatcher.h"
+#include "game/core/ItemID.h"
+#include "game/weapons/PlayerInventory.h"
+
+namespace VEZID {
+namespace {
+
+const std::string kNoId;
+
+}  // namespace
+
+WeaponHandler::WeaponHandler() : m_Ammo("Ammo", 200.0f), m_CurrentAmmo("CurrentAmmo", 20.0f) {
+    m_Ammo.m_MinValue = 0.0f;
+    m_Ammo.m_MaxValue = 100.0f;
+    m_Ammo.Bind(GetWorld().Hub());
+    m_CurrentAmmo.Bind(GetWorld().Hub());
+}
+
+WeaponHandler::WeaponHandler(const WeaponHandler& o)
+    : engine::Component(o),
+      m_WeaponID(o.m_WeaponID),
+      force(o.force),
+      damage(o.damage),
+      range(o.range),
+      soundRadius(o.soundRadius),
+      m_Ammo(o.m_Ammo),
+      m_CurrentAmmo(o.m_CurrentAmmo),
+      ClipSize(o.ClipSize),
+      _remainBullets(o._remainBullets) {
+    m_Ammo.Bind(GetWorld().Hub());
+    m_CurrentAmmo.Bind(GetWorld().Hub());
+}
+
+WeaponHandler::~WeaponHandler() = default;
+
+void WeaponHandler::TriggerLightImpact() { GetWorld().Module<engine::Haptics>().Impact(engine::HapticImpact::Light); }
+void WeaponHandler::TriggerMediumImpact() { GetWorld().Module<engine::Haptics>().Impact(engine::HapticImpact::Medium); }
+void WeaponHandler::TriggerHeavyImpact() { GetWorld().Module<engine::Haptics>().Impact(engine::HapticImpact::Heavy); }
+
+const std::string& WeaponHandler::AmmoId() const { return m_WeaponID ? m_WeaponID->RefId() : kNoId; }
+const std::string& WeaponHandler::WeaponId() const { return m_WeaponID ? m_WeaponID->Id() : kNoId; }
+
+Dispatcher* WeaponHandler::Owner() const { return _owner.Get(); }
+void WeaponHandler::SetOwner(Dispatcher* owner) { _owner = owner; }
+
+float WeaponHandler::DefaultClipLength() const {
+    engine::ClipPlayer* player = myanimation.Get();
+    if (!player) return 0.0f;
+    const engine::AnimationClip* clip = player->DefaultClip();
+    return clip ? clip->length : 0.0f;
+}
+
+bool WeaponHandler::AnimationPlaying() const {
+    engine::ClipPlayer* player = myanimation.Get();
+    return player && player->IsPlaying();
+}
+
+void WeaponHandler::ActivateTakeOut() {
+    GetEntity().SetActive(true);
+    if (!Enabled()) SetEnabled(true);
+    StartRoutine(Extract(), "Extract");
+}
+
+engine::Routine WeaponHandler::Extract() {
+    if (AnimationPlaying()) co_await engine::Seconds(DefaultClipLength());
+    TakeOut();
+}
+
+// Runs inside the caller's routine, so it must not outlive this weapon: after each wait it
+// checks that the weapon is still there.
+engine::Routine WeaponHandler::Deactivate() {
+    engine::Ref<WeaponHandler> self = RefThis<WeaponHandler>();
+    if (AnimationPlaying()) {
+        co_await engine::Seconds(DefaultClipLength());
+        if (!self) co_return;
+    }
+    co_await TakeIn();
+    if (!self) co_return;
+    StopRoutine("Extract");
+    GetEntity().SetActive(false);
+}
+
+void WeaponHandler::ReserveClip(PlayerInventory& inventory) {
+    const int magazine = static_cast<int>(m_CurrentAmmo.Value());
+    inventory.SetWeaponAmmo(AmmoId(), static_cast<float>(magazine), true);
+    _remainBullets = magazine;
+    m_CurrentAmmo.m_Value = 0.0f;
+    m_magazineFromReserve = false;
+}
+
+void WeaponHandler::RestoreClip(PlayerInventory& inventory) {
+    m_Ammo.m_Value = static_cast<float>(inventory.GetWeaponAmmo(AmmoId()));
+    if (m_CurrentAmmo.Value() != 0.0f) return;
+    const int wanted = _remainBullets != 0 ? _remainBullets : ClipSize;
+    LoadMagazine(&inventory, wanted);
+}
+
+int WeaponHandler::LoadMagazine(PlayerInventory* inventory, int rounds, bool add) {
+    const int reserve = static_cast<int>(m_Ammo.Value());
+    const int n = std::max(0, std::min(rounds, reserve));
+    m_CurrentAmmo.Set(add ? m_CurrentAmmo.Value() + static_cast<float>(n) : static_cast<float>(n));
+    // Set, not the floored subtraction: the template's limits must not bend the count.
+    m_Ammo.Set(static_cast<float>(n > 0 ? reserve - n : reserve));
+    if (inventory) inventory->SetAmmo(AmmoId(), m_Ammo.Value(), false);
+    if (n > 0) m_magazineFromReserve = true;
+    return n;
+}
+
+}  // namespace VEZID

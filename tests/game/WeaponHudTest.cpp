@@ -1,0 +1,248 @@
+// The weapon HUD: counts from "Ammo", "CurrentAmmo" and "Grenade" ("0" for a weapon without
+// ammunition), the picture of the weapon in hand from "Weapon", and the weapon strip's
+// selection message; the second ammunition read-out; the stand-alone bar's icon grid.
+#include "WeaponTestSupport.h"
+
+#include "engine/ui/Canvas.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/PageScroller.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/UiTree.h"
+#include "game/weapons/AmmoEventHandler.h"
+#include "game/weapons/WeaponEventHandler.h"
+#include "game/weapons/WeaponIconController.h"
+#include "game/weapons/WeaponSelectionBarUI.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using weapon_test::kDt;
+
+engine::Text* Label(engine::World& world, const std::string& name, engine::Entity* parent) {
+    engine::Text* t = engine::UiTree::Create<engine::Text>(world, name, parent);
+    t->SetText("-");
+    return t;
+}
+
+class WeaponHudTest : public ::testing::Test {
+protected:
+    WeaponHudTest() {
+        engine::World::BuildScope build(world);
+        canvas = engine::UiTree::CreateCanvas(world, "HUD");
+        engine::Entity* root = &canvas->GetEntity();
+        hud = root->AddComponent<WeaponEventHandler>();
+        hud->bulletCount = Label(world, "Bullets", root);
+        hud->ammoCount = Label(world, "Ammo", root);
+        hud->grenadeCount = Label(world, "Grenades", root);
+        hud->_weaponUIImage = engine::UiTree::Create<engine::Image>(world, "WeaponImage", root);
+        engine::PageScroller* strip = engine::UiTree::Create<engine::PageScroller>(world, "Strip", root);
+        engine::UiRect* content = engine::UiTree::CreateRect(world, "Content", &strip->GetEntity());
+        strip->content = content;
+        for (int i = 0; i < 3; ++i) engine::UiTree::CreateRect(world, "Page" + std::to_string(i), &content->GetEntity());
+        hud->weaponScrollSnap = strip;
+        scroller = strip;
+        m_selects = world.Hub().Subscribe(
+            "Player", [this](const engine::HubMessage& m) { selects.push_back(m.payload.AsInt(-1)); }, "WeaponSelect");
+    }
+    std::string Text(const engine::Ref<engine::Text>& t) const { return t->GetText(); }
+    void SendWeapon(const std::vector<const VEZID::ItemID*>* list, int index) {
+        WeaponMessage m;
+        m.weapons = list;
+        m.index = index;
+        world.Hub().Send("Weapon", {}, engine::Value::Ptr(&m));
+    }
+
+    engine::TestWorld world;
+    engine::Canvas* canvas = nullptr;
+    WeaponEventHandler* hud = nullptr;
+    engine::PageScroller* scroller = nullptr;
+    std::vector<int> selects;
+    engine::EventToken m_selects;
+};
+
+TEST_F(WeaponHudTest, CountsFollowTheirMessages) {
+    struct Case {
+        const char* type;
+        float value;
+        std::string bullets, ammo, grenades;
+    };
+    // Applied in order; each row is the state after it.
+    const std::vector<Case> cases = {
+        {"CurrentAmmo", 20.0f, "20", "-", "-"},
+        {"Ammo", 30.0f, "20", "30", "-"},
+        {"Grenade", 3.0f, "20", "30", "3"},
+        {"Ammo", -1.0f, "0", "0", "3"},  // a bat: nothing to count
+        {"CurrentAmmo", 7.0f, "7", "0", "3"},
+        {"Ammo", 0.0f, "7", "0", "3"},
+        {"Ammo", 12.5f, "7", "12.5", "3"},
+    };
+    for (const Case& c : cases) {
+        world.Hub().Send(c.type, {}, engine::Value(c.value));
+        EXPECT_EQ(Text(hud->bulletCount), c.bullets) << c.type << " " << c.value;
+        EXPECT_EQ(Text(hud->ammoCount), c.ammo) << c.type << " " << c.value;
+        EXPECT_EQ(Text(hud->grenadeCount), c.grenades) << c.type << " " << c.value;
+    }
+    // Disabled, it no longer listens.
+    hud->SetEnabled(false);
+    world.Hub().Send("CurrentAmmo", {}, engine::Value(99.0f));
+    EXPECT_EQ(Text(hud->bulletCount), "7");
+}
+
+TEST_F(WeaponHudTest, WeaponPictureFollowsTheList) {
+    auto config = weapon_test::MakeConfig();
+    VEZID::ItemID pistol = weapon_test::MakeItem("p", ItemType::Weapon, 1);
+    pistol.SetImage("icon_pistol");
+    VEZID::ItemID rifle = weapon_test::MakeItem("r", ItemType::Weapon, 1);
+    rifle.SetImage("icon_rifle");
+    const std::vector<const VEZID::ItemID*> owned = {&pistol, &rifle};
+    engine::Image* image = hud->_weaponUIImage.Get();
+
+    SendWeapon(nullptr, 1);  // no list known yet
+    EXPECT_EQ(image->sprite, "");
+    EXPECT_EQ(hud->WeaponIndex(), 1);
+    SendWeapon(&owned, 1);
+    EXPECT_EQ(image->sprite, "icon_rifle");
+    SendWeapon(nullptr, 0);  // the list known is kept
+    EXPECT_EQ(image->sprite, "icon_pistol");
+    EXPECT_EQ(hud->Weapons().size(), 2u);
+    SendWeapon(nullptr, 5);  // beyond the list: unchanged
+    EXPECT_EQ(image->sprite, "icon_pistol");
+    SendWeapon(nullptr, -1);
+    EXPECT_EQ(image->sprite, "icon_pistol");
+}
+
+// A swipe sends the page to the player, once per new page; the first page at start sends
+// nothing.
+TEST_F(WeaponHudTest, SwipesSendTheNewPageOnce) {
+    world.Step(kDt);
+    engine::LogCapture log;
+    scroller->GoToPage(2, false);
+    scroller->GoToPage(1, false);
+    scroller->GoToPage(1, false);  // no change, no event
+    scroller->GoToPage(0, false);
+    EXPECT_EQ(selects, (std::vector<int>{2, 1, 0}));
+    EXPECT_EQ(log.Count("[snap] [OnWeaponPageChanged] page: 1"), 1);
+    EXPECT_EQ(log.Count("SendMessages: 2"), 1);
+    // Back to the page already sent: nothing.
+    hud->lastWeapon = 2;
+    scroller->GoToPage(2, false);
+    EXPECT_EQ(selects.size(), 3u);
+}
+
+TEST_F(WeaponHudTest, SecondReadOutShowsMagazineAndReserve) {
+    engine::Entity* panel = engine::UiTree::CreateRect(world, "AmmoPanel", &canvas->GetEntity())->GetEntity().RefThis().Get();
+    panel->AddComponent<engine::CanvasGroup>();
+    AmmoEventHandler* ammo = panel->AddComponent<AmmoEventHandler>();
+    ammo->bulletCount = Label(world, "B", panel);
+    ammo->clipCount = Label(world, "C", panel);
+    EXPECT_NE(ammo->Group(), nullptr);
+    world.Hub().Send("Ammo", {}, engine::Value(40.0f));
+    world.Hub().Send("CurrentAmmo", {}, engine::Value(8.0f));
+    EXPECT_EQ(ammo->clipCount->GetText(), "40");
+    EXPECT_EQ(ammo->bulletCount->GetText(), "8");
+    world.Hub().Send("Ammo", {}, engine::Value(-1.0f));
+    EXPECT_EQ(ammo->clipCount->GetText(), "0");
+    EXPECT_EQ(ammo->bulletCount->GetText(), "0");
+}
+
+// The weapon HUD on a real switch: the picture and the counts of the weapon drawn.
+TEST(WeaponHudOnRig, ShowsTheWeaponDrawn) {
+    weapon_test::Rig R;
+    R.StartGame(1);
+    R.Build();
+    R.inventory->SetAmmo("ammo_pistol", 45, false);
+    R.config->items.Find("pistol");
+    WeaponEventHandler* hud = nullptr;
+    {
+        engine::World::BuildScope build(R.world);
+        engine::Canvas* canvas = engine::UiTree::CreateCanvas(R.world, "HUD");
+        hud = canvas->GetEntity().AddComponent<WeaponEventHandler>();
+        hud->bulletCount = Label(R.world, "Bullets", &canvas->GetEntity());
+        hud->ammoCount = Label(R.world, "Ammo", &canvas->GetEntity());
+        hud->grenadeCount = Label(R.world, "Grenades", &canvas->GetEntity());
+    }
+    R.world.Step(kDt);
+    EXPECT_EQ(hud->grenadeCount->GetText(), "10");
+    R.manager->SelectAvailableWeapon();
+    ASSERT_TRUE(R.Settle());
+    EXPECT_EQ(hud->bulletCount->GetText(), "20");
+    EXPECT_EQ(hud->ammoCount->GetText(), "25");
+    ASSERT_EQ(hud->Weapons().size(), 1u);
+    EXPECT_EQ(hud->Weapons()[0]->Id(), "pistol");
+    EXPECT_EQ(hud->WeaponIndex(), 0);
+}
+
+// ---- The stand-alone bar's icon grid ----
+
+class WeaponBarViewTest : public ::testing::Test {
+protected:
+    WeaponBarViewTest() {
+        engine::World::BuildScope build(world);
+        engine::Canvas* canvas = engine::UiTree::CreateCanvas(world, "HUD");
+        engine::Entity* barEntity = engine::UiTree::CreateRect(world, "Bar", &canvas->GetEntity())->GetEntity().RefThis().Get();
+        bar = barEntity->AddComponent<WeaponSelectionBarUI>();
+        for (int c = 0; c < 10; ++c)
+            bar->columnTransforms.push_back(engine::UiTree::CreateRect(world, "Column" + std::to_string(c), barEntity)->GetEntity().RefThis());
+        engine::Entity* prefab = engine::UiTree::CreateRect(world, "IconTemplate", &canvas->GetEntity())->GetEntity().RefThis().Get();
+        WeaponIconController* icon = prefab->AddComponent<WeaponIconController>();
+        engine::Image* bg = prefab->AddComponent<engine::Image>();
+        icon->iconBackGround = bg;
+        icon->iconWeapon = engine::UiTree::Create<engine::Image>(world, "Weapon", prefab);
+        prefab->SetActive(false);
+        bar->weaponIconPrefab = prefab;
+        bar->weaponBackgroundSpriteDefault = "bg";
+        bar->weaponBackgroundSpriteSelected = "bg_on";
+        bar->weaponBackgroundColorSelected = glm::vec4(1, 0, 0, 1);
+        bar->weaponIconColorSelected = glm::vec4(0, 1, 0, 1);
+    }
+    bool Selected(int c, int r) const {
+        WeaponIconController* icon = bar->Icon(c, r);
+        return icon && icon->GetIconBackground()->overrideSprite == "bg_on" &&
+               icon->GetIconWeapon()->color == glm::vec4(0, 1, 0, 1);
+    }
+
+    engine::TestWorld world;
+    WeaponSelectionBarUI* bar = nullptr;
+};
+
+TEST_F(WeaponBarViewTest, IconsAreAddedSelectedAndReset) {
+    bar->Initialize();
+    bar->AddWeaponToColumn(0, "pistol");
+    bar->AddWeaponToColumn(0, "revolver");
+    bar->AddWeaponToColumn(3, "shotgun");
+    bar->AddWeaponToColumn(10, "nowhere");
+    bar->AddWeaponToColumn(-1, "nowhere");
+    EXPECT_EQ(bar->IconCount(0), 2);
+    EXPECT_EQ(bar->IconCount(3), 1);
+    EXPECT_EQ(bar->Icon(0, 1)->GetIconWeapon()->overrideSprite, "revolver");
+    EXPECT_EQ(bar->Icon(0, 1)->GetIconBackground()->overrideSprite, "bg");
+    EXPECT_EQ(bar->Icon(3, 0)->GetEntity().ParentEntity(), bar->columnTransforms[3].Get());
+
+    bar->SelectIcon(0, 1);
+    EXPECT_TRUE(Selected(0, 1));
+    bar->SelectIcon(3, 0);
+    EXPECT_TRUE(Selected(3, 0));
+    EXPECT_FALSE(Selected(0, 1));
+    // Invalid places, empty columns and the icon already selected change nothing.
+    for (auto [c, r] : std::vector<std::pair<int, int>>{{3, 0}, {5, 0}, {0, 2}, {-1, 0}, {10, 0}, {0, -1}}) {
+        bar->SelectIcon(c, r);
+        EXPECT_EQ(bar->currentSelectedIndex, glm::ivec2(3, 0)) << c << "," << r;
+        EXPECT_TRUE(Selected(3, 0));
+    }
+
+    bar->ResetColumn(0);
+    EXPECT_EQ(bar->IconCount(0), 0);
+    world.Step(kDt);
+    EXPECT_EQ(bar->columnTransforms[0]->GetTransform().ChildCount(), 0);
+    bar->ResetAll();
+    EXPECT_EQ(bar->IconCount(3), 0);
+    EXPECT_EQ(bar->currentSelectedIndex, glm::ivec2(-1, -1));
+    // A new icon in the reset place can be selected again.
+    bar->AddWeaponToColumn(3, "shotgun");
+    bar->SelectIcon(3, 0);
+    EXPECT_TRUE(Selected(3, 0));
+}
+
+}  // namespace
