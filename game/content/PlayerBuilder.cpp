@@ -165,6 +165,8 @@ VEZID::Inputs BuildTouchControls(engine::World& world, engine::Entity* canvas) {
 }  // namespace
 
 engine::Entity* BuildPlayerControls(engine::World& world) {
+    // The components see their editor-set values at creation, as in a scene build.
+    engine::World::BuildScope scope(world);
     engine::Canvas* canvas = engine::UiTree::CreateCanvas(world, PlayerNames::Canvas, glm::vec2(1920.0f, 1080.0f),
                                                           kControlsOrder);
     engine::Entity* root = &canvas->GetEntity();
@@ -179,6 +181,7 @@ engine::Entity* BuildPlayerControls(engine::World& world) {
 }
 
 engine::Entity* BuildPlayer(engine::World& world, const Arena& arena, const SceneData& data) {
+    engine::World::BuildScope scope(world);
     if (Velmora::GameManager* gm = Velmora::GameManager::instance()) gm->SetUseMouseInput(!data.options.touchControls);
 
     engine::Entity* player = world.CreateEntity(PlayerNames::Player);
