@@ -12,8 +12,8 @@ class AIStateMachine;
 
 class AIStateMachineLink : public engine::StateMachineBehaviour {
 public:
-    AIStateMachine* stateMachine() const { return _stateMachine.Get(); }
-    void setStateMachine(AIStateMachine* m) { _stateMachine = engine::Ref<AIStateMachine>(m); }
+    AIStateMachine* stateMachine() const;
+    void setStateMachine(AIStateMachine* m);
 
 protected:
     engine::Ref<AIStateMachine> _stateMachine;

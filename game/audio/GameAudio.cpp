@@ -8,6 +8,8 @@
 #include "engine/core/World.h"
 #include "game/audio/AudioAssets.h"
 #include "game/audio/AudioManager.h"
+#include "game/audio/AILayeredAudioSourcePlayer.h"
+#include "game/audio/AudioCollectionPlayer.h"
 #include "game/audio/AudioOnEnter.h"
 #include "game/audio/SoundList.h"
 #include "game/audio/audioFader.h"
@@ -36,6 +38,8 @@ std::shared_ptr<const Morvane::AudioAssets> LoadGameAudio(std::shared_ptr<const 
     if (errors) errors->insert(errors->end(), result.errors.begin(), result.errors.end());
     auto assets = std::make_shared<const Morvane::AudioAssets>(std::move(result.value));
     Morvane::AudioOnEnter::Register(assets);
+    Morvane::AILayeredAudioSourcePlayer::Register(assets);
+    Morvane::AudioCollectionPlayer::Register(assets);
     return assets;
 }
 
