@@ -111,6 +111,8 @@ void BuildWaveCounter(engine::World& world, engine::Entity* canvas) {
     engine::Image* handle = MakeImage(world, &track->GetEntity(), "Handle", glm::vec2(0.5f), glm::vec2(300.0f, 12.0f),
                                       glm::vec2(0.0f), kTouchButtonColor);
     handle->raycastTarget = false;
+    // The bar places the handle by its anchors alone.
+    handle->GetEntity().GetComponent<engine::UiRect>()->Stretch();
     bar->handleRect = handle->GetEntity().GetComponent<engine::UiRect>()->RefThis<engine::UiRect>();
     bar->SetSize(0.0f);
     wave->waveSlider = bar->RefThis<engine::ScrollBar>();
@@ -177,6 +179,7 @@ engine::Entity* BuildPlayerControls(engine::World& world) {
 
     VEZID::MobileInput* mobile = root->AddComponent<VEZID::MobileInput>();
     mobile->mobileInputs = inputs;
+    mobile->controlsRoot = engine::UiTree::Find(*root, PlayerNames::Controls)->RefThis();
     return root;
 }
 

@@ -16,6 +16,8 @@ class MobileInput : public engine::Component {
 public:
     // Editor-set.
     Inputs mobileInputs;
+    // The controls' common parent, shown only while they answer the facade (null: left as built).
+    engine::Ref<engine::Entity> controlsRoot;
 
     // The facade's answerer, made at program start with its defaults; it keeps only weak
     // handles to a scene's controls, so it outlives every scene safely.

@@ -59,13 +59,17 @@ void MouseLook::SetCursorLock(engine::World& world, bool value) {
     }
 }
 
+// Only the two edges write the cursor: between them whoever else manages it (the desktop's
+// play loop locks it while a level is played) is left alone.
 void MouseLook::UpdateCursorLock(engine::World& world) {
     if (!lockCursor) return;
-    if (Input::GetKeyUp(engine::Key::Escape))
+    if (Input::GetKeyUp(engine::Key::Escape)) {
         m_cursorIsLocked = false;
-    else if (Input::GetMouseButtonUp(0))
+        world.Module<engine::Cursor>().SetLocked(false);
+    } else if (Input::GetMouseButtonUp(0)) {
         m_cursorIsLocked = true;
-    world.Module<engine::Cursor>().SetLocked(m_cursorIsLocked);
+        world.Module<engine::Cursor>().SetLocked(true);
+    }
 }
 
 // The rotation is brought to w = 1, so its x part is tan(angle / 2) of the pitch about x.

@@ -35,7 +35,8 @@ public:
     void LookRotation(engine::Transform& character, engine::Transform& camera);
     // false unlocks and shows the cursor at once.
     void SetCursorLock(engine::World& world, bool value);
-    // Releasing Escape unlocks, releasing the left mouse button locks (only while lockCursor).
+    // Releasing Escape unlocks, releasing the left mouse button locks (only while lockCursor);
+    // nothing else touches the cursor.
     void UpdateCursorLock(engine::World& world);
 
     // A pitch rotation about x with its angle clamped to MinimumX..MaximumX.

@@ -57,9 +57,10 @@ public:
 
     void SetPause(bool flag);
     bool IsPaused() const { return isPaused; }
-    // Turns and walks the player: with mouse input, and always in plain 3D (only the AR
-    // device pose moves the view by itself).
-    bool DrivesPlayer() const { return useMouseInput || !isAR; }
+    // Turns and walks the player in plain 3D, from mouse and keys or the on-screen controls
+    // alike (the facade decides which). In AR the device pose alone moves the view: on the
+    // desktop's simulated room the mouse and keys already steer that pose.
+    bool DrivesPlayer() const { return !isAR; }
 
     engine::Camera* GetCamera() const;
     const glm::vec3& OriginalCameraPosition() const { return m_OriginalCameraPosition; }

@@ -13,7 +13,11 @@ namespace VEZID {
 
 void WaveUI::OnCreate() {
     waveSpawner = WaveSpawner::instance();
-    if (WaveSpawner* s = waveSpawner.Get()) m_TotalWaves = s->totalWaves();
+    WaveSpawner* s = waveSpawner.Get();
+    if (s) m_TotalWaves = s->totalWaves();
+    // A level without waves (the swarm of a Story day, Survival) has nothing to count.
+    if (engine::Text* t = waveCount.Get()) t->GetEntity().SetActive(s != nullptr);
+    if (engine::ScrollBar* bar = waveSlider.Get()) bar->GetEntity().SetActive(s != nullptr);
 }
 
 void WaveUI::OnEnabled() {

@@ -1,6 +1,7 @@
 // The HUD's wave counter: "{current}/{total}" and a bar of the current wave's progress, read
 // from the level's wave spawner every frame. It also listens for the spawner's wave changes
 // on the hub (type eventName, filter "OnWaveChanged") and writes the log line "WaveChanged".
+// Without a wave spawner at its creation the text and the bar are hidden.
 #pragma once
 
 #include <string>

@@ -8,6 +8,7 @@
 #include "engine/physics/Collider.h"
 #include "engine/physics/RaycastHit.h"
 #include "engine/physics/RigidBody.h"
+#include "engine/platform/Cursor.h"
 #include "engine/render/Camera.h"
 #include "game/content/ArenaBuilder.h"
 #include "game/content/PlayerBuilder.h"
@@ -225,6 +226,55 @@ TEST_F(FirstPersonTest, LayersOutsideTheMaskAndTriggersDoNotStopIt) {
     EXPECT_NEAR(Position().z, 5.0f, kEps);
 }
 
+TEST_F(FirstPersonTest, CursorLockFollowsEscapeAndTheLeftButtonAndIsOtherwiseLeftAlone) {
+    engine::Cursor& cursor = w.world.Module<engine::Cursor>();
+    controller->useMouseInput = true;
+    w.Step();  // start: mouse play asks for the lock
+    EXPECT_TRUE(controller->m_MouseLook.lockCursor);
+    // Someone else (the desktop's play loop) frees and takes it between the edges.
+    cursor.SetLocked(true);
+    w.Step(3);
+    EXPECT_TRUE(cursor.IsLocked());
+    cursor.SetLocked(false);
+    w.Step(3);
+    EXPECT_FALSE(cursor.IsLocked());
+
+    w.script.PressMouseButton(0);
+    w.Step();
+    w.script.ReleaseMouseButton(0);
+    w.Step();
+    EXPECT_TRUE(cursor.IsLocked());
+    EXPECT_TRUE(controller->m_MouseLook.CursorIsLocked());
+    w.script.PressKey(engine::Key::Escape);
+    w.Step();
+    w.script.ReleaseKey(engine::Key::Escape);
+    w.Step();
+    EXPECT_FALSE(cursor.IsLocked());
+
+    // Pausing frees it at once; paused, a click does not take it.
+    cursor.SetLocked(true);
+    controller->SetPause(true);
+    EXPECT_FALSE(cursor.IsLocked());
+    EXPECT_FALSE(controller->m_MouseLook.lockCursor);
+    w.script.PressMouseButton(0);
+    w.Step();
+    w.script.ReleaseMouseButton(0);
+    w.Step();
+    EXPECT_FALSE(cursor.IsLocked());
+    controller->SetPause(false);
+    EXPECT_TRUE(controller->m_MouseLook.lockCursor);
+
+    // Touch play never asks for it.
+    controller->useMouseInput = false;
+    controller->SetPause(false);
+    EXPECT_FALSE(controller->m_MouseLook.lockCursor);
+    w.script.PressMouseButton(0);
+    w.Step();
+    w.script.ReleaseMouseButton(0);
+    w.Step();
+    EXPECT_FALSE(cursor.IsLocked());
+}
+
 TEST_F(FirstPersonTest, InARTheDevicePoseMovesTheViewAndTheControllerStaysIdle) {
     controller->isAR = true;
     controller->useMouseInput = false;
@@ -235,8 +285,12 @@ TEST_F(FirstPersonTest, InARTheDevicePoseMovesTheViewAndTheControllerStaysIdle) 
     }
     EXPECT_EQ(Position(), glm::vec3(0.0f));
     EXPECT_NEAR(YawOf(player->GetTransform().Forward()), 0.0f, 1e-5f);
-    // Mouse input switched on drives it even in AR.
+    // With mouse input too: the simulated room's pose already follows mouse and keys.
     controller->useMouseInput = true;
+    w.Step(10);
+    EXPECT_EQ(Position(), glm::vec3(0.0f));
+    // Back in plain 3D it walks.
+    controller->isAR = false;
     w.Step(10);
     EXPECT_NEAR(Position().z, 1.0f, kEps);
 }
@@ -270,7 +324,9 @@ TEST(FirstPersonLevelTest, TheBuiltPlayerWalksTheYardToItsWall) {
     // Mouse play: the on-screen controls stay hidden.
     engine::Entity* canvas = w.world.Find(PlayerNames::Canvas);
     ASSERT_NE(canvas, nullptr);
+    EXPECT_FALSE(canvas->FindChild(PlayerNames::Controls)->ActiveSelf());
     EXPECT_FALSE(canvas->FindChild(PlayerNames::Controls)->FindChild(PlayerNames::LookPad)->ActiveSelf());
+    EXPECT_TRUE(canvas->FindChild(PlayerNames::Crosshair)->ActiveInHierarchy());
 
     const glm::vec3 start = player->GetTransform().Position();
     EXPECT_EQ(start, ArenaBuilder::PlayerStart());
@@ -281,6 +337,45 @@ TEST(FirstPersonLevelTest, TheBuiltPlayerWalksTheYardToItsWall) {
     const float wallFace = ArenaBuilder::kHalfSize;
     EXPECT_NEAR(player->GetTransform().Position().z, wallFace - PlayerBody::kRadius - controller->skinWidth, 0.03f);
     EXPECT_NEAR(player->GetTransform().Position().x, start.x, 1e-4f);
+}
+
+// The same level played with the on-screen controls: they show, the mouse plays a finger, and
+// the stick walks the player.
+TEST(FirstPersonLevelTest, WithTouchControlsTheStickWalksThePlayer) {
+    game_test::ServicesFixture services;
+    PlayerWorld w;
+    SceneOptions options;
+    options.autoPlayer = false;
+    options.touchControls = true;
+    RegisterScenes(w.world, options);
+    w.world.GetScenes().Load(SceneNames::Splash);
+    w.Step(2);
+    w.world.GetScenes().Load(SceneNames::LevelAR);
+    w.Step(2);
+
+    EXPECT_FALSE(Velmora::GameManager::UseMouseInput());
+    EXPECT_TRUE(VEZID::MobileInput::InputImpl.UseMobileInput);
+    EXPECT_TRUE(w.world.Module<engine::Cursor>().SimulatesTouches());
+    engine::Entity* canvas = w.world.Find(PlayerNames::Canvas);
+    ASSERT_NE(canvas, nullptr);
+    EXPECT_TRUE(canvas->FindChild(PlayerNames::Controls)->ActiveInHierarchy());
+    engine::Entity* player = w.world.FindWithTag("Player");
+    ASSERT_NE(player, nullptr);
+    VEZIDController* controller = player->GetComponent<VEZIDController>();
+    ASSERT_NE(controller, nullptr);
+    EXPECT_FALSE(controller->useMouseInput);
+    EXPECT_TRUE(controller->DrivesPlayer());
+
+    // Keys are not heard in touch play; the stick (bottom left) is.
+    const glm::vec3 start = player->GetTransform().Position();
+    w.script.PressKey(engine::Key::W);
+    w.Step(25);
+    EXPECT_NEAR(player->GetTransform().Position().z, start.z, 1e-4f);
+    w.script.ReleaseKey(engine::Key::W);
+    w.Ui().PointerDown(glm::vec2(260.0f, 260.0f), 0);
+    w.Ui().PointerMove(glm::vec2(260.0f, 380.0f), 0);
+    w.Step(50);
+    EXPECT_NEAR(player->GetTransform().Position().z, start.z + 5.0f, 1e-3f);
 }
 
 TEST(FollowCameraTest, KeepsItsStartingOffsetFromThePlayer) {

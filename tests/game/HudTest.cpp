@@ -56,6 +56,8 @@ TEST_F(HudTest, WaveCounterShowsOneOfTwoThenTwoOfTwo) {
     engine::ScrollBar* bar = Part<engine::ScrollBar>(PlayerNames::WaveSlider);
     ASSERT_NE(count, nullptr);
     ASSERT_NE(bar, nullptr);
+    EXPECT_TRUE(count->GetEntity().ActiveInHierarchy());
+    EXPECT_TRUE(bar->GetEntity().ActiveInHierarchy());
 
     spawner->StartSpawn();
     ww.Step();
@@ -87,9 +89,11 @@ TEST_F(HudTest, WaveCounterListensOnlyWhileEnabledAndOnlyToWaveChanges) {
     ui->SetEnabled(true);
     ww.world.Hub().Send(WaveSpawner::kWaveMessageType, WaveSpawner::kWaveChanged);
     EXPECT_EQ(log.Count("WaveChanged"), 2);
-    // Without a wave spawner the counter stays blank.
+    // Without a wave spawner the counter and its bar are hidden and stay blank.
     ww.Step();
     EXPECT_EQ(Part<engine::Text>(PlayerNames::WaveCount)->GetText(), "");
+    EXPECT_FALSE(Part<engine::Text>(PlayerNames::WaveCount)->GetEntity().ActiveSelf());
+    EXPECT_FALSE(Part<engine::ScrollBar>(PlayerNames::WaveSlider)->GetEntity().ActiveSelf());
 }
 
 TEST_F(HudTest, CrosshairStrokesComeBackEveryFrame) {

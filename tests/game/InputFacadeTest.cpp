@@ -232,6 +232,7 @@ TEST(InputFacadeTest, WithTheControlsAnsweringTheLookPadIsShownAndTheCursorPlays
     w.Step();
     EXPECT_TRUE(MobileInput::InputImpl.UseMobileInput);  // no game manager taking mouse input
     EXPECT_TRUE(engine::UiTree::Find(*canvas, PlayerNames::LookPad)->ActiveSelf());
+    EXPECT_TRUE(engine::UiTree::Find(*canvas, PlayerNames::Controls)->ActiveSelf());
     EXPECT_TRUE(w.world.Module<engine::Cursor>().SimulatesTouches());
 }
 
