@@ -30,7 +30,13 @@ void WaveUI::OnDisabled() { m_listener.Reset(); }
 void WaveUI::OnFrame() {
     const WaveSpawner* s = waveSpawner.Get();
     if (!s) return;
-    if (engine::Text* t = waveCount.Get()) t->SetText(fmt::format("{0}/{1}", s->CurrentIndex() + 1, m_TotalWaves));
+    // The text is rebuilt only when the count changes, so a steady frame allocates nothing.
+    const int shown = s->CurrentIndex() + 1;
+    if (shown != m_shownWave || m_TotalWaves != m_shownTotal) {
+        m_shownWave = shown;
+        m_shownTotal = m_TotalWaves;
+        if (engine::Text* t = waveCount.Get()) t->SetText(fmt::format("{0}/{1}", shown, m_TotalWaves));
+    }
     if (engine::ScrollBar* bar = waveSlider.Get()) bar->SetSize(s->waveProgress());
 }
 

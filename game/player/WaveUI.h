@@ -37,6 +37,8 @@ private:
     int m_TotalWaves = 0;
     engine::Ref<WaveSpawner> waveSpawner;
     engine::EventToken m_listener;
+    int m_shownWave = -1;
+    int m_shownTotal = -1;
 };
 
 }  // namespace VEZID
