@@ -19,6 +19,7 @@
 #include "game/audio/AudioAssets.h"
 #include "game/audio/GameAudio.h"
 #include "game/audio/SettingAudioManager.h"
+#include "game/content/ARBuilder.h"
 #include "game/content/ArenaBuilder.h"
 #include "game/content/ContentDir.h"
 #include "game/content/GameContent.h"
@@ -376,6 +377,7 @@ void BuildLevel(engine::World& world, const SceneData& data) {
     Screens::BuildCompassDirections(world);
 
     BuildPlayer(world, arena, data);
+    BuildARSession(world, arena, data);
 
     const Morvane::AudioAssets::SoundListPtr loops = data.audio ? data.audio->FindSoundList(kLevelMusic) : nullptr;
     if (loops)

@@ -1,0 +1,28 @@
+// Gives the camera on its object the projection of each AR camera frame, so the drawn world
+// lines up with the camera image. Listens to the camera manager while enabled.
+#pragma once
+
+#include "engine/ar/ARManagers.h"
+#include "engine/core/Component.h"
+#include "engine/core/Event.h"
+#include "engine/core/Ref.h"
+#include "engine/render/Camera.h"
+
+class ARCameraHandler : public engine::Component {
+public:
+    ARCameraHandler() = default;
+    ARCameraHandler(const ARCameraHandler& o) : engine::Component(o), m_CameraManager(o.m_CameraManager) {}
+
+    engine::Ref<engine::ARCameraManager> m_CameraManager;  // editor-set
+    engine::Ref<engine::Camera> m_Camera;                  // the camera on this object, taken at creation
+
+    void OnCreate() override;
+    void OnEnabled() override;
+    void OnDisabled() override;
+
+    // With a projection matrix in the frame, the camera takes it; otherwise it keeps its own.
+    void OnCameraFrameReceived(const engine::ARCameraFrame& frame);
+
+private:
+    engine::EventToken m_frameToken;
+};

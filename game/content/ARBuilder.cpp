@@ -1,0 +1,131 @@
+// The level's AR session objects.
+#include "game/content/ARBuilder.h"
+
+#include <memory>
+
+#include "engine/ar/ARManagers.h"
+#include "engine/ar/ARSession.h"
+#include "engine/ar/ARSessionComponent.h"
+#include "engine/ar/SimulatedARSession.h"
+#include "engine/core/Entity.h"
+#include "engine/core/Log.h"
+#include "engine/core/World.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Material.h"
+#include "engine/render/Mesh.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/Renderer.h"
+#include "game/ar/ARCameraHandler.h"
+#include "game/ar/AREnvironmentHandler.h"
+#include "game/ar/ARHandler.h"
+#include "game/ar/ARPlaneVisualizer.h"
+#include "game/ar/ScanLine.h"
+#include "game/content/ArenaBuilder.h"
+#include "game/content/SceneData.h"
+#include "game/core/GameManager.h"
+
+namespace {
+
+// Detected planes are drawn a couple of centimetres above themselves, so the floor's stays
+// visible over the arena's ground lying on the same floor.
+constexpr float kPlaneLift = 0.02f;
+
+// What every plane object gets: a translucent surface sized by the visualizer (a 2 x 2 mesh,
+// so scaling by the half extents covers the plane) and the visualizer.
+void AddPlaneVisual(engine::Entity& e, const std::shared_ptr<engine::Mesh>& mesh,
+                    const std::shared_ptr<engine::Material>& material) {
+    e.AddComponent<engine::MeshRenderer>(mesh, material)->SetEnabled(false);
+    e.AddComponent<ARPlaneVisualizer>();
+}
+
+std::shared_ptr<engine::Mesh> PlaneMesh() {
+    std::shared_ptr<engine::Mesh> m = engine::Mesh::Plane(glm::vec2(2.0f), 8);
+    for (glm::vec3& p : m->positions) p.y += kPlaneLift;
+    m->name = "ARPlane";
+    m->MarkChanged();
+    return m;
+}
+
+std::shared_ptr<engine::Material> PlaneMaterial() {
+    auto m = engine::Material::Create("Unlit", glm::vec4(0.25f, 0.85f, 1.0f, 0.28f));
+    m->name = "ARPlane";
+    m->blend = engine::BlendMode::AlphaBlend;
+    m->doubleSided = true;
+    return m;
+}
+
+engine::Entity* BuildScanLine(engine::World& world, engine::Camera& camera) {
+    engine::Entity* e = world.CreateEntity("ScanLine", &camera.GetEntity());
+    auto material = engine::Material::Create("Unlit", glm::vec4(0.35f, 1.0f, 0.55f, 0.6f));
+    material->name = "ScanLine";
+    material->blend = engine::BlendMode::Additive;
+    material->doubleSided = true;
+    material->renderQueue = 100;  // over the other transparent things
+    e->AddComponent<engine::MeshRenderer>(engine::Mesh::Quad(glm::vec2(1.0f)), material);
+    e->AddComponent<ScanLine>()->m_Camera = &camera;
+    return e;
+}
+
+}  // namespace
+
+engine::SimulatedARConfig LevelSimulatedARConfig() {
+    engine::SimulatedARConfig c;
+    // The arena's ground lies on the room's floor; the table stands a few steps ahead.
+    c.room.floorY = 0.0f;
+    c.room.tableCenter = glm::vec3(1.2f, 0.0f, 3.5f);
+    return c;
+}
+
+ARSessionObjects BuildARSession(engine::World& world, const Arena& arena, const SceneData& data) {
+    ARSessionObjects out;
+    engine::ARSession& session = world.Module<engine::ARSession>();
+    if (data.options.arSim) session.SetBackend(std::make_unique<engine::SimulatedARSession>(LevelSimulatedARConfig()));
+
+    out.session = world.CreateEntity("ARSession");
+    out.session->AddComponent<engine::ARSessionComponent>();
+
+    out.origin = world.CreateEntity("ARSessionOrigin");
+    engine::ARPlaneManager* planes = out.origin->AddComponent<engine::ARPlaneManager>();
+    auto mesh = PlaneMesh();
+    auto material = PlaneMaterial();
+    planes->planePrefab = [mesh, material](engine::Entity& e) { AddPlaneVisual(e, mesh, material); };
+    out.origin->AddComponent<engine::ARAnchorManager>();
+    engine::ARCameraManager* cameraManager = out.origin->AddComponent<engine::ARCameraManager>();
+    // The drawn room stands in for the camera image; without a renderer nothing is built.
+    if (data.options.arSim && world.FindModule<engine::Renderer>())
+        LevelSimulatedARConfig().room.BuildVisual(world, out.origin);
+
+    out.environment = world.CreateEntity("AREnvironment");
+    AREnvironmentHandler* env = out.environment->AddComponent<AREnvironmentHandler>();
+    env->refrenceAxis = arena.root;
+
+    const bool isAR = Velmora::GameManager::IsAR();
+    engine::Camera* camera = nullptr;
+    if (engine::Entity* player = world.FindWithTag("Player")) {
+        camera = player->GetComponentInChildren<engine::Camera>(true);
+        ARHandler* pose = player->AddComponent<ARHandler>();
+        pose->m_Camera = camera;
+        pose->m_CameraManager = cameraManager;
+        pose->SetEnabled(isAR);  // the player's pose follows the device only in AR
+    }
+    if (camera) {
+        camera->GetEntity().AddComponent<ARCameraHandler>()->m_CameraManager = cameraManager;
+        out.scanLine = BuildScanLine(world, *camera);
+        out.scanLine->SetActive(isAR);
+    } else {
+        engine::Log::Info("[LevelAR] the player has no camera: no AR projection or scan line");
+    }
+
+    // The session objects belong to the game manager, which runs plain 3D mode without them.
+    if (Velmora::GameManager* gm = Velmora::GameManager::instance()) {
+        if (!gm->ARSession) {
+            gm->ARSession = out.session;
+            gm->ARSessionOrigin = out.origin;
+        }
+    }
+    if (!isAR) {
+        out.session->SetActive(false);
+        out.origin->SetActive(false);
+    }
+    return out;
+}
