@@ -254,6 +254,27 @@ def stand_up(side):
     }
 
 
+def rise():
+    """Rising from the ground: crouched low with the hands pushing off, then up to standing."""
+    length = 3.0
+    return {
+        "name": "zombie_rise", "rig": "humanoid", "length": length, "loop": False,
+        "bones": {
+            "Hips": {"position": [[0, 0, 0.35, 0], [1.0, 0, 0.45, 0], [2.0, 0, 0.75, 0], [3.0, 0, 0.95, 0]],
+                     "rotation": [[0, 45, 0, 0], [1.0, 40, 0, 0], [2.0, 20, 0, 0], [3.0, 0, 0, 0]]},
+            "Spine": rot([0, 35, 0, 0], [1.0, 30, 0, 0], [2.0, 20, 0, 0], [3.0, 8, 0, 0]),
+            "Chest": rot([0, 20, 0, 0], [1.5, 15, 0, 0], [3.0, 4, 0, 0]),
+            "Head": rot([0, 30, 0, 0], [1.2, -10, 10, 0], [2.2, -25, -10, 0], [3.0, -5, 0, 0]),
+            "LeftUpperLeg": rot([0, -110, 0, 8], [1.0, -100, 0, 8], [2.0, -60, 0, 5], [3.0, -4, 0, 3]),
+            "LeftLowerLeg": rot([0, 130, 0, 0], [1.0, 120, 0, 0], [2.0, 70, 0, 0], [3.0, 8, 0, 0]),
+            "RightUpperLeg": rot([0, -110, 0, -8], [1.0, -100, 0, -8], [2.0, -55, 0, -5], [3.0, 2, 0, -3]),
+            "RightLowerLeg": rot([0, 130, 0, 0], [1.0, 120, 0, 0], [2.0, 65, 0, 0], [3.0, 5, 0, 0]),
+            "LeftUpperArm": rot([0, 60, 10, 70], [1.0, 40, 40, 50], [2.0, 20, 70, 30], [3.0, 10, 75, 20]),
+            "RightUpperArm": rot([0, 60, -10, -70], [1.0, 40, -40, -50], [2.0, 20, -70, -30], [3.0, 10, -75, -20]),
+        },
+    }
+
+
 def scream():
     length = 2.0
     return {
@@ -373,7 +394,7 @@ def main():
         locomotion("zombie_run", 0.6, 3.6, thigh=45, knee=95, lean=25, bob=0.06, arm_swing=25),
         attack("Right"), attack("Left"), feed(),
         hit("front"), hit("back"), hit("left"), hit("right"),
-        crawl(), stand_up("front"), stand_up("back"), scream(), death(), limp_legs(), arm_hang(),
+        crawl(), stand_up("front"), stand_up("back"), rise(), scream(), death(), limp_legs(), arm_hang(),
     ] + weapon_clips() + ui_clips()
     for c in clips:
         write_clip(c)

@@ -1,0 +1,268 @@
+// The zombie template: skeleton, ragdoll bodies and joints, triggers, agent, animator, sound,
+// health, brain and handler.
+#include "game/content/ZombieTemplate.h"
+
+#include <glm/vec3.hpp>
+
+#include <mutex>
+
+#include "engine/animation/AnimationLibrary.h"
+#include "engine/animation/AnimationSystem.h"
+#include "engine/animation/Animator.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/core/Entity.h"
+#include "engine/core/Log.h"
+#include "engine/core/World.h"
+#include "engine/navigation/NavAgent.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Joint.h"
+#include "engine/physics/Physics.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/RigidBody.h"
+#include "engine/scene/Templates.h"
+#include "game/ai/AIDamageTrigger.h"
+#include "game/ai/AISensor.h"
+#include "game/ai/AIStateMachine.h"
+#include "game/ai/LayerEnabler.h"
+#include "game/content/ContentDir.h"
+#include "game/content/HumanoidVisual.h"
+#include "game/core/PhysicsLayer.h"
+#include "game/damage/SkinnedDecalSystem.h"
+#include "game/enemies/ZombieHandler.h"
+#include "game/player/Health.h"
+
+namespace VEZID {
+namespace {
+
+using engine::HumanBodyBones;
+
+enum class Shape { Box, Sphere, CapsuleX, CapsuleY };
+enum class JointKind { None, Cone, Hinge };
+
+// One bone's piece of the body. Bones with a mass carry a rigid body of their own; the others
+// (neck, hands, feet) add their collider to the nearest body above them.
+struct BonePiece {
+    HumanBodyBones bone;
+    const char* tag;
+    float mass;  // 0: no body of its own
+    Shape shape;
+    glm::vec3 size;  // box: edges; sphere: x = radius; capsule: x = radius, y = height
+    glm::vec3 center;
+    JointKind joint;
+    glm::vec3 axis;      // twist (cone) or hinge axis, local to the bone
+    float limitA;        // cone: swing; hinge: low
+    float limitB;        // cone: twist; hinge: high
+};
+
+// Sizes follow the standard humanoid's bind pose (arms out along X, legs down along -Y).
+constexpr BonePiece kPieces[] = {
+    {HumanBodyBones::Hips, "Body", 12.0f, Shape::Box, {0.32f, 0.20f, 0.22f}, {0.0f, 0.02f, 0.0f}, JointKind::None, {}, 0, 0},
+    {HumanBodyBones::Spine, "Body", 8.0f, Shape::Box, {0.30f, 0.20f, 0.20f}, {0.0f, 0.10f, 0.0f}, JointKind::Cone, {0, 1, 0}, 0.35f, 0.25f},
+    {HumanBodyBones::Chest, "Body", 10.0f, Shape::Box, {0.36f, 0.24f, 0.22f}, {0.0f, 0.11f, 0.0f}, JointKind::Cone, {0, 1, 0}, 0.35f, 0.25f},
+    {HumanBodyBones::Neck, "Body", 0.0f, Shape::CapsuleY, {0.05f, 0.12f, 0}, {0.0f, 0.05f, 0.0f}, JointKind::None, {}, 0, 0},
+    {HumanBodyBones::Head, "Head", 4.5f, Shape::Sphere, {0.11f, 0, 0}, {0.0f, 0.09f, 0.02f}, JointKind::Cone, {0, 1, 0}, 0.6f, 0.5f},
+    {HumanBodyBones::LeftUpperArm, "Body", 2.0f, Shape::CapsuleX, {0.05f, 0.30f, 0}, {-0.14f, 0.0f, 0.0f}, JointKind::Cone, {-1, 0, 0}, 1.2f, 0.5f},
+    {HumanBodyBones::LeftLowerArm, "Body", 1.5f, Shape::CapsuleX, {0.045f, 0.26f, 0}, {-0.125f, 0.0f, 0.0f}, JointKind::Hinge, {0, 1, 0}, -2.2f, 0.1f},
+    {HumanBodyBones::LeftHand, "Body", 0.0f, Shape::Box, {0.10f, 0.04f, 0.08f}, {-0.05f, 0.0f, 0.0f}, JointKind::None, {}, 0, 0},
+    {HumanBodyBones::RightUpperArm, "Body", 2.0f, Shape::CapsuleX, {0.05f, 0.30f, 0}, {0.14f, 0.0f, 0.0f}, JointKind::Cone, {1, 0, 0}, 1.2f, 0.5f},
+    {HumanBodyBones::RightLowerArm, "Body", 1.5f, Shape::CapsuleX, {0.045f, 0.26f, 0}, {0.125f, 0.0f, 0.0f}, JointKind::Hinge, {0, 1, 0}, -0.1f, 2.2f},
+    {HumanBodyBones::RightHand, "Body", 0.0f, Shape::Box, {0.10f, 0.04f, 0.08f}, {0.05f, 0.0f, 0.0f}, JointKind::None, {}, 0, 0},
+    {HumanBodyBones::LeftUpperLeg, "Leg", 7.0f, Shape::CapsuleY, {0.075f, 0.44f, 0}, {0.0f, -0.21f, 0.0f}, JointKind::Cone, {0, -1, 0}, 0.8f, 0.3f},
+    {HumanBodyBones::LeftLowerLeg, "Leg", 4.0f, Shape::CapsuleY, {0.055f, 0.40f, 0}, {0.0f, -0.20f, 0.0f}, JointKind::Hinge, {1, 0, 0}, -2.2f, 0.05f},
+    {HumanBodyBones::LeftFoot, "Leg", 0.0f, Shape::Box, {0.10f, 0.06f, 0.22f}, {0.0f, -0.04f, 0.06f}, JointKind::None, {}, 0, 0},
+    {HumanBodyBones::RightUpperLeg, "Leg", 7.0f, Shape::CapsuleY, {0.075f, 0.44f, 0}, {0.0f, -0.21f, 0.0f}, JointKind::Cone, {0, -1, 0}, 0.8f, 0.3f},
+    {HumanBodyBones::RightLowerLeg, "Leg", 4.0f, Shape::CapsuleY, {0.055f, 0.40f, 0}, {0.0f, -0.20f, 0.0f}, JointKind::Hinge, {1, 0, 0}, -2.2f, 0.05f},
+    {HumanBodyBones::RightFoot, "Leg", 0.0f, Shape::Box, {0.10f, 0.06f, 0.22f}, {0.0f, -0.04f, 0.06f}, JointKind::None, {}, 0, 0},
+};
+
+// Per variant: overall size and walking pace.
+struct Variant {
+    float scale;
+    float speed;
+};
+constexpr Variant kVariants[ZombieTemplate::kVariantCount] = {{1.0f, 1.0f}, {0.94f, 1.1f}, {1.06f, 0.9f}};
+
+void AddPiece(engine::Entity& bone, const BonePiece& p) {
+    bone.SetLayer(PhysicsLayer::ENEMY);
+    bone.SetTag(p.tag);
+    switch (p.shape) {
+        case Shape::Box: bone.AddComponent<engine::BoxCollider>(p.size, p.center); break;
+        case Shape::Sphere: bone.AddComponent<engine::SphereCollider>(p.size.x, p.center); break;
+        case Shape::CapsuleX:
+            bone.AddComponent<engine::CapsuleCollider>(p.size.x, p.size.y, engine::CapsuleCollider::X, p.center);
+            break;
+        case Shape::CapsuleY:
+            bone.AddComponent<engine::CapsuleCollider>(p.size.x, p.size.y, engine::CapsuleCollider::Y, p.center);
+            break;
+    }
+    if (p.mass <= 0.0f) return;
+    engine::RigidBody* body = bone.AddComponent<engine::RigidBody>();
+    body->SetMass(p.mass);
+    body->SetIsKinematic(true);  // animated until a ragdoll lets it go
+    body->SetAngularDrag(0.6f);
+    body->SetDrag(0.05f);
+    switch (p.joint) {
+        case JointKind::None: break;
+        case JointKind::Cone: {
+            engine::ConeTwistJoint* j = bone.AddComponent<engine::ConeTwistJoint>();
+            j->axis = p.axis;
+            j->swingAxis = glm::vec3(0.0f, 0.0f, 1.0f);
+            if (p.axis.z != 0.0f) j->swingAxis = glm::vec3(0.0f, 1.0f, 0.0f);
+            j->swingLimit1 = p.limitA;
+            j->swingLimit2 = p.limitA;
+            j->twistLimit = p.limitB;
+            break;
+        }
+        case JointKind::Hinge: {
+            engine::HingeJoint* j = bone.AddComponent<engine::HingeJoint>();
+            j->axis = p.axis;
+            j->lowLimit = p.limitA;
+            j->highLimit = p.limitB;
+            break;
+        }
+    }
+}
+
+// A trigger sphere on its own child entity of `parent`, on the zombie's entity layer.
+engine::SphereCollider* AddTriggerSphere(engine::World& world, engine::Entity& parent, const char* name, float radius,
+                                         const glm::vec3& localPosition) {
+    engine::Entity* e = world.CreateEntity(name, &parent);
+    e->SetLayer(ZombieTemplate::kEntityLayer);
+    e->GetTransform().SetLocalPosition(localPosition);
+    engine::SphereCollider* sphere = e->AddComponent<engine::SphereCollider>(radius);
+    sphere->SetIsTrigger(true);
+    return sphere;
+}
+
+void AddHandTrigger(engine::World& world, engine::Entity* hand, const char* name, const char* parameter) {
+    if (!hand) return;
+    const float side = hand->Name() == "LeftHand" ? -1.0f : 1.0f;
+    engine::SphereCollider* s = AddTriggerSphere(world, *hand, name, 0.15f, glm::vec3(side * 0.06f, 0.0f, 0.0f));
+    Morvane::AIDamageTrigger* t = s->GetEntity().AddComponent<Morvane::AIDamageTrigger>();
+    t->_parameter = parameter;
+    t->_damageAmount = ZombieTemplate::kHandDamage;
+}
+
+std::shared_ptr<const engine::AnimatorController> LoadController() {
+    // The controller's state links are made by name when an animator binds it.
+    Morvane::RegisterAIStateMachineLinks();
+    auto library = std::make_shared<engine::AnimationLibrary>();
+    const std::string folder = ContentDir() + "/animation";
+    library->LoadFolder(folder);
+    std::shared_ptr<const engine::AnimatorController> c = library->FindController(ZombieTemplate::kControllerName);
+    if (!c) engine::Log::Error("[ZombieTemplate] no \"{}\" controller under {}", ZombieTemplate::kControllerName, folder);
+    return c;
+}
+
+}  // namespace
+
+void ZombieTemplate::ConfigureLayers(engine::World& world) {
+    engine::PhysicsWorld& physics = engine::Physics::Of(world);
+    physics.SetLayerName(PhysicsLayer::ENEMY, "Enemy");
+    physics.SetLayerName(PhysicsLayer::PLAYER, "Player");
+    physics.SetLayerName(kEntityLayer, kEntityLayerName);
+    physics.SetLayerCollision(kEntityLayer, PhysicsLayer::ENEMY, false);
+}
+
+std::shared_ptr<const engine::AnimatorController> ZombieTemplate::Controller() {
+    static std::mutex lock;
+    static std::shared_ptr<const engine::AnimatorController> controller;
+    static bool tried = false;
+    std::lock_guard<std::mutex> guard(lock);
+    if (!tried) {
+        tried = true;
+        controller = LoadController();
+    }
+    return controller;
+}
+
+engine::BoneEntityTable ZombieTemplate::Bones(engine::Entity& zombie) {
+    engine::BoneEntityTable table{};
+    for (int i = 0; i < engine::kHumanBoneCount; ++i) {
+        const std::string_view name = engine::HumanoidSkeleton::BoneName(static_cast<HumanBodyBones>(i));
+        if (engine::Entity* e = zombie.FindChild(name)) table[static_cast<size_t>(i)] = e->RefThis();
+    }
+    return table;
+}
+
+engine::Entity* ZombieTemplate::Build(engine::World& world, const std::string& name, int variant, int look) {
+    const int v = ((variant % kVariantCount) + kVariantCount) % kVariantCount;
+    ConfigureLayers(world);
+
+    engine::Entity* root = world.CreateEntity(name);
+    root->SetTag("AI Entity");
+    root->SetLayer(kEntityLayer);
+    root->GetTransform().SetLocalScale(glm::vec3(kVariants[v].scale));
+
+    // Skeleton, looks and ragdoll.
+    const engine::BoneEntityTable bones = engine::BuildSkeletonEntities(world, root);
+    BuildHumanoidVisual(world, bones, look < 0 ? v : look);
+    for (const BonePiece& p : kPieces)
+        if (engine::Entity* bone = bones[static_cast<size_t>(p.bone)].Get()) AddPiece(*bone, p);
+    // The bones without a piece of their own still belong to the body for casts and layers.
+    for (const engine::Ref<engine::Entity>& b : bones)
+        if (engine::Entity* bone = b.Get(); bone && bone->Layer() != PhysicsLayer::ENEMY) {
+            bone->SetLayer(PhysicsLayer::ENEMY);
+            bone->SetTag("Body");
+        }
+
+    // The main body: a kinematic capsule the agent carries, and the triggers on it.
+    engine::RigidBody* rootBody = root->AddComponent<engine::RigidBody>();
+    rootBody->SetIsKinematic(true);
+    rootBody->SetUseGravity(false);
+    root->AddComponent<engine::CapsuleCollider>(0.3f, 1.8f, engine::CapsuleCollider::Y, glm::vec3(0.0f, 0.9f, 0.0f));
+    engine::SphereCollider* sensor = AddTriggerSphere(world, *root, "Sensor", kSensorRadius, glm::vec3(0.0f, 1.5f, 0.0f));
+    sensor->GetEntity().AddComponent<Morvane::AISensor>();
+    engine::SphereCollider* target = AddTriggerSphere(world, *root, "Target Trigger", 1.0f, glm::vec3(0.0f));
+    // Its own body, so it can sit on the target while the zombie walks.
+    engine::RigidBody* targetBody = target->GetEntity().AddComponent<engine::RigidBody>();
+    targetBody->SetIsKinematic(true);
+    targetBody->SetUseGravity(false);
+    target->SetEnabled(false);
+    AddHandTrigger(world, bones[static_cast<size_t>(HumanBodyBones::LeftHand)].Get(), "Left Hand Trigger", "LeftHand");
+    AddHandTrigger(world, bones[static_cast<size_t>(HumanBodyBones::RightHand)].Get(), "Right Hand Trigger",
+                   "RightHand");
+
+    engine::NavAgent* nav = root->AddComponent<engine::NavAgent>();
+    nav->speed = kWalkSpeed * kVariants[v].speed;
+    nav->radius = kAgentRadius;
+    nav->height = 1.8f;
+    nav->angularSpeed = 120.0f;
+    nav->acceleration = 8.0f;
+    nav->stoppingDistance = 0.5f;
+
+    engine::Animator* animator = root->AddComponent<engine::Animator>();
+    animator->controller = Controller();
+    animator->speed = kVariants[v].speed;
+
+    engine::AudioSource* audio = root->AddComponent<engine::AudioSource>();
+    audio->spatialBlend = 1.0f;
+    audio->mixerGroup = "Zombies";
+    audio->minDistance = 1.0f;
+    audio->maxDistance = 20.0f;
+
+    Health* health = root->AddComponent<Health>();
+    health->m_HealthValue.m_Value = kHealth;
+    health->m_HealthValue.m_MaxValue = kHealth;
+    health->m_HealthValue.m_MinValue = 0.0f;
+
+    root->AddComponent<SkinnedDecalSystem>();
+    ZombieHandler* handler = root->AddComponent<ZombieHandler>();
+    DecalKind splat;
+    DecalKind smear;
+    smear.randomSizeRange = glm::vec2(0.12f, 0.3f);
+    smear.color = glm::vec4(0.30f, 0.01f, 0.01f, 0.85f);
+    handler->skinnedDecal = {splat, smear};
+    return root;
+}
+
+void ZombieTemplate::Register(engine::Templates& templates, const std::string& name, int variant) {
+    auto nextLook = std::make_shared<int>(variant);
+    templates.Register(name, [name, variant, nextLook](engine::World& world) {
+        const int look = *nextLook;
+        *nextLook += kVariantCount;
+        return Build(world, name, variant, look);
+    });
+}
+
+}  // namespace VEZID

@@ -1,0 +1,76 @@
+// DebugHitRay: one hit along the crosshair ray per key press.
+#include "game/damage/DebugHitRay.h"
+
+#include <fmt/format.h>
+
+#include <optional>
+
+#include "engine/core/Entity.h"
+#include "engine/core/Transform.h"
+#include "engine/core/World.h"
+#include "engine/input/Input.h"
+#include "engine/physics/Physics.h"
+#include "engine/physics/RaycastHit.h"
+#include "engine/physics/RigidBody.h"
+#include "engine/render/Camera.h"
+#include "game/core/Dispatcher.h"
+#include "game/core/GameManager.h"
+#include "game/core/PhysicsLayer.h"
+#include "game/damage/HitRouting.h"
+
+namespace VEZID {
+
+DebugHitRay::DebugHitRay(const DebugHitRay& o)
+    : engine::Component(o),
+      key(o.key),
+      hardModifier(o.hardModifier),
+      eye(o.eye),
+      damage(o.damage),
+      force(o.force),
+      hardForce(o.hardForce),
+      range(o.range) {}
+
+engine::Entity* DebugHitRay::Eye() const {
+    if (engine::Entity* e = eye.Get()) return e;
+    if (engine::Camera* cam = engine::Camera::Main(GetWorld())) return &cam->GetEntity();
+    return nullptr;
+}
+
+Dispatcher* DebugHitRay::Shooter() const {
+    if (!Velmora::GameManager::instance()) return nullptr;
+    engine::Entity* player = Velmora::GameManager::Player();
+    return player ? player->GetComponent<Dispatcher>() : nullptr;
+}
+
+void DebugHitRay::OnFrame() {
+    const engine::Input& input = GetWorld().Module<engine::Input>();
+    if (input.GetKeyDown(key)) Fire(input.GetKey(hardModifier));
+}
+
+bool DebugHitRay::Fire(bool hard) {
+    engine::Entity* from = Eye();
+    if (!from) {
+        m_lastHit = "no eye (camera) to cast from";
+        return false;
+    }
+    const engine::Transform& t = from->GetTransform();
+    const glm::vec3 origin = t.Position();
+    const glm::vec3 direction = t.Forward();
+    std::optional<engine::RaycastHit> hit =
+        engine::Physics::Raycast(GetWorld(), origin, direction, range, engine::LayerBit(PhysicsLayer::ENEMY),
+                                 engine::QueryTriggers::Ignore);
+    if (!hit || !hit->entity) {
+        m_lastHit = "missed";
+        return false;
+    }
+    const glm::vec3 push = direction * (hard ? hardForce : force);
+    HitRouting::RouteBulletHit(*hit, Shooter(), damage, damage, push, origin, t.Rotation(), direction);
+    ++m_hits;
+    const engine::Entity* root = hit->entity->Root();
+    const std::string part = hit->rigidbody ? hit->rigidbody->GetEntity().Tag() : hit->entity->Tag();
+    m_lastHit = fmt::format("{} {} {} ({}) {:.0f} dmg", hard ? "hard hit" : "hit", root ? root->Name() : "?",
+                            hit->entity->Name(), part, damage);
+    return true;
+}
+
+}  // namespace VEZID

@@ -1,0 +1,115 @@
+// bodypart: limb budgets, the hit reaction, going limp and severing.
+#include "game/damage/bodypart.h"
+
+#include <vector>
+
+#include "engine/animation/Animator.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/core/Entity.h"
+#include "engine/core/Log.h"
+#include "engine/core/Receivers.h"
+#include "engine/core/Value.h"
+#include "engine/core/World.h"
+#include "engine/navigation/NavAgent.h"
+#include "engine/physics/Joint.h"
+#include "engine/physics/RigidBody.h"
+
+namespace {
+
+constexpr float kHitReactionSeconds = 0.5f;
+
+engine::Animator* AnimatorOf(engine::Entity* e) { return e ? e->GetComponent<engine::Animator>() : nullptr; }
+
+}  // namespace
+
+bodypart::bodypart(const bodypart& o)
+    : engine::Component(o),
+      root(o.root),
+      gibmesh(o.gibmesh),
+      limb(o.limb),
+      limb2(o.limb2),
+      dismember(o.dismember),
+      dismemberparent(o.dismemberparent),
+      hitpoints(o.hitpoints),
+      hitpointsbeforedismember(o.hitpointsbeforedismember),
+      hitvector(o.hitvector),
+      hitpoint(o.hitpoint),
+      randomvalue(o.randomvalue) {}
+
+void bodypart::DeclareReceivers(engine::Receivers<bodypart>& r) { r.Add("Damage", &bodypart::DamageMessage); }
+
+void bodypart::DamageMessage(const engine::Value& v) { Damage(v.AsFloat()); }
+
+void bodypart::OnStart() { startposition = GetTransform().LocalPosition(); }
+
+void bodypart::Damage(float damage) {
+    hitpoints -= damage;
+    hitpointsbeforedismember -= damage;
+    if (AnimatorOf(root.Get())) StartRoutine(hitanim());
+}
+
+engine::Routine bodypart::hitanim() {
+    engine::Animator* animator = AnimatorOf(root.Get());
+    if (!animator) co_return;
+    // An empty list has nothing to draw: the reaction plays with the variant left as it is.
+    if (!randomvalue.empty()) {
+        const int i = GetWorld().GetRandom().Range(0, static_cast<int>(randomvalue.size()));
+        animator->SetFloat("randomhit", static_cast<float>(randomvalue[static_cast<size_t>(i)]));
+    }
+    animator->SetBool("hit", true);
+    co_await engine::Seconds(kHitReactionSeconds);
+    // The animator may have gone with a ragdoll in the meantime.
+    if (engine::Animator* still = AnimatorOf(root.Get())) still->SetBool("hit", false);
+}
+
+void bodypart::OnFrame() {
+    if (diddestroy || hitpoints > 0.0f) return;
+    GoLimp();
+    if (!dismember || hitpointsbeforedismember > 0.0f) return;
+    Sever();
+}
+
+void bodypart::GoLimp() {
+    engine::World& world = GetWorld();
+    if (engine::Entity* r = root.Get()) {
+        if (engine::NavAgent* nav = r->GetComponent<engine::NavAgent>()) world.Destroy(nav);
+        if (engine::Animator* animator = r->GetComponent<engine::Animator>()) world.Destroy(animator);
+        std::vector<engine::RigidBody*> bodies;
+        r->GetComponentsInChildren<engine::RigidBody>(bodies, true);
+        for (engine::RigidBody* b : bodies) b->SetIsKinematic(false);
+    }
+    if (engine::AudioSource* source = GetComponent<engine::AudioSource>()) world.Destroy(source);
+    if (engine::RigidBody* own = GetComponent<engine::RigidBody>())
+        own->AddForceAtPosition(hitvector, hitpoint, engine::ForceMode::Force);
+}
+
+void bodypart::Sever() {
+    engine::World& world = GetWorld();
+    if (engine::Entity* stump = gibmesh.Get()) stump->SetActive(true);
+    engine::Transform& t = GetTransform();
+    if (engine::Entity* source = limb.Get()) {
+        // A limb without children is a single segment: one copy, whatever limb2 says.
+        engine::Transform* first = t.ChildCount() > 0 ? t.Child(0) : nullptr;
+        const bool split = first && first->LocalScale() != glm::vec3(0.0f) && limb2.Get();
+        limb = world.Clone(*source, t.Position(), t.Rotation());
+        if (split) limb2 = world.Clone(*limb2.Get(), first->Position(), first->Rotation());
+    }
+    StartRoutine(disable());
+    diddestroy = true;
+}
+
+engine::Routine bodypart::disable() {
+    co_await engine::NextFrame();
+    engine::World& world = GetWorld();
+    if (engine::RigidBody* body = GetComponent<engine::RigidBody>()) {
+        body->SetIsKinematic(true);
+        if (engine::Joint* joint = GetComponent<engine::Joint>()) world.Destroy(joint);
+        world.Destroy(body);
+    } else if (engine::Joint* joint = GetComponent<engine::Joint>()) {
+        world.Destroy(joint);
+    }
+    engine::Transform& t = GetTransform();
+    t.SetLocalPosition(startposition);
+    engine::Transform* target = dismemberparent && t.Parent() ? t.Parent() : &t;
+    target->SetLocalScale(glm::vec3(0.0f));
+}

@@ -1,0 +1,215 @@
+// The zombie template: its ragdoll bones (bodies, colliders, tags, layer, joints), the main
+// capsule and the triggers, the agent, the animator on the "Zombie" controller with the names
+// the zombie code binds, sound, health and handler; the visual variants; weapon rays reaching
+// the tagged bones; and the ragdoll falling in one piece on real Bullet bodies.
+#include <gtest/gtest.h>
+
+#include <glm/geometric.hpp>
+#include <glm/vec3.hpp>
+
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "engine/animation/Animator.h"
+#include "engine/animation/AnimatorController.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/core/Entity.h"
+#include "engine/core/TestWorld.h"
+#include "engine/navigation/NavAgent.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Joint.h"
+#include "engine/physics/Physics.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/RaycastHit.h"
+#include "engine/physics/RigidBody.h"
+#include "game/ai/AIDamageTrigger.h"
+#include "game/ai/AISensor.h"
+#include "game/content/ZombieTemplate.h"
+#include "game/core/PhysicsLayer.h"
+#include "game/damage/HitRouting.h"
+#include "game/damage/SkinnedDecalSystem.h"
+#include "game/enemies/ZombieHandler.h"
+#include "game/player/Health.h"
+
+using VEZID::HitRouting;
+using VEZID::ZombieTemplate;
+
+namespace {
+
+engine::Entity* Ground(engine::World& world) {
+    engine::Entity* g = world.CreateEntity("Ground");
+    g->GetTransform().SetPosition(glm::vec3(0.0f, -0.5f, 0.0f));
+    g->AddComponent<engine::BoxCollider>(glm::vec3(40.0f, 1.0f, 40.0f));
+    return g;
+}
+
+std::vector<engine::RigidBody*> BoneBodies(engine::Entity& zombie) {
+    std::vector<engine::RigidBody*> all, bones;
+    zombie.GetComponentsInChildren<engine::RigidBody>(all, true);
+    for (engine::RigidBody* b : all)
+        if (b->GetEntity().Layer() == PhysicsLayer::ENEMY) bones.push_back(b);
+    return bones;
+}
+
+}  // namespace
+
+TEST(ZombieTemplate, TheRagdollBonesAreKinematicTaggedBodiesOnTheEnemyLayerJoinedToTheirParents) {
+    engine::TestWorld world;
+    engine::Entity* zombie = ZombieTemplate::Build(world, "Zombie_A", 0);
+    world.Step(0.02f);
+    const std::vector<engine::RigidBody*> bodies = BoneBodies(*zombie);
+    ASSERT_EQ(bodies.size(), 12u) << "hips, spine, chest, head, two arms and two legs of two segments";
+    int joints = 0;
+    std::set<std::string> tags;
+    for (engine::RigidBody* b : bodies) {
+        engine::Entity& bone = b->GetEntity();
+        EXPECT_TRUE(b->IsKinematic()) << bone.Name();
+        EXPECT_TRUE(bone.Tag() == "Head" || bone.Tag() == "Body" || bone.Tag() == "Leg") << bone.Name();
+        EXPECT_NE(bone.GetComponent<engine::Collider>(), nullptr) << bone.Name();
+        tags.insert(bone.Tag());
+        if (engine::Joint* j = bone.GetComponent<engine::Joint>()) {
+            ++joints;
+            EXPECT_TRUE(j->IsFormed()) << bone.Name();
+        }
+    }
+    EXPECT_EQ(joints, 11) << "every bone body but the hips hangs on its parent";
+    EXPECT_EQ(tags, (std::set<std::string>{"Head", "Body", "Leg"}));
+    const engine::BoneEntityTable bones = ZombieTemplate::Bones(*zombie);
+    EXPECT_EQ(bones[static_cast<size_t>(engine::HumanBodyBones::Head)]->Tag(), "Head");
+    EXPECT_EQ(bones[static_cast<size_t>(engine::HumanBodyBones::LeftLowerLeg)]->Tag(), "Leg");
+    EXPECT_EQ(bones[static_cast<size_t>(engine::HumanBodyBones::RightFoot)]->Tag(), "Leg");
+    EXPECT_EQ(bones[static_cast<size_t>(engine::HumanBodyBones::RightUpperArm)]->Tag(), "Body");
+}
+
+TEST(ZombieTemplate, TheRootCarriesTheCapsuleTriggersAgentAnimatorSoundHealthAndHandler) {
+    engine::TestWorld world;
+    engine::Entity* zombie = ZombieTemplate::Build(world, "Zombie_B", 1);
+    world.Step(0.02f);
+    EXPECT_EQ(zombie->Name(), "Zombie_B");
+    EXPECT_EQ(zombie->Tag(), "AI Entity");
+    EXPECT_EQ(zombie->Layer(), ZombieTemplate::kEntityLayer);
+    EXPECT_EQ(engine::Physics::LayerFromName(world, "Enemy"), PhysicsLayer::ENEMY);
+    EXPECT_EQ(engine::Physics::LayerFromName(world, "AI Entity"), ZombieTemplate::kEntityLayer);
+    EXPECT_FALSE(engine::Physics::Of(world).GetLayerCollision(ZombieTemplate::kEntityLayer, PhysicsLayer::ENEMY));
+
+    auto* capsule = zombie->GetComponent<engine::CapsuleCollider>();
+    ASSERT_NE(capsule, nullptr);
+    EXPECT_FALSE(capsule->IsTrigger());
+    ASSERT_NE(zombie->GetComponent<engine::RigidBody>(), nullptr);
+    EXPECT_TRUE(zombie->GetComponent<engine::RigidBody>()->IsKinematic());
+
+    engine::Entity* sensor = zombie->FindChild("Sensor");
+    ASSERT_NE(sensor, nullptr);
+    EXPECT_TRUE(sensor->GetComponent<engine::SphereCollider>()->IsTrigger());
+    EXPECT_NE(sensor->GetComponent<Morvane::AISensor>(), nullptr);
+    engine::Entity* target = zombie->FindChild("Target Trigger");
+    ASSERT_NE(target, nullptr);
+    EXPECT_TRUE(target->GetComponent<engine::SphereCollider>()->IsTrigger());
+    EXPECT_FALSE(target->GetComponent<engine::SphereCollider>()->Enabled()) << "off until there is a target";
+    for (const char* hand : {"Left Hand Trigger", "Right Hand Trigger"}) {
+        engine::Entity* t = zombie->FindChild(hand);
+        ASSERT_NE(t, nullptr) << hand;
+        EXPECT_TRUE(t->GetComponent<engine::SphereCollider>()->IsTrigger());
+        auto* damage = t->GetComponent<Morvane::AIDamageTrigger>();
+        ASSERT_NE(damage, nullptr);
+        EXPECT_EQ(damage->_parameter, std::string(hand).rfind("Left", 0) == 0 ? "LeftHand" : "RightHand");
+    }
+    EXPECT_NE(zombie->GetComponent<engine::NavAgent>(), nullptr);
+    EXPECT_NE(zombie->GetComponent<engine::AudioSource>(), nullptr);
+    EXPECT_NE(zombie->GetComponent<VEZID::SkinnedDecalSystem>(), nullptr);
+    EXPECT_NE(zombie->GetComponent<VEZID::ZombieHandler>(), nullptr);
+    ASSERT_NE(zombie->GetComponent<VEZID::Health>(), nullptr);
+    EXPECT_EQ(zombie->GetComponent<VEZID::Health>()->Value(), 100);
+}
+
+TEST(ZombieTemplate, TheControllerHasTheLayersParametersAndStatesTheZombieCodeBinds) {
+    const auto controller = ZombieTemplate::Controller();
+    ASSERT_NE(controller, nullptr);
+    std::vector<std::string> layers;
+    for (const engine::AnimatorLayer& l : controller->layers) layers.push_back(l.name);
+    EXPECT_EQ(layers, (std::vector<std::string>{"Base Layer", "Lower Body", "Upper Body", "Cinematic"}));
+    std::set<std::string> params;
+    for (const engine::AnimatorParameter& p : controller->parameters) params.insert(p.name);
+    for (const char* p : {"Speed", "Feeding", "Seeking", "Attack", "State", "Crawling", "Lower Body Damage",
+                          "Upper Body Damage", "Lower Body Damaged", "HitType", "Screaming", "Hit", "Scream",
+                          "Reanimate From Back", "Reanimate From Front", "RiseType", "RightHand", "LeftHand",
+                          "AttackBlend"})
+        EXPECT_EQ(params.count(p), 1u) << p;
+    auto hasState = [&](int layer, const char* name) {
+        return controller->layers[static_cast<size_t>(layer)].FindState(engine::Animator::StringToHash(name)) >= 0;
+    };
+    for (const char* s : {"Locomotion", "Crawl", "Attack Right", "Attack Left"}) EXPECT_TRUE(hasState(0, s)) << s;
+    for (const char* s : {"Scream", "Hit Head Front", "Hit Body Left", "Reanimate From Front", "Reanimate From Back",
+                          "Arise 2", "Arise 3", "Arise 4", "Feeding State", "Crawl Feeding State"})
+        EXPECT_TRUE(hasState(3, s)) << s;
+    const engine::AnimatorState& loco =
+        controller->layers[0].states[static_cast<size_t>(controller->layers[0].FindState(
+            engine::Animator::StringToHash("Locomotion")))];
+    EXPECT_TRUE(loco.isBlendTree);
+    EXPECT_EQ(controller->parameters[static_cast<size_t>(loco.blendParameter)].name, "Speed");
+    EXPECT_EQ(loco.motions.size(), 4u) << "idle, walk, jog, run";
+}
+
+TEST(ZombieTemplate, VariantsDifferAndAnyIndexGivesOne) {
+    engine::TestWorld world;
+    std::set<float> scales;
+    for (int v = 0; v < ZombieTemplate::kVariantCount; ++v)
+        scales.insert(ZombieTemplate::Build(world, "Z", v)->GetTransform().LocalScale().x);
+    EXPECT_EQ(scales.size(), static_cast<size_t>(ZombieTemplate::kVariantCount));
+    EXPECT_EQ(ZombieTemplate::Build(world, "Z", -1)->GetTransform().LocalScale().x,
+              ZombieTemplate::Build(world, "Z", ZombieTemplate::kVariantCount - 1)->GetTransform().LocalScale().x);
+    EXPECT_EQ(ZombieTemplate::Build(world, "Z", 7)->GetTransform().LocalScale().x,
+              ZombieTemplate::Build(world, "Z", 7 % ZombieTemplate::kVariantCount)->GetTransform().LocalScale().x);
+}
+
+// Let go, the bones fall to the ground and stay joined: no limb drifts from its parent.
+TEST(ZombieTemplate, ALooseRagdollFallsInOnePiece) {
+    engine::TestWorld world;
+    Ground(world);
+    engine::Entity* zombie = ZombieTemplate::Build(world, "Zombie_A", 0);
+    zombie->GetComponent<engine::Animator>()->SetEnabled(false);
+    world.Step(0.02f);
+    const engine::BoneEntityTable bones = ZombieTemplate::Bones(*zombie);
+    auto at = [&](engine::HumanBodyBones b) { return bones[static_cast<size_t>(b)]->GetTransform().Position(); };
+    using B = engine::HumanBodyBones;
+    const float thigh = glm::distance(at(B::LeftUpperLeg), at(B::LeftLowerLeg));
+    const float spine = glm::distance(at(B::Hips), at(B::Chest));
+    for (engine::RigidBody* b : BoneBodies(*zombie)) b->SetIsKinematic(false);
+    bones[static_cast<size_t>(B::Chest)]->GetComponent<engine::RigidBody>()->AddForce(
+        glm::vec3(0.0f, 0.0f, 60.0f), engine::ForceMode::Impulse);
+    world.StepSeconds(3.0f);
+    EXPECT_LT(at(B::Head).y, 0.6f) << "it fell";
+    EXPECT_GT(at(B::Hips).y, -0.05f) << "and lies on the ground, not under it";
+    EXPECT_NEAR(glm::distance(at(B::LeftUpperLeg), at(B::LeftLowerLeg)), thigh, 0.05f);
+    EXPECT_NEAR(glm::distance(at(B::Hips), at(B::Chest)), spine, 0.05f);
+}
+
+// A ray cast the way a weapon casts (the "Enemy" layer, triggers ignored) at a real zombie:
+// it stops on the bone it meets, whose body carries the body-part tag, and the hit call's
+// receiver is the zombie's handler on the root.
+TEST(HitRouting, ARayAtARealZombieHitsItsTaggedBonesAndFindsItsHandler) {
+    engine::TestWorld world;
+    engine::Entity* zombie = VEZID::ZombieTemplate::Build(world, "Zombie_A", 0);
+    world.Step(0.02f);
+    const uint32_t mask = engine::LayerBit(PhysicsLayer::ENEMY);
+    struct Aim {
+        float height;
+        const char* tag;
+    };
+    for (const Aim& a : {Aim{1.66f, "Head"}, Aim{1.2f, "Body"}, Aim{0.6f, "Leg"}}) {
+        // The legs stand apart: aim at the left one.
+        const float x = a.height < 0.9f ? -0.09f : 0.0f;
+        std::optional<engine::RaycastHit> hit = engine::Physics::Raycast(
+            world, glm::vec3(x, a.height, -5.0f), glm::vec3(0, 0, 1), 20.0f, mask, engine::QueryTriggers::Ignore);
+        ASSERT_TRUE(hit.has_value()) << a.tag;
+        ASSERT_NE(hit->rigidbody, nullptr) << a.tag;
+        EXPECT_EQ(hit->rigidbody->GetEntity().Tag(), a.tag);
+        EXPECT_EQ(HitRouting::FindHitReceiver(hit->entity), zombie->GetComponent<VEZID::ZombieHandler>()) << a.tag;
+    }
+    // The main capsule and the triggers are not on the weapons' layer.
+    std::optional<engine::RaycastHit> wide = engine::Physics::Raycast(
+        world, glm::vec3(0.25f, 0.2f, -5.0f), glm::vec3(0, 0, 1), 20.0f, mask, engine::QueryTriggers::Ignore);
+    EXPECT_FALSE(wide.has_value()) << "beside the legs, inside the capsule: " << (wide ? wide->entity->Name() : "");
+}
