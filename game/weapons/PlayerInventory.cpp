@@ -68,7 +68,10 @@ const ::GameConfig& PlayerInventory::Config() const {
     return m_config ? *m_config : kEmpty;
 }
 
-::WeaponManager* PlayerInventory::Manager() const { return _weaponManager.Get(); }
+::WeaponManager* PlayerInventory::Manager() {
+    if (!_weaponManager) _weaponManager = GetComponent<::WeaponManager>();
+    return _weaponManager.Get();
+}
 
 const ItemID* PlayerInventory::FindCatalogueItem(const std::string& id, ItemType type) const {
     const ItemID* item = Config().items.Find(id);

@@ -110,7 +110,9 @@ private:
     void ReadEntries(const std::vector<ItemInfo>& entries);
     void OnUpdateInventory();
     void MirrorFunds();
-    ::WeaponManager* Manager() const;
+    // The weapon manager on the same object (looked up again while it is missing, so the order
+    // the two are added in does not matter).
+    ::WeaponManager* Manager();
     const ItemID* FindCatalogueItem(const std::string& id, ItemType type) const;
 
     std::vector<ItemInfo> compartments;

@@ -25,13 +25,18 @@ void WeaponManager::OnCreate() {
         if (VEZID::WeaponHandler* handler = w.Get()) handler->GetEntity().SetActive(false);
     if (!m_PlayerHandler) m_PlayerHandler = GetComponent<VEZID::PlayerHandler>();
     if (!m_Inventory) m_Inventory = GetComponent<VEZID::PlayerInventory>();
-    if (!m_Inventory) engine::Log::Warn("[WeaponManager] {} has no PlayerInventory: no weapon can be drawn", GetEntity().Name());
 }
 
 void WeaponManager::SetInventory(VEZID::PlayerInventory* inventory) { m_Inventory = inventory; }
 void WeaponManager::SetPlayerHandler(VEZID::PlayerHandler* handler) { m_PlayerHandler = handler; }
-VEZID::PlayerInventory* WeaponManager::Inventory() const { return m_Inventory.Get(); }
-VEZID::PlayerHandler* WeaponManager::GetPlayerHandler() const { return m_PlayerHandler.Get(); }
+VEZID::PlayerInventory* WeaponManager::Inventory() {
+    if (!m_Inventory) m_Inventory = GetComponent<VEZID::PlayerInventory>();
+    return m_Inventory.Get();
+}
+VEZID::PlayerHandler* WeaponManager::GetPlayerHandler() {
+    if (!m_PlayerHandler) m_PlayerHandler = GetComponent<VEZID::PlayerHandler>();
+    return m_PlayerHandler.Get();
+}
 VEZID::WeaponHandler* WeaponManager::CurrentWeapon() const { return m_WeaponHandler.Get(); }
 bool WeaponManager::IsSwitching() const { return IsRoutineRunning(kSwitchRoutine); }
 
@@ -45,7 +50,10 @@ VEZID::WeaponHandler* WeaponManager::FindHandler(const std::string& id) const {
 
 void WeaponManager::SelectAvailableWeapon() {
     VEZID::PlayerInventory* inventory = Inventory();
-    if (!inventory) return;
+    if (!inventory) {
+        engine::Log::Warn("[WeaponManager] {} has no PlayerInventory: no weapon can be drawn", GetEntity().Name());
+        return;
+    }
     inventory->SortWeapons(Weapons);
     const int i = inventory->GetAvailableWeaponIndex(Weapons);
     if (inventory->Weapons.empty()) {
@@ -117,7 +125,7 @@ engine::Routine WeaponManager::ChangeWeapon(int index, bool refreshWeapons) {
         }
         m_WeaponHandler = next;
         next->ActivateTakeOut();
-        next->SetOwner(m_PlayerHandler.Get());
+        next->SetOwner(GetPlayerHandler());
     }
     SendWeapon(refreshWeapons, index);
 }

@@ -58,8 +58,9 @@ public:
     // Editor-set references; found on the same object at creation when left empty.
     void SetInventory(VEZID::PlayerInventory* inventory);
     void SetPlayerHandler(VEZID::PlayerHandler* handler);
-    VEZID::PlayerInventory* Inventory() const;
-    VEZID::PlayerHandler* GetPlayerHandler() const;
+    // The inventory (on the same object unless set; looked up again while missing).
+    VEZID::PlayerInventory* Inventory();
+    VEZID::PlayerHandler* GetPlayerHandler();
     // The weapon in hand, or null before the first selection.
     VEZID::WeaponHandler* CurrentWeapon() const;
     // The weapon object whose item id is `id`, or null.

@@ -1,0 +1,74 @@
+// The player's weapon objects from the weapon tables.
+#include "game/weapons/WeaponBuilder.h"
+
+#include <algorithm>
+
+#include "engine/animation/ClipPlayer.h"
+#include "engine/core/Log.h"
+#include "engine/core/World.h"
+#include "game/content/WeaponModels.h"
+#include "game/core/ItemID.h"
+#include "game/weapons/WeaponHandler.h"
+
+void WeaponFactories::Register(std::string className, WeaponFactory factory) {
+    m_factories[std::move(className)] = std::move(factory);
+}
+
+const WeaponFactory* WeaponFactories::Find(std::string_view className) const {
+    auto it = m_factories.find(className);
+    return it == m_factories.end() ? nullptr : &it->second;
+}
+
+std::vector<engine::Ref<VEZID::WeaponHandler>> BuildPlayerWeapons(engine::World& world, engine::Entity& rig,
+                                                                   const std::vector<WeaponSpec>& specs,
+                                                                   const WeaponFactories& factories) {
+    std::vector<engine::Ref<VEZID::WeaponHandler>> out;
+    for (const WeaponSpec& spec : specs) {
+        if (!spec.item) {
+            engine::Log::Error("[Weapons] '{}' has no catalogue item: left out", spec.id);
+            continue;
+        }
+        const WeaponFactory* factory = factories.Find(spec.className);
+        if (!factory) {
+            engine::Log::Error("[Weapons] '{}': no weapon class '{}': left out", spec.id, spec.className);
+            continue;
+        }
+        engine::Entity* weapon = world.CreateEntity("Weapon_" + spec.id, &rig);
+        weapon->SetLayer(rig.Layer());
+        if (!BuildWeaponModel(world, weapon, spec.item->Model())) {
+            world.DestroyImmediate(weapon);
+            engine::Log::Error("[Weapons] '{}': its model '{}' cannot be built: left out", spec.id, spec.item->Model());
+            continue;
+        }
+        engine::ClipPlayer* clips = weapon->AddComponent<engine::ClipPlayer>();
+        for (const auto& [role, name] : spec.clips)
+            if (std::find(clips->clipNames.begin(), clips->clipNames.end(), name) == clips->clipNames.end())
+                clips->clipNames.push_back(name);
+        clips->clip = !spec.Clip("idle").empty() ? spec.Clip("idle") : spec.Clip("fire");
+        clips->playAutomatically = false;
+
+        VEZID::WeaponHandler* handler = (*factory)(*weapon, spec);
+        if (!handler) {
+            world.DestroyImmediate(weapon);
+            engine::Log::Error("[Weapons] '{}': the '{}' factory made nothing: left out", spec.id, spec.className);
+            continue;
+        }
+        handler->m_WeaponID = spec.item;
+        handler->damage = spec.damage;
+        handler->force = spec.force;
+        handler->range = spec.range;
+        handler->soundRadius = spec.soundRadius;
+        handler->ClipSize = spec.clipSize;
+        // Both counts start empty: rounds come only from the inventory, so none appear from
+        // the template.
+        handler->m_Ammo.m_Value = 0.0f;
+        handler->m_Ammo.m_MinValue = 0.0f;
+        handler->m_Ammo.m_MaxValue = 1.0e6f;
+        handler->m_CurrentAmmo.m_Value = 0.0f;
+        handler->m_CurrentAmmo.m_MinValue = 0.0f;
+        handler->m_CurrentAmmo.m_MaxValue = static_cast<float>(spec.clipSize);
+        weapon->SetActive(false);
+        out.push_back(engine::Ref<VEZID::WeaponHandler>(handler));
+    }
+    return out;
+}

@@ -1,0 +1,180 @@
+// Loading and checking the weapon tables.
+#include "game/weapons/WeaponTable.h"
+
+#include <algorithm>
+#include <cctype>
+
+#include "engine/animation/ClipLibrary.h"
+#include "engine/audio/AudioClips.h"
+#include "engine/core/Log.h"
+#include "game/content/ContentDir.h"
+#include "game/content/JsonFields.h"
+#include "game/content/WeaponModels.h"
+#include "game/core/GameConfig.h"
+#include "game/core/ItemID.h"
+
+namespace {
+
+const std::string kNone;
+
+bool Number(JsonFields& f, const nlohmann::json& obj, const char* key, const std::string& path, float& out, float min) {
+    auto it = obj.find(key);
+    if (it == obj.end()) return false;
+    if (!it->is_number()) {
+        f.Error(JsonFields::Field(path, key), "expected a number");
+        return false;
+    }
+    const float v = it->get<float>();
+    if (v < min) {
+        f.Error(JsonFields::Field(path, key), "must not be below " + std::to_string(min));
+        return false;
+    }
+    out = v;
+    return true;
+}
+
+// role -> name pairs; bad pairs are reported and skipped.
+void NameMap(JsonFields& f, const nlohmann::json& obj, const char* key, const std::string& path,
+             std::map<std::string, std::string>& out) {
+    const nlohmann::json* m = f.Object(obj, key, path);
+    if (!m) return;
+    for (auto it = m->begin(); it != m->end(); ++it) {
+        if (!it.value().is_string() || it.value().get<std::string>().empty()) {
+            f.Error(JsonFields::Field(JsonFields::Field(path, key), it.key()), "expected a non-empty name");
+            continue;
+        }
+        out[it.key()] = it.value().get<std::string>();
+    }
+}
+
+// "Model_AssaultRifle", "assault_rifle" and "AssaultRifle" all read as "assaultrifle".
+std::string ModelKey(std::string_view name) {
+    std::string key;
+    for (char c : name)
+        if (c != '_') key += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (key.rfind("model", 0) == 0) key.erase(0, 5);
+    return key;
+}
+
+bool KnownModel(const VEZID::ItemID& item) {
+    if (item.Model().empty()) return false;
+    const std::string model = ModelKey(item.Model());
+    for (std::string_view kind : WeaponModelKinds())
+        if (ModelKey(kind) == model) return true;
+    return false;
+}
+
+}  // namespace
+
+const std::string& WeaponSpec::Clip(std::string_view role) const {
+    auto it = clips.find(std::string(role));
+    return it == clips.end() ? kNone : it->second;
+}
+
+const std::string& WeaponSpec::Sound(std::string_view role) const {
+    auto it = sounds.find(std::string(role));
+    return it == sounds.end() ? kNone : it->second;
+}
+
+const WeaponSpec* WeaponTable::Find(std::string_view id) const {
+    for (const WeaponSpec& w : weapons)
+        if (w.id == id) return &w;
+    return nullptr;
+}
+
+LoadResult<WeaponTable> ParseWeaponTable(std::string_view text, const std::string& fileName) {
+    LoadResult<WeaponTable> result;
+    JsonFields f(fileName, result.errors);
+    nlohmann::json root;
+    if (!f.ParseObject(text, root)) return result;
+    f.RejectUnknown(root, "", {"weapons"});
+    const nlohmann::json* list = f.Array(root, "weapons", "", JsonFields::Need::Required);
+    if (!list) return result;
+    for (size_t i = 0; i < list->size(); ++i) {
+        const std::string path = JsonFields::Index("weapons", i);
+        const nlohmann::json& e = (*list)[i];
+        if (!e.is_object()) {
+            f.Error(path, "expected an object");
+            continue;
+        }
+        f.RejectUnknown(e, path,
+                        {"id", "class", "damage", "force", "range", "soundRadius", "clipSize", "projectileCount",
+                         "spreadNormal", "spreadAim", "fireAnimSpeed", "shellEjectDelay", "clips", "sounds"});
+        WeaponSpec w;
+        const bool named = f.String(e, "id", path, w.id, JsonFields::Need::Required, true);
+        f.String(e, "class", path, w.className, JsonFields::Need::Required, true);
+        Number(f, e, "damage", path, w.damage, 0.0f);
+        Number(f, e, "force", path, w.force, 0.0f);
+        Number(f, e, "range", path, w.range, 0.01f);
+        f.Int(e, "soundRadius", path, w.soundRadius, 0);
+        f.Int(e, "clipSize", path, w.clipSize, 0);
+        f.Int(e, "projectileCount", path, w.projectileCount, 1, 64);
+        Number(f, e, "spreadNormal", path, w.spreadNormal, 0.0f);
+        Number(f, e, "spreadAim", path, w.spreadAim, 0.0f);
+        Number(f, e, "fireAnimSpeed", path, w.fireAnimSpeed, 0.01f);
+        Number(f, e, "shellEjectDelay", path, w.shellEjectDelay, 0.0f);
+        NameMap(f, e, "clips", path, w.clips);
+        NameMap(f, e, "sounds", path, w.sounds);
+        if (!named || w.className.empty()) continue;
+        if (result.value.Find(w.id)) {
+            f.Error(JsonFields::Field(path, "id"), "'" + w.id + "' is listed twice; the first entry is kept");
+            continue;
+        }
+        result.value.weapons.push_back(std::move(w));
+    }
+    return result;
+}
+
+LoadResult<WeaponTable> LoadWeaponTable(const std::string& path) {
+    return LoadAssetFile<WeaponTable>(path, [](const std::string& text, const std::string& fileName) {
+        return ParseWeaponTable(text, fileName);
+    });
+}
+
+LoadResult<WeaponTable> LoadWeaponTable() { return LoadWeaponTable(ContentDir() + "/weapons/Weapons.json"); }
+
+std::vector<WeaponSpec> ResolveWeapons(const GameConfig& config, const WeaponTable& table, const engine::ClipLibrary* clips,
+                                       const engine::AudioClips* sounds, std::vector<std::string>* problems) {
+    std::vector<WeaponSpec> out;
+    auto skip = [&](const std::string& id, const std::string& why) {
+        const std::string line = "[Weapons] catalogue weapon '" + id + "' is left out: " + why;
+        engine::Log::Error(line);
+        if (problems) problems->push_back(line);
+    };
+    for (const VEZID::ItemID* item : config.GetItemsByType(ItemType::Weapon)) {
+        if (!item) continue;
+        if (!KnownModel(*item)) {
+            skip(item->Id(), item->Model().empty() ? "it has no model" : "no weapon model '" + item->Model() + "'");
+            continue;
+        }
+        const WeaponSpec* spec = table.Find(item->Id());
+        if (!spec) {
+            skip(item->Id(), "it has no entry in the weapon tables");
+            continue;
+        }
+        if (spec->Clip("fire").empty()) {
+            skip(item->Id(), "it names no \"fire\" clip");
+            continue;
+        }
+        if (spec->Sound("fire").empty()) {
+            skip(item->Id(), "it names no \"fire\" sound");
+            continue;
+        }
+        std::string missing;
+        if (clips)
+            for (const auto& [role, name] : spec->clips)
+                if (!clips->Find(name) && missing.empty()) missing = "no clip '" + name + "' (" + role + ")";
+        if (sounds && missing.empty())
+            for (const auto& [role, name] : spec->sounds)
+                if (!sounds->Contains(name) && missing.empty()) missing = "no sound '" + name + "' (" + role + ")";
+        if (!missing.empty()) {
+            skip(item->Id(), missing);
+            continue;
+        }
+        WeaponSpec resolved = *spec;
+        resolved.item = item;
+        if (resolved.clipSize <= 0) resolved.clipSize = std::max(1, item->Usage());
+        out.push_back(std::move(resolved));
+    }
+    return out;
+}

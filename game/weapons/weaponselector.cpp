@@ -1,0 +1,343 @@
+// The stand-alone weapon bar: cursor over ten columns, digit keys and scroll wheel, showing and
+// hiding the weapon objects.
+#include "game/weapons/weaponselector.h"
+
+#include <string>
+
+#include "engine/audio/AudioSource.h"
+#include "engine/core/Log.h"
+#include "engine/core/World.h"
+#include "engine/input/Input.h"
+#include "engine/input/Key.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
+#include "game/weapons/WeaponSelectionBarUI.h"
+#include "game/weapons/playercontroller.h"
+
+namespace {
+
+void SetShown(const engine::Ref<engine::Entity>& e, bool shown) {
+    if (engine::Entity* x = e.Get()) x->SetActive(shown);
+}
+
+template <class T>
+void SetShown(const engine::Ref<T>& c, bool shown) {
+    if (T* x = c.Get()) x->GetEntity().SetActive(shown);
+}
+
+// Column c's digit: 1..9 for the first nine columns, 0 for the tenth.
+int DigitOfColumn(int column) { return column == 9 ? 0 : column + 1; }
+
+}  // namespace
+
+weaponselector::weaponselector(const weaponselector& o)
+    : engine::Component(o),
+      Weapons(o.Weapons),
+      WeaponsAmmo(o.WeaponsAmmo),
+      grenade(o.grenade),
+      lastGrenade(o.lastGrenade),
+      switchsound(o.switchsound),
+      myaudioSource(o.myaudioSource),
+      canswitch(o.canswitch),
+      hideweapons(o.hideweapons),
+      ammotext(o.ammotext),
+      grenadetext(o.grenadetext),
+      currentammo(o.currentammo),
+      weaponIcon(o.weaponIcon),
+      dynamiteIcon(o.dynamiteIcon),
+      AIM(o.AIM),
+      weaponSelectionBar(o.weaponSelectionBar),
+      weaponsprites(o.weaponsprites),
+      weaponIndexColumn1(o.weaponIndexColumn1),
+      weaponIndexColumn2(o.weaponIndexColumn2),
+      weaponIndexColumn3(o.weaponIndexColumn3),
+      weaponIndexColumn4(o.weaponIndexColumn4),
+      weaponIndexColumn5(o.weaponIndexColumn5),
+      weaponIndexColumn6(o.weaponIndexColumn6),
+      weaponIndexColumn7(o.weaponIndexColumn7),
+      weaponIndexColumn8(o.weaponIndexColumn8),
+      weaponIndexColumn9(o.weaponIndexColumn9),
+      weaponIndexColumn0(o.weaponIndexColumn0) {}
+
+// ---- Lifecycle ----
+
+void weaponselector::OnCreate() {
+    playercontrol = GetComponent<playercontroller>();
+    for (const engine::Ref<engine::Entity>& w : Weapons)
+        if (engine::Entity* e = w.Get()) e->SetActive(false);
+    currentColumn = 0;
+    canswitch = true;
+    if (WeaponsAmmo.empty()) WeaponsAmmo.assign(Weapons.size(), 0);
+}
+
+void weaponselector::OnStart() {
+    showAIM(false);
+    StartRoutine(selectWeapon(0), "selectWeapon");
+    inventoryOn = false;
+    currentColumn = 0;
+    currentrow = 0;
+    weaponIndexMap = {weaponIndexColumn1, weaponIndexColumn2, weaponIndexColumn3, weaponIndexColumn4,
+                      weaponIndexColumn5, weaponIndexColumn6, weaponIndexColumn7, weaponIndexColumn8,
+                      weaponIndexColumn9, weaponIndexColumn0};
+    if (engine::Entity* icon = weaponIcon.Get()) m_weaponIconImage = icon->GetComponent<engine::Image>();
+    if (WeaponSelectionBarUI* bar = weaponSelectionBar.Get()) {
+        bar->Initialize();
+        for (int c = 0; c < kColumns; ++c)
+            for (int w : weaponIndexMap[static_cast<size_t>(c)])
+                if (w >= 0 && w < static_cast<int>(weaponsprites.size())) bar->AddWeaponToColumn(c, weaponsprites[static_cast<size_t>(w)]);
+        bar->SelectIcon(0, 0);
+    }
+    SetBarVisible(false);
+}
+
+void weaponselector::OnFrame() {
+    const int reserve = Reserve(WeaponIndex());
+    if (currentammo != oldAmmo || reserve != oldTotalAmmo) {
+        oldAmmo = currentammo;
+        oldTotalAmmo = reserve;
+        if (engine::Text* t = ammotext.Get())
+            t->SetText(currentColumn == 0 ? std::string() : std::to_string(currentammo) + " / " + std::to_string(reserve));
+    }
+    if (engine::Text* t = grenadetext.Get()) t->SetText(std::to_string(grenade));
+
+    const engine::Input& input = GetWorld().Module<engine::Input>();
+    const bool onLadder = playercontrol && playercontrol->climbladder;
+    if (input.GetButtonDown("Inventory") && canswitch && !onLadder) {
+        if (inventoryOn)
+            CloseBar();
+        else
+            OpenBar();
+    }
+    if (inventoryOn) {
+        BarInput();
+        showAIM(false);
+    } else {
+        ClosedBarInput();
+    }
+
+    // One routine per change: the flag it settles is only written when it ends.
+    if (hideweapons != oldhideweapons && !IsRoutineRunning("hidecurrentWeapon") &&
+        !IsRoutineRunning("unhidecurrentWeapon")) {
+        if (hideweapons)
+            StartRoutine(hidecurrentWeapon(WeaponIndex()), "hidecurrentWeapon");
+        else
+            StartRoutine(unhidecurrentWeapon(WeaponIndex()), "unhidecurrentWeapon");
+    }
+}
+
+// ---- Bar ----
+
+void weaponselector::OpenBar() {
+    StartRoutine(hidecurrentWeapon(WeaponIndex()), "hidecurrentWeapon");
+    SetBarVisible(true);
+    inventoryOn = true;
+    playSwithSound();
+}
+
+void weaponselector::CloseBar() {
+    StartRoutine(selectWeapon(WeaponIndex()), "selectWeapon");
+    SetBarVisible(false);
+    inventoryOn = false;
+    playSwithSound();
+}
+
+void weaponselector::BarInput() {
+    const engine::Input& input = GetWorld().Module<engine::Input>();
+    if (input.GetButtonDown("Fire1")) {
+        CloseBar();
+        return;
+    }
+    const float now = GetWorld().GetTime().TimeSinceStart();
+    if (!canswitch || now <= nextselect || hideweapons) return;
+
+    const int column = PressedColumn();
+    if (column >= 0) {
+        if (column == currentColumn) {
+            ++currentrow;
+            if (currentrow >= ColumnSize(column)) currentrow = 0;
+        } else {
+            currentColumn = column;
+            currentrow = 0;
+        }
+        SelectCursorIcon();
+        playSwithSound();
+        return;
+    }
+    const float scroll = input.GetAxis("Mouse ScrollWheel");
+    if (scroll == 0.0f) return;
+    StepCursor(scroll > 0.0f ? -1 : 1);
+    SelectCursorIcon();
+    nextselect = now + 0.1f;
+    playSwithSound();
+}
+
+void weaponselector::ClosedBarInput() {
+    const engine::Input& input = GetWorld().Module<engine::Input>();
+    const float now = GetWorld().GetTime().TimeSinceStart();
+    if (!canswitch || now <= nextselect || hideweapons) return;
+    const int column = PressedColumn();
+    if (column >= 0) {
+        OpenBar();
+        if (column != currentColumn) {
+            currentColumn = column;
+            currentrow = 0;
+        }
+        SelectCursorIcon();
+        return;
+    }
+    if (input.GetAxis("Mouse ScrollWheel") != 0.0f) OpenBar();
+}
+
+int weaponselector::PressedColumn() const {
+    const engine::Input& input = GetWorld().Module<engine::Input>();
+    for (int c = 0; c < kColumns; ++c)
+        if (input.GetKeyDown(engine::DigitKey(DigitOfColumn(c))) && ColumnSize(c) > 0) return c;
+    return -1;
+}
+
+int weaponselector::ColumnSize(int column) const {
+    if (column < 0 || column >= static_cast<int>(weaponIndexMap.size())) return 0;
+    return static_cast<int>(weaponIndexMap[static_cast<size_t>(column)].size());
+}
+
+// Wraps past the ends; with every column empty the walk ends after one full turn.
+void weaponselector::StepCursor(int direction) {
+    const int columns = static_cast<int>(weaponIndexMap.size());
+    if (columns == 0) return;
+    if (direction > 0) {
+        if (currentrow + 1 < ColumnSize(currentColumn)) {
+            ++currentrow;
+            return;
+        }
+        int c = currentColumn;
+        for (int n = 0; n < columns; ++n) {
+            c = (c + 1) % columns;
+            if (ColumnSize(c) > 0) {
+                currentColumn = c;
+                currentrow = 0;
+                return;
+            }
+        }
+    } else {
+        if (currentrow > 0) {
+            --currentrow;
+            return;
+        }
+        int c = currentColumn;
+        for (int n = 0; n < columns; ++n) {
+            c = (c - 1 + columns) % columns;
+            if (ColumnSize(c) > 0) {
+                currentColumn = c;
+                currentrow = ColumnSize(c) - 1;
+                return;
+            }
+        }
+    }
+}
+
+void weaponselector::SelectCursorIcon() {
+    if (WeaponSelectionBarUI* bar = weaponSelectionBar.Get()) bar->SelectIcon(currentColumn, currentrow);
+}
+
+void weaponselector::SetBarVisible(bool visible) { SetShown(weaponSelectionBar, visible); }
+
+int weaponselector::WeaponIndex() const {
+    bool valid = true;
+    if (currentColumn < 0) {
+        engine::Log::Warn("Column index less than 0");
+        valid = false;
+    } else if (currentColumn >= static_cast<int>(weaponIndexMap.size())) {
+        engine::Log::Warn("Column index too large");
+        valid = false;
+    } else if (currentrow < 0) {
+        engine::Log::Warn("Row index less than 0");
+        valid = false;
+    } else if (currentrow >= ColumnSize(currentColumn)) {
+        engine::Log::Warn("Row index too large");
+        valid = false;
+    }
+    if (!valid) {
+        engine::Log::Warn("Invalid column or row");
+        return 0;
+    }
+    return weaponIndexMap[static_cast<size_t>(currentColumn)][static_cast<size_t>(currentrow)];
+}
+
+int weaponselector::Reserve(int weaponIndex) const {
+    if (weaponIndex < 0 || weaponIndex >= static_cast<int>(WeaponsAmmo.size())) return 0;
+    return WeaponsAmmo[static_cast<size_t>(weaponIndex)];
+}
+
+engine::Entity* weaponselector::WeaponObject(int index) const {
+    if (index < 0 || index >= static_cast<int>(Weapons.size())) return nullptr;
+    return Weapons[static_cast<size_t>(index)].Get();
+}
+
+// ---- Operations ----
+
+void weaponselector::showAIM(bool show) { SetShown(AIM, show); }
+
+void weaponselector::InitCurrentWeaponAmmo(int amount) {
+    const int i = WeaponIndex();
+    if (i >= 0 && i < static_cast<int>(WeaponsAmmo.size())) WeaponsAmmo[static_cast<size_t>(i)] += amount;
+}
+
+void weaponselector::UpdateCurrentWeaponAmmo(int amount) {
+    const int i = WeaponIndex();
+    if (i >= 0 && i < static_cast<int>(WeaponsAmmo.size())) WeaponsAmmo[static_cast<size_t>(i)] = amount;
+}
+
+void weaponselector::playSwithSound() {
+    engine::AudioSource* source = myaudioSource.Get();
+    if (source && switchsound) source->PlayOneShot(switchsound);
+}
+
+void weaponselector::disable() {
+    SetShown(grenadetext, false);
+    SetShown(ammotext, false);
+    SetBarVisible(false);
+    showAIM(false);
+    SetShown(weaponIcon, false);
+    SetShown(dynamiteIcon, false);
+}
+
+// ---- Routines ----
+
+engine::Routine weaponselector::selectWeapon(int index) {
+    SetShown(ammotext, false);
+    SetShown(weaponIcon, false);
+    co_await engine::Seconds(0.2f);
+    engine::Entity* weapon = WeaponObject(index);
+    if (weapon) weapon->SetActive(true);
+    if (engine::Image* image = m_weaponIconImage.Get(); image && index >= 0 && index < static_cast<int>(weaponsprites.size()))
+        image->sprite = weaponsprites[static_cast<size_t>(index)];
+    SetShown(weaponIcon, true);
+    SetShown(ammotext, true);
+    if (weapon) weapon->NotifyChildren("doNormal");
+}
+
+engine::Routine weaponselector::hidecurrentWeapon(int index) {
+    SetShown(ammotext, false);
+    SetShown(weaponIcon, false);
+    co_await engine::Seconds(0.15f);
+    SetShown(weaponIcon, false);
+    engine::Entity* weapon = WeaponObject(index);
+    if (weapon) weapon->NotifyChildren("doRetract");
+    co_await engine::Seconds(0.15f);
+    if ((weapon = WeaponObject(index))) weapon->SetActive(false);
+    oldhideweapons = hideweapons;
+}
+
+engine::Routine weaponselector::unhidecurrentWeapon(int index) {
+    co_await engine::Seconds(0.15f);
+    if (engine::Image* image = m_weaponIconImage.Get(); image && index >= 0 && index < static_cast<int>(weaponsprites.size()))
+        image->sprite = weaponsprites[static_cast<size_t>(index)];
+    SetShown(weaponIcon, true);
+    SetShown(ammotext, true);
+    engine::Entity* weapon = WeaponObject(index);
+    if (weapon) {
+        weapon->SetActive(true);
+        weapon->NotifyChildren("doNormal");
+    }
+    oldhideweapons = hideweapons;
+}
