@@ -2,9 +2,10 @@
 // what the program does around it: where the mouse belongs, when the run ends, and which play
 // button an unattended run presses.
 //
-// The mouse is locked (hidden, held, aiming) while a level is being played and free everywhere
-// else. Escape frees it (the loop does that); a level in play then pauses, the way its pause
-// button would, so the pointer is there for the pause menu. Resuming locks it again.
+// The mouse: while a level is played the player's controller locks it (hidden, held, aiming)
+// or leaves it free for the on-screen controls; everywhere else it is free. Escape frees it
+// (the loop does that) and a level in play pauses, the way its pause button would, so the
+// pointer is there for the pause menu.
 //
 // A run with --screenshot is unattended: it presses the play button itself and steps the
 // clock by exactly 1/60 s per frame, so the picture shows the same moment on any machine,
@@ -15,6 +16,7 @@
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
+#include "engine/input/Input.h"
 #include "engine/platform/Cursor.h"
 #include "engine/platform/DesktopLoop.h"
 #include "engine/platform/Window.h"
@@ -53,8 +55,8 @@ engine::UiSpriteResolver MakeSpriteResolver() {
     };
 }
 
-// Frame by frame: the mouse lock, Escape's pause, the quit button, and an unattended run's
-// press of the play button.
+// Frame by frame, after the game's own updates: Escape's pause, a free mouse outside play, the
+// quit button, and an unattended run's press of the play button.
 class DesktopPlay {
 public:
     DesktopPlay(engine::DesktopLoop& loop, const RunOptions& options) : m_loop(loop), m_options(options) {}
@@ -68,22 +70,18 @@ public:
         }
 
         Velmora::GameUIManager* ui = Velmora::GameUIManager::instance();
-        bool playing = ui && ui->stateMain() == Core::GameState::State::Normal;
-        engine::Cursor& cursor = world.Module<engine::Cursor>();
-        // Locked by us last frame and free now: Escape. Pause as the pause button does.
-        if (m_locked && !cursor.IsLocked() && playing) {
-            ui->OnPauseButton();
-            playing = false;
-        }
-        cursor.SetLocked(playing);
-        m_locked = playing;
+        const bool playing = ui && ui->stateMain() == Core::GameState::State::Normal;
+        // The loop has freed the mouse already; a level in play pauses as its button would.
+        if (playing && world.Module<engine::Input>().GetKeyDown(engine::Key::Escape)) ui->OnPauseButton();
+        // While playing, the player's controller holds the mouse (or leaves it to the on-screen
+        // controls); menus, the pause screen and the end screens always get the pointer.
+        if (!playing) world.Module<engine::Cursor>().SetLocked(false);
     }
 
 private:
     engine::DesktopLoop& m_loop;
     const RunOptions& m_options;
     bool m_pressed = false;
-    bool m_locked = false;
 };
 
 }  // namespace
@@ -122,7 +120,7 @@ int RunDesktop(const RunOptions& options) {
     loop.SetSpriteResolver(MakeSpriteResolver());
 
     DesktopPlay play(loop, run);
-    const int system = world.AddSystem(engine::SystemPhase::FrameStart, [&play](engine::World& w) { play.Update(w); });
+    const int system = world.AddSystem(engine::SystemPhase::Animation, [&play](engine::World& w) { play.Update(w); });
     int status = 0;
     if (unattended) {
         while (loop.Frame(RunOptions::kFrameSeconds)) {

@@ -22,7 +22,7 @@ class World;
 namespace LevelVisuals {
 
 // Colours of the yard, for the pieces and for tests that look for them in a picture.
-inline constexpr glm::vec4 kDirt{0.40f, 0.33f, 0.24f, 1.0f};
+inline constexpr glm::vec4 kDirt{0.47f, 0.37f, 0.25f, 1.0f};
 inline constexpr glm::vec4 kGrass{0.24f, 0.32f, 0.17f, 1.0f};
 inline constexpr glm::vec4 kWall{0.52f, 0.50f, 0.47f, 1.0f};
 inline constexpr glm::vec4 kWood{0.50f, 0.34f, 0.18f, 1.0f};

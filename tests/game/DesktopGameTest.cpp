@@ -1,0 +1,151 @@
+// The desktop game end to end: the built program opens its window (SDL's offscreen driver
+// through EGL when the machine has no display, Mesa's software GL when it has no GPU), plays
+// 120 frames into the level, writes a screenshot and exits. The picture is judged by pixel
+// statistics, not against a stored image: something is drawn, the lower part is the yard's
+// ground and not the sky, the yard has its pieces, and the interface's text is on top.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <set>
+#include <string>
+
+#include "engine/render/ImageFile.h"
+#include "tests/support/TempDir.h"
+
+namespace {
+
+struct ProgramRun {
+    int exitCode = -1;
+    std::string output;  // stdout and stderr
+};
+
+ProgramRun RunDeadyard(const std::string& args, const std::string& env = "") {
+    ProgramRun r;
+    const std::string command = "env " + env + " ALSOFT_DRIVERS=null " + std::string(DEADYARD_BIN_DIR) +
+                                "/deadyard " + args + " 2>&1";
+    FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe) return r;
+    char buffer[4096];
+    size_t n = 0;
+    while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) r.output.append(buffer, n);
+    const int status = pclose(pipe);
+    if (WIFEXITED(status)) r.exitCode = WEXITSTATUS(status);
+    return r;
+}
+
+struct Rgb {
+    int r = 0, g = 0, b = 0;
+};
+
+Rgb At(const engine::ImageData& img, int x, int y) {
+    const uint8_t* p = img.At(x, y);
+    return {p[0], p[1], p[2]};
+}
+
+int Distance(const Rgb& a, const Rgb& b) { return std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b); }
+
+// Mean colour of rows [y0, y1) sampled every `step` pixels.
+Rgb Mean(const engine::ImageData& img, int y0, int y1, int step = 4) {
+    long long r = 0, g = 0, b = 0, n = 0;
+    for (int y = y0; y < y1; y += step)
+        for (int x = 0; x < img.width; x += step) {
+            const Rgb c = At(img, x, y);
+            r += c.r;
+            g += c.g;
+            b += c.b;
+            ++n;
+        }
+    if (n == 0) return {};
+    return {static_cast<int>(r / n), static_cast<int>(g / n), static_cast<int>(b / n)};
+}
+
+// Colours (5 bits a channel) found in rows [y0, y1).
+int DistinctColours(const engine::ImageData& img, int y0, int y1) {
+    std::set<int> seen;
+    for (int y = y0; y < y1; y += 2)
+        for (int x = 0; x < img.width; x += 2) {
+            const Rgb c = At(img, x, y);
+            seen.insert(((c.r >> 3) << 10) | ((c.g >> 3) << 5) | (c.b >> 3));
+        }
+    return static_cast<int>(seen.size());
+}
+
+class DesktopGameTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!std::filesystem::exists(std::string(DEADYARD_BIN_DIR) + "/deadyard"))
+            GTEST_SKIP() << "the deadyard program is not built";
+    }
+    test_support::TempDir dir;
+};
+
+TEST_F(DesktopGameTest, HundredAndTwentyFramesDrawTheYardWithTheInterfaceOnTop) {
+    const std::filesystem::path shot = dir.Path() / "shot.png";
+    const ProgramRun run =
+        RunDeadyard("--frames 120 --screenshot " + shot.string() + " --data-dir " + (dir.Path() / "data").string());
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    ASSERT_TRUE(std::filesystem::exists(shot)) << run.output;
+    const engine::ImageLoadResult loaded = engine::ImageFile::Load(shot);
+    ASSERT_TRUE(loaded.Ok()) << loaded.error;
+    const engine::ImageData& img = loaded.image;
+    ASSERT_EQ(img.width, 1280);
+    ASSERT_EQ(img.height, 720);
+
+    // Not blank: a whole picture's worth of colours.
+    EXPECT_GT(DistinctColours(img, 0, img.height), 100);
+
+    // The sky along the top; the lower fifth is the yard's ground, not more sky.
+    const Rgb sky = Mean(img, 0, 12);
+    int ground = 0, samples = 0;
+    for (int y = img.height * 4 / 5; y < img.height; y += 4)
+        for (int x = 0; x < img.width; x += 4, ++samples)
+            if (Distance(At(img, x, y), sky) > 30) ++ground;
+    EXPECT_GT(ground, samples * 3 / 4) << "ground pixels in the lower fifth: " << ground << " of " << samples;
+    const Rgb low = Mean(img, img.height * 4 / 5, img.height);
+    EXPECT_GT(low.r + low.g + low.b, sky.r + sky.g + sky.b + 30) << "the ground is lit";
+    EXPECT_GE(low.r, low.b) << "earth, not sky: the ground is no bluer than it is red";
+
+    // The band at the horizon holds the yard's pieces (walls, crates, car, trees).
+    EXPECT_GT(DistinctColours(img, img.height * 2 / 5, img.height * 3 / 5), DistinctColours(img, 0, img.height / 10) + 20);
+
+    // The interface: light, neutral text pixels, which the night yard itself never has.
+    int text = 0;
+    for (int y = 0; y < img.height; ++y)
+        for (int x = 0; x < img.width; ++x) {
+            const Rgb c = At(img, x, y);
+            const int lo = std::min({c.r, c.g, c.b}), hi = std::max({c.r, c.g, c.b});
+            if (lo > 200 && hi - lo < 40) ++text;
+        }
+    EXPECT_GT(text, 100) << "no interface text drawn";
+}
+
+TEST_F(DesktopGameTest, WithoutADisplayAWindowedRunSaysToUseHeadlessAndPlaysNothing) {
+    const ProgramRun run = RunDeadyard("--frames 5 --data-dir " + dir.Path().string(), "-u DISPLAY -u WAYLAND_DISPLAY");
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_NE(run.output.find("--headless"), std::string::npos) << run.output;
+    EXPECT_EQ(run.output.find("\"outcome\""), std::string::npos) << run.output;
+}
+
+TEST_F(DesktopGameTest, AScreenshotThatCannotBeWrittenFailsTheRun) {
+    // A file where the folder should be.
+    const std::filesystem::path blocker = dir.Path() / "blocker";
+    test_support::WriteFile(blocker, "not a folder");
+    const ProgramRun run = RunDeadyard("--frames 3 --screenshot " + (blocker / "shot.png").string() + " --data-dir " +
+                                       (dir.Path() / "data").string());
+    EXPECT_EQ(run.exitCode, 1) << run.output;
+    EXPECT_NE(run.output.find("screenshot"), std::string::npos) << run.output;
+}
+
+TEST_F(DesktopGameTest, AScreenshotNeedsTheWindow) {
+    const ProgramRun run = RunDeadyard("--headless --frames 3 --screenshot " + (dir.Path() / "x.png").string() +
+                                       " --data-dir " + dir.Path().string());
+    EXPECT_EQ(run.exitCode, 2);
+    EXPECT_FALSE(std::filesystem::exists(dir.Path() / "x.png"));
+}
+
+}  // namespace
