@@ -5,11 +5,14 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
+#include "game/ai/AISoundEmitter.h"
 #include "game/core/GameManager.h"
+#include "game/core/ItemID.h"
 #include "game/core/Store.h"
 #include "game/level/LevelManager.h"
 #include "game/level/TestAgent.h"
 #include "game/player/Health.h"
+#include "game/weapons/PlayerInventory.h"
 
 namespace VEZID {
 namespace {
@@ -33,6 +36,42 @@ void PlayerHandler::DeclareDispatch(DispatchTable& t) {
     t.Add("OnEnemyKilled", &PlayerHandler::OnEnemyKilled);
     t.Add("Restart", &PlayerHandler::Restart);
     t.Add("IsAlive", &PlayerHandler::IsAlive);
+    t.Add("OnPickUp", &PlayerHandler::OnPickUp);
+    t.Add("OnFire", &PlayerHandler::OnFire);
+}
+
+void PlayerHandler::OnPickUp(ItemType itemType, float value, std::string productId) {
+    PlayerInventory* inventory = GetComponent<PlayerInventory>();
+    switch (itemType) {
+        case ItemType::Hp:
+            if (Health* health = m_Health.Get()) health->ApplyHeal(value);
+            break;
+        case ItemType::Gold:
+            if (inventory) inventory->AddFunds(value);
+            break;
+        case ItemType::RandomBullets:
+            if (inventory) inventory->UpdateAmmo(productId, value);
+            break;
+        default:
+            break;
+    }
+}
+
+void PlayerHandler::OnFire(int soundRadius) {
+    if (AISoundEmitter* emitter = GetEntity().GetComponentInChildren<AISoundEmitter>())
+        emitter->SetRadius(static_cast<float>(soundRadius), false);
+}
+
+std::string PlayerHandler::GetRandomBulletId() const {
+    const PlayerInventory* inventory = GetComponent<PlayerInventory>();
+    if (!inventory) return {};
+    std::vector<const ItemID*> candidates;
+    for (const ItemID* w : inventory->Weapons)
+        if (w && w->Usage() != -1) candidates.push_back(w);
+    // With no weapon that uses ammunition there is nothing to draw from.
+    if (candidates.empty()) return {};
+    const int i = GetWorld().GetRandom().Range(0, static_cast<int>(candidates.size()));
+    return candidates[static_cast<size_t>(i)]->RefId();
 }
 
 Health* PlayerHandler::GetHealth() const { return m_Health.Get(); }

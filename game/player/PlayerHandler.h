@@ -8,6 +8,9 @@
 #include "engine/core/Ref.h"
 #include "engine/core/Routine.h"
 #include "game/core/Dispatcher.h"
+#include "game/core/ItemType.h"
+
+#include <string>
 
 namespace VEZID {
 
@@ -38,6 +41,14 @@ public:
     void TakeDamage(engine::Ref<engine::Entity> trigger, float damage, bool damageSound, bool painSound);
     // A kill credited to the player: its score goes to the level manager.
     void OnEnemyKilled(int type, int score);
+    // A pick-up handed over by a shot (loot): Hp heals by `value`, Gold adds `value` coins to
+    // the inventory, RandomBullets adds `value` rounds of `productId`; other kinds nothing.
+    void OnPickUp(ItemType itemType, float value, std::string productId);
+    // A shot was fired: the player's sound emitter (if any) grows to `soundRadius`.
+    void OnFire(int soundRadius);
+    // The ammunition id of a uniformly drawn owned weapon that uses ammunition; empty when
+    // there is none (or no inventory).
+    std::string GetRandomBulletId() const;
     // Back to life with full health (restart and continue).
     void Restart();
     bool IsAlive() const;

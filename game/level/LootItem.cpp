@@ -1,0 +1,85 @@
+// LootItem: the pick-up's motion and its collection by a player's shot.
+#include "game/level/LootItem.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <glm/gtc/quaternion.hpp>
+
+#include "engine/core/Entity.h"
+#include "engine/core/Log.h"
+#include "engine/core/World.h"
+#include "engine/physics/Physics.h"
+#include "game/core/PhysicsLayer.h"
+
+namespace {
+
+constexpr float kFloorRayLift = 1.0f;
+constexpr float kFloorRayLength = 100.0f;
+
+}  // namespace
+
+LootItem::LootItem(const LootItem& o)
+    : Dispatcher(o),
+      itemType(o.itemType),
+      itemValue(o.itemValue),
+      productId(o.productId),
+      rotationSpeed(o.rotationSpeed),
+      enableUpandDown(o.enableUpandDown),
+      deltaTime(o.deltaTime),
+      moveSpeed(o.moveSpeed),
+      HighPos(o.HighPos),
+      LowPos(o.LowPos),
+      floorY(o.floorY),
+      moveUp(o.moveUp) {}
+
+void LootItem::DeclareDispatch(DispatchTable& table) {
+    Dispatcher::DeclareDispatch(table);
+    table.Add("OnHit", &LootItem::OnHit);
+}
+
+void LootItem::OnStart() {
+    const glm::vec3 at = GetTransform().Position();
+    if (auto hit = engine::Physics::Raycast(GetWorld(), at + glm::vec3(0.0f, kFloorRayLift, 0.0f),
+                                            glm::vec3(0.0f, -1.0f, 0.0f), kFloorRayLength,
+                                            engine::LayerBit(PhysicsLayer::FLOOR), engine::QueryTriggers::Ignore))
+        floorY = hit->point.y;
+}
+
+void LootItem::OnFrame() {
+    deltaTime += GetWorld().GetTime().DeltaTime();
+    if (deltaTime < kStepSeconds) return;
+
+    engine::Transform& t = GetTransform();
+    const glm::vec3 turn = glm::radians(rotationSpeed * deltaTime);
+    t.RotateLocal(glm::quat(turn));
+
+    if (enableUpandDown) {
+        glm::vec3 p = t.Position();
+        const float target = floorY + (moveUp ? HighPos : LowPos);
+        const float maxStep = moveSpeed * deltaTime;
+        const float d = target - p.y;
+        if (std::fabs(d) <= maxStep) {
+            p.y = target;
+            moveUp = !moveUp;
+        } else {
+            p.y += d > 0.0f ? maxStep : -maxStep;
+        }
+        t.SetPosition(p);
+    }
+    deltaTime = 0.0f;
+}
+
+void LootItem::OnHit(Dispatcher* dispatcher, float /*damage*/, glm::vec3 /*force*/, const engine::RaycastHit* /*hit*/,
+                     glm::vec3 /*origin*/, glm::quat /*rotation*/, glm::vec3 /*direction*/) {
+    // A hit without a shooter has nobody to give the content to.
+    if (m_collected || !dispatcher) return;
+    engine::Entity* root = dispatcher->GetEntity().Root();
+    if (!root || !root->CompareTag("Player")) return;
+    m_collected = true;
+    dispatcher->Dispatch("OnPickUp", {engine::Value(static_cast<int>(itemType)), engine::Value(itemValue),
+                                      engine::Value(productId)});
+    // The floating "+" amount needs the damage popup manager, which this game does not have
+    // yet; the pick-up is collected without it.
+    GetWorld().Destroy(&GetEntity());
+}

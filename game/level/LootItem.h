@@ -1,0 +1,55 @@
+// LootItem: a dropped pick-up. It spins and bobs between two heights above the floor below it
+// until the player shoots it; the hit hands its content to the shooter by name ("OnPickUp")
+// and the pick-up goes away. Only a shooter whose root is tagged "Player" collects it, and it
+// is collected once: the remaining rays of the same shot (a shotgun's pellets) find it
+// already taken.
+#pragma once
+
+#include <glm/gtc/quaternion.hpp>
+#include <glm/vec3.hpp>
+
+#include <string>
+
+#include "game/core/Constant.h"
+#include "game/core/Dispatcher.h"
+#include "game/core/ItemType.h"
+
+namespace engine {
+struct RaycastHit;
+}
+
+class LootItem : public Dispatcher {
+public:
+    // The shortest motion step; frames shorter than this gather time first.
+    static constexpr float kStepSeconds = 0.03f;
+
+    ItemType itemType = ItemType::None;  // set by the loot manager on the copy
+    float itemValue = 0.0f;              // editor-set: health points, coins or rounds
+    std::string productId;               // editor-set: the ammunition item id for RandomBullets
+    glm::vec3 rotationSpeed{0.0f, 45.0f, 0.0f};  // degrees per second about its own axes
+    bool enableUpandDown = true;
+    float deltaTime = 0.0f;  // time gathered since the last motion step
+    float moveSpeed = 0.2f;  // units per second
+    float HighPos = Constant::ITEM_HIGHPOINT;
+    float LowPos = Constant::ITEM_LOWPOINT;
+    float floorY = Constant::FLOORHEIGHT;
+    bool moveUp = false;
+
+    LootItem() = default;
+    LootItem(const LootItem& o);
+
+    void DeclareDispatch(DispatchTable& table) override;
+
+    // The hit call of the weapons' rays; `dispatcher` is the shooter.
+    void OnHit(Dispatcher* dispatcher, float damage, glm::vec3 force, const engine::RaycastHit* hit, glm::vec3 origin,
+               glm::quat rotation, glm::vec3 direction);
+
+    // Already handed to a player (it goes away at the end of the frame).
+    bool IsCollected() const { return m_collected; }
+
+    void OnStart() override;
+    void OnFrame() override;
+
+private:
+    bool m_collected = false;
+};

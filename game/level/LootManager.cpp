@@ -1,0 +1,87 @@
+// LootManager: the drop roll and the placing of the pick-up.
+#include "game/level/LootManager.h"
+
+#include <algorithm>
+
+#include "engine/core/Entity.h"
+#include "engine/core/Log.h"
+#include "engine/core/World.h"
+#include "engine/physics/Physics.h"
+#include "game/core/GameConfig.h"
+#include "game/core/GameManager.h"
+#include "game/level/LootItem.h"
+#include "game/player/PlayerHandler.h"
+
+namespace {
+
+constexpr float kGroundRayLift = 1.0f;
+constexpr float kGroundRayLength = 100.0f;
+constexpr float kDropAboveGround = 1.0f;
+
+}  // namespace
+
+void LootManager::OnLoot() {
+    engine::Random& random = GetWorld().GetRandom();
+    const float r1 = random.Value();
+    if (!(r1 < dropRate)) return;
+    const float r2 = random.Value();
+    float sum = 0.0f;
+    const size_t n = std::min(itemTables.size(), rateTables.size());
+    for (size_t i = 0; i < n; ++i) {
+        sum += rateTables[i];
+        if (rateTables[i] > 0.0f && r2 <= sum) {
+            SpawnItem(itemTables[i]);
+            return;
+        }
+    }
+}
+
+engine::Entity* LootManager::SpawnItem(ItemType itemType) {
+    if (!Velmora::GameManager::instanceExists()) return nullptr;
+    const GameConfig& config = Velmora::GameManager::GameConfig();
+    engine::World& world = GetWorld();
+    const glm::vec3 at = GetTransform().Position();
+
+    // Triggers are not ground: an enemy's own sensor volume must not lift its drop.
+    float height = kNoGroundHeight;
+    if (auto hit = engine::Physics::Raycast(world, at + glm::vec3(0.0f, kGroundRayLift, 0.0f), glm::vec3(0.0f, -1.0f, 0.0f),
+                                            kGroundRayLength, engine::kAllLayers, engine::QueryTriggers::Ignore))
+        height = hit->point.y + kDropAboveGround;
+
+    const VEZID::ItemID* item = nullptr;
+    switch (itemType) {
+        case ItemType::Hp:
+        case ItemType::Power:
+        case ItemType::Gold:
+            item = config.FindItemByType(itemType);
+            break;
+        case ItemType::RandomBullets: {
+            VEZID::PlayerHandler* player = Velmora::GameManager::PlayerHandler();
+            if (!player) return nullptr;
+            const std::string refId = player->GetRandomBulletId();
+            if (refId.empty()) return nullptr;
+            item = config.FindItemByRefId(refId, ItemType::RandomBullets);
+            break;
+        }
+        default:
+            return nullptr;
+    }
+    if (!item) return nullptr;
+    if (item->Model().empty()) {
+        engine::Log::Warn("[LootManager] item '{}' has no model: nothing drops", item->Id());
+        return nullptr;
+    }
+
+    engine::Entity* drop = world.GetTemplates().Instantiate(item->Model(), glm::vec3(at.x, height, at.z),
+                                                            glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
+    if (!drop) return nullptr;
+    LootItem* loot = drop->GetComponent<LootItem>();
+    if (!loot) {
+        engine::Log::Warn("[LootManager] model '{}' of item '{}' has no LootItem: nothing drops", item->Model(),
+                          item->Id());
+        world.Destroy(drop);
+        return nullptr;
+    }
+    loot->itemType = itemType;
+    return drop;
+}

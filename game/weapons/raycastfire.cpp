@@ -1,0 +1,154 @@
+// raycastfire: bullet and melee rays, fall-off and impact effects.
+#include "game/weapons/raycastfire.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <glm/geometric.hpp>
+#include <glm/gtc/quaternion.hpp>
+
+#include "engine/core/Entity.h"
+#include "engine/core/Log.h"
+#include "engine/core/World.h"
+#include "engine/physics/Physics.h"
+#include "engine/physics/RigidBody.h"
+#include "game/core/Dispatcher.h"
+
+namespace VEZID {
+
+namespace {
+
+const std::string kNone;
+
+constexpr const char* kHitCall = "OnHit";
+constexpr const char* kDamageMessage = "Damage";
+constexpr float kMeleeMessageDamage = 100.0f;
+
+// The hit receiver: the nearest Dispatcher on the hit object or its active ancestors.
+Dispatcher* FindHitReceiver(engine::Entity* e) { return e ? e->GetComponentInParent<Dispatcher>() : nullptr; }
+
+// The shortest turn that takes unit vector `from` onto unit vector `to`.
+glm::quat FromToRotation(const glm::vec3& from, const glm::vec3& to) {
+    const float c = glm::dot(from, to);
+    if (c < -0.9999f) {
+        // Opposite: half a turn about any axis square to `from`.
+        glm::vec3 axis = glm::cross(glm::vec3(1.0f, 0.0f, 0.0f), from);
+        if (glm::dot(axis, axis) < 1e-6f) axis = glm::cross(glm::vec3(0.0f, 1.0f, 0.0f), from);
+        return glm::angleAxis(glm::pi<float>(), glm::normalize(axis));
+    }
+    const glm::vec3 axis = glm::cross(from, to);
+    return glm::normalize(glm::quat(1.0f + c, axis.x, axis.y, axis.z));
+}
+
+}  // namespace
+
+raycastfire::raycastfire(const raycastfire& o)
+    : engine::Component(o),
+      force(o.force),
+      damage(o.damage),
+      range(o.range),
+      headShotMultiplier(o.headShotMultiplier),
+      _damageAttenuation(o._damageAttenuation),
+      _forceAttenuation(o._forceAttenuation),
+      mask(o.mask),
+      projectilecount(o.projectilecount),
+      inaccuracy(o.inaccuracy),
+      impactnormal(o.impactnormal),
+      impactconcrete(o.impactconcrete),
+      impactwood(o.impactwood),
+      impactblood(o.impactblood),
+      impactwater(o.impactwater),
+      impactmetal(o.impactmetal),
+      impactglass(o.impactglass),
+      impactdust(o.impactdust),
+      impactmeleenormal(o.impactmeleenormal) {}
+
+int raycastfire::GetAttentuatedDamage(float distance, std::string_view tag) const {
+    const float t = range > 0.0f ? std::clamp(distance / range, 0.0f, 1.0f) : 1.0f;
+    float factor = damage;
+    if (tag == "Head") factor *= headShotMultiplier;
+    return static_cast<int>(_damageAttenuation.Evaluate(t) * factor);
+}
+
+float raycastfire::GetAttentuatedForce(float distance) const {
+    if (force == 0.0f) return 0.0f;
+    const float t = range > 0.0f ? std::clamp(distance / range, 0.0f, 1.0f) : 1.0f;
+    return _forceAttenuation.Evaluate(t) * force;
+}
+
+const std::string& raycastfire::BulletImpactFor(std::string_view tag, bool& parented) const {
+    parented = true;
+    if (tag == "Untagged") return impactnormal;
+    if (tag == "dirt") return impactdust;
+    if (tag == "concrete") return impactconcrete;
+    if (tag == "metal") return impactmetal;
+    if (tag == "wood") return impactwood;
+    if (tag == "water") return impactwater;
+    if (tag == "glass") return impactglass;
+    parented = false;
+    if (tag == "flesh") return impactblood;
+    return kNone;
+}
+
+const std::string& raycastfire::MeleeImpactFor(std::string_view tag) const {
+    if (tag == "flesh") return impactblood;
+    if (tag == "Untagged" || tag == "metal" || tag == "wood") return impactmeleenormal;
+    if (tag == "dirt") return impactdust;
+    if (tag == "concrete") return impactconcrete;
+    return kNone;
+}
+
+void raycastfire::fire(Dispatcher* shooter) {
+    engine::Log::Debug("[raycastfire/fire]");
+    ++m_shots;
+    for (int i = 0; i < projectilecount; ++i) FireRay(shooter, range, false);
+}
+
+void raycastfire::fireMelee(Dispatcher* shooter) { FireRay(shooter, kMeleeReach, true); }
+
+void raycastfire::FireRay(Dispatcher* shooter, float length, bool melee) {
+    if (!melee) engine::Log::Debug("firebullet");
+    engine::Transform& t = GetTransform();
+    const glm::vec3 origin = t.Position();
+    const glm::quat rotation = t.Rotation();
+    const glm::vec3 direction = t.Forward();
+    // Triggers (sensor volumes, attack zones) are not surfaces a bullet stops at.
+    std::optional<engine::RaycastHit> found =
+        engine::Physics::Raycast(GetWorld(), origin, direction, length, mask, engine::QueryTriggers::Ignore);
+    if (!found || !found->entity) return;
+    const engine::RaycastHit hit = *found;
+
+    if (Dispatcher* receiver = FindHitReceiver(hit.entity)) {
+        const float d = static_cast<float>(GetAttentuatedDamage(hit.distance, hit.entity->Tag()));
+        const glm::vec3 push = direction * GetAttentuatedForce(hit.distance);
+        // The hit arguments: shooter, damage, force, the ray hit, origin, rotation, direction.
+        receiver->Dispatch(kHitCall, {shooter ? engine::Value(shooter) : engine::Value(), engine::Value(d),
+                                      engine::Value(push), engine::Value::Ptr(&hit), engine::Value(origin),
+                                      engine::Value(rotation), engine::Value(direction)});
+        return;
+    }
+
+    // The tag is read before the message: a receiver may change or remove the object.
+    const std::string tag = hit.entity->Tag();
+    engine::Ref<engine::Entity> target = hit.entity->RefThis();
+    if (melee) {
+        if (hit.rigidbody)
+            hit.rigidbody->AddForceAtPosition(direction * kMeleePush, hit.point, engine::ForceMode::Force);
+        hit.entity->NotifyUpwards(kDamageMessage, engine::Value(kMeleeMessageDamage), false);
+        if (target) SpawnImpact(MeleeImpactFor(tag), hit, true);
+    } else {
+        hit.entity->Notify(kDamageMessage, engine::Value(damage), false);
+        bool parented = false;
+        const std::string& effect = BulletImpactFor(tag, parented);
+        if (target || !parented) SpawnImpact(effect, hit, parented && target);
+    }
+}
+
+void raycastfire::SpawnImpact(const std::string& name, const engine::RaycastHit& hit, bool parented) {
+    if (name.empty()) return;
+    // The effect's back faces the surface: its -Z turns onto the normal.
+    const glm::quat rot = FromToRotation(glm::vec3(0.0f, 0.0f, -1.0f), glm::normalize(hit.normal));
+    GetWorld().GetTemplates().Instantiate(name, hit.point, rot, parented ? hit.entity : nullptr);
+}
+
+}  // namespace VEZID
