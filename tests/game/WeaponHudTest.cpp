@@ -11,6 +11,8 @@
 #include "engine/ui/UiTree.h"
 #include "game/weapons/AmmoEventHandler.h"
 #include "game/weapons/WeaponEventHandler.h"
+#include "game/weapons/WeaponHud.h"
+#include "game/weapons/WeaponStripPages.h"
 #include "game/weapons/WeaponIconController.h"
 #include "game/weapons/WeaponSelectionBarUI.h"
 
@@ -172,6 +174,70 @@ TEST(WeaponHudOnRig, ShowsTheWeaponDrawn) {
     ASSERT_EQ(hud->Weapons().size(), 1u);
     EXPECT_EQ(hud->Weapons()[0]->Id(), "pistol");
     EXPECT_EQ(hud->WeaponIndex(), 0);
+}
+
+// The built read-out with the touch strip: one page per owned weapon, the strip resting on
+// the weapon in hand, and a swipe choosing the weapon (the player's answer to "WeaponSelect"
+// is played here by a listener that asks the weapon manager).
+TEST(WeaponHudOnRig, StripPagesFollowTheOwnedWeaponsAndSwipesSwitch) {
+    weapon_test::Rig R;
+    R.StartGame(2);
+    for (const char* id : {"pistol", "rifle", "shotgun"}) {
+        engine::Product p;
+        p.id = id;
+        p.group = "Armory";
+        p.coinPrice = 0;
+        R.services.Ledger().DefineProduct(p);
+        R.services.Ledger().PurchaseWithCoins(id);
+    }
+    R.Build();
+    R.inventory->SetAmmo("ammo_rifle", 40, false);
+    WeaponHud hud;
+    {
+        engine::World::BuildScope build(R.world);
+        engine::Canvas* canvas = engine::UiTree::CreateCanvas(R.world, "HUD");
+        hud = BuildWeaponHud(R.world, canvas->GetEntity(), true);
+    }
+    ASSERT_NE(hud.strip, nullptr);
+    engine::EventToken answer = R.world.Hub().Subscribe(
+        "Player", [&](const engine::HubMessage& m) { R.manager->SelectWeapon(m.payload.AsInt(-1), false); }, "WeaponSelect");
+    R.world.Step(kDt);
+    Velmora::GameManager::PlayerData().primaryWeapon = "pistol";
+    R.manager->SelectAvailableWeapon();
+    ASSERT_TRUE(R.Settle());
+    EXPECT_EQ(hud.pages->PageCount(), 3);
+    EXPECT_EQ(hud.strip->PageCount(), 3);
+    EXPECT_EQ(hud.strip->CurrentPage(), 0);
+    EXPECT_EQ(hud.handler->bulletCount->GetText(), "0");  // the pistol has no rounds
+
+    hud.strip->GoToPage(1, false);  // a swipe to the rifle
+    ASSERT_TRUE(R.Settle());
+    EXPECT_EQ(R.manager->CurrentWeapon(), R.Weapon("rifle"));
+    EXPECT_EQ(hud.handler->bulletCount->GetText(), "20");
+    EXPECT_EQ(hud.handler->ammoCount->GetText(), "20");
+
+    R.manager->SelectNextWeapon();  // the key: the strip follows
+    ASSERT_TRUE(R.Settle());
+    EXPECT_EQ(hud.strip->CurrentPage(), 2);
+    EXPECT_EQ(R.manager->CurrentWeapon(), R.Weapon("shotgun"));
+}
+
+TEST(WeaponHudOnRig, WithoutTheStripThePictureShowsTheWeapon) {
+    weapon_test::Rig R;
+    R.StartGame(2);
+    const_cast<VEZID::ItemID*>(R.Item("pistol"))->SetImage("icon_pistol");
+    R.Build();
+    WeaponHud hud;
+    {
+        engine::World::BuildScope build(R.world);
+        hud = BuildWeaponHud(R.world, engine::UiTree::CreateCanvas(R.world, "HUD")->GetEntity(), false);
+    }
+    EXPECT_EQ(hud.strip, nullptr);
+    R.world.Step(kDt);
+    R.manager->SelectAvailableWeapon();
+    ASSERT_TRUE(R.Settle());
+    EXPECT_EQ(hud.handler->_weaponUIImage->sprite, "icon_pistol");
+    EXPECT_EQ(hud.handler->grenadeCount->GetText(), "0");
 }
 
 // ---- The stand-alone bar's icon grid ----

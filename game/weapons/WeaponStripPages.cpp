@@ -1,0 +1,48 @@
+// The weapon strip's pages from the owned weapons.
+#include "game/weapons/WeaponStripPages.h"
+
+#include <string>
+
+#include "engine/core/World.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/PageScroller.h"
+#include "engine/ui/UiRect.h"
+#include "engine/ui/UiTree.h"
+#include "game/core/ItemID.h"
+#include "game/weapons/WeaponManager.h"
+
+void WeaponStripPages::OnEnabled() {
+    m_listener = GetWorld().Hub().Subscribe(WeaponManager::kMessage, [this](const engine::HubMessage& m) { OnWeapon(m); });
+}
+
+void WeaponStripPages::OnDisabled() { m_listener.Reset(); }
+
+void WeaponStripPages::OnWeapon(const engine::HubMessage& m) {
+    const WeaponMessage* message = m.payload.AsPtr<WeaponMessage>();
+    engine::PageScroller* scroller = strip.Get();
+    if (!message || !scroller) return;
+    engine::UiRect* content = scroller->content.Get();
+    if (message->weapons && content) {
+        const std::vector<const VEZID::ItemID*>& owned = *message->weapons;
+        // Pages are kept and relabelled; only the count changes.
+        while (m_pages.size() > owned.size()) {
+            if (engine::UiRect* page = m_pages.back().Get()) GetWorld().DestroyImmediate(&page->GetEntity());
+            m_pages.pop_back();
+        }
+        while (m_pages.size() < owned.size()) {
+            engine::UiRect* page =
+                engine::UiTree::CreateRect(GetWorld(), "WeaponPage" + std::to_string(m_pages.size()), &content->GetEntity());
+            engine::Image* picture = engine::UiTree::Create<engine::Image>(GetWorld(), "Picture", &page->GetEntity());
+            picture->GetComponent<engine::UiRect>()->Pin(glm::vec2(0.5f), pictureSize);
+            m_pages.push_back(page);
+        }
+        for (size_t i = 0; i < owned.size(); ++i) {
+            engine::UiRect* page = m_pages[i].Get();
+            engine::Entity* picture = page ? page->GetEntity().FindChild("Picture") : nullptr;
+            engine::Image* image = picture ? picture->GetComponent<engine::Image>() : nullptr;
+            if (image && owned[i]) image->sprite = owned[i]->Image();
+        }
+    }
+    if (message->index >= 0 && message->index < scroller->PageCount() && message->index != scroller->CurrentPage())
+        scroller->GoToPage(message->index, false);
+}

@@ -1,0 +1,40 @@
+// WeaponStripPages: keeps the pages of the HUD's weapon strip in step with the owned weapons.
+// On each "Weapon" message that carries the owned list it makes one page per weapon (showing
+// the weapon's picture), and it rests the strip on the selected index without a swipe, so the
+// strip always shows the weapon in hand.
+#pragma once
+
+#include <vector>
+
+#include <glm/vec2.hpp>
+
+#include "engine/core/Component.h"
+#include "engine/core/Event.h"
+#include "engine/core/MessageHub.h"
+#include "engine/core/Ref.h"
+
+namespace engine {
+class PageScroller;
+class UiRect;
+}  // namespace engine
+
+class WeaponStripPages : public engine::Component {
+public:
+    // Editor-set.
+    engine::Ref<engine::PageScroller> strip;
+    glm::vec2 pictureSize{220.0f, 110.0f};
+
+    WeaponStripPages() = default;
+    WeaponStripPages(const WeaponStripPages& o) : engine::Component(o), strip(o.strip), pictureSize(o.pictureSize) {}
+
+    int PageCount() const { return static_cast<int>(m_pages.size()); }
+
+    void OnEnabled() override;
+    void OnDisabled() override;
+
+private:
+    void OnWeapon(const engine::HubMessage& m);
+
+    std::vector<engine::Ref<engine::UiRect>> m_pages;
+    engine::EventToken m_listener;
+};
