@@ -44,7 +44,8 @@ std::vector<engine::Ref<VEZID::WeaponHandler>> BuildPlayerWeapons(engine::World&
         for (const auto& [role, name] : spec.clips)
             if (std::find(clips->clipNames.begin(), clips->clipNames.end(), name) == clips->clipNames.end())
                 clips->clipNames.push_back(name);
-        clips->clip = !spec.Clip("idle").empty() ? spec.Clip("idle") : spec.Clip("fire");
+        // The default clip is the draw: what a put-away waits for when it cuts into a draw.
+        clips->clip = !spec.Clip("ready").empty() ? spec.Clip("ready") : spec.Clip("fire");
         clips->playAutomatically = false;
 
         VEZID::WeaponHandler* handler = (*factory)(*weapon, spec);

@@ -153,7 +153,7 @@ TEST(WeaponTableTest, BuildsWeaponObjectsWithModelClipsAndValues) {
         EXPECT_NE(w->GetEntity().FindChild("Body") != nullptr || w->GetEntity().FindChild("Akimbo") != nullptr, false) << spec->id;
         engine::ClipPlayer* clips = w->GetComponent<engine::ClipPlayer>();
         ASSERT_NE(clips, nullptr);
-        EXPECT_EQ(clips->clip, "weapon_idle");
+        EXPECT_EQ(clips->clip, "weapon_draw");
         EXPECT_NE(std::find(clips->clipNames.begin(), clips->clipNames.end(), "weapon_fire"), clips->clipNames.end());
     }
 }
