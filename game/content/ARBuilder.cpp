@@ -79,7 +79,11 @@ engine::SimulatedARConfig LevelSimulatedARConfig() {
 ARSessionObjects BuildARSession(engine::World& world, const Arena& arena, const SceneData& data) {
     ARSessionObjects out;
     engine::ARSession& session = world.Module<engine::ARSession>();
-    if (data.options.arSim) session.SetBackend(std::make_unique<engine::SimulatedARSession>(LevelSimulatedARConfig()));
+    if (data.options.arSim) {
+        engine::SimulatedARConfig config = LevelSimulatedARConfig();
+        config.poseTrackPath = data.options.arPoseTrack;
+        session.SetBackend(std::make_unique<engine::SimulatedARSession>(std::move(config)));
+    }
 
     out.session = world.CreateEntity("ARSession");
     out.session->AddComponent<engine::ARSessionComponent>();

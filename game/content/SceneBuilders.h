@@ -6,6 +6,7 @@
 // data assets under the content directory and take the mixer from the installed services.
 #pragma once
 
+#include <string>
 #include <string_view>
 
 class GameConfig;
@@ -46,6 +47,9 @@ struct SceneOptions {
     bool touchControls = false;
     // The run plays in the desktop's simulated AR room (--ar-sim) instead of plain 3D.
     bool arSim = false;
+    // With arSim: a recorded device-pose track (JSON) drives the simulated device instead of
+    // the mouse and keys; empty, missing or malformed falls back to them.
+    std::string arPoseTrack;
 };
 
 // Loads the content once (the splash hands it to the game manager), enters the item catalogue

@@ -411,6 +411,46 @@ TEST(ARPlacementTest, TheLevelInTheSimulatedRoomPinsTheArenaAndDrawsFloorAndTabl
     for (const engine::Ref<engine::ARPlane>& p : planes->Trackables())
         EXPECT_TRUE(p->GetEntity().GetComponent<ARPlaneVisualizer>()->Visible());
     EXPECT_NEAR(planes->GetPlane(sim->TablePlaneId())->Center().y, LevelSimulatedARConfig().room.TableTopY(), kEps);
+    // The device pose is the player's.
+    engine::Entity* player = world.FindWithTag("Player");
+    ASSERT_NE(player, nullptr);
+    EXPECT_NEAR(glm::distance(player->GetTransform().Position(),
+                              world.Module<engine::ARSession>().DevicePose().position),
+                0.0f, kEps);
+}
+
+// A recorded pose track walks the player; a missing one is one log line and the mouse drives.
+TEST(ARPlacementTest, TheLevelPlaysAPoseTrackOrFallsBackToTheMouse) {
+    game_test::TempDir dir;
+    const auto track = dir / "walk.json";
+    game_test::WriteFile(track, R"({ "poses": [ { "time": 0, "position": [0, 0, 0] },
+                                              { "time": 2, "position": [2, 0, 0], "euler": [0, 90, 0] } ] })");
+    for (const std::string& path : {track.string(), (dir / "missing.json").string()}) {
+        engine::LogCapture log;
+        SceneOptions options;
+        options.arSim = true;
+        options.arPoseTrack = path;
+        flow_test::FlowWorld f(options);
+        ASSERT_NE(f.Boot(), nullptr);
+        ASSERT_TRUE(f.Press(SceneNames::MainMenu, MenuNames::Story));
+        ASSERT_TRUE(f.StepUntilActive(SceneNames::LevelAR));
+        auto* sim = f.world.Module<engine::ARSession>().BackendAs<engine::SimulatedARSession>();
+        ASSERT_NE(sim, nullptr);
+        f.world.StepSeconds(4.0f, flow_test::kFrame);
+        engine::Entity* player = f.world.FindWithTag("Player");
+        ASSERT_NE(player, nullptr);
+        if (path == track.string()) {
+            EXPECT_TRUE(sim->UsesPoseTrack());
+            EXPECT_EQ(log.Count("pose track"), 0);
+            EXPECT_NEAR(player->GetTransform().Position().x, 2.0f, kEps);
+            const glm::quat turned = f.world.Module<engine::ARSession>().DevicePose().rotation;
+            EXPECT_NEAR((turned * glm::vec3(0, 0, 1)).x, 1.0f, 1e-3f);
+        } else {
+            EXPECT_FALSE(sim->UsesPoseTrack());
+            EXPECT_EQ(log.Count("pose track"), 1);
+            EXPECT_NEAR(glm::length(player->GetTransform().Position()), 0.0f, kEps);  // nobody moved the mouse
+        }
+    }
 }
 
 }  // namespace
