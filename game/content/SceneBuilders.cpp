@@ -41,6 +41,7 @@
 #include "game/level/LevelManager.h"
 #include "game/level/SpawnManager.h"
 #include "game/level/TestAgent.h"
+#include "game/level/LootTemplates.h"
 #include "game/level/TestWalker.h"
 
 #include <functional>
@@ -392,6 +393,7 @@ void RegisterTemplates(engine::World& world, const GameConfig& config) {
     engine::Templates& templates = world.GetTemplates();
     VEZID::TestAgent::RegisterTemplate(templates);
     Screens::RegisterScreenTemplates(world);
+    RegisterLootTemplates(world, config);
 
     // The spawners draw the zombie collection's names; until those zombies are built, each
     // name without a template of its own is a walking test enemy.

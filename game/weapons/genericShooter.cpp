@@ -1,0 +1,455 @@
+// genericShooter: the managed magazine firearm, frame by frame.
+#include "game/weapons/genericShooter.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <glm/geometric.hpp>
+#include <glm/gtc/quaternion.hpp>
+
+#include "engine/animation/ClipPlayer.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/core/Entity.h"
+#include "engine/core/Log.h"
+#include "engine/core/Receivers.h"
+#include "engine/core/Value.h"
+#include "engine/core/World.h"
+#include "engine/physics/RigidBody.h"
+#include "engine/render/Camera.h"
+#include "engine/render/ParticleSystem.h"
+#include "game/core/Dispatcher.h"
+#include "game/player/Input.h"
+#include "game/weapons/PlayerInventory.h"
+#include "game/weapons/camerarotate.h"
+#include "game/weapons/raycastfire.h"
+
+namespace VEZID {
+
+namespace {
+
+constexpr float kMuzzleFlashSeconds = 0.05f;
+constexpr float kFireAxisThreshold = 0.1f;
+constexpr float kHideSpeed = 1.5f;
+constexpr float kGrenadeInterval = 1.0f;
+
+bool Held(const char* name) { return Input::GetButton(name); }
+bool HeldOrAxis(const char* name) { return Input::GetButton(name) || Input::GetAxis(name) > kFireAxisThreshold; }
+
+float DefaultClipLengthOf(engine::Entity* e) {
+    if (!e) return 0.0f;
+    engine::ClipPlayer* p = e->GetComponent<engine::ClipPlayer>();
+    const engine::AnimationClip* clip = p ? p->DefaultClip() : nullptr;
+    return clip ? clip->length : 0.0f;
+}
+
+glm::vec3 MoveTowardsPoint(const glm::vec3& from, const glm::vec3& to, float maxStep) {
+    const glm::vec3 d = to - from;
+    const float len = glm::length(d);
+    if (len <= maxStep || len == 0.0f) return to;
+    return from + d / len * maxStep;
+}
+
+}  // namespace
+
+genericShooter::genericShooter(const genericShooter& o)
+    : WeaponHandler(o),
+      normalposition(o.normalposition),
+      aimposition(o.aimposition),
+      retractPos(o.retractPos),
+      aimFOV(o.aimFOV),
+      normalFOV(o.normalFOV),
+      weaponnormalFOV(o.weaponnormalFOV),
+      weaponaimFOV(o.weaponaimFOV),
+      speed(o.speed),
+      myAudioSource(o.myAudioSource),
+      fireAudioSource(o.fireAudioSource),
+      emptySound(o.emptySound),
+      fireSound(o.fireSound),
+      readySound(o.readySound),
+      reloadSound(o.reloadSound),
+      projectilecount(o.projectilecount),
+      spreadNormal(o.spreadNormal),
+      spreadAim(o.spreadAim),
+      fireAnim(o.fireAnim),
+      fireAnimSpeed(o.fireAnimSpeed),
+      reloadAnim(o.reloadAnim),
+      readyAnim(o.readyAnim),
+      hideAnim(o.hideAnim),
+      shell(o.shell),
+      shellPos(o.shellPos),
+      shellejectdelay(o.shellejectdelay),
+      shellLifetime(o.shellLifetime),
+      muzzle(o.muzzle),
+      muzzlesmoke(o.muzzlesmoke),
+      clipShell(o.clipShell),
+      weaponcamera(o.weaponcamera),
+      recoilCamera(o.recoilCamera),
+      runXrotation(o.runXrotation),
+      runYrotation(o.runYrotation),
+      runposition(o.runposition),
+      grenadethrower(o.grenadethrower),
+      meleeweapon(o.meleeweapon),
+      rayfirer(o.rayfirer),
+      player(o.player),
+      inaccuracy(o.inaccuracy) {}
+
+void genericShooter::DeclareReceivers(engine::Receivers<genericShooter>& r) {
+    r.Add("doNormal", &genericShooter::DoNormal);
+    r.Add("pickAmmo", &genericShooter::PickAmmoMessage);
+}
+
+void genericShooter::PickAmmoMessage(const engine::Value& v) { pickAmmo(v.AsInt()); }
+
+void genericShooter::pickAmmo(int amount) { m_Ammo.m_Value = static_cast<float>(amount); }
+
+raycastfire* genericShooter::RayFirer() const { return weaponfirer.Get(); }
+
+void genericShooter::OnCreate() {
+    if (engine::Entity* e = rayfirer.Get()) weaponfirer = e->GetComponent<raycastfire>();
+    if (!weaponfirer) weaponfirer = GetEntity().GetComponentInChildren<raycastfire>(true);
+    if (engine::Entity* e = player.Get()) inventory = e->GetComponent<PlayerInventory>();
+    // Left empty, the inventory is the one on the player the weapon hangs under.
+    if (!inventory) inventory = GetEntity().GetComponentInParent<PlayerInventory>(true);
+    myanimation = GetComponent<engine::ClipPlayer>();
+    if (engine::Entity* e = recoilCamera.Get()) cameracontroller = e->GetComponent<camerarotate>();
+    weaponnextfield = weaponnormalFOV;
+}
+
+// ---- Made ready and put away ----
+
+void genericShooter::TakeOut() {
+    if (PlayerInventory* inv = inventory.Get()) m_Ammo.m_Value = static_cast<float>(inv->GetWeaponAmmo(AmmoId()));
+    if (m_CurrentAmmo.Value() == 0.0f) LoadMagazine(inventory.Get(), ClipSize);
+
+    weaponnextfield = weaponnormalFOV;
+    if (engine::ClipPlayer* p = myanimation.Get()) p->Stop();
+    if (engine::AudioSource* s = myAudioSource.Get()) s->Stop();
+    if (engine::AudioSource* s = fireAudioSource.Get()) s->Stop();
+    ResetShortcuts();
+    CopyToRayFirer();
+
+    if (isreloading) {
+        isreloading = false;
+        reload();
+    } else {
+        ShowReadyState();
+    }
+    PublishAmmo();
+}
+
+void genericShooter::ShowReadyState() {
+    if (engine::Entity* c = clipShell.Get()) c->SetActive(true);
+    PlayOnce(myAudioSource.Get(), readySound);
+    PlayClip(readyAnim);
+    canaim = true;
+    canfire = true;
+}
+
+void genericShooter::ResetShortcuts() {
+    // A switch in the middle of a grenade throw or a melee strike stopped its routine; the
+    // weapon must not stay pulled back and unable to fire.
+    StopRoutine("grenade");
+    StopRoutine("melee");
+    retract = false;
+    ShortcutGate() = true;
+    canfire = true;
+    canaim = true;
+    if (engine::Entity* g = grenadethrower.Get()) g->SetActive(false);
+    if (engine::Entity* m = meleeweapon.Get()) m->SetActive(false);
+}
+
+void genericShooter::CopyToRayFirer() {
+    if (!weaponfirer) {
+        if (engine::Entity* e = rayfirer.Get()) weaponfirer = e->GetComponent<raycastfire>();
+        if (!weaponfirer) weaponfirer = GetEntity().GetComponentInChildren<raycastfire>(true);
+    }
+    raycastfire* f = weaponfirer.Get();
+    if (!f) return;
+    f->inaccuracy = inaccuracy;
+    f->damage = damage;
+    f->range = range;
+    f->force = force;
+    f->projectilecount = projectilecount;
+}
+
+void genericShooter::PublishAmmo() {
+    m_Ammo.Update();
+    m_CurrentAmmo.Update();
+}
+
+engine::Routine genericShooter::TakeIn() {
+    if (engine::ClipPlayer* p = myanimation.Get(); p && !hideAnim.empty()) {
+        if (engine::ClipState* s = p->State(hideAnim)) s->speed = kHideSpeed;
+        p->Rewind(hideAnim);
+        p->Play(hideAnim);
+    }
+    co_await WaitClipNormalised(hideAnim);
+}
+
+engine::Routine genericShooter::WaitClipNormalised(const std::string& clip) {
+    float wait = 0.0f;
+    if (engine::ClipPlayer* p = myanimation.Get())
+        if (engine::ClipState* s = p->State(clip)) wait = s->Length() * s->NormalizedTime();
+    if (wait > 0.0f)
+        co_await engine::Seconds(wait);
+    else
+        co_await engine::NextFrame();
+}
+
+// ---- Every frame ----
+
+void genericShooter::OnFrame() {
+    engine::World& world = GetWorld();
+    const engine::Time& time = world.GetTime();
+    if (time.TimeScale() == 0.0f) return;
+    const float dt = time.DeltaTime();
+
+    if (Held("Reload") && ReloadButtonWanted()) reload();
+
+    if (raycastfire* f = weaponfirer.Get()) f->inaccuracy = inaccuracy;
+    if (engine::Camera* cam = weaponcamera.Get())
+        cam->fieldOfView += (weaponnextfield - cam->fieldOfView) * std::min(1.0f, 2.0f * dt);
+
+    const float now = time.TimeSinceStart();
+    PlayerInventory* inv = inventory.Get();
+    if (Held("Grenade") && !ClipPlaying() && inv && inv->grenade() >= 1 && now - inv->lastGrenade > kGrenadeInterval &&
+        GrenadeArmReady()) {
+        inv->lastGrenade = now;
+        StartRoutine(GrenadeShortcut(), "grenade");
+        inv->ModifyGrenade(-1);
+    }
+    if (Held("Melee") && !ClipPlaying() && ShortcutGate() && MeleeArmReady()) StartRoutine(MeleeShortcut(), "melee");
+
+    const float step = speed * dt;
+    if (retract) {
+        canaim = false;
+        canfire = false;
+        MoveTowards(retractPos, RetractFactor() * step);
+        weaponnextfield = weaponnormalFOV;
+    } else {
+        canfire = true;
+        wantedrotation = glm::vec3(0.0f);
+        AimStep(Held("Aim") || Input::GetAxis("Aim") > kFireAxisThreshold, step);
+    }
+
+    engine::Transform& t = GetTransform();
+    const glm::quat wanted(glm::radians(wantedrotation));
+    const float k = std::min(1.0f, 3.0f * step);
+    t.SetLocalRotation(glm::normalize(glm::slerp(t.LocalRotation(), wanted, k)));
+    AfterRotation();
+
+    if (m_CurrentAmmo.Value() < 1.0f) {
+        if (m_Ammo.Value() <= 0.0f) {
+            EmptyClick(HeldOrAxis("Fire1"));
+        } else {
+            canreload = true;
+            reload();
+        }
+    }
+    if (!isreloading && canfire && Held("Fire1")) fire();
+}
+
+bool genericShooter::ReloadButtonWanted() {
+    engine::Log::Debug("RELOAD");
+    return static_cast<int>(m_CurrentAmmo.Value()) != ClipSize && m_Ammo.Value() > 0.0f;
+}
+
+void genericShooter::EmptyClick(bool firePressed) {
+    canfire = false;
+    canreload = false;
+    engine::AudioSource* s = myAudioSource.Get();
+    if (firePressed && s && !s->IsPlaying()) PlayOnce(s, emptySound);
+}
+
+void genericShooter::AimStep(bool aiming, float step) {
+    if (aiming && canaim) {
+        inaccuracy = spreadAim;
+        MoveTowards(aimposition, step);
+        weaponnextfield = weaponaimFOV;
+        recoil = 1.0f;
+    } else {
+        inaccuracy = spreadNormal;
+        MoveTowards(normalposition, step);
+        weaponnextfield = weaponnormalFOV;
+        recoil = 5.0f;
+    }
+}
+
+void genericShooter::MoveTowards(const glm::vec3& target, float maxStep) {
+    engine::Transform& t = GetTransform();
+    t.SetLocalPosition(MoveTowardsPoint(t.LocalPosition(), target, maxStep));
+}
+
+// ---- Firing ----
+
+void genericShooter::fire() {
+    engine::Log::Debug("[fire]");
+    if (ClipPlaying()) return;
+    Kick();
+    CameraRecoil();
+    StartRoutine(MuzzleFlash(muzzle, muzzlesmoke), "muzzle");
+    if (force < 50.0f)
+        TriggerLightImpact();
+    else
+        TriggerMediumImpact();
+    ShootRays();
+    PlayFireSound(fireAudioSource.Get());
+    PlayClip(fireAnim, fireAnimSpeed);
+    m_CurrentAmmo -= 1.0f;
+    StartRoutine(ShellEjection(shellejectdelay, shellPos), "shell");
+    if (m_CurrentAmmo.Value() <= 0.0f) reload();
+}
+
+void genericShooter::Kick() {
+    engine::Transform& t = GetTransform();
+    glm::vec3 p = t.LocalPosition();
+    p.z += GetWorld().GetRandom().Range(-0.05f, -0.01f);
+    t.SetLocalPosition(p);
+}
+
+void genericShooter::CameraRecoil() {
+    if (camerarotate* c = cameracontroller.Get()) c->recoil(recoil);
+}
+
+void genericShooter::ShootRays() {
+    Dispatcher* owner = Owner();
+    if (raycastfire* f = weaponfirer.Get()) f->fire(owner);
+    if (owner) owner->Dispatch("OnFire", {engine::Value(soundRadius)});
+}
+
+void genericShooter::PlayFireSound(engine::AudioSource* source) {
+    if (!source || !fireSound) return;
+    source->pitch = 0.9f + 0.1f * GetWorld().GetRandom().Value();
+    source->SetClip(fireSound);
+    source->Play();
+}
+
+void genericShooter::PlayOnce(engine::AudioSource* source, const engine::AudioClipPtr& clip) {
+    if (source && clip) source->PlayOneShot(clip, 1.0f);
+}
+
+bool genericShooter::ClipPlaying() const { return AnimationPlaying(); }
+
+float genericShooter::ClipLength(const std::string& clip) const {
+    engine::ClipPlayer* p = myanimation.Get();
+    if (!p || clip.empty()) return 0.0f;
+    const engine::ClipState* s = p->State(clip);
+    return s ? s->Length() : 0.0f;
+}
+
+void genericShooter::PlayClip(const std::string& clip, float clipSpeed) {
+    engine::ClipPlayer* p = myanimation.Get();
+    if (!p || clip.empty() || !p->State(clip)) return;
+    p->State(clip)->speed = clipSpeed;
+    p->Rewind(clip);
+    p->Play(clip);
+}
+
+// ---- Reloading ----
+
+void genericShooter::reload() {
+    if (ClipPlaying() || !canreload || isreloading) return;
+    const float length = ClipLength(reloadAnim);
+    StartRoutine(ReloadRoutine(length), kReloadRoutine);
+    if (clipShell) StartRoutine(HideFor(clipShell, 0.5f * length), "clipShell");
+    PlayOnce(myAudioSource.Get(), reloadSound);
+    PlayClip(reloadAnim);
+}
+
+engine::Routine genericShooter::ReloadRoutine(float length) {
+    isreloading = true;
+    canaim = false;
+    co_await engine::Seconds(0.5f * length);
+    // A full magazine from the reserve, whatever is still in the magazine: the rounds left in
+    // it are not added back.
+    LoadMagazine(inventory.Get(), ClipSize);
+    co_await engine::Seconds(0.5f * length);
+    isreloading = false;
+    canaim = true;
+}
+
+engine::Routine genericShooter::HideFor(engine::Ref<engine::Entity> e, float seconds) {
+    if (!e) co_return;
+    e->SetActive(false);
+    co_await engine::Seconds(seconds);
+    if (e) e->SetActive(true);
+}
+
+// ---- Effects ----
+
+engine::Routine genericShooter::MuzzleFlash(engine::Ref<engine::Entity> flash, engine::Ref<engine::Entity> smoke) {
+    if (engine::Entity* s = smoke.Get())
+        if (engine::ParticleSystem* ps = s->GetComponent<engine::ParticleSystem>()) ps->Emit(1);
+    engine::Entity* f = flash.Get();
+    if (!f) co_return;
+    const float roll = GetWorld().GetRandom().Range(0.0f, 360.0f);
+    f->GetTransform().SetLocalRotation(glm::angleAxis(glm::radians(roll), glm::vec3(0.0f, 0.0f, 1.0f)));
+    f->SetActive(true);
+    co_await engine::Seconds(kMuzzleFlashSeconds);
+    if (engine::Entity* still = flash.Get()) still->SetActive(false);
+}
+
+engine::Routine genericShooter::ShellEjection(float delay, engine::Ref<engine::Entity> port) {
+    if (delay > 0.0f) co_await engine::Seconds(delay);
+    engine::Entity* at = port.Get();
+    if (shell.empty() || !at) co_return;
+    engine::World& world = GetWorld();
+    engine::Entity* copy =
+        world.GetTemplates().Instantiate(shell, at->GetTransform().Position(), at->GetTransform().Rotation());
+    if (!copy) co_return;
+    engine::Ref<engine::Entity> ref = copy->RefThis();
+    world.Destroy(copy, shellLifetime);
+    co_await engine::NextFrame();
+    engine::Entity* c = ref.Get();
+    if (!c) co_return;
+    if (engine::RigidBody* body = c->GetComponent<engine::RigidBody>()) {
+        body->AddRelativeForce(glm::vec3(60.0f, 70.0f, 0.0f));
+        body->AddRelativeTorque(glm::vec3(500.0f, 20.0f, 800.0f));
+    }
+    const float yaw = world.GetRandom().Range(-90.0f, 90.0f);
+    c->GetTransform().SetLocalRotation(GetTransform().LocalRotation() *
+                                       glm::angleAxis(glm::radians(yaw), glm::vec3(0.0f, 1.0f, 0.0f)));
+}
+
+// ---- Shortcuts ----
+
+// The arm must be there and free before a grenade is taken: a busy arm would lose it.
+bool genericShooter::GrenadeArmReady() const {
+    engine::Entity* g = grenadethrower.Get();
+    return g && !g->ActiveSelf();
+}
+
+bool genericShooter::MeleeArmReady() const { return meleeweapon.Get() != nullptr; }
+
+engine::Routine genericShooter::GrenadeShortcut() {
+    engine::Ref<engine::Entity> arm = grenadethrower;
+    ShortcutGate() = false;
+    retract = true;
+    if (engine::Entity* g = arm.Get()) {
+        g->SetActive(true);
+        Dispatcher* owner = Owner();
+        g->NotifyChildren("ThrowStuff", owner ? engine::Value(owner) : engine::Value());
+    }
+    co_await engine::Seconds(DefaultClipLengthOf(arm.Get()));
+    retract = false;
+    canaim = true;
+    ShortcutGate() = true;
+    if (engine::Entity* g = arm.Get()) g->SetActive(false);
+}
+
+engine::Routine genericShooter::MeleeShortcut() {
+    engine::Ref<engine::Entity> arm = meleeweapon;
+    engine::Entity* m = arm.Get();
+    if (!m || m->ActiveSelf()) co_return;
+    retract = true;
+    ShortcutGate() = false;
+    m->SetActive(true);
+    m->NotifyChildren("melee", {}, true);
+    co_await engine::Seconds(DefaultClipLengthOf(arm.Get()));
+    retract = false;
+    canaim = true;
+    ShortcutGate() = true;
+    if (engine::Entity* still = arm.Get()) still->SetActive(false);
+}
+
+}  // namespace VEZID

@@ -1,0 +1,115 @@
+// minigun: barrels, servo and the heavy shot.
+#include "game/weapons/minigun.h"
+
+#include <algorithm>
+
+#include <glm/gtc/quaternion.hpp>
+
+#include "engine/animation/ClipPlayer.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/core/Entity.h"
+#include "engine/core/World.h"
+
+namespace VEZID {
+
+namespace {
+
+constexpr float kServoThreshold = 0.35f;
+
+}  // namespace
+
+minigun::minigun(const minigun& o)
+    : genericShooter(o),
+      servoAudioSource(o.servoAudioSource),
+      servosound(o.servosound),
+      barrels(o.barrels),
+      barrelrotatedirection(o.barrelrotatedirection),
+      barrelsrotatespeed(o.barrelsrotatespeed),
+      wantedspeed(o.wantedspeed),
+      wantedpitch(o.wantedpitch),
+      pitchspeed(o.pitchspeed),
+      ammoToReload(o.ammoToReload),
+      smoothdamping(o.smoothdamping),
+      nextshot(o.nextshot),
+      shotinterval(o.shotinterval) {}
+
+void minigun::OnFrame() {
+    const engine::Time& time = GetWorld().GetTime();
+    if (time.TimeScale() == 0.0f) return;
+    const float dt = time.DeltaTime();
+    const float k = std::min(1.0f, 2.0f * dt);
+    wantedspeed += (barrelsrotatespeed - wantedspeed) * k;
+    wantedpitch += (pitchspeed - wantedpitch) * k;
+    if (engine::AudioSource* servo = servoAudioSource.Get()) servo->pitch = wantedpitch;
+    if (engine::Entity* b = barrels.Get())
+        b->GetTransform().RotateLocal(glm::quat(glm::radians(barrelrotatedirection * dt * wantedspeed)));
+    genericShooter::OnFrame();
+}
+
+void minigun::AimStep(bool aiming, float step) {
+    genericShooter::AimStep(aiming, step);
+    wantedrotation = glm::vec3(-9.0f, 0.0f, 0.0f);
+    if (aiming && canaim) {
+        barrelsrotatespeed = 600.0f;
+        pitchspeed = 1.0f;
+    } else {
+        barrelsrotatespeed = 0.0f;
+        pitchspeed = 0.3f;
+    }
+}
+
+void minigun::AfterRotation() {
+    if (engine::AudioSource* servo = servoAudioSource.Get()) {
+        if (wantedspeed >= kServoThreshold) {
+            if (!servo->IsPlaying() && servosound) {
+                servo->SetClip(servosound);
+                servo->loop = true;
+                servo->Play();
+            }
+        } else {
+            servo->Stop();
+        }
+    }
+    canfire = true;
+}
+
+bool minigun::ReloadButtonWanted() { return m_CurrentAmmo.Value() != static_cast<float>(ClipSize) && m_Ammo.Value() > 0.0f; }
+
+void minigun::EmptyClick(bool firePressed) {
+    canfire = false;
+    canreload = false;
+    engine::AudioSource* s = myAudioSource.Get();
+    if (firePressed && s && !s->IsPlaying())
+        PlayOnce(s, emptySound);
+    else
+        canreload = true;
+}
+
+void minigun::fire() {
+    if (ClipPlaying()) return;
+    Kick();
+    CameraRecoil();
+    StartRoutine(MuzzleFlash(muzzle, muzzlesmoke), "muzzle");
+    TriggerHeavyImpact();
+    ShootRays();
+    PlayFireSound(fireAudioSource.Get());
+    PlayClip(fireAnim, fireAnimSpeed);
+    m_CurrentAmmo -= 1.0f;
+    StartRoutine(ShellEjection(shellejectdelay, shellPos), "shell");
+    if (m_CurrentAmmo.Value() <= 0.0f) reload();
+}
+
+void minigun::reload() {
+    if (ClipPlaying() || !canreload || isreloading) return;
+    const float length = ClipLength(reloadAnim);
+    StartRoutine(ReloadRoutine(length), kReloadRoutine);
+    PlayOnce(myAudioSource.Get(), reloadSound);
+    PlayClip(reloadAnim);
+}
+
+engine::Routine minigun::TakeIn() {
+    PlayClip(hideAnim);
+    co_await WaitClipNormalised(hideAnim);
+}
+
+}  // namespace VEZID
