@@ -91,7 +91,7 @@ void weaponselector::OnStart() {
 }
 
 void weaponselector::OnFrame() {
-    const int reserve = Reserve(WeaponIndex());
+    const int reserve = Reserve(CursorWeapon(false));
     if (currentammo != oldAmmo || reserve != oldTotalAmmo) {
         oldAmmo = currentammo;
         oldTotalAmmo = reserve;
@@ -241,23 +241,21 @@ void weaponselector::SelectCursorIcon() {
 
 void weaponselector::SetBarVisible(bool visible) { SetShown(weaponSelectionBar, visible); }
 
-int weaponselector::WeaponIndex() const {
-    bool valid = true;
-    if (currentColumn < 0) {
-        engine::Log::Warn("Column index less than 0");
-        valid = false;
-    } else if (currentColumn >= static_cast<int>(weaponIndexMap.size())) {
-        engine::Log::Warn("Column index too large");
-        valid = false;
-    } else if (currentrow < 0) {
-        engine::Log::Warn("Row index less than 0");
-        valid = false;
-    } else if (currentrow >= ColumnSize(currentColumn)) {
-        engine::Log::Warn("Row index too large");
-        valid = false;
-    }
-    if (!valid) {
-        engine::Log::Warn("Invalid column or row");
+int weaponselector::CursorWeapon(bool log) const {
+    const char* why = nullptr;
+    if (currentColumn < 0)
+        why = "Column index less than 0";
+    else if (currentColumn >= static_cast<int>(weaponIndexMap.size()))
+        why = "Column index too large";
+    else if (currentrow < 0)
+        why = "Row index less than 0";
+    else if (currentrow >= ColumnSize(currentColumn))
+        why = "Row index too large";
+    if (why) {
+        if (log) {
+            engine::Log::Warn(why);
+            engine::Log::Warn("Invalid column or row");
+        }
         return 0;
     }
     return weaponIndexMap[static_cast<size_t>(currentColumn)][static_cast<size_t>(currentrow)];

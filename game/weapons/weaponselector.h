@@ -52,7 +52,7 @@ public:
     weaponselector(const weaponselector& o);
 
     // The weapon index under the cursor; an invalid cursor logs why and gives 0.
-    int WeaponIndex() const;
+    int WeaponIndex() const { return CursorWeapon(true); }
     int CurrentColumn() const { return currentColumn; }
     int CurrentRow() const { return currentrow; }
     bool InventoryOn() const { return inventoryOn; }
@@ -84,6 +84,9 @@ private:
     int PressedColumn() const;
     int Reserve(int weaponIndex) const;
     engine::Entity* WeaponObject(int index) const;
+    // The weapon index under the cursor, 0 when the cursor is off the map (with the reasons
+    // logged when `log` is set; the per-frame label refresh stays quiet).
+    int CursorWeapon(bool log) const;
 
     engine::Routine selectWeapon(int index);
     engine::Routine hidecurrentWeapon(int index);

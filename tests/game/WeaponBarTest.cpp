@@ -208,6 +208,10 @@ TEST_F(WeaponBarTest, EveryColumnEmptyDoesNotHang) {
     EXPECT_EQ(bar->WeaponIndex(), 0);
     EXPECT_GE(log.Count("Row index too large"), 1);
     EXPECT_GE(log.Count("Invalid column or row"), 1);
+    // Frames without input say nothing more.
+    const int lines = log.Count("Invalid column or row");
+    world.StepFrames(10);
+    EXPECT_EQ(log.Count("Invalid column or row"), lines);
     // Digit keys on empty columns do nothing.
     Tap(engine::Key::Digit5);
     EXPECT_EQ(bar->CurrentColumn(), 0);
