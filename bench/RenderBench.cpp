@@ -2,14 +2,31 @@
 // offscreen window (Mesa's software GL on a build machine, so the numbers are for comparing
 // changes, not for judging a GPU), the UI drawer on a HUD-sized canvas, and the CPU particle
 // simulation. Steady frames are checked for heap allocations.
+//
+// The game's own yard: the arena with its looks and 50 or 200 zombie figures walking over the
+// navigation mesh on the sample controller, stepped and drawn as the desktop does it
+// (DesktopGame) and stepped alone as a headless run does it (HeadlessGame), so the render
+// share of a desktop frame can be read off side by side.
 #include <benchmark/benchmark.h>
 
 #include <glm/gtc/quaternion.hpp>
 
+#include <chrono>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "AllocCounter.h"
+#include "engine/animation/AnimationLibrary.h"
+#include "engine/animation/Animator.h"
+#include "engine/animation/Skeleton.h"
+#include "engine/core/Log.h"
+#include "engine/navigation/NavAgent.h"
+#include "engine/navigation/NavMesh.h"
+#include "game/content/ArenaBuilder.h"
+#include "game/content/HumanoidVisual.h"
+#include "game/content/LevelVisuals.h"
+#include "game/environment/DayAndNightControl.h"
 #include "engine/core/TestWorld.h"
 #include "engine/platform/Window.h"
 #include "engine/render/Camera.h"
@@ -207,5 +224,154 @@ void BM_ParticlesSimulate(benchmark::State& state) {
     state.counters["allocs_per_frame"] = static_cast<double>(allocations) / static_cast<double>(frames);
 }
 BENCHMARK(BM_ParticlesSimulate)->Unit(benchmark::kMicrosecond);
+
+// ---- The game's yard with walking zombies ----
+
+constexpr float kGameDt = 1.0f / 60.0f;
+
+std::shared_ptr<AnimationLibrary> ZombieAnimations() {
+    static std::shared_ptr<AnimationLibrary> lib = [] {
+        auto l = std::make_shared<AnimationLibrary>();
+        l->LoadFolder(std::string(DEADYARD_CONTENT_DIR) + "/animation");
+        return l;
+    }();
+    return lib;
+}
+
+// The arena and its looks at dusk, a player's camera at the south end looking over the yard,
+// and `count` dressed zombies, each walking to and fro between two far points of the yard on
+// the navigation mesh with the sample controller's walk playing.
+struct GameYard {
+    TestWorld world{11};
+    std::vector<NavAgent*> agents;
+    std::vector<glm::vec3> targets;
+    int frame = 0;
+
+    explicit GameYard(int count) {
+        Log::SetConsoleLevel(LogLevel::Error);
+        world.Module<Screen>().SetSize(kWidth, kHeight);
+        world.GetScenes().Register("Yard", [this, count](World& w) {
+            const Arena arena = ArenaBuilder::Build(w);
+            DayAndNightControl* clock = w.CreateEntity("Clock")->AddComponent<DayAndNightControl>();
+            clock->currentTime = 0.72f;
+            BuildLevelVisuals(w, arena, clock);
+            Entity* player = w.CreateEntity("Player");
+            player->SetTag("Player");
+            Entity* cam = w.CreateEntity("Camera", player);
+            cam->SetTag("MainCamera");
+            cam->AddComponent<Camera>()->farClip = 200.0f;
+            player->GetTransform().SetPosition({0.0f, 0.0f, -13.0f});
+            cam->GetTransform().SetLocalPositionAndRotation(
+                {0.0f, 1.6f, 0.0f}, glm::angleAxis(glm::radians(8.0f), glm::vec3(1.0f, 0.0f, 0.0f)));
+
+            const auto controller = ZombieAnimations()->FindController("ZombieSample");
+            const int speedId = Animator::StringToHash("Speed");
+            for (int i = 0; i < count; ++i) {
+                Entity* z = w.CreateEntity("Zombie");
+                const float x = -12.0f + 24.0f * static_cast<float>(i % 20) / 19.0f;
+                const float zz = -9.0f + 20.0f * static_cast<float>(i / 20) / 10.0f;
+                z->GetTransform().SetPosition({x, 0.0f, zz});
+                BuildHumanoidVisual(w, BuildSkeletonEntities(w, z), i);
+                Animator* a = z->AddComponent<Animator>();
+                a->controller = controller;
+                a->SetFloat(speedId, 1.2f);
+                NavAgent* nav = z->AddComponent<NavAgent>();
+                nav->speed = 1.2f;
+                nav->radius = 0.3f;
+                agents.push_back(nav);
+                targets.push_back({-x, 0.0f, -zz});
+            }
+        });
+        world.GetScenes().Load("Yard");
+        world.Step(kGameDt);  // builds the yard and bakes the mesh
+        for (size_t i = 0; i < agents.size(); ++i) agents[i]->SetDestination(targets[i]);
+    }
+
+    // The AI's part, kept small: an arrived zombie turns back to where it came from.
+    void Drive() {
+        if (++frame % 30 != 0) return;
+        for (size_t i = 0; i < agents.size(); ++i) {
+            NavAgent* nav = agents[i];
+            if (nav->PathPending() || nav->RemainingDistance() > 1.0f) continue;
+            targets[i] = -targets[i];
+            nav->SetDestination(targets[i]);
+        }
+    }
+};
+
+double Seconds() {
+    using namespace std::chrono;
+    return duration<double>(steady_clock::now().time_since_epoch()).count();
+}
+
+void ReportFrames(benchmark::State& state, double simSeconds, double renderSeconds, uint64_t frames) {
+    const double n = static_cast<double>(std::max<uint64_t>(frames, 1));
+    const double sim = simSeconds / n * 1000.0;
+    const double render = renderSeconds / n * 1000.0;
+    state.counters["zombies"] = static_cast<double>(state.range(0));
+    state.counters["sim_ms"] = sim;
+    state.counters["render_ms"] = render;
+    state.counters["fps"] = 1000.0 / (sim + render);
+    state.counters["render_share"] = render / (sim + render);
+}
+
+// A desktop frame: the world's step (simulation) and the renderer's pass, as the desktop loop
+// runs them, timed apart. The GPU is waited for, so software GL's work counts in full.
+void BM_DesktopGameFrame(benchmark::State& state) {
+    Window window;
+    if (!OpenOffscreen(window)) {
+        state.SkipWithError(("no window: " + window.Error()).c_str());
+        return;
+    }
+    {
+        GameYard yard(static_cast<int>(state.range(0)));
+        Renderer& renderer = yard.world.Module<Renderer>();
+        renderer.autoRender = false;
+        for (int i = 0; i < 30; ++i) {  // uploads and shader compiles settle, every zombie walks
+            yard.Drive();
+            yard.world.Step(kGameDt);
+            renderer.Render();
+            renderer.WaitForGpu();
+        }
+        double sim = 0.0, render = 0.0;
+        uint64_t frames = 0;
+        for (auto _ : state) {
+            yard.Drive();
+            const double t0 = Seconds();
+            yard.world.Step(kGameDt);
+            const double t1 = Seconds();
+            renderer.Render();
+            renderer.WaitForGpu();
+            const double t2 = Seconds();
+            sim += t1 - t0;
+            render += t2 - t1;
+            ++frames;
+        }
+        ReportFrames(state, sim, render, frames);
+        state.counters["draws"] = renderer.LastFrame().drawCalls;
+        state.counters["triangles"] = renderer.LastFrame().triangles;
+    }
+}
+BENCHMARK(BM_DesktopGameFrame)->Arg(50)->Arg(200)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The same yard and zombies with no renderer at all, as a headless run steps them.
+void BM_HeadlessGameFrame(benchmark::State& state) {
+    GameYard yard(static_cast<int>(state.range(0)));
+    for (int i = 0; i < 30; ++i) {
+        yard.Drive();
+        yard.world.Step(kGameDt);
+    }
+    double sim = 0.0;
+    uint64_t frames = 0;
+    for (auto _ : state) {
+        yard.Drive();
+        const double t0 = Seconds();
+        yard.world.Step(kGameDt);
+        sim += Seconds() - t0;
+        ++frames;
+    }
+    ReportFrames(state, sim, 0.0, frames);
+}
+BENCHMARK(BM_HeadlessGameFrame)->Arg(50)->Arg(200)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

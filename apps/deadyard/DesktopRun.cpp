@@ -94,8 +94,11 @@ int RunDesktop(const RunOptions& options) {
     SceneOptions scenes;
     scenes.autoPlayer = false;  // a person plays
     scenes.arSim = run.arSim;
+    scenes.touchControls = run.touch;
     GameSetup setup(run, scenes);
     engine::World& world = setup.World();
+    // Touch play: presses and drags of the left button are one finger for the controls.
+    world.Module<engine::Cursor>().SetSimulatesTouches(run.touch);
     world.Module<engine::AudioSystem>().SetBackend(engine::AudioBackendKind::OpenAL);
     Velmora::GameUIManager::ClearQuitRequest();
 

@@ -18,6 +18,8 @@ struct RunOptions {
     std::string dataDir;    // empty: the default data dir
     // The simulated AR room instead of plain 3D (the scenes get it as SceneOptions::arSim).
     bool arSim = false;
+    // Desktop: play with the on-screen controls, the mouse standing in for a finger.
+    bool touch = false;
     // Desktop: after `frames` frames (kScreenshotFrames without --frames) the picture is
     // written here and the program ends.
     std::string screenshot;

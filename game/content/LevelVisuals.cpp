@@ -16,6 +16,7 @@
 #include "engine/render/Mesh.h"
 #include "engine/render/MeshRenderer.h"
 #include "game/content/ArenaBuilder.h"
+#include "game/core/GameManager.h"
 #include "game/environment/DayAndNightControl.h"
 #include "game/environment/DayNightLighting.h"
 #include "game/environment/LevelViewCamera.h"
@@ -278,6 +279,30 @@ void DressPost(World& world, Entity* root, const ArenaBox& box, const Looks& loo
     }
 }
 
+// Puddles on the dirt, the grass beyond the walls and the ring of trees.
+void BuildSurroundings(World& world, Entity* root, const Looks& looks) {
+        // Puddles: flat, dark and shiny, just above the dirt.
+    const glm::vec3 puddles[] = {{2.0f, 0.01f, 2.5f}, {-4.0f, 0.01f, -2.0f}, {7.5f, 0.01f, -6.0f}};
+    const glm::vec2 puddleSizes[] = {{1.6f, 1.0f}, {1.1f, 1.4f}, {2.0f, 0.9f}};
+    for (int i = 0; i < 3; ++i)
+        Piece(world, root, "Puddle", Mesh::Plane(puddleSizes[i]), looks.puddle, puddles[i], Yaw(static_cast<float>(i) * 35.0f));
+
+    // Outside the walls: grass a little below the yard's floor, and a ring of trees.
+    const float outside = ArenaBuilder::kHalfSize + ArenaBuilder::kWallThickness;
+    Piece(world, root, "OuterGround", OuterGround(70.0f), looks.vertexLit, {0.0f, -0.02f, 0.0f});
+    TreeParts treeParts;
+    treeParts.bark = Surface({0.28f, 0.2f, 0.14f, 1.0f}, 0.05f);
+    treeParts.leaves = Surface({0.16f, 0.27f, 0.12f, 1.0f}, 0.05f);
+    Entity* trees = world.CreateEntity("Trees", root);
+    constexpr int kTrees = 28;
+    for (int i = 0; i < kTrees; ++i) {
+        const float angle = 6.2831853f * (static_cast<float>(i) + 0.4f * Lattice(i, 1, 9u)) / static_cast<float>(kTrees);
+        const float distance = outside + 3.0f + 9.0f * Lattice(i, 2, 9u);
+        const glm::vec3 at(std::cos(angle) * distance, 0.0f, std::sin(angle) * distance);
+        Tree(world, trees, at, 0.85f + 0.6f * Lattice(i, 3, 9u), i % 5 == 2, treeParts, i);
+    }
+}
+
 }  // namespace
 
 Entity* BuildLevelVisuals(World& world, const Arena& arena, DayAndNightControl* clock) {
@@ -299,9 +324,13 @@ Entity* BuildLevelVisuals(World& world, const Arena& arena, DayAndNightControl* 
     looks.post = Surface(LevelVisuals::kWood * glm::vec4(0.7f, 0.7f, 0.7f, 1.0f), 0.05f);
     looks.puddle = Surface({0.12f, 0.12f, 0.13f, 1.0f}, 0.95f);
 
+    // In AR the room is the backdrop: its floor stands in for the yard's ground, and nothing
+    // is drawn beyond the walls.
+    const bool inRoom = Velmora::GameManager::IsAR();
     int posts = 0;
     for (const ArenaBox& box : ArenaBuilder::Boxes()) {
         if (box.tag == "Ground") {
+            if (inRoom) continue;
             // The top of the ground box is y = 0.
             const float half = box.size.x * 0.5f;
             Piece(world, root, "Ground", YardGround(half), looks.vertexLit, {box.center.x, 0.0f, box.center.z});
@@ -321,26 +350,7 @@ Entity* BuildLevelVisuals(World& world, const Arena& arena, DayAndNightControl* 
         }
     }
 
-    // Puddles: flat, dark and shiny, just above the dirt.
-    const glm::vec3 puddles[] = {{2.0f, 0.01f, 2.5f}, {-4.0f, 0.01f, -2.0f}, {7.5f, 0.01f, -6.0f}};
-    const glm::vec2 puddleSizes[] = {{1.6f, 1.0f}, {1.1f, 1.4f}, {2.0f, 0.9f}};
-    for (int i = 0; i < 3; ++i)
-        Piece(world, root, "Puddle", Mesh::Plane(puddleSizes[i]), looks.puddle, puddles[i], Yaw(static_cast<float>(i) * 35.0f));
-
-    // Outside the walls: grass a little below the yard's floor, and a ring of trees.
-    const float outside = ArenaBuilder::kHalfSize + ArenaBuilder::kWallThickness;
-    Piece(world, root, "OuterGround", OuterGround(70.0f), looks.vertexLit, {0.0f, -0.02f, 0.0f});
-    TreeParts treeParts;
-    treeParts.bark = Surface({0.28f, 0.2f, 0.14f, 1.0f}, 0.05f);
-    treeParts.leaves = Surface({0.16f, 0.27f, 0.12f, 1.0f}, 0.05f);
-    Entity* trees = world.CreateEntity("Trees", root);
-    constexpr int kTrees = 28;
-    for (int i = 0; i < kTrees; ++i) {
-        const float angle = 6.2831853f * (static_cast<float>(i) + 0.4f * Lattice(i, 1, 9u)) / static_cast<float>(kTrees);
-        const float distance = outside + 3.0f + 9.0f * Lattice(i, 2, 9u);
-        const glm::vec3 at(std::cos(angle) * distance, 0.0f, std::sin(angle) * distance);
-        Tree(world, trees, at, 0.85f + 0.6f * Lattice(i, 3, 9u), i % 5 == 2, treeParts, i);
-    }
+    if (!inRoom) BuildSurroundings(world, root, looks);
 
     // The sun and moon, turned by the level clock.
     Entity* sunEntity = world.CreateEntity("Sun", root);
@@ -348,6 +358,7 @@ Entity* BuildLevelVisuals(World& world, const Arena& arena, DayAndNightControl* 
     DayNightLighting* lighting = sunEntity->AddComponent<DayNightLighting>();
     lighting->sun = sun->RefThis<engine::Light>();
     if (clock) lighting->clock = clock->RefThis<DayAndNightControl>();
+    lighting->colorCameraSky = !inRoom;
 
     // A view for a level with no camera of its own; it stands down as soon as there is one.
     Entity* view = world.CreateEntity("LevelViewCamera", root);

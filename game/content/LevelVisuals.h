@@ -2,7 +2,9 @@
 // ground, block walls with caps and pillars, wooden crates, a parked car with wheels and
 // windows, fence posts), grass, trees and lamp posts outside the walls, the sun-and-moon light
 // that the level clock turns (DayNightLighting) and, for a level that has no camera of its
-// own, a view from the player's eyes (LevelViewCamera).
+// own, a view from the player's eyes (LevelViewCamera). In AR (the game manager's IsAR) the
+// room is the backdrop: the yard's ground, the puddles, the land and trees outside and the
+// sky colour are left out, and the arena's walls, crates, car and posts stand in the room.
 //
 // Everything here is data for the renderer: no collider, no per-frame work besides the
 // lighting's few assignments. Headless runs never make a renderer, so the pieces only cost

@@ -57,7 +57,9 @@ float Wrap01(float t) {
 // 1 setting in the west) through its arc.
 glm::vec3 ArcDirection(float progress) {
     const float angle = progress * 3.14159265f;
-    glm::vec3 toBody(std::cos(angle), std::sin(angle), 0.35f);
+    // A little south of the zenith: the player starts at the south end looking north, so what
+    // comes at them shows its lit side.
+    glm::vec3 toBody(std::cos(angle), std::sin(angle), -0.35f);
     const float minY = std::sin(glm::radians(kLowestElevation)) * glm::length(glm::vec2(toBody.x, toBody.z));
     if (toBody.y < minY) toBody.y = minY;
     return -glm::normalize(toBody);

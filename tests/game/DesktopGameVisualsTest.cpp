@@ -25,6 +25,7 @@
 #include "game/content/HumanoidVisual.h"
 #include "game/content/LevelVisuals.h"
 #include "game/content/WeaponModels.h"
+#include "game/core/GameManager.h"
 #include "game/environment/DayAndNightControl.h"
 #include "game/environment/DayNightLighting.h"
 #include "game/environment/LevelViewCamera.h"
@@ -83,6 +84,21 @@ TEST_F(LevelVisualsTest, EveryArenaBoxIsDrawnUnderTheArenaAndNothingNewCollides)
     visuals->GetComponentsInChildren(colliders, true);
     EXPECT_TRUE(colliders.empty()) << "scenery only: the yard's colliders stay the arena's";
     EXPECT_GT(RenderersUnder(*visuals), 100) << "walls, crates, car, posts, trees";
+}
+
+TEST(LevelVisualsInRoomTest, InARTheRoomIsTheBackdropAndTheArenaPiecesStand) {
+    engine::TestWorld world;
+    Entity* gmEntity = world.CreateEntity("GameManager");
+    Velmora::GameManager* gm = gmEntity->AddComponent<Velmora::GameManager>();
+    gm->m_IsAR = true;
+    Entity* visuals = nullptr;
+    world.GetScenes().Register("Room", [&](engine::World& w) { visuals = BuildLevelVisuals(w, ArenaBuilder::Build(w), nullptr); });
+    world.GetScenes().Load("Room");
+    world.Step(kDt);
+    ASSERT_NE(visuals, nullptr);
+    for (const char* gone : {"Ground", "OuterGround", "Trees", "Puddle"}) EXPECT_EQ(visuals->FindChild(gone), nullptr) << gone;
+    for (const char* kept : {"Wall North", "Crate 1", "Car Body", "Post 1", "Sun"}) EXPECT_NE(visuals->FindChild(kept), nullptr) << kept;
+    EXPECT_FALSE(visuals->FindChild("Sun")->GetComponent<DayNightLighting>()->colorCameraSky);
 }
 
 TEST_F(LevelVisualsTest, TheGroundReadsAsAYardOfDirtAndGrass) {
