@@ -1,6 +1,9 @@
 // The level's AR session objects.
 #include "game/content/ARBuilder.h"
 
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
 #include <memory>
 
 #include "engine/ar/ARManagers.h"
@@ -15,6 +18,7 @@
 #include "engine/render/Mesh.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/Renderer.h"
+#include "engine/render/TextureLibrary.h"
 #include "game/ar/ARCameraHandler.h"
 #include "game/ar/AREnvironmentHandler.h"
 #include "game/ar/ARHandler.h"
@@ -54,9 +58,35 @@ std::shared_ptr<engine::Material> PlaneMaterial() {
     return m;
 }
 
+constexpr const char* kScanLineTexture = "ScanLine";
+
+// The strip's picture: a bright line across its middle with a soft glow fading to nothing at
+// its top and bottom edges (the strip is much taller than the line it shows).
+engine::ImageData ScanLinePicture() {
+    engine::ImageData img;
+    img.width = 4;
+    img.height = 64;
+    img.rgba.resize(static_cast<size_t>(img.width * img.height * 4));
+    for (int y = 0; y < img.height; ++y) {
+        const float v = (static_cast<float>(y) + 0.5f) / static_cast<float>(img.height) - 0.5f;
+        const float line = std::exp(-(v * v) / (2.0f * 0.02f * 0.02f));
+        const float glow = 0.35f * std::exp(-(v * v) / (2.0f * 0.12f * 0.12f));
+        const auto a = static_cast<uint8_t>(std::min(1.0f, line + glow) * 255.0f + 0.5f);
+        for (int x = 0; x < img.width; ++x) {
+            uint8_t* p = &img.rgba[static_cast<size_t>((y * img.width + x) * 4)];
+            p[0] = p[1] = p[2] = 255;
+            p[3] = a;
+        }
+    }
+    return img;
+}
+
 engine::Entity* BuildScanLine(engine::World& world, engine::Camera& camera) {
     engine::Entity* e = world.CreateEntity("ScanLine", &camera.GetEntity());
-    auto material = engine::Material::Create("Unlit", glm::vec4(0.35f, 1.0f, 0.55f, 0.6f));
+    engine::TextureLibrary& textures = world.Module<engine::TextureLibrary>();
+    if (!textures.Find(kScanLineTexture)) textures.Add(kScanLineTexture, ScanLinePicture(), false, true);
+    auto material = engine::Material::Create("Unlit", glm::vec4(0.35f, 1.0f, 0.55f, 0.9f));
+    material->SetTexture("_MainTex", kScanLineTexture);
     material->name = "ScanLine";
     material->blend = engine::BlendMode::Additive;
     material->doubleSided = true;
@@ -72,16 +102,28 @@ engine::SimulatedARConfig LevelSimulatedARConfig() {
     engine::SimulatedARConfig c;
     // The arena's ground lies on the room's floor; the table stands a few steps ahead.
     c.room.floorY = 0.0f;
+    // Higher than the yard's walls, so the room shows around the pinned arena.
+    c.room.wallHeight = 5.0f;
     c.room.tableCenter = glm::vec3(1.2f, 0.0f, 3.5f);
     return c;
 }
 
 ARSessionObjects BuildARSession(engine::World& world, const Arena& arena, const SceneData& data) {
     ARSessionObjects out;
+    engine::Entity* player = world.FindWithTag("Player");
+    engine::Camera* camera = player ? player->GetComponentInChildren<engine::Camera>(true) : nullptr;
     engine::ARSession& session = world.Module<engine::ARSession>();
     if (data.options.arSim) {
         engine::SimulatedARConfig config = LevelSimulatedARConfig();
         config.poseTrackPath = data.options.arPoseTrack;
+        // A phone's AR camera builds its projection with the game camera's clip planes; the
+        // simulated one does the same, so what sits just past the camera's near plane (the
+        // scan line) is not clipped away.
+        if (camera) {
+            config.fieldOfView = camera->fieldOfView;
+            config.nearClip = camera->nearClip;
+            config.farClip = camera->farClip;
+        }
         session.SetBackend(std::make_unique<engine::SimulatedARSession>(std::move(config)));
     }
 
@@ -104,9 +146,7 @@ ARSessionObjects BuildARSession(engine::World& world, const Arena& arena, const 
     env->refrenceAxis = arena.root;
 
     const bool isAR = Velmora::GameManager::IsAR();
-    engine::Camera* camera = nullptr;
-    if (engine::Entity* player = world.FindWithTag("Player")) {
-        camera = player->GetComponentInChildren<engine::Camera>(true);
+    if (player) {
         ARHandler* pose = player->AddComponent<ARHandler>();
         pose->m_Camera = camera;
         pose->m_CameraManager = cameraManager;

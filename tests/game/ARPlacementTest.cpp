@@ -414,6 +414,17 @@ TEST(ARPlacementTest, TheLevelInTheSimulatedRoomPinsTheArenaAndDrawsFloorAndTabl
     // The device pose is the player's.
     engine::Entity* player = world.FindWithTag("Player");
     ASSERT_NE(player, nullptr);
+    // The player's camera takes the camera image's projection, built with its own clip planes,
+    // so the scan line just past its near plane is drawn.
+    engine::Camera* camera = player->GetComponentInChildren<engine::Camera>(true);
+    ASSERT_NE(camera, nullptr);
+    const glm::mat4 p = world.Module<engine::ARSession>().LastFrame().projectionMatrix;
+    EXPECT_EQ(camera->ProjectionMatrix(), p);
+    EXPECT_NEAR(-p[3][2] / (p[2][2] + 1.0f), camera->nearClip, 1e-4f);
+    engine::Entity* scan = camera->GetEntity().FindChild("ScanLine");
+    ASSERT_NE(scan, nullptr);
+    EXPECT_TRUE(scan->ActiveInHierarchy());
+    EXPECT_GT(scan->GetTransform().LocalPosition().z, camera->nearClip);
     EXPECT_NEAR(glm::distance(player->GetTransform().Position(),
                               world.Module<engine::ARSession>().DevicePose().position),
                 0.0f, kEps);
