@@ -42,6 +42,7 @@
 #include "game/level/SpawnManager.h"
 #include "game/level/TestAgent.h"
 #include "game/level/LootTemplates.h"
+#include "game/weapons/FirearmFactories.h"
 #include "game/level/TestWalker.h"
 
 #include <functional>
@@ -394,6 +395,7 @@ void RegisterTemplates(engine::World& world, const GameConfig& config) {
     VEZID::TestAgent::RegisterTemplate(templates);
     Screens::RegisterScreenTemplates(world);
     RegisterLootTemplates(world, config);
+    RegisterImpactTemplates(world);
 
     // The spawners draw the zombie collection's names; until those zombies are built, each
     // name without a template of its own is a walking test enemy.

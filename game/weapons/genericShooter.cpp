@@ -105,19 +105,30 @@ void genericShooter::pickAmmo(int amount) { m_Ammo.m_Value = static_cast<float>(
 raycastfire* genericShooter::RayFirer() const { return weaponfirer.Get(); }
 
 void genericShooter::OnCreate() {
-    if (engine::Entity* e = rayfirer.Get()) weaponfirer = e->GetComponent<raycastfire>();
-    if (!weaponfirer) weaponfirer = GetEntity().GetComponentInChildren<raycastfire>(true);
-    if (engine::Entity* e = player.Get()) inventory = e->GetComponent<PlayerInventory>();
-    // Left empty, the inventory is the one on the player the weapon hangs under.
-    if (!inventory) inventory = GetEntity().GetComponentInParent<PlayerInventory>(true);
-    myanimation = GetComponent<engine::ClipPlayer>();
-    if (engine::Entity* e = recoilCamera.Get()) cameracontroller = e->GetComponent<camerarotate>();
+    FindParts();
     weaponnextfield = weaponnormalFOV;
+}
+
+void genericShooter::FindParts() {
+    if (!weaponfirer) {
+        if (engine::Entity* e = rayfirer.Get()) weaponfirer = e->GetComponent<raycastfire>();
+        if (!weaponfirer) weaponfirer = GetEntity().GetComponentInChildren<raycastfire>(true);
+    }
+    if (!inventory) {
+        if (engine::Entity* e = player.Get()) inventory = e->GetComponent<PlayerInventory>();
+        // Left empty, the inventory is the one on the player the weapon hangs under.
+        if (!inventory) inventory = GetEntity().GetComponentInParent<PlayerInventory>(true);
+    }
+    if (!myanimation) myanimation = GetComponent<engine::ClipPlayer>();
+    if (!cameracontroller)
+        if (engine::Entity* e = recoilCamera.Get()) cameracontroller = e->GetComponent<camerarotate>();
 }
 
 // ---- Made ready and put away ----
 
 void genericShooter::TakeOut() {
+    // Parts set up after creation (a builder filling the fields late) are found now.
+    FindParts();
     if (PlayerInventory* inv = inventory.Get()) m_Ammo.m_Value = static_cast<float>(inv->GetWeaponAmmo(AmmoId()));
     if (m_CurrentAmmo.Value() == 0.0f) LoadMagazine(inventory.Get(), ClipSize);
 
@@ -159,10 +170,7 @@ void genericShooter::ResetShortcuts() {
 }
 
 void genericShooter::CopyToRayFirer() {
-    if (!weaponfirer) {
-        if (engine::Entity* e = rayfirer.Get()) weaponfirer = e->GetComponent<raycastfire>();
-        if (!weaponfirer) weaponfirer = GetEntity().GetComponentInChildren<raycastfire>(true);
-    }
+    FindParts();
     raycastfire* f = weaponfirer.Get();
     if (!f) return;
     f->inaccuracy = inaccuracy;

@@ -142,6 +142,8 @@ protected:
 
 private:
     void DoNormal(const engine::Value&) { TakeOut(); }
+    // The ray firer, inventory, clip player and recoil controller, where still missing.
+    void FindParts();
     void PickAmmoMessage(const engine::Value& v);
     bool GrenadeArmReady() const;
     bool MeleeArmReady() const;

@@ -1,0 +1,175 @@
+// The firearm classes built from the shipped weapon tables and catalogue: every weapon object
+// gets its class, clips, sounds by role and a ray firer on the camera rig; the pistol drawn by
+// the weapon manager fires real rays at a target under the crosshair and kicks the recoil
+// node; the impact templates leave a mark that goes away.
+#include "game/weapons/FirearmFactories.h"
+
+#include "GameTestSupport.h"
+
+#include "engine/animation/AnimationLibrary.h"
+#include "engine/animation/AnimationSystem.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/core/Entity.h"
+#include "engine/core/TestWorld.h"
+#include "engine/input/Input.h"
+#include "engine/input/ScriptedInputSource.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/RaycastHit.h"
+#include "engine/render/Decal.h"
+#include "game/content/ContentDir.h"
+#include "game/content/GameConfigLoader.h"
+#include "game/core/Dispatcher.h"
+#include "game/core/GameManager.h"
+#include "game/core/PhysicsLayer.h"
+#include "game/player/Input.h"
+#include "game/weapons/PlayerInventory.h"
+#include "game/weapons/PlayerWeapons.h"
+#include "game/weapons/WeaponBuilder.h"
+#include "game/weapons/WeaponManager.h"
+#include "game/weapons/akimboShooter.h"
+#include "game/weapons/camerarotate.h"
+#include "game/weapons/genericShooter.h"
+#include "game/weapons/minigun.h"
+#include "game/weapons/raycastfire.h"
+#include "game/weapons/shotgun.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+using engine::Entity;
+
+constexpr float kDt = engine::TestWorld::kDefaultDt;
+
+class Target : public Dispatcher {
+public:
+    std::vector<float> damage;
+    void DeclareDispatch(DispatchTable& t) override {
+        Dispatcher::DeclareDispatch(t);
+        t.Add("OnHit", &Target::OnHit);
+    }
+    void OnHit(Dispatcher*, float d, glm::vec3, const engine::RaycastHit*, glm::vec3, glm::quat, glm::vec3) {
+        damage.push_back(d);
+    }
+};
+
+class ShippedRig {
+public:
+    ShippedRig() {
+        auto library = std::make_shared<engine::AnimationLibrary>();
+        library->LoadFolder(ContentDir() + "/animation");
+        world.Module<engine::AnimationSystem>().SetLibrary(library);
+        {
+            engine::World::BuildScope build(world);
+            Velmora::GameManager* gm = world.CreateEntity("GameManager")->AddComponent<Velmora::GameManager>();
+            LoadResult<GameConfig> config = LoadGameConfig();
+            gm->_gameConfig = std::make_shared<GameConfig>(config.value);
+            gm->_levelList.resize(5);
+        }
+        input = &world.Module<engine::Input>().AddSource<engine::ScriptedInputSource>();
+        VEZID::Input::Attach(world);
+        world.Step(kDt);
+        Velmora::GameManager::instance()->SetCurrentLevel(1);
+
+        WeaponFactories factories;
+        RegisterFirearmFactories(factories);
+        RegisterImpactTemplates(world);
+        player = world.CreateEntity("Player");
+        player->SetTag("Player");
+        player->SetLayer(PhysicsLayer::PLAYER);
+        Entity* camera = world.CreateEntity("Camera", player);
+        camera->GetTransform().SetLocalPosition(glm::vec3(0.0f, 1.6f, 0.0f));
+        Entity* recoil = world.CreateEntity("Recoil", camera);
+        recoil->AddComponent<VEZID::camerarotate>();
+        set = AddPlayerWeapons(world, *player, *recoil, factories);
+        world.Step(kDt);
+    }
+    ~ShippedRig() { VEZID::Input::Detach(world); }
+
+    template <class W>
+    W* Find(const std::string& id) {
+        VEZID::WeaponHandler* h = set.manager ? set.manager->FindHandler(id) : nullptr;
+        return dynamic_cast<W*>(h);
+    }
+
+    game_test::ServicesFixture services;
+    engine::TestWorld world;
+    engine::ScriptedInputSource* input = nullptr;
+    Entity* player = nullptr;
+    PlayerWeapons set;
+};
+
+TEST(FirearmFactories, EveryShippedWeaponGetsItsClass) {
+    ShippedRig rig;
+    ASSERT_EQ(rig.set.weaponCount, 5);
+    VEZID::genericShooter* pistol = rig.Find<VEZID::genericShooter>("pistol");
+    ASSERT_NE(pistol, nullptr);
+    EXPECT_EQ(pistol->fireAnim, "weapon_fire");
+    ASSERT_TRUE(pistol->rayfirer);
+    VEZID::raycastfire* firer = pistol->rayfirer.Get()->GetComponent<VEZID::raycastfire>();
+    ASSERT_NE(firer, nullptr);
+    EXPECT_EQ(pistol->rayfirer.Get()->ParentEntity()->Name(), "Recoil");
+    EXPECT_EQ(firer->mask & engine::LayerBit(PhysicsLayer::PLAYER), 0u);
+    EXPECT_NE(firer->mask & engine::LayerBit(PhysicsLayer::ITEMS), 0u);
+    EXPECT_EQ(pistol->recoilCamera.Get()->Name(), "Recoil");
+    EXPECT_TRUE(pistol->clipShell);
+
+    VEZID::shotgun* shotgun = rig.Find<VEZID::shotgun>("shotgun");
+    ASSERT_NE(shotgun, nullptr);
+    EXPECT_EQ(shotgun->projectilecount, 8);
+    EXPECT_FALSE(shotgun->reloadonceAnim.empty());
+    ASSERT_NE(rig.Find<VEZID::minigun>("minigun"), nullptr);
+    EXPECT_TRUE(rig.Find<VEZID::minigun>("minigun")->barrels);
+    VEZID::akimboShooter* akimbo = rig.Find<VEZID::akimboShooter>("akimbo");
+    ASSERT_NE(akimbo, nullptr);
+    EXPECT_TRUE(akimbo->muzzle2);
+    EXPECT_NE(akimbo->fireAudioSource1.Get(), akimbo->fireAudioSource2.Get());
+    ASSERT_NE(rig.Find<VEZID::genericShooter>("assault_rifle"), nullptr);
+}
+
+TEST(FirearmFactories, TheDrawnPistolHitsWhatTheCrosshairIsOn) {
+    ShippedRig rig;
+    Entity* zombie = rig.world.CreateEntity("Zombie");
+    Target* target = zombie->AddComponent<Target>();
+    Entity* head = rig.world.CreateEntity("Head", zombie);
+    head->SetTag("Head");
+    head->GetTransform().SetPosition(glm::vec3(0.0f, 1.6f, 8.0f));
+    head->AddComponent<engine::BoxCollider>(glm::vec3(0.6f, 2.0f, 0.6f));
+
+    rig.set.manager->SelectAvailableWeapon();
+    ASSERT_TRUE(rig.world.StepUntil(
+        [&] { return rig.set.manager->CurrentWeapon() && !rig.set.manager->IsSwitching(); }, 200));
+    auto* pistol = dynamic_cast<VEZID::genericShooter*>(rig.set.manager->CurrentWeapon());
+    ASSERT_NE(pistol, nullptr);
+    rig.world.StepSeconds(1.0f);  // the draw clip
+    EXPECT_EQ(pistol->m_CurrentAmmo.Value(), 12.0f);
+    rig.input->Press("Fire1");
+    rig.world.StepSeconds(1.0f);
+    rig.input->Release("Fire1");
+    ASSERT_FALSE(target->damage.empty());
+    // 25 damage, head doubled, a little fall-off at 8 m of 60.
+    EXPECT_GT(target->damage[0], 45.0f);
+    EXPECT_LE(target->damage[0], 50.0f);
+    EXPECT_LT(pistol->m_CurrentAmmo.Value(), 12.0f);
+}
+
+TEST(FirearmFactories, ImpactEffectsLeaveAMarkThatFades) {
+    engine::TestWorld world;
+    RegisterImpactTemplates(world);
+    for (const char* name : {ImpactNames::Normal, ImpactNames::Concrete, ImpactNames::Wood, ImpactNames::Blood,
+                             ImpactNames::Water, ImpactNames::Metal, ImpactNames::Glass, ImpactNames::Dust,
+                             ImpactNames::MeleeNormal})
+        EXPECT_TRUE(world.GetTemplates().Has(name)) << name;
+    Entity* fx = world.GetTemplates().Instantiate(ImpactNames::Metal);
+    ASSERT_NE(fx, nullptr);
+    engine::Ref<Entity> ref = fx->RefThis();
+    EXPECT_NE(fx->GetComponentInChildren<engine::Decal>(), nullptr);
+    world.StepSeconds(7.0f);
+    EXPECT_FALSE(ref);
+}
+
+}  // namespace
