@@ -30,7 +30,8 @@ struct HumanoidLook {
 class HumanoidVisual {
 public:
     static constexpr int kVariants = 8;
-    // Parts per figure (every bone but the shoulders has one; the head carries four).
+    // A part's entity is its bone's name and this ("LeftLowerArmMesh"); every bone but the
+    // shoulders has one, and the head part carries the eyes and the hair.
     static constexpr const char* kPartSuffix = "Mesh";
 
     // The look of a variant (wrapped into 0..kVariants-1).
