@@ -322,7 +322,7 @@ void AIStateMachine::AddRootMotionRequest(int rootPosition, int rootRotation, bo
 
 // ---- layers and audio -----------------------------------------------------------------------
 
-void AIStateMachine::SetLayerActive(const std::string& layerName, bool active) {
+void AIStateMachine::SetLayerActive(std::string_view layerName, bool active) {
     bool found = false;
     for (auto& e : _animLayersActive)
         if (e.first == layerName) {
@@ -330,7 +330,7 @@ void AIStateMachine::SetLayerActive(const std::string& layerName, bool active) {
             found = true;
             break;
         }
-    if (!found) _animLayersActive.emplace_back(layerName, active);
+    if (!found) _animLayersActive.emplace_back(std::string(layerName), active);
     if (active) return;
     ILayeredAudioSource* src = _layeredAudioSource.Get();
     engine::Animator* anim = _animator.Get();
@@ -340,7 +340,7 @@ void AIStateMachine::SetLayerActive(const std::string& layerName, bool active) {
     if (index >= 0) src->Stop(index);
 }
 
-bool AIStateMachine::IsLayerActive(const std::string& layerName) const {
+bool AIStateMachine::IsLayerActive(std::string_view layerName) const {
     for (const auto& e : _animLayersActive)
         if (e.first == layerName) return e.second;
     return false;

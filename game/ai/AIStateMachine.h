@@ -19,6 +19,7 @@
 
 #include <array>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -131,8 +132,8 @@ public:
     // Positive values to add a request, the negated values (add false) to remove one.
     void AddRootMotionRequest(int rootPosition, int rootRotation, bool add);
 
-    void SetLayerActive(const std::string& layerName, bool active);
-    bool IsLayerActive(const std::string& layerName) const;
+    void SetLayerActive(std::string_view layerName, bool active);
+    bool IsLayerActive(std::string_view layerName) const;
 
     // Forward to the layered audio source; false / nothing without one.
     bool PlayAudio(const AudioCollectionPtr& clipPool, int bank, int layer, bool looping = true);

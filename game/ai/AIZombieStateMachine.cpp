@@ -112,6 +112,7 @@ void AIZombieStateMachine::OnStart() {
         m_blendScratch.resize(_bodyPartSnapShots.size());
     }
     if (engine::NavAgent* n = _navAgent.Get()) m_originalAreaMask = n->areaMask;
+    m_groundHits.reserve(16);
     UpdateAnimatorDamage();
 }
 

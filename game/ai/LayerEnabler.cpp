@@ -1,8 +1,6 @@
 // Logical layer activity from animation states.
 #include "game/ai/LayerEnabler.h"
 
-#include <string>
-
 #include "engine/animation/Animator.h"
 #include "game/ai/AIStateMachine.h"
 #include "game/ai/RootMotionConfigurator.h"
@@ -22,11 +20,11 @@ void LayerEnabler::Configure(const engine::BehaviourSettings& settings) {
 }
 
 void LayerEnabler::OnStateEnter(engine::Animator& animator, const engine::AnimatorStateInfo&, int layerIndex) {
-    if (AIStateMachine* m = _stateMachine.Get()) m->SetLayerActive(std::string(animator.GetLayerName(layerIndex)), OnEnter);
+    if (AIStateMachine* m = _stateMachine.Get()) m->SetLayerActive(animator.GetLayerName(layerIndex), OnEnter);
 }
 
 void LayerEnabler::OnStateExit(engine::Animator& animator, const engine::AnimatorStateInfo&, int layerIndex) {
-    if (AIStateMachine* m = _stateMachine.Get()) m->SetLayerActive(std::string(animator.GetLayerName(layerIndex)), OnExit);
+    if (AIStateMachine* m = _stateMachine.Get()) m->SetLayerActive(animator.GetLayerName(layerIndex), OnExit);
 }
 
 }  // namespace Morvane

@@ -6,7 +6,10 @@
 
 namespace Morvane {
 
+// Only bodies count: a character's sensor and target spheres reach far beyond its body and
+// would put it in melee range from across the yard.
 static AIStateMachine* MachineOf(engine::Collider& other) {
+    if (other.IsTrigger()) return nullptr;
     return other.GetEntity().Root()->GetComponent<AIStateMachine>();
 }
 

@@ -145,6 +145,35 @@ TEST(AIAnimationLinks, TheRootMotionPassReachesTheStateAndTheMoveEvent) {
     EXPECT_EQ(state->passes, 3) << "a disabled animator runs no pass";
 }
 
+// The IK pass reaches the current state and the IK event with the layer.
+class LookingState : public ai_test::RecordingState {
+public:
+    using RecordingState::RecordingState;
+    void OnAnimatorIKUpdated() override { ++passes; }
+    int passes = 0;
+};
+
+TEST(AIAnimationLinks, TheIKPassReachesTheStateAndTheIKEvent) {
+    constexpr const char* kIK = R"({ "name": "IK", "layers": [
+        { "name": "Base Layer", "ikPass": true, "defaultState": "Idle", "states": [ { "name": "Idle" } ] } ] })";
+    ai_test::AIWorld w;
+    engine::ClipLibrary clips;
+    AIStateMachine* m = nullptr;
+    LookingState* state = nullptr;
+    {
+        engine::World::BuildScope build(w.world);
+        m = w.MakeCharacter({0, 0, 0}, "Zombie");
+        m->GetEntity().AddComponent<engine::Animator>()->controller = animtest::Controller(kIK, clips);
+        state = m->GetEntity().AddComponent<LookingState>(AIStateType::Idle, nullptr);
+    }
+    std::vector<int> layers;
+    engine::EventToken token =
+        m->AnimatorIKEvent->Subscribe([&](AIStateMachine&, int layer, engine::Animator&) { layers.push_back(layer); });
+    w.world.StepFrames(2);
+    EXPECT_EQ(state->passes, 2);
+    EXPECT_EQ(layers, (std::vector<int>{0, 0}));
+}
+
 // --- state-method dispatch ---------------------------------------------------------------------
 
 constexpr const char* kDispatchController = R"({
