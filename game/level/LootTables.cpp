@@ -4,6 +4,8 @@
 #include <fmt/format.h>
 
 #include "game/content/ContentDir.h"
+#include "engine/core/Entity.h"
+#include "engine/core/Log.h"
 #include "game/content/JsonFields.h"
 #include "game/core/GameConfig.h"
 #include "game/level/LootManager.h"
@@ -118,4 +120,25 @@ LoadResult<LootTables> LoadLootTables(const GameConfig* config) {
     return LoadAssetFile<LootTables>(ConfigPath("LootTables"), [config](std::string_view text, std::string_view name) {
         return ParseLootTables(text, name, config);
     });
+}
+
+const LootTables& ShippedLootTables() {
+    static std::string s_dir;
+    static LootTables s_tables;
+    static bool s_loaded = false;
+    if (!s_loaded || s_dir != ContentDir()) {
+        s_dir = ContentDir();
+        s_tables = LoadLootTables().value;
+        s_loaded = true;
+    }
+    return s_tables;
+}
+
+LootManager* AddLootManager(engine::Entity& enemy, std::string_view table) {
+    LootManager* manager = enemy.AddComponent<LootManager>();
+    if (const LootTable* t = ShippedLootTables().Find(table))
+        t->ApplyTo(*manager);
+    else
+        engine::Log::Warn("[LootManager] no loot table '{}': '{}' drops nothing", table, enemy.Name());
+    return manager;
 }

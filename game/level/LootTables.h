@@ -20,6 +20,10 @@
 class GameConfig;
 class LootManager;
 
+namespace engine {
+class Entity;
+}
+
 struct LootTable {
     float dropRate = 1.0f;
     std::vector<ItemType> itemTables;
@@ -44,3 +48,12 @@ LoadResult<LootTables> ParseLootTables(std::string_view text, std::string_view f
                                        const GameConfig* config = nullptr);
 // From config/LootTables.json under the content directory.
 LoadResult<LootTables> LoadLootTables(const GameConfig* config = nullptr);
+
+// The tables of config/LootTables.json under the content directory in effect, read once per
+// content directory (problems are logged on that read).
+const LootTables& ShippedLootTables();
+
+// Gives `enemy` a LootManager filled from the shipped table `table` (an enemy template calls
+// this). Without such a table the manager keeps its empty tables (it never drops) and a
+// warning names the table.
+LootManager* AddLootManager(engine::Entity& enemy, std::string_view table);

@@ -508,4 +508,21 @@ TEST(LootTables, TheShippedTablesMatchTheShippedCatalogue) {
     }
 }
 
+TEST(LootTables, AnEnemyTemplateTakesItsTableByName) {
+    engine::TestWorld world;
+    Entity* zombie = world.CreateEntity("Zombie");
+    LootManager* m = AddLootManager(*zombie, "Zombie");
+    ASSERT_NE(m, nullptr);
+    const LootTable* shipped = ShippedLootTables().Find("Zombie");
+    ASSERT_NE(shipped, nullptr);
+    EXPECT_EQ(m->itemTables, shipped->itemTables);
+    EXPECT_FLOAT_EQ(m->dropRate, shipped->dropRate);
+
+    engine::LogCapture log;
+    Entity* dog = world.CreateEntity("Dog");
+    LootManager* none = AddLootManager(*dog, "Dog");
+    EXPECT_TRUE(log.Contains("no loot table 'Dog'"));
+    EXPECT_EQ(none->itemTables, std::vector<ItemType>(LootManager::kTableSize, ItemType::None));
+}
+
 }  // namespace
