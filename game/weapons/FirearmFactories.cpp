@@ -19,6 +19,7 @@
 #include "engine/render/Mesh.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleSystem.h"
+#include "game/content/ZombieTemplate.h"
 #include "game/core/PhysicsLayer.h"
 #include "game/weapons/WeaponBuilder.h"
 #include "game/weapons/akimboShooter.h"
@@ -139,7 +140,10 @@ void SetUp(genericShooter& w, Entity& weapon, const WeaponSpec& spec) {
 }  // namespace
 
 uint32_t PlayerShotMask() {
-    return engine::kAllLayers & ~engine::LayerBit(PhysicsLayer::PLAYER) & ~engine::LayerBit(PhysicsLayer::PLAYER_WEAPON);
+    // A zombie's main capsule (its root's layer) wraps its bones: the rays must reach the
+    // tagged bones to tell a head from a leg.
+    return engine::kAllLayers & ~engine::LayerBit(PhysicsLayer::PLAYER) & ~engine::LayerBit(PhysicsLayer::PLAYER_WEAPON) &
+           ~engine::LayerBit(VEZID::ZombieTemplate::kEntityLayer);
 }
 
 void RegisterFirearmFactories(WeaponFactories& factories) {

@@ -32,7 +32,8 @@ inline constexpr const char* Dust = "Impact_Dust";
 inline constexpr const char* MeleeNormal = "Impact_MeleeNormal";
 }  // namespace ImpactNames
 
-// The layers the player's rays hit: everything but the player and its weapons.
+// The layers the player's rays hit: everything but the player, its weapons and the zombies'
+// main capsules (their bones are hit instead).
 uint32_t PlayerShotMask();
 
 void RegisterFirearmFactories(WeaponFactories& factories);

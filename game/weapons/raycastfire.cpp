@@ -13,6 +13,7 @@
 #include "engine/physics/Physics.h"
 #include "engine/physics/RigidBody.h"
 #include "game/core/Dispatcher.h"
+#include "game/damage/HitRouting.h"
 
 namespace VEZID {
 
@@ -20,12 +21,6 @@ namespace {
 
 const std::string kNone;
 
-constexpr const char* kHitCall = "OnHit";
-constexpr const char* kDamageMessage = "Damage";
-constexpr float kMeleeMessageDamage = 100.0f;
-
-// The hit receiver: the nearest Dispatcher on the hit object or its active ancestors.
-Dispatcher* FindHitReceiver(engine::Entity* e) { return e ? e->GetComponentInParent<Dispatcher>() : nullptr; }
 
 // The shortest turn that takes unit vector `from` onto unit vector `to`.
 glm::quat FromToRotation(const glm::vec3& from, const glm::vec3& to) {
@@ -117,38 +112,42 @@ void raycastfire::FireRay(Dispatcher* shooter, float length, bool melee) {
         engine::Physics::Raycast(GetWorld(), origin, direction, length, mask, engine::QueryTriggers::Ignore);
     if (!found || !found->entity) return;
     const engine::RaycastHit hit = *found;
+    // The hit object is the body the collider belongs to (a bone whose collider sits on a
+    // child), else the collider's own object: its tag names the body part and the surface.
+    engine::Entity* object = hit.rigidbody ? &hit.rigidbody->GetEntity() : hit.entity;
 
-    if (Dispatcher* receiver = FindHitReceiver(hit.entity)) {
-        const float d = static_cast<float>(GetAttentuatedDamage(hit.distance, hit.entity->Tag()));
+    if (Dispatcher* receiver = HitRouting::FindHitReceiver(hit.entity)) {
+        const float d = static_cast<float>(GetAttentuatedDamage(hit.distance, object->Tag()));
         const glm::vec3 push = direction * GetAttentuatedForce(hit.distance);
-        // The hit arguments: shooter, damage, force, the ray hit, origin, rotation, direction.
-        receiver->Dispatch(kHitCall, {shooter ? engine::Value(shooter) : engine::Value(), engine::Value(d),
-                                      engine::Value(push), engine::Value::Ptr(&hit), engine::Value(origin),
-                                      engine::Value(rotation), engine::Value(direction)});
+        receiver->Dispatch(HitRouting::kHitCall,
+                           HitRouting::HitArguments(shooter, d, push, hit, origin, rotation, direction));
         return;
     }
 
     // The tag is read before the message: a receiver may change or remove the object.
-    const std::string tag = hit.entity->Tag();
-    engine::Ref<engine::Entity> target = hit.entity->RefThis();
+    const std::string tag = object->Tag();
+    engine::Ref<engine::Entity> target = object->RefThis();
     if (melee) {
         if (hit.rigidbody)
             hit.rigidbody->AddForceAtPosition(direction * kMeleePush, hit.point, engine::ForceMode::Force);
-        hit.entity->NotifyUpwards(kDamageMessage, engine::Value(kMeleeMessageDamage), false);
-        if (target) SpawnImpact(MeleeImpactFor(tag), hit, true);
+        HitRouting::SendDamage(object, HitRouting::kMeleeMessageDamage, true);
+        if (target) SpawnImpact(MeleeImpactFor(tag), hit, target.Get());
     } else {
-        hit.entity->Notify(kDamageMessage, engine::Value(damage), false);
+        HitRouting::SendDamage(object, damage, false);
         bool parented = false;
         const std::string& effect = BulletImpactFor(tag, parented);
-        if (target || !parented) SpawnImpact(effect, hit, parented && target);
+        if (!parented)
+            SpawnImpact(effect, hit, nullptr);
+        else if (target)
+            SpawnImpact(effect, hit, target.Get());
     }
 }
 
-void raycastfire::SpawnImpact(const std::string& name, const engine::RaycastHit& hit, bool parented) {
+void raycastfire::SpawnImpact(const std::string& name, const engine::RaycastHit& hit, engine::Entity* parent) {
     if (name.empty()) return;
     // The effect's back faces the surface: its -Z turns onto the normal.
     const glm::quat rot = FromToRotation(glm::vec3(0.0f, 0.0f, -1.0f), glm::normalize(hit.normal));
-    GetWorld().GetTemplates().Instantiate(name, hit.point, rot, parented ? hit.entity : nullptr);
+    GetWorld().GetTemplates().Instantiate(name, hit.point, rot, parent);
 }
 
 }  // namespace VEZID

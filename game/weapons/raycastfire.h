@@ -4,6 +4,8 @@
 // its ancestors) makes the hit call "OnHit" with damage and push fallen off with distance
 // (doubled on a "Head"); anything else gets the raw damage by the "Damage" message and an
 // impact effect chosen by its surface tag. The melee ray is the same with a fixed reach of 3.
+// The hit object is the rigid body's object when the collider belongs to one (a bone whose
+// collider sits on a child), else the collider's own object.
 //
 // The curves read the hit distance over `range` (0 … 1). Impact effects are template names;
 // an empty name skips its effect.
@@ -69,7 +71,7 @@ public:
 
 private:
     void FireRay(Dispatcher* shooter, float length, bool melee);
-    void SpawnImpact(const std::string& name, const engine::RaycastHit& hit, bool parented);
+    void SpawnImpact(const std::string& name, const engine::RaycastHit& hit, engine::Entity* parent);
 
     int m_shots = 0;
 };
