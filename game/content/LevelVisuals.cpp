@@ -3,6 +3,7 @@
 // and the walls as blocks without any picture file.
 #include "game/content/LevelVisuals.h"
 
+#include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/quaternion.hpp>
 
 #include <cmath>
@@ -162,42 +163,51 @@ std::shared_ptr<Mesh> CrateMesh(const glm::vec3& size) {
     return m;
 }
 
-// What every tree is made of, shared by all of them.
-struct TreeParts {
+// Appends `src` moved by `m` (a rotation, uniform scale and offset) to `dst`.
+void AppendPlaced(Mesh& dst, const Mesh& src, const glm::mat4& m) {
+    const uint32_t base = static_cast<uint32_t>(dst.positions.size());
+    const glm::mat3 turn(m);
+    for (size_t i = 0; i < src.positions.size(); ++i) {
+        dst.positions.push_back(glm::vec3(m * glm::vec4(src.positions[i], 1.0f)));
+        dst.normals.push_back(glm::normalize(turn * src.normals[i]));
+    }
+    for (uint32_t index : src.indices) dst.indices.push_back(base + index);
+}
+
+glm::mat4 Placed(const glm::vec3& at, const glm::quat& rotation, float scale) {
+    return glm::translate(glm::mat4(1.0f), at) * glm::mat4_cast(rotation) * glm::scale(glm::mat4(1.0f), glm::vec3(scale));
+}
+
+// The trees beyond the walls never move, so they are baked into two meshes (bark and
+// leaves): two draws for the whole ring instead of five per tree.
+struct Forest {
     std::shared_ptr<const Mesh> trunk = Mesh::Cylinder(0.18f, 2.4f, 10);
     std::shared_ptr<const Mesh> deadTrunk = Mesh::Cylinder(0.18f, 3.2f, 10);
     std::shared_ptr<const Mesh> branch = Mesh::Cylinder(0.06f, 1.4f, 6);
     std::shared_ptr<const Mesh> blob = Mesh::Sphere(1.0f, 12, 8);
-    std::shared_ptr<Material> bark;
-    std::shared_ptr<Material> leaves;
-};
+    std::shared_ptr<Mesh> bark = std::make_shared<Mesh>();
+    std::shared_ptr<Mesh> leaves = std::make_shared<Mesh>();
 
-// A tree: a trunk and a canopy of a few overlapping blobs (or bare, for the dead ones).
-void Tree(World& world, Entity* parent, const glm::vec3& at, float scale, bool dead, const TreeParts& parts,
-          int index) {
-    const std::shared_ptr<Material>& bark = parts.bark;
-    Entity* tree = world.CreateEntity("Tree", parent);
-    tree->GetTransform().SetLocalPositionAndRotation(at, Yaw(static_cast<float>(index) * 47.0f));
-    tree->GetTransform().SetLocalScale(glm::vec3(scale));
-    const float trunk = dead ? 3.2f : 2.4f;
-    Piece(world, tree, "Trunk", dead ? parts.deadTrunk : parts.trunk, bark, {0.0f, trunk * 0.5f, 0.0f});
-    if (dead) {
-        // A few bare branches, tilted up and out.
-        for (int b = 0; b < 3; ++b) {
-            const glm::quat tilt = Yaw(static_cast<float>(b) * 120.0f) *
-                                   glm::angleAxis(glm::radians(40.0f), glm::vec3(0.0f, 0.0f, 1.0f));
-            // The cylinder is centred: move it half its length along itself, out of the trunk.
-            const glm::vec3 base(0.0f, trunk * (0.55f + 0.15f * static_cast<float>(b)), 0.0f);
-            Piece(world, tree, "Branch", parts.branch, bark, base + tilt * glm::vec3(0.0f, 0.7f, 0.0f),
-                  tilt);
+    // A trunk and a canopy of a few overlapping blobs (or bare branches, for the dead ones).
+    void Add(const glm::vec3& at, float scale, bool dead, int index) {
+        const glm::mat4 tree = Placed(at, Yaw(static_cast<float>(index) * 47.0f), scale);
+        const float height = dead ? 3.2f : 2.4f;
+        AppendPlaced(*bark, dead ? *deadTrunk : *trunk, tree * Placed({0.0f, height * 0.5f, 0.0f}, glm::quat(1, 0, 0, 0), 1.0f));
+        if (dead) {
+            for (int b = 0; b < 3; ++b) {
+                const glm::quat tilt = Yaw(static_cast<float>(b) * 120.0f) *
+                                       glm::angleAxis(glm::radians(40.0f), glm::vec3(0.0f, 0.0f, 1.0f));
+                // The cylinder is centred: move it half its length along itself, out of the trunk.
+                const glm::vec3 base(0.0f, height * (0.55f + 0.15f * static_cast<float>(b)), 0.0f);
+                AppendPlaced(*bark, *branch, tree * Placed(base + tilt * glm::vec3(0.0f, 0.7f, 0.0f), tilt, 1.0f));
+            }
+            return;
         }
-        return;
+        const glm::vec3 blobs[] = {{0.0f, 3.1f, 0.0f}, {0.55f, 2.7f, 0.2f}, {-0.45f, 2.8f, -0.3f}, {0.1f, 3.7f, -0.1f}};
+        const float radii[] = {1.1f, 0.8f, 0.85f, 0.7f};
+        for (int i = 0; i < 4; ++i) AppendPlaced(*leaves, *blob, tree * Placed(blobs[i], glm::quat(1, 0, 0, 0), radii[i]));
     }
-    const glm::vec3 blobs[] = {{0.0f, 3.1f, 0.0f}, {0.55f, 2.7f, 0.2f}, {-0.45f, 2.8f, -0.3f}, {0.1f, 3.7f, -0.1f}};
-    const float radii[] = {1.1f, 0.8f, 0.85f, 0.7f};
-    for (int i = 0; i < 4; ++i)
-        Piece(world, tree, "Leaves", parts.blob, parts.leaves, blobs[i])->GetTransform().SetLocalScale(glm::vec3(radii[i]));
-}
+};
 
 // ---- The arena's boxes ----
 
@@ -215,11 +225,14 @@ struct Looks {
     std::shared_ptr<Material> puddle;
 };
 
-void DressWall(World& world, Entity* root, const ArenaBox& box, const Looks& looks) {
-    Entity* wall = Piece(world, root, box.name.c_str(), WallMesh(box.size), looks.wall, box.center, Yaw(box.yawDegrees));
+// A wall, and its cap and pillars added to `trim` (all the walls' trim is one mesh: it never
+// moves, and one draw serves it all).
+void DressWall(World& world, Entity* root, const ArenaBox& box, const Looks& looks, Mesh& trim) {
+    Piece(world, root, box.name.c_str(), WallMesh(box.size), looks.wall, box.center, Yaw(box.yawDegrees));
+    const glm::mat4 wall = Placed(box.center, Yaw(box.yawDegrees), 1.0f);
     const float capHeight = 0.12f;
     const glm::vec3 cap(box.size.x + 0.12f, capHeight, box.size.z + 0.12f);
-    Piece(world, wall, "Cap", Mesh::Box(cap), looks.wallCap, {0.0f, box.size.y * 0.5f + capHeight * 0.5f, 0.0f});
+    AppendPlaced(trim, *Mesh::Box(cap), wall * Placed({0.0f, box.size.y * 0.5f + capHeight * 0.5f, 0.0f}, glm::quat(1, 0, 0, 0), 1.0f));
     // Pillars every few metres, standing out a little on both faces.
     const bool alongX = box.size.x >= box.size.z;
     const float length = alongX ? box.size.x : box.size.z;
@@ -229,7 +242,7 @@ void DressWall(World& world, Entity* root, const ArenaBox& box, const Looks& loo
     for (int i = 0; i <= pillars; ++i) {
         const float along = -0.5f * length + length * static_cast<float>(i) / static_cast<float>(std::max(pillars, 1));
         const glm::vec3 at = alongX ? glm::vec3(along, 0.05f, 0.0f) : glm::vec3(0.0f, 0.05f, along);
-        Piece(world, wall, "Pillar", pillarMesh, looks.wallCap, at);
+        AppendPlaced(trim, *pillarMesh, wall * Placed(at, glm::quat(1, 0, 0, 0), 1.0f));
     }
 }
 
@@ -281,7 +294,7 @@ void DressPost(World& world, Entity* root, const ArenaBox& box, const Looks& loo
 
 // Puddles on the dirt, the grass beyond the walls and the ring of trees.
 void BuildSurroundings(World& world, Entity* root, const Looks& looks) {
-        // Puddles: flat, dark and shiny, just above the dirt.
+    // Puddles: flat, dark and shiny, just above the dirt.
     const glm::vec3 puddles[] = {{2.0f, 0.01f, 2.5f}, {-4.0f, 0.01f, -2.0f}, {7.5f, 0.01f, -6.0f}};
     const glm::vec2 puddleSizes[] = {{1.6f, 1.0f}, {1.1f, 1.4f}, {2.0f, 0.9f}};
     for (int i = 0; i < 3; ++i)
@@ -290,17 +303,21 @@ void BuildSurroundings(World& world, Entity* root, const Looks& looks) {
     // Outside the walls: grass a little below the yard's floor, and a ring of trees.
     const float outside = ArenaBuilder::kHalfSize + ArenaBuilder::kWallThickness;
     Piece(world, root, "OuterGround", OuterGround(70.0f), looks.vertexLit, {0.0f, -0.02f, 0.0f});
-    TreeParts treeParts;
-    treeParts.bark = Surface({0.28f, 0.2f, 0.14f, 1.0f}, 0.05f);
-    treeParts.leaves = Surface({0.16f, 0.27f, 0.12f, 1.0f}, 0.05f);
-    Entity* trees = world.CreateEntity("Trees", root);
+    Forest forest;
     constexpr int kTrees = 28;
     for (int i = 0; i < kTrees; ++i) {
         const float angle = 6.2831853f * (static_cast<float>(i) + 0.4f * Lattice(i, 1, 9u)) / static_cast<float>(kTrees);
         const float distance = outside + 3.0f + 9.0f * Lattice(i, 2, 9u);
         const glm::vec3 at(std::cos(angle) * distance, 0.0f, std::sin(angle) * distance);
-        Tree(world, trees, at, 0.85f + 0.6f * Lattice(i, 3, 9u), i % 5 == 2, treeParts, i);
+        forest.Add(at, 0.85f + 0.6f * Lattice(i, 3, 9u), i % 5 == 2, i);
     }
+    forest.bark->name = "Bark";
+    forest.leaves->name = "Leaves";
+    forest.bark->MarkChanged();
+    forest.leaves->MarkChanged();
+    Entity* trees = world.CreateEntity("Trees", root);
+    Piece(world, trees, "Bark", forest.bark, Surface({0.28f, 0.2f, 0.14f, 1.0f}, 0.05f), glm::vec3(0.0f));
+    Piece(world, trees, "Leaves", forest.leaves, Surface({0.16f, 0.27f, 0.12f, 1.0f}, 0.05f), glm::vec3(0.0f));
 }
 
 }  // namespace
@@ -328,6 +345,8 @@ Entity* BuildLevelVisuals(World& world, const Arena& arena, DayAndNightControl* 
     // is drawn beyond the walls.
     const bool inRoom = Velmora::GameManager::IsAR();
     int posts = 0;
+    auto trim = std::make_shared<Mesh>();
+    trim->name = "WallTrim";
     for (const ArenaBox& box : ArenaBuilder::Boxes()) {
         if (box.tag == "Ground") {
             if (inRoom) continue;
@@ -335,7 +354,7 @@ Entity* BuildLevelVisuals(World& world, const Arena& arena, DayAndNightControl* 
             const float half = box.size.x * 0.5f;
             Piece(world, root, "Ground", YardGround(half), looks.vertexLit, {box.center.x, 0.0f, box.center.z});
         } else if (box.tag == "Wall") {
-            DressWall(world, root, box, looks);
+            DressWall(world, root, box, looks, *trim);
         } else if (box.name.rfind("Crate", 0) == 0) {
             Piece(world, root, box.name.c_str(), CrateMesh(box.size), looks.wood, box.center, Yaw(box.yawDegrees));
         } else if (box.name == "Car Body") {
@@ -350,6 +369,8 @@ Entity* BuildLevelVisuals(World& world, const Arena& arena, DayAndNightControl* 
         }
     }
 
+    trim->MarkChanged();
+    Piece(world, root, "WallTrim", trim, looks.wallCap, glm::vec3(0.0f));
     if (!inRoom) BuildSurroundings(world, root, looks);
 
     // The sun and moon, turned by the level clock.

@@ -83,7 +83,21 @@ TEST_F(LevelVisualsTest, EveryArenaBoxIsDrawnUnderTheArenaAndNothingNewCollides)
     std::vector<engine::Collider*> colliders;
     visuals->GetComponentsInChildren(colliders, true);
     EXPECT_TRUE(colliders.empty()) << "scenery only: the yard's colliders stay the arena's";
-    EXPECT_GT(RenderersUnder(*visuals), 100) << "walls, crates, car, posts, trees";
+    // A piece per box at least, and the trim, the trees, the ground outside.
+    EXPECT_GE(RenderersUnder(*visuals), static_cast<int>(ArenaBuilder::Boxes().size()) + 4);
+    // What never moves and shares a look is baked together: the walls' trim, the trees.
+    for (const char* baked : {"WallTrim", "Bark", "Leaves"}) {
+        Entity* e = visuals->FindChild(baked);
+        ASSERT_NE(e, nullptr) << baked;
+        const engine::MeshRenderer* r = e->GetComponent<engine::MeshRenderer>();
+        ASSERT_NE(r, nullptr) << baked;
+        EXPECT_TRUE(r->mesh->Validate().empty()) << baked << ": " << r->mesh->Validate();
+        EXPECT_GT(r->mesh->TriangleCount(), 100) << baked;
+    }
+    // The trees stand outside the walls.
+    const engine::Aabb leaves = visuals->FindChild("Leaves")->GetComponent<engine::MeshRenderer>()->WorldBounds();
+    EXPECT_GT(leaves.max.x, ArenaBuilder::kHalfSize + 2.0f);
+    EXPECT_LT(leaves.min.x, -ArenaBuilder::kHalfSize - 2.0f);
 }
 
 TEST(LevelVisualsInRoomTest, InARTheRoomIsTheBackdropAndTheArenaPiecesStand) {
