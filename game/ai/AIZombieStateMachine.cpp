@@ -340,6 +340,8 @@ engine::Routine AIZombieStateMachine::Reanimate() {
         // Propped up on something: it cannot stand from here and dies without a kill report.
         SetHitPoints(0);
         if (engine::NavAgent* n = _navAgent.Get()) n->SetEnabled(false);
+        // Looked up again: a handler added after this component was created is found here.
+        if (!_zombieHandler) _zombieHandler = engine::Ref<VEZID::ZombieHandler>(GetComponent<VEZID::ZombieHandler>());
         if (VEZID::ZombieHandler* handler = _zombieHandler.Get()) handler->HandleDead(true);
         OnDeath->Invoke(*this);
         SetEnabled(false);
