@@ -2,6 +2,7 @@
 #include "game/level/LootManager.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "engine/core/Entity.h"
 #include "engine/core/Log.h"
@@ -42,11 +43,18 @@ engine::Entity* LootManager::SpawnItem(ItemType itemType) {
     engine::World& world = GetWorld();
     const glm::vec3 at = GetTransform().Position();
 
-    // Triggers are not ground: an enemy's own sensor volume must not lift its drop.
+    // The ground is the first surface below that is not the enemy itself (its bones and
+    // capsule would hold the drop up in the air over its body); triggers are not ground.
     float height = kNoGroundHeight;
-    if (auto hit = engine::Physics::Raycast(world, at + glm::vec3(0.0f, kGroundRayLift, 0.0f), glm::vec3(0.0f, -1.0f, 0.0f),
-                                            kGroundRayLength, engine::kAllLayers, engine::QueryTriggers::Ignore))
-        height = hit->point.y + kDropAboveGround;
+    std::vector<engine::RaycastHit> hits;
+    engine::Physics::RaycastAll(world, at + glm::vec3(0.0f, kGroundRayLift, 0.0f), glm::vec3(0.0f, -1.0f, 0.0f),
+                                kGroundRayLength, engine::kAllLayers, engine::QueryTriggers::Ignore, hits);
+    const engine::Transform& self = GetEntity().Root()->GetTransform();
+    for (const engine::RaycastHit& hit : hits) {
+        if (hit.entity && hit.entity->GetTransform().IsChildOf(self)) continue;
+        height = hit.point.y + kDropAboveGround;
+        break;
+    }
 
     const VEZID::ItemID* item = nullptr;
     switch (itemType) {

@@ -1,7 +1,8 @@
 // LootManager: sits on an enemy and rolls its drop when the enemy dies. One roll decides
 // whether anything drops (dropRate); a second picks a kind from the weighted candidate table.
 // The drop is a copy of the catalogue item's model, placed one unit above the ground below
-// the enemy, with its LootItem told what it carries.
+// the enemy (the first surface below that is not part of the enemy), with its LootItem told
+// what it carries.
 #pragma once
 
 #include <string>

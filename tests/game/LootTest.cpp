@@ -215,6 +215,20 @@ TEST(LootDrop, PlacedOneUnitAboveTheGroundBelowTheEnemy) {
     EXPECT_FLOAT_EQ(loot->itemValue, 10.0f);
 }
 
+TEST(LootDrop, TheEnemysOwnBodyIsNotTheGround) {
+    LootWorld w;
+    w.Ground(0.0f);
+    LootManager* m = w.Manager(glm::vec3(0.0f), 1.0f, {ItemType::Gold}, {1.0f});
+    // A leg reaching up to 0.8 m under the manager's root, and a crate beside it.
+    Entity* leg = w.world.CreateEntity("Leg", &m->GetEntity());
+    leg->GetTransform().SetLocalPosition(glm::vec3(0.0f, 0.4f, 0.0f));
+    leg->AddComponent<engine::BoxCollider>(glm::vec3(0.3f, 0.8f, 0.3f));
+    w.world.Step(LootWorld::kDt);
+    Entity* drop = m->SpawnItem(ItemType::Gold);
+    ASSERT_NE(drop, nullptr);
+    EXPECT_NEAR(drop->GetTransform().Position().y, 1.0f, 1e-4f);
+}
+
 TEST(LootDrop, NothingBelowDropsAtTheFarHeight) {
     LootWorld w;
     LootManager* m = w.Manager(glm::vec3(1.0f, 0.0f, 1.0f), 1.0f, {ItemType::Hp}, {1.0f});
