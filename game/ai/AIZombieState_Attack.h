@@ -1,0 +1,28 @@
+// The zombie attacking the player in its melee zone: it faces the player and draws a new
+// attack every frame; the blow itself is dealt by its hand triggers while the attack
+// animation holds their parameter up. A player that leaves the zone is chased again; one that
+// is no longer seen leaves the zombie alerted or idle (even chance).
+#pragma once
+
+#include "game/ai/AIZombieState.h"
+
+namespace Morvane {
+
+class AIZombieState_Attack : public AIZombieState {
+public:
+    // Editor-set.
+    float _speed = 0.0f;
+    float _stoppingDistance = 1.0f;
+    float _slerpSpeed = 5.0f;
+
+    AIZombieState_Attack() = default;
+    AIZombieState_Attack(const AIZombieState_Attack& o)
+        : AIZombieState(o), _speed(o._speed), _stoppingDistance(o._stoppingDistance), _slerpSpeed(o._slerpSpeed) {}
+
+    AIStateType GetStateType() const override { return AIStateType::Attack; }
+    void OnEnterState() override;
+    AIStateType OnUpdate() override;
+    void OnExitState() override;
+};
+
+}  // namespace Morvane

@@ -1,0 +1,60 @@
+// The zombie chasing its target over the navmesh with a gait drawn on entry (walk, jog or
+// run; no running before day 5). It re-paths to a moving target at a pace that grows with the
+// distance, slows once when it gets within 3 units, attacks when the player is in its melee
+// zone, feeds at food it reaches, and gives up after _maxDuration seconds.
+//
+// The target is usually the threat slot's own record (that is how the calm states hand over),
+// so its position always equals the slot's: a player kept in sight is not re-pathed to, and the
+// destination taken on entry stands until the pursuit is entered again.
+#pragma once
+
+#include <array>
+
+#include "game/ai/AIZombieState.h"
+
+namespace Morvane {
+
+class AIZombieState_Pursuit : public AIZombieState {
+public:
+    // Within this many units the zombie slows down once.
+    static constexpr float kSlowDownDistance = 3.0f;
+    // The day from which a zombie may run.
+    static constexpr int kRunningDay = 5;
+
+    // Editor-set.
+    float _speed = 1.0f;  // gait, chosen on entry: 1 walk, 2 jog, 3 run
+    float _slerpSpeed = 5.0f;
+    float _repathDistanceMultiplier = 0.035f;
+    float _repathVisualMinDuration = 0.05f;
+    float _repathVisualMaxDuration = 5.0f;
+    float _repathAudioMinDuration = 0.25f;
+    float _repathAudioMaxDuration = 5.0f;
+    float _maxDuration = 40.0f;
+    std::array<float, 3> rateTable1{0.7f, 0.2f, 0.1f};  // target nearer than 10
+    std::array<float, 3> rateTable2{0.1f, 0.4f, 0.5f};  // otherwise
+
+    AIZombieState_Pursuit() = default;
+    AIZombieState_Pursuit(const AIZombieState_Pursuit& o);
+
+    AIStateType GetStateType() const override { return AIStateType::Pursuit; }
+    void OnEnterState() override;
+    AIStateType OnUpdate() override;
+
+    float gait() const { return _speed; }
+    float modifiedSpeed() const { return _modifiedSpeed; }
+    float timer() const { return _timer; }
+    float repathTimer() const { return _repathTimer; }
+    // How many times this visit set a new destination after the one taken on entry.
+    int repaths() const { return m_repaths; }
+
+private:
+    void Repath(const glm::vec3& position);
+
+    float _timer = 0.0f;
+    float _repathTimer = 0.0f;
+    float _modifiedSpeed = 0.0f;
+    int m_repaths = 0;
+    bool m_giveUp = false;  // nothing to chase was found on entry
+};
+
+}  // namespace Morvane

@@ -1,0 +1,354 @@
+// The active states on a bare zombie in the yard: Pursuit's gait table (no running before day
+// 5), re-path pacing and the shared target record that makes it moot, the one slow-down
+// within 3 units and the 40 s give-up; Attack in and out of the melee zone; Feeding until
+// satisfied; and the rises, each ending with its animation on the "Cinematic" layer.
+#include "AIBehaviourTestSupport.h"
+
+#include <glm/geometric.hpp>
+
+#include <cmath>
+#include <map>
+#include <set>
+
+#include "game/environment/DayAndNightControl.h"
+#include "game/level/LevelManager.h"
+
+namespace {
+
+using namespace behaviour_test;
+using Morvane::AIZombieState_Pursuit;
+using Morvane::RiseType;
+
+// A level manager with its clock, so the zombies can read the day.
+DayAndNightControl* MakeClock(engine::World& world, int day) {
+    engine::World::BuildScope build(world);
+    engine::Entity* e = world.CreateEntity("LevelManager");
+    VEZID::LevelManager* lm = e->AddComponent<VEZID::LevelManager>();
+    DayAndNightControl* clock = e->AddComponent<DayAndNightControl>();
+    clock->levelManager = lm;
+    clock->currentDay = day;
+    return clock;
+}
+
+// Enters Pursuit `trials` times after a target at `distance` and counts the gaits drawn.
+std::map<float, int> DrawGaits(int day, float distance, int trials) {
+    YardWorld y(17);
+    DayAndNightControl* clock = MakeClock(y.world, day);
+    Zombie z = y.MakeZombie({0, 0, 0}, ZombieOptions().Initial(AIStateType::Alerted));
+    y.GiveWaypoints(z, {{0, 0, -8}});
+    y.world.Step(kDt);
+    clock->currentDay = day;
+    std::map<float, int> gaits;
+    auto* pursuit = z.Get<AIZombieState_Pursuit>();
+    for (int i = 0; i < trials; ++i) {
+        z.brain->SetStateOverride(AIStateType::Alerted);
+        z.brain->SetTarget(AITargetType::Audio, nullptr, glm::vec3(0, 0, 1), distance);
+        z.brain->SetStateOverride(AIStateType::Pursuit);
+        ++gaits[pursuit->gait()];
+    }
+    return gaits;
+}
+
+TEST(AIBehaviourPursuit, GaitTableStaysBelowRunningBeforeDayFive) {
+    const int n = 400;
+    std::map<float, int> day4 = DrawGaits(4, 15.0f, n);
+    EXPECT_EQ(day4[3.0f], 0) << "no running on day 4";
+    EXPECT_NEAR(day4[2.0f] / double(n), 0.9, 0.06) << "jog takes the run's share";
+    std::map<float, int> day5 = DrawGaits(5, 15.0f, n);
+    EXPECT_NEAR(day5[3.0f] / double(n), 0.5, 0.08) << "a far target is run at half the time";
+    EXPECT_NEAR(day5[1.0f] / double(n), 0.1, 0.05);
+    std::map<float, int> near = DrawGaits(5, 4.0f, n);
+    EXPECT_NEAR(near[1.0f] / double(n), 0.7, 0.07) << "a near target is mostly walked to";
+    EXPECT_NEAR(near[3.0f] / double(n), 0.1, 0.05);
+}
+
+TEST(AIBehaviourPursuit, SlowsDownOnceWithinThreeUnits) {
+    YardWorld y(23);
+    DayAndNightControl* clock = MakeClock(y.world, 5);
+    Zombie z = y.MakeZombie({0, 0, 0}, ZombieOptions().Initial(AIStateType::Alerted));
+    y.GiveWaypoints(z, {{0, 0, -8}});
+    z.agent->speed = 0.0f;  // stands, so the distance stays 2
+    auto* pursuit = z.Get<AIZombieState_Pursuit>();
+    pursuit->rateTable1 = {0.0f, 0.0f, 1.0f};  // always runs
+    y.world.Step(kDt);
+    clock->currentDay = 5;
+    int halved = 0;
+    const int n = 100;
+    for (int i = 0; i < n; ++i) {
+        z.brain->SetStateOverride(AIStateType::Alerted);
+        z.brain->SetTarget(AITargetType::Audio, nullptr, glm::vec3(0, 0, 2), 2.0f);
+        z.brain->SetStateOverride(AIStateType::Pursuit);
+        ASSERT_EQ(pursuit->gait(), 3.0f);
+        y.world.Step(kDt);
+        ASSERT_EQ(z.State(), AIStateType::Pursuit);
+        const float first = z.brain->speed();
+        ASSERT_TRUE(first == 1.5f || first == 1.0f) << first;
+        halved += first == 1.5f;
+        y.world.StepFrames(5);
+        EXPECT_EQ(z.brain->speed(), first) << "decided once per approach";
+    }
+    EXPECT_NEAR(halved / double(n), 0.8, 0.1);
+
+    // Farther than 3 it goes at its gait.
+    z.brain->SetStateOverride(AIStateType::Alerted);
+    z.brain->SetTarget(AITargetType::Audio, nullptr, glm::vec3(0, 0, 6), 6.0f);
+    z.brain->SetStateOverride(AIStateType::Pursuit);
+    y.world.Step(kDt);
+    EXPECT_EQ(z.brain->speed(), pursuit->gait());
+}
+
+// With the target the very record of the visual slot (as every hand-over makes it), the
+// positions compare equal and the destination taken on entry stands.
+TEST(AIBehaviourPursuit, ASharedTargetRecordIsNeverRepathedTo) {
+    YardWorld y;
+    Zombie z = y.MakeZombie({0, 0, 0});
+    z.agent->speed = 0.0f;
+    VEZID::TestPlayer* p = y.MakePlayer({0, 0, 8});
+    ASSERT_TRUE(y.world.StepUntil([&] { return z.State() == AIStateType::Pursuit; }, 10));
+    const glm::vec3 destination = z.agent->Destination();
+    for (int i = 0; i < 100; ++i) {
+        p->GetTransform().SetPosition({std::sin(i * 0.05f) * 5.0f, 0, 8});
+        y.world.Step(kDt);
+    }
+    ASSERT_EQ(z.State(), AIStateType::Pursuit);
+    EXPECT_EQ(z.Get<AIZombieState_Pursuit>()->repaths(), 0);
+    EXPECT_EQ(z.agent->Destination(), destination);
+}
+
+struct Pace {
+    float distance;  // of the seen player from the sensor
+    float seconds;
+};
+
+// A target record of its own that lags behind the player: the re-path waits
+// clamp(distance x 0.035, 0.05, 5) seconds between destinations.
+TEST(AIBehaviourPursuit, RepathPacingGrowsWithTheDistance) {
+    for (const Pace& c : {Pace{9.0f, 3.0f}, Pace{4.0f, 2.0f}}) {
+        YardWorld y;
+        Zombie z = y.MakeZombie({0, 0, 0});
+        z.agent->speed = 0.0f;
+        const float h = kSensorHeight;
+        const glm::vec3 at(0, 0, std::sqrt(c.distance * c.distance - h * h));
+        y.MakePlayer(at);
+        ASSERT_TRUE(y.world.StepUntil([&] { return z.State() == AIStateType::Pursuit; }, 10));
+        Morvane::AITarget lagging;
+        const int frames = static_cast<int>(c.seconds / kDt);
+        for (int i = 0; i < frames; ++i) {
+            lagging.Set(y.world, AITargetType::Visual_Player, nullptr, at + glm::vec3(0.3f, 0, 0), c.distance);
+            z.brain->SetTarget(lagging);
+            y.world.Step(kDt);
+        }
+        const float interval = std::clamp(c.distance * 0.035f, 0.05f, 5.0f);
+        // A re-path goes out on the first frame whose count exceeds the interval.
+        const int perRepath = static_cast<int>(std::floor(interval / kDt + 1e-4f)) + 1;
+        const int expected = frames / perRepath;
+        EXPECT_NEAR(z.Get<AIZombieState_Pursuit>()->repaths(), expected, 1) << "at " << c.distance;
+        EXPECT_GT(z.Get<AIZombieState_Pursuit>()->repaths(), 0);
+    }
+}
+
+TEST(AIBehaviourPursuit, GivesUpAfterFortySeconds) {
+    YardWorld y;
+    Zombie z = y.MakeZombie({0, 0, 0});
+    y.GiveWaypoints(z, {{0, 0, -8}});
+    z.agent->speed = 0.0f;
+    y.MakePlayer({0, 0, 7});
+    ASSERT_TRUE(y.world.StepUntil([&] { return z.State() == AIStateType::Pursuit; }, 10));
+    const float start = y.world.GetTime().TimeSinceStart();
+    ASSERT_TRUE(y.world.StepUntil([&] { return z.State() != AIStateType::Pursuit; }, 3000));
+    EXPECT_NEAR(y.world.GetTime().TimeSinceStart() - start, 40.0f, 0.1f);
+    EXPECT_EQ(z.State(), AIStateType::Patrol);
+}
+
+TEST(AIBehaviourPursuit, ATargetWithNoMeshToWalkToIsGivenUpWithOneLine) {
+    YardWorld y;
+    engine::LogCapture log;
+    Zombie z = y.MakeZombie({0, 0, 0}, ZombieOptions().Initial(AIStateType::Alerted));
+    y.GiveWaypoints(z, {{0, 0, -8}});
+    y.world.Step(kDt);
+    for (int i = 0; i < 3; ++i) {
+        z.brain->SetStateOverride(AIStateType::Alerted);
+        // Accepted as a target (mesh within 5) but outside the yard's mesh by more than the
+        // agent's snap reach: the destination goes to the mesh point nearest to it.
+        z.brain->SetTarget(AITargetType::Audio, nullptr, glm::vec3(0, 0, 23), 23.0f);
+        z.brain->SetStateOverride(AIStateType::Pursuit);
+        y.world.Step(kDt);
+    }
+    EXPECT_TRUE(z.agent->HasPath());
+    EXPECT_LT(glm::distance(z.agent->Destination(), glm::vec3(0, 0, 20)), 1.0f);
+    // An empty target (one off the navmesh was cleared) sends the zombie back on patrol.
+    z.brain->SetStateOverride(AIStateType::Alerted);
+    z.brain->ClearTarget();
+    z.brain->SetStateOverride(AIStateType::Pursuit);
+    y.world.Step(kDt);
+    EXPECT_EQ(z.State(), AIStateType::Patrol);
+    EXPECT_EQ(log.Count(engine::LogLevel::Warn, "has nothing to chase"), 1);
+}
+
+TEST(AIBehaviourAttack, EnteredInMeleeRangeAndLeftWhenOutOfIt) {
+    YardWorld y(31);
+    Zombie z = y.MakeZombie({0, 0, 0});
+    VEZID::TestPlayer* p = y.MakePlayer({0, 0, 1.2f});
+    ASSERT_TRUE(y.world.StepUntil([&] { return z.State() == AIStateType::Attack; }, 20));
+    EXPECT_TRUE(z.brain->inMeleeRange());
+    std::set<int> attacks;
+    for (int i = 0; i < 10; ++i) {
+        const int a = z.brain->attackType();
+        EXPECT_GE(a, 1);
+        EXPECT_LE(a, 99);
+        attacks.insert(a);
+        y.world.Step(kDt);
+        ASSERT_EQ(z.State(), AIStateType::Attack);
+    }
+    EXPECT_GE(attacks.size(), 5u) << "a new attack every frame";
+    EXPECT_EQ(z.brain->speed(), 0.0f) << "the default attack speed stands still";
+
+    p->GetTransform().SetPosition({0, 0, 6});
+    ASSERT_TRUE(y.world.StepUntil([&] { return z.State() != AIStateType::Attack; }, 10));
+    EXPECT_EQ(z.State(), AIStateType::Pursuit);
+    EXPECT_FALSE(z.brain->inMeleeRange());
+    EXPECT_EQ(z.brain->attackType(), 0);
+}
+
+TEST(AIBehaviourAttack, APlayerNoLongerSeenLeavesItAlertedOrIdle) {
+    std::set<AIStateType> after;
+    for (uint64_t seed : {1, 2, 3, 4, 5, 6, 7, 8}) {
+        YardWorld y(seed);
+        Zombie z = y.MakeZombie({0, 0, 0});
+        y.GiveWaypoints(z, {{0, 0, -8}});
+        VEZID::TestPlayer* p = y.MakePlayer({0, 0, 1.2f});
+        ASSERT_TRUE(y.world.StepUntil([&] { return z.State() == AIStateType::Attack; }, 20));
+        // Gone between two steps, while the melee zone still counts it in reach.
+        z.brain->StopTrackingPlayer();
+        p->GetEntity().SetActive(false);
+        z.brain->setInMeleeRange(true);
+        y.world.Step(kDt);
+        after.insert(z.State());
+    }
+    EXPECT_TRUE(after.count(AIStateType::Alerted) && after.count(AIStateType::Idle)) << "an even chance of each";
+    EXPECT_EQ(after.size(), 2u);
+}
+
+TEST(AIBehaviourFeeding, EatsUntilSatisfiedThenLeaves) {
+    YardWorld y;
+    Zombie z = y.MakeZombie({0, 0, 0}, ZombieOptions().WithAnimator());
+    y.GiveWaypoints(z, {{0, 0, -8}});
+    z.brain->setSatisfaction(0.5f);
+    z.brain->_replenishRate = 50.0f;  // half a unit a second, so the meal is short
+    y.MakeFood({0, 0.2f, 3});
+    ASSERT_TRUE(y.world.StepUntil([&] { return z.State() == AIStateType::Feeding; }, 300));
+    EXPECT_TRUE(z.brain->feeding());
+    EXPECT_EQ(z.brain->speed(), 0.0f);
+    // Satisfaction grows only once the eating animation plays.
+    ASSERT_TRUE(y.world.StepUntil([&] { return z.State() != AIStateType::Feeding; }, 600));
+    EXPECT_EQ(z.State(), AIStateType::Alerted);
+    EXPECT_GT(z.brain->satisfaction(), 0.9f);
+    EXPECT_FALSE(z.brain->feeding());
+    EXPECT_EQ(z.brain->targetType(), AITargetType::Waypoint);
+}
+
+TEST(AIBehaviourFeeding, ASoundOrVanishedFoodEndsTheMeal) {
+    {
+        YardWorld y;
+        Zombie z = y.MakeZombie({0, 0, 0}, ZombieOptions().WithAnimator());
+        y.GiveWaypoints(z, {{0, 0, -8}});
+        z.brain->setSatisfaction(0.2f);
+        y.MakeFood({0, 0.2f, 3});
+        ASSERT_TRUE(y.world.StepUntil([&] { return z.State() == AIStateType::Feeding; }, 300));
+        y.MakeNoise({-5, kSensorHeight, 0}, 10.0f);
+        y.world.StepFrames(2);
+        EXPECT_EQ(z.State(), AIStateType::Alerted);
+        EXPECT_EQ(z.brain->targetType(), AITargetType::Audio);
+    }
+    {
+        YardWorld y;
+        engine::LogCapture log;
+        Zombie z = y.MakeZombie({0, 0, 0}, ZombieOptions().WithAnimator());
+        y.GiveWaypoints(z, {{0, 0, -8}});
+        z.brain->setSatisfaction(0.2f);
+        engine::Entity* food = y.MakeFood({0, 0.2f, 3});
+        ASSERT_TRUE(y.world.StepUntil([&] { return z.State() == AIStateType::Feeding; }, 300));
+        // Its patrol then leads on past where the food was.
+        z.brain->_waypointNetwork->Waypoints[0]->GetTransform().SetPosition({0, 0, 12});
+        y.world.Destroy(food);
+        y.world.StepFrames(3);
+        EXPECT_EQ(z.State(), AIStateType::Patrol);
+        EXPECT_EQ(log.Count(engine::LogLevel::Warn, "feeds on food that has no collider"), 1);
+    }
+}
+
+struct RiseCase {
+    RiseType type;
+    int riseTypeParameter;  // what "RiseType" reads during the rise
+    const char* state;      // the cinematic state that plays
+};
+
+TEST(AIBehaviourRise, EachRiseEndsAtTheEndOfItsCinematicState) {
+    const RiseCase cases[] = {
+        {RiseType::Arise_2, 1, "Arise 2"},
+        {RiseType::Arise_3, 2, "Arise 3"},
+        {RiseType::Arise_4, 3, "Arise 4"},
+        {RiseType::ReanimateFromBack, 0, "Reanimate From Back"},
+        {RiseType::ReanimateFromFront, 0, "Reanimate From Front"},
+    };
+    for (const RiseCase& c : cases) {
+        YardWorld y;
+        Zombie z = y.MakeZombie({0, 0, 0}, ZombieOptions().Initial(AIStateType::Rise).WithAnimator());
+        y.GiveWaypoints(z, {{0, 0, -8}});
+        auto* rise = z.Get<Morvane::AIZombieState_Rise>();
+        rise->_riseType = c.type;
+        engine::Animator* animator = z.root->GetComponent<engine::Animator>();
+        const int layer = animator->GetLayerIndex("Cinematic");
+        ASSERT_GE(layer, 0);
+        y.world.Step(kDt);
+        ASSERT_EQ(z.State(), AIStateType::Rise) << c.state;
+        EXPECT_EQ(rise->riseType(), c.type);
+        EXPECT_EQ(animator->GetInt("RiseType"), c.riseTypeParameter) << c.state;
+        EXPECT_FALSE(z.brain->TriggerCollider()->Enabled());
+        EXPECT_FALSE(z.brain->IsLayerActive("Base Layer"));
+        float lastTime = 0.0f;
+        bool sawState = false;
+        const bool ended = y.world.StepUntil(
+            [&] {
+                const engine::AnimatorStateInfo info = animator->GetCurrentAnimatorStateInfo(layer);
+                if (z.State() == AIStateType::Rise && info.IsName(c.state)) {
+                    sawState = true;
+                    lastTime = info.normalizedTime;
+                }
+                return z.State() != AIStateType::Rise;
+            },
+            1000);
+        ASSERT_TRUE(ended) << c.state;
+        EXPECT_TRUE(sawState) << c.state << " played";
+        EXPECT_GT(lastTime, 0.9f) << c.state << " ran to its end";
+        EXPECT_LT(lastTime, 0.99f + 2 * kDt) << c.state;
+        EXPECT_EQ(z.State(), AIStateType::Idle);
+        EXPECT_EQ(rise->_riseType, RiseType::None) << "an editor-set rise is used once";
+        EXPECT_EQ(animator->GetInt("RiseType"), 0);
+        EXPECT_TRUE(z.brain->IsLayerActive("Base Layer"));
+        EXPECT_TRUE(z.brain->TriggerCollider()->Enabled()) << "Idle turns the collider back on";
+    }
+}
+
+TEST(AIBehaviourRise, ARiseLeftToChanceDrawsOneOfTheFive) {
+    std::set<RiseType> drawn;
+    for (uint64_t seed = 1; seed <= 30; ++seed) {
+        YardWorld y(seed);
+        Zombie z = y.MakeZombie({0, 0, 0}, ZombieOptions().Initial(AIStateType::Rise).WithAnimator());
+        y.world.Step(kDt);
+        drawn.insert(z.Get<Morvane::AIZombieState_Rise>()->riseType());
+    }
+    EXPECT_EQ(drawn.count(RiseType::None), 0u);
+    EXPECT_GE(drawn.size(), 4u);
+}
+
+TEST(AIBehaviourRise, WithoutAnAnimatorItStandsUpAtOnce) {
+    YardWorld y;
+    engine::LogCapture log;
+    Zombie z = y.MakeZombie({0, 0, 0}, ZombieOptions().Initial(AIStateType::Rise));
+    y.world.StepFrames(2);
+    EXPECT_EQ(z.State(), AIStateType::Idle);
+    EXPECT_EQ(log.Count(engine::LogLevel::Warn, "to rise on"), 1);
+}
+
+}  // namespace
