@@ -36,6 +36,12 @@ using VEZID::genericShooter;
 
 constexpr float kImpactSeconds = 6.0f;
 const glm::vec3 kMuzzleTip{0.0f, 0.03f, 0.3f};
+// Where the weapon sits in front of the camera: held low on the right, brought to the middle
+// to aim, pulled down and back for a throw or a strike. Two pistols are held in the middle.
+const glm::vec3 kHeld{0.16f, -0.16f, 0.32f};
+const glm::vec3 kHeldTwoGuns{0.0f, -0.16f, 0.32f};
+const glm::vec3 kAimed{0.0f, -0.11f, 0.28f};
+const glm::vec3 kRetractOffset{0.0f, -0.3f, -0.1f};
 
 engine::AudioClipPtr SoundOf(Entity& e, const WeaponSpec& spec, const char* role) {
     const std::string& name = spec.Sound(role);
@@ -105,7 +111,7 @@ VEZID::raycastfire* AddRayFirer(engine::World& world, Entity& weapon, const Weap
 }
 
 // What every member of the family shares.
-void SetUp(genericShooter& w, Entity& weapon, const WeaponSpec& spec) {
+void SetUp(genericShooter& w, Entity& weapon, const WeaponSpec& spec, const glm::vec3& held = kHeld) {
     engine::World& world = weapon.GetWorld();
     w.projectilecount = spec.projectileCount;
     w.spreadNormal = spec.spreadNormal;
@@ -123,9 +129,10 @@ void SetUp(genericShooter& w, Entity& weapon, const WeaponSpec& spec) {
     w.myAudioSource = Source(weapon);
     Entity* fireAudio = world.CreateEntity("FireAudio", &weapon);
     w.fireAudioSource = Source(*fireAudio);
-    w.normalposition = weapon.GetTransform().LocalPosition();
-    w.aimposition = glm::vec3(0.0f, w.normalposition.y * 0.6f, w.normalposition.z);
-    w.retractPos = w.normalposition + glm::vec3(0.0f, -0.3f, -0.1f);
+    w.normalposition = held;
+    w.aimposition = kAimed;
+    w.retractPos = held + kRetractOffset;
+    weapon.GetTransform().SetLocalPosition(held);
     w.clipShell = FindDescendant(weapon, "Magazine");
     AddMuzzle(world, weapon, "", kMuzzleTip, w.muzzle, w.muzzlesmoke);
     w.rayfirer = &AddRayFirer(world, weapon, spec)->GetEntity();
@@ -180,7 +187,7 @@ void RegisterFirearmFactories(WeaponFactories& factories) {
     });
     factories.Register("akimboShooter", [](Entity& e, const WeaponSpec& spec) -> VEZID::WeaponHandler* {
         auto* w = e.AddComponent<VEZID::akimboShooter>();
-        SetUp(*w, e, spec);
+        SetUp(*w, e, spec, kHeldTwoGuns);
         w->clipShell = {};
         w->fireAnim1 = spec.Clip("fire");
         w->fireAnim2 = spec.Clip("fire");

@@ -117,6 +117,11 @@ TEST(FirearmFactories, EveryShippedWeaponGetsItsClass) {
     EXPECT_NE(firer->mask & engine::LayerBit(PhysicsLayer::ITEMS), 0u);
     EXPECT_EQ(pistol->recoilCamera.Get()->Name(), "Recoil");
     EXPECT_TRUE(pistol->clipShell);
+    // Held low on the right in front of the camera.
+    EXPECT_GT(pistol->normalposition.x, 0.0f);
+    EXPECT_LT(pistol->normalposition.y, 0.0f);
+    EXPECT_GT(pistol->normalposition.z, 0.0f);
+    EXPECT_EQ(pistol->GetTransform().LocalPosition(), pistol->normalposition);
 
     VEZID::shotgun* shotgun = rig.Find<VEZID::shotgun>("shotgun");
     ASSERT_NE(shotgun, nullptr);
