@@ -180,8 +180,9 @@ void BuildHumanoidVisual(engine::World& world, const engine::BoneEntityTable& bo
         }
         if (look.hasHair) {
             engine::Entity* hair = world.CreateEntity("Hair", part);
-            hair->GetTransform().SetLocalPosition({0.0f, 0.03f, -0.01f});
-            hair->GetTransform().SetLocalScale({1.0f, 0.7f, 1.05f});
+            // A cap over the crown and the back of the head, clear of the face.
+            hair->GetTransform().SetLocalPosition({0.0f, 0.05f, -0.025f});
+            hair->GetTransform().SetLocalScale({1.02f, 0.55f, 0.95f});
             hair->AddComponent<engine::MeshRenderer>(s.hair, HumanoidParts::Get(parts.hair, kHair, v % 2, 0.1f));
         }
     }
