@@ -12,6 +12,7 @@
 #include "engine/physics/RaycastHit.h"
 #include "engine/physics/RigidBody.h"
 #include "game/core/Dispatcher.h"
+#include "game/damage/bodypart.h"
 
 #include <gtest/gtest.h>
 
@@ -284,6 +285,26 @@ TEST(RayFireBullet, MissingEffectTemplateAndNoHitAreHarmless) {
     w.firer->GetTransform().SetRotation(glm::angleAxis(glm::radians(180.0f), glm::vec3(0, 1, 0)));
     w.firer->fire(nullptr);  // nothing behind the muzzle
     EXPECT_EQ(taker->taken.size(), 1u);
+}
+
+// A limb of a character built from separate limb objects has no hit receiver: it takes the
+// raw damage by message from a bullet, 100 from a melee strike.
+TEST(RayFireBullet, ALimbWithoutReceiverTakesTheDamageMessage) {
+    RayWorld w;
+    w.firer->damage = 30.0f;
+    Entity* arm = w.Box(6.0f, "flesh");
+    bodypart* limb = arm->AddComponent<bodypart>();
+    w.world.Step(RayWorld::kDt);
+    w.firer->fire(w.shooter);
+    EXPECT_FLOAT_EQ(limb->hitpoints, 70.0f);
+    EXPECT_FLOAT_EQ(limb->hitpointsbeforedismember, 370.0f);
+    EXPECT_EQ(w.Count("FX_Blood"), 1);
+    arm->GetTransform().SetPosition(glm::vec3(0.0f, 0.0f, 2.0f));
+    w.world.Step(RayWorld::kDt);
+    w.firer->fireMelee(w.shooter);
+    EXPECT_FLOAT_EQ(limb->hitpoints, -30.0f);
+    w.world.Step(RayWorld::kDt);
+    EXPECT_TRUE(limb->IsLimp());
 }
 
 TEST(RayFireMelee, ReachReceiverPushAndDamageUpwards) {
