@@ -113,6 +113,7 @@ int RunDesktop(const RunOptions& options) {
         ds.window.msaaSamples = 0;
     }
     ds.maxFrames = run.frames;
+    ds.showFrameTimes = run.frameTimes;
 
     // Made after the world, so it closes (freeing the GL objects) before the world goes.
     engine::DesktopLoop loop(world);

@@ -20,6 +20,8 @@ struct RunOptions {
     bool arSim = false;
     // Desktop: play with the on-screen controls, the mouse standing in for a finger.
     bool touch = false;
+    // Desktop: the frame-time overlay shown from the start (F3 toggles it).
+    bool frameTimes = false;
     // Desktop: after `frames` frames (kScreenshotFrames without --frames) the picture is
     // written here and the program ends.
     std::string screenshot;

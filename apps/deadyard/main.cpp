@@ -31,6 +31,8 @@ int main(int argc, char** argv) {
     app.add_option("--data-dir", options.dataDir, "Keep the save database and the log in DIR")->type_name("DIR");
     app.add_flag("--ar-sim", options.arSim, "Play in the simulated AR room instead of plain 3D");
     app.add_flag("--touch", options.touch, "Desktop: play with the on-screen controls, the mouse as a finger");
+    app.add_flag("--frame-times", options.frameTimes,
+                 "Desktop: show frame, simulation and render milliseconds from the start (F3 toggles them)");
     app.add_option("--screenshot", options.screenshot,
                    "Desktop: write the picture after --frames frames (default 120) to PATH, then exit")
         ->type_name("PATH");

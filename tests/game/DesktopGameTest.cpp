@@ -126,6 +126,33 @@ TEST_F(DesktopGameTest, HundredAndTwentyFramesDrawTheYardWithTheInterfaceOnTop) 
     EXPECT_GT(text, 100) << "no interface text drawn";
 }
 
+// The overlay's numbers sit in the top-left corner over the same picture: with the exact clock
+// two runs draw the same frame, so the overlay is all that differs.
+TEST_F(DesktopGameTest, TheFrameTimeOverlayIsDrawnOnlyWhenAskedFor) {
+    const auto shoot = [&](const std::string& name, const std::string& extra) {
+        const std::filesystem::path shot = dir.Path() / (name + ".png");
+        const ProgramRun run = RunDeadyard("--frames 30 --screenshot " + shot.string() + " --data-dir " +
+                                           (dir.Path() / name).string() + " " + extra);
+        EXPECT_EQ(run.exitCode, 0) << run.output;
+        return engine::ImageFile::Load(shot);
+    };
+    const engine::ImageLoadResult plain = shoot("plain", "");
+    const engine::ImageLoadResult again = shoot("again", "");
+    const engine::ImageLoadResult timed = shoot("timed", "--frame-times");
+    ASSERT_TRUE(plain.Ok() && again.Ok() && timed.Ok());
+    const auto differing = [](const engine::ImageData& a, const engine::ImageData& b, int x0, int y0, int x1, int y1) {
+        int n = 0;
+        for (int y = y0; y < y1; ++y)
+            for (int x = x0; x < x1; ++x)
+                if (Distance(At(a, x, y), At(b, x, y)) > 24) ++n;
+        return n;
+    };
+    const int w = plain.image.width, h = plain.image.height;
+    EXPECT_LT(differing(plain.image, again.image, 0, 0, w, h), w * h / 1000) << "the same moment drawn twice";
+    EXPECT_GT(differing(plain.image, timed.image, 0, 0, w / 4, h / 6), 300) << "the overlay in the corner";
+    EXPECT_LT(differing(plain.image, timed.image, w / 3, h / 3, w, h), w * h / 1000) << "and nowhere else";
+}
+
 // (A windowed run without any display is checked with the other program tests: it points to
 // --headless and exits 1.)
 
