@@ -71,11 +71,23 @@ public:
         if (m_core->entries.empty()) return;
         // Keep the core alive for the whole walk: a handler may destroy the object that owns
         // this event. Walk a snapshot, since handlers may change the list; one removed during
-        // the walk is skipped.
+        // the walk is skipped. The outermost broadcast reuses the core's snapshot buffer, so an
+        // event raised every frame allocates nothing once warm; a nested one copies.
         std::shared_ptr<Core> core = m_core;
-        auto snapshot = core->entries;
-        for (auto& e : snapshot)
+        if (core->broadcasting) {
+            auto snapshot = core->entries;
+            for (auto& e : snapshot)
+                if (core->Contains(e.id)) (*e.handler)(args...);
+            return;
+        }
+        core->broadcasting = true;
+        core->snapshot.assign(core->entries.begin(), core->entries.end());
+        for (size_t i = 0; i < core->snapshot.size(); ++i) {
+            const Entry& e = core->snapshot[i];
             if (core->Contains(e.id)) (*e.handler)(args...);
+        }
+        core->snapshot.clear();
+        core->broadcasting = false;
     }
 
     bool HasListeners() const { return !m_core->entries.empty(); }
@@ -89,6 +101,8 @@ private:
     };
     struct Core : detail::EventCore {
         std::vector<Entry> entries;
+        std::vector<Entry> snapshot;  // the outermost broadcast's copy of entries
+        bool broadcasting = false;
         uint64_t nextId = 0;
         bool Contains(uint64_t id) const {
             for (const auto& e : entries)

@@ -42,4 +42,24 @@ TEST(Event, AHandlerMayDestroyTheObjectThatOwnsTheEvent) {
     EXPECT_FALSE(b.Active());
 }
 
+TEST(Event, ABroadcastFromInsideABroadcastReachesEveryoneAndTheOuterOneGoesOn) {
+    engine::Event<int> ev;
+    std::vector<int> calls;
+    engine::EventToken b;
+    engine::EventToken a = ev.Subscribe([&](int v) {
+        calls.push_back(v);
+        if (v == 1) ev.Invoke(2);  // nested: walks its own copy
+    });
+    b = ev.Subscribe([&](int v) {
+        calls.push_back(10 + v);
+        if (v == 2) b.Reset();  // gone before the outer broadcast reaches it
+    });
+    ev.Invoke(1);
+    EXPECT_EQ(calls, (std::vector<int>{1, 2, 12}));
+    calls.clear();
+    ev.Invoke(3);  // the reused snapshot starts clean
+    ev.Invoke(4);
+    EXPECT_EQ(calls, (std::vector<int>{3, 4}));
+}
+
 }  // namespace
