@@ -27,6 +27,7 @@
 #include "game/content/PlayerBuilder.h"
 #include "game/content/SceneData.h"
 #include "game/content/ScreenBuilders.h"
+#include "game/content/ZombieTemplate.h"
 #include "game/core/GameManager.h"
 #include "game/core/GameServices.h"
 #include "game/core/LevelList.h"
@@ -390,18 +391,23 @@ void BuildLevel(engine::World& world, const SceneData& data) {
 
 }  // namespace
 
-void RegisterTemplates(engine::World& world, const GameConfig& config) {
+void RegisterTemplates(engine::World& world, const GameConfig& config, bool realZombies) {
     engine::Templates& templates = world.GetTemplates();
     VEZID::TestAgent::RegisterTemplate(templates);
     Screens::RegisterScreenTemplates(world);
     RegisterLootTemplates(world, config);
     RegisterImpactTemplates(world);
 
-    // The spawners draw the zombie collection's names; until those zombies are built, each
-    // name without a template of its own is a walking test enemy.
+    // The spawners draw the zombie collection's names: each name without a template of its own
+    // is a zombie (its variant by its place in the collection) or a walking test enemy.
+    int variant = 0;
     for (const std::string& name : config.ZombieCollection.Collection()) {
+        const int v = variant++;
         if (name.empty() || templates.Has(name)) continue;
-        VEZID::TestWalker::RegisterTemplate(templates, name);
+        if (realZombies)
+            VEZID::ZombieTemplate::Register(templates, name, v);
+        else
+            VEZID::TestWalker::RegisterTemplate(templates, name);
     }
 }
 
@@ -423,7 +429,7 @@ void RegisterScenes(engine::World& world, const SceneOptions& options) {
     scenes.Register(SceneNames::SelectLevel, [shared](engine::World& w) { BuildSelectLevel(w, *shared); });
     scenes.Register(SceneNames::Loading, BuildLoading);
     scenes.Register(SceneNames::LevelAR, [shared](engine::World& w) { BuildLevel(w, *shared); });
-    RegisterTemplates(world, *data->content->config);
+    RegisterTemplates(world, *data->content->config, options.realZombies);
 }
 
 engine::Button* FindButton(const engine::World& world, std::string_view canvas, std::string_view path) {

@@ -50,6 +50,10 @@ struct SceneOptions {
     // With arSim: a recorded device-pose track (JSON) drives the simulated device instead of
     // the mouse and keys; empty, missing or malformed falls back to them.
     std::string arPoseTrack;
+    // The level's enemies are the zombie template (body parts, ragdoll, pooled life) under the
+    // enemy collection's names; off, walking test enemies stand in for them (headless runs and
+    // the scenario tests, until the zombies chase and bite by themselves).
+    bool realZombies = false;
 };
 
 // Loads the content once (the splash hands it to the game manager), enters the item catalogue
@@ -58,8 +62,9 @@ struct SceneOptions {
 void RegisterScenes(engine::World& world, const SceneOptions& options = {});
 
 // The enemy templates: the test zombie, and every name in the game tables' zombie collection
-// that has no template of its own yet is a walking test enemy (TestWalker) for now.
-void RegisterTemplates(engine::World& world, const GameConfig& config);
+// that has no template of its own: the zombie template with `realZombies`, else a walking
+// test enemy (TestWalker).
+void RegisterTemplates(engine::World& world, const GameConfig& config, bool realZombies = false);
 
 // The button at `path` under the root entity named `canvas` (active or not), or null.
 engine::Button* FindButton(const engine::World& world, std::string_view canvas, std::string_view path);

@@ -23,12 +23,21 @@
 #include "game/ai/AIDamageTrigger.h"
 #include "game/ai/AISensor.h"
 #include "game/ai/AIStateMachine.h"
+#include "game/ai/AIZombieStateMachine.h"
+#include "game/ai/AIZombieState_Alerted.h"
+#include "game/ai/AIZombieState_Attack.h"
+#include "game/ai/AIZombieState_Feeding1.h"
+#include "game/ai/AIZombieState_Idle.h"
+#include "game/ai/AIZombieState_Patrol.h"
+#include "game/ai/AIZombieState_Pursuit.h"
+#include "game/ai/AIZombieState_Rise.h"
 #include "game/ai/LayerEnabler.h"
 #include "game/content/ContentDir.h"
 #include "game/content/HumanoidVisual.h"
 #include "game/core/PhysicsLayer.h"
 #include "game/damage/SkinnedDecalSystem.h"
 #include "game/enemies/ZombieHandler.h"
+#include "game/level/LootTables.h"
 #include "game/player/Health.h"
 
 namespace VEZID {
@@ -73,6 +82,14 @@ constexpr BonePiece kPieces[] = {
     {HumanBodyBones::RightUpperLeg, "Leg", 7.0f, Shape::CapsuleY, {0.075f, 0.44f, 0}, {0.0f, -0.21f, 0.0f}, JointKind::Cone, {0, -1, 0}, 0.8f, 0.3f},
     {HumanBodyBones::RightLowerLeg, "Leg", 4.0f, Shape::CapsuleY, {0.055f, 0.40f, 0}, {0.0f, -0.20f, 0.0f}, JointKind::Hinge, {1, 0, 0}, -2.2f, 0.05f},
     {HumanBodyBones::RightFoot, "Leg", 0.0f, Shape::Box, {0.10f, 0.06f, 0.22f}, {0.0f, -0.04f, 0.06f}, JointKind::None, {}, 0, 0},
+};
+
+// Takes its entity out of its parent at start, keeping its place in the world.
+class LeaveParentAtStart : public engine::Component {
+public:
+    LeaveParentAtStart() = default;
+    LeaveParentAtStart(const LeaveParentAtStart&) = default;
+    void OnStart() override { GetTransform().SetParent(nullptr, true); }
 };
 
 // Per variant: overall size and walking pace.
@@ -123,15 +140,21 @@ void AddPiece(engine::Entity& bone, const BonePiece& p) {
     }
 }
 
-// A trigger sphere on its own child entity of `parent`, on the zombie's entity layer.
+// A trigger sphere on its own child entity of `parent`, on the zombie's trigger layer.
 engine::SphereCollider* AddTriggerSphere(engine::World& world, engine::Entity& parent, const char* name, float radius,
                                          const glm::vec3& localPosition) {
     engine::Entity* e = world.CreateEntity(name, &parent);
-    e->SetLayer(ZombieTemplate::kEntityLayer);
+    e->SetLayer(ZombieTemplate::kTriggerLayer);
     e->GetTransform().SetLocalPosition(localPosition);
     engine::SphereCollider* sphere = e->AddComponent<engine::SphereCollider>(radius);
     sphere->SetIsTrigger(true);
     return sphere;
+}
+
+void AddKinematicBody(engine::Entity& e) {
+    engine::RigidBody* body = e.AddComponent<engine::RigidBody>();
+    body->SetIsKinematic(true);
+    body->SetUseGravity(false);
 }
 
 void AddHandTrigger(engine::World& world, engine::Entity* hand, const char* name, const char* parameter) {
@@ -161,7 +184,10 @@ void ZombieTemplate::ConfigureLayers(engine::World& world) {
     physics.SetLayerName(PhysicsLayer::ENEMY, "Enemy");
     physics.SetLayerName(PhysicsLayer::PLAYER, "Player");
     physics.SetLayerName(kEntityLayer, kEntityLayerName);
+    physics.SetLayerName(kTriggerLayer, kTriggerLayerName);
     physics.SetLayerCollision(kEntityLayer, PhysicsLayer::ENEMY, false);
+    physics.SetLayerCollision(kTriggerLayer, PhysicsLayer::ENEMY, false);
+    physics.SetLayerCollision(kTriggerLayer, kTriggerLayer, false);
 }
 
 std::shared_ptr<const engine::AnimatorController> ZombieTemplate::Controller() {
@@ -211,13 +237,15 @@ engine::Entity* ZombieTemplate::Build(engine::World& world, const std::string& n
     rootBody->SetIsKinematic(true);
     rootBody->SetUseGravity(false);
     root->AddComponent<engine::CapsuleCollider>(0.3f, 1.8f, engine::CapsuleCollider::Y, glm::vec3(0.0f, 0.9f, 0.0f));
+    // The sensor has a body of its own so its contacts reach only the sensor.
     engine::SphereCollider* sensor = AddTriggerSphere(world, *root, "Sensor", kSensorRadius, glm::vec3(0.0f, 1.5f, 0.0f));
+    AddKinematicBody(sensor->GetEntity());
     sensor->GetEntity().AddComponent<Morvane::AISensor>();
+    // The target trigger is built in the tree (so the pool makes it with the zombie) and
+    // leaves it at start: it must stay on its target while the zombie walks up to it.
     engine::SphereCollider* target = AddTriggerSphere(world, *root, "Target Trigger", 1.0f, glm::vec3(0.0f));
-    // Its own body, so it can sit on the target while the zombie walks.
-    engine::RigidBody* targetBody = target->GetEntity().AddComponent<engine::RigidBody>();
-    targetBody->SetIsKinematic(true);
-    targetBody->SetUseGravity(false);
+    AddKinematicBody(target->GetEntity());
+    target->GetEntity().AddComponent<LeaveParentAtStart>();
     target->SetEnabled(false);
     AddHandTrigger(world, bones[static_cast<size_t>(HumanBodyBones::LeftHand)].Get(), "Left Hand Trigger", "LeftHand");
     AddHandTrigger(world, bones[static_cast<size_t>(HumanBodyBones::RightHand)].Get(), "Right Hand Trigger",
@@ -246,7 +274,24 @@ engine::Entity* ZombieTemplate::Build(engine::World& world, const std::string& n
     health->m_HealthValue.m_MaxValue = kHealth;
     health->m_HealthValue.m_MinValue = 0.0f;
 
+    // The brain, then its controller (each takes the other from the object at creation).
+    Morvane::AIZombieStateMachine* brain = root->AddComponent<Morvane::AIZombieStateMachine>();
+    brain->_rootBone = bones[static_cast<size_t>(HumanBodyBones::Hips)];
+    brain->_rootBoneAlignment = Morvane::AIBoneAlignmentType::ZAxis;  // the hips face +Z
+    brain->_sensorTrigger = sensor;
+    brain->_targetTrigger = target;
+    brain->_stoppingDistance = 1.0f;
+    brain->_geometryLayers = engine::LayerBit(PhysicsLayer::FLOOR) | engine::LayerBit(PhysicsLayer::Default);
+    root->AddComponent<Morvane::AIZombieState_Idle>();
+    root->AddComponent<Morvane::AIZombieState_Alerted>();
+    root->AddComponent<Morvane::AIZombieState_Patrol>();
+    root->AddComponent<Morvane::AIZombieState_Pursuit>();
+    root->AddComponent<Morvane::AIZombieState_Attack>();
+    root->AddComponent<AIZombieState_Feeding1>();
+    root->AddComponent<Morvane::AIZombieState_Rise>();
+
     root->AddComponent<SkinnedDecalSystem>();
+    AddLootManager(*root, "Zombie");
     ZombieHandler* handler = root->AddComponent<ZombieHandler>();
     DecalKind splat;
     DecalKind smear;

@@ -5,9 +5,10 @@
 // audio source for the layered sounds, Health, the zombie state machine and handler, blood
 // decals, and one of a few visual variants.
 //
-// The root, its main capsule and its triggers sit on the "AI Entity" layer, which does not
-// collide with the zombies' own bones: weapon rays cast against "Enemy" (ignoring triggers)
-// reach the bones and so the body part that was hit.
+// The root and its main capsule sit on the "AI Entity" layer and the triggers on "AI Trigger";
+// neither collides with the zombies' bones ("Enemy"), and triggers do not meet each other, so
+// a crowd of zombies does not pay for sensors overlapping sensors. Weapon rays cast against
+// "Enemy" (ignoring triggers) reach the bones and so the body part that was hit.
 #pragma once
 
 #include <memory>
@@ -26,8 +27,10 @@ namespace VEZID {
 
 class ZombieTemplate {
 public:
-    static constexpr int kEntityLayer = 10;  // "AI Entity": the zombie's root, capsule and triggers
+    static constexpr int kEntityLayer = 10;  // "AI Entity": the zombie's root and capsule
     static constexpr const char* kEntityLayerName = "AI Entity";
+    static constexpr int kTriggerLayer = 12;  // "AI Trigger": sensor, target and hand triggers
+    static constexpr const char* kTriggerLayerName = "AI Trigger";
     static constexpr const char* kControllerName = "Zombie";
     static constexpr int kVariantCount = 3;
 
@@ -38,8 +41,9 @@ public:
     static constexpr float kAgentRadius = 0.35f;
     static constexpr float kHandDamage = 0.1f;
 
-    // Names the layers the zombie uses ("Enemy", "Player", "AI Entity") and keeps the zombies'
-    // capsules and triggers from colliding with bones. Safe to call more than once.
+    // Names the layers the zombie uses ("Enemy", "Player", "AI Entity", "AI Trigger"), keeps
+    // capsules and triggers from colliding with bones and triggers from meeting triggers.
+    // Safe to call more than once.
     static void ConfigureLayers(engine::World& world);
 
     // The "Zombie" animator controller (loaded once from the content folder with its clips);

@@ -14,6 +14,7 @@
 #include "engine/scene/Templates.h"
 #include "game/audio/AudioCollection.h"
 #include "game/audio/AudioManager.h"
+#include "game/level/LootManager.h"
 #include "game/player/Health.h"
 
 namespace VEZID {
@@ -51,6 +52,7 @@ void EnemyHandler::OnCreate() {
     _animator = GetComponent<engine::Animator>();
     _audioSource = GetComponent<engine::AudioSource>();
     _health = GetComponent<Health>();
+    _lootManager = GetComponent<LootManager>();
     if (!_health) engine::Log::Warn("[EnemyHandler] {} has no Health: it cannot be hurt", GetEntity().Name());
 }
 
@@ -60,6 +62,7 @@ engine::Animator* EnemyHandler::GetAnimator() const { return _animator.Get(); }
 void EnemyHandler::HandleDead(bool destory) {
     _deathHandled = true;
     Uninitialize(false);
+    if (LootManager* loot = _lootManager.Get()) loot->OnLoot();
     if (destory) StartRoutine(RoutineDespawn(), kDespawnRoutine);
 }
 

@@ -29,6 +29,8 @@ namespace Velmora {
 class GameManager;
 }
 
+class LootManager;
+
 namespace VEZID {
 
 class Health;
@@ -53,10 +55,12 @@ public:
     EnemyHandler() = default;
     EnemyHandler(const EnemyHandler& o);
 
-    // The agent's creation, then the animator, audio source and Health of the same object.
+    // The agent's creation, then the animator, audio source, Health and loot manager of the
+    // same object.
     void OnCreate() override;
 
-    // Dead: counted out (Uninitialize(false)); with `destory` back to the pool after 3 s.
+    // Dead: counted out (Uninitialize(false)), its loot dropped; with `destory` back to the
+    // pool after 3 s.
     virtual void HandleDead(bool destory);
     virtual void HitEffect(engine::Entity* hitBodyPart, engine::Entity* hitParent, const glm::vec3& hitPoint,
                            const glm::vec3& hitNormal, const glm::vec3& origin, const glm::quat& rot,
@@ -81,6 +85,7 @@ protected:
     engine::Ref<engine::Animator> _animator;
     engine::Ref<engine::AudioSource> _audioSource;
     engine::Ref<Health> _health;
+    engine::Ref<LootManager> _lootManager;  // may be absent
 };
 
 }  // namespace VEZID

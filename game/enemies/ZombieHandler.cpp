@@ -70,7 +70,7 @@ void ZombieHandler::OnStart() {
     }
     if (!sm->_sensorTrigger) engine::Log::Warn("[ZombieHandler] {} has no sensor: it perceives nothing", name);
     if (sm->bodyParts().empty())
-        engine::Log::Warn("[ZombieHandler] {} has no body parts: no damage by body part, no ragdoll", name);
+        engine::Log::Warn("[ZombieHandler] {} has no body parts: hits go straight to its Health, no ragdoll", name);
 }
 
 void ZombieHandler::Initialize() {
@@ -97,7 +97,10 @@ bool ZombieHandler::Dead() const {
 }
 
 void ZombieHandler::ApplyHit(const glm::vec3& point, const glm::vec3& force, float damage, engine::RigidBody* body) {
-    if (Morvane::AIStateMachine* sm = _stateMachine.Get()) {
+    Morvane::AIStateMachine* sm = _stateMachine.Get();
+    // Without body parts the machine cannot tell where a hit landed and would take no damage
+    // at all: such a zombie loses its hit points plainly.
+    if (sm && !sm->bodyParts().empty()) {
         sm->TakeDamage(point, force, static_cast<int>(damage), body, this, 0);
     } else if (Health* h = _health.Get()) {
         h->ApplyDamage(damage);

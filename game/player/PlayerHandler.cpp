@@ -1,29 +1,53 @@
-// Interim player controller: health, kill credits, the death sequence and the auto-player.
+// The player character's controller and its with-body variant.
 #include "game/player/PlayerHandler.h"
 
+#include <glm/geometric.hpp>
+
+#include <algorithm>
 #include <vector>
 
+#include "engine/ar/ARSession.h"
+#include "engine/ar/ARTypes.h"
+#include "engine/audio/AudioSource.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/RaycastHit.h"
+#include "engine/render/Camera.h"
+#include "engine/render/ParticleSystem.h"
 #include "game/ai/AISoundEmitter.h"
+#include "game/audio/AudioCollection.h"
+#include "game/audio/AudioManager.h"
 #include "game/core/GameManager.h"
+#include "game/core/GameState.h"
 #include "game/core/ItemID.h"
 #include "game/core/Store.h"
+#include "game/core/ViewModel.h"
+#include "game/damage/HitRouting.h"
+#include "game/enemies/ZombieHandler.h"
 #include "game/level/LevelManager.h"
 #include "game/level/TestAgent.h"
 #include "game/player/Health.h"
+#include "game/player/Input.h"
+#include "game/player/VEZIDController.h"
 #include "game/weapons/PlayerInventory.h"
+#include "game/weapons/WeaponManager.h"
 
 namespace VEZID {
-namespace {
-
-constexpr const char* kDeathRoutine = "WaitForDeath";
-constexpr float kDeathDelay = 3.0f;
-
-}  // namespace
 
 PlayerHandler::PlayerHandler(const PlayerHandler& o)
     : Dispatcher(o),
+      m_DeadSound(o.m_DeadSound),
+      _damageSounds(o._damageSounds),
+      _painSounds(o._painSounds),
+      _painSoundOffset(o._painSoundOffset),
+      _tauntRadius(o._tauntRadius),
+      _meleeZoneTrigger(o._meleeZoneTrigger),
+      _soundEmitter(o._soundEmitter),
+      _walkRadius(o._walkRadius),
+      _bloodRadiusScale(o._bloodRadiusScale),
+      _bloodEffect(o._bloodEffect),
+      _bloodParticlesBurstAmount(o._bloodParticlesBurstAmount),
       autoPlay(o.autoPlay),
       killInterval(o.killInterval),
       attackDelay(o.attackDelay),
@@ -40,8 +64,162 @@ void PlayerHandler::DeclareDispatch(DispatchTable& t) {
     t.Add("OnFire", &PlayerHandler::OnFire);
 }
 
+// ---- Creation and messages ----
+
+void PlayerHandler::TakeComponents() {
+    m_FpsController = GetComponent<VEZIDController>();
+    m_Inventory = GetComponent<PlayerInventory>();
+    m_WeaponManager = GetComponent<WeaponManager>();
+    m_AudioSource = GetComponent<engine::AudioSource>();
+    m_Health = GetComponent<Health>();
+    _collider = GetComponent<engine::Collider>();
+    if (!m_Health) engine::Log::Warn("[PlayerHandler] {} has no Health", GetEntity().Name());
+}
+
+void PlayerHandler::OnCreate() {
+    Dispatcher::OnCreate();
+    TakeComponents();
+    if (Velmora::GameManager::instance()) Velmora::GameManager::SetPlayer(&GetEntity());
+}
+
+void PlayerHandler::OnStart() { _levelManager = Store::Get<LevelManager>(Store::LevelManager); }
+
+void PlayerHandler::OnEnabled() {
+    m_levelMessages = LevelManager::LevelMessageListener.Subscribe([this](LevelMessage m) {
+        // A player who owns nothing selected yet takes the best weapon it has.
+        if (m != LevelMessage::Start) return;
+        PlayerInventory* inventory = Inventory();
+        WeaponManager* manager = m_WeaponManager.Get();
+        if (inventory && manager && inventory->GetActiveIndex() == -1) manager->SelectAvailableWeapon();
+    });
+    engine::MessageHub& hub = GetWorld().Hub();
+    m_gameStateListener = hub.Subscribe(Core::ViewModel::kGameStateMessage,
+                                        [this](const engine::HubMessage& m) { OnGameState(m); });
+    m_weaponSelectListener = hub.Subscribe(kPlayerMessage, [this](const engine::HubMessage& m) { OnWeaponSelect(m); },
+                                           kWeaponSelectFilter);
+    if (engine::ARSession* session = GetWorld().FindModule<engine::ARSession>())
+        m_arStateListener = session->stateChanged.Subscribe([this](engine::ARSessionState state) {
+            engine::Log::Info("{} [OnARSessionStateChanged] state: {}", GetEntity().Name(),
+                              engine::ARSessionStateName(state));
+        });
+}
+
+void PlayerHandler::OnDisabled() {
+    m_levelMessages.Reset();
+    m_gameStateListener.Reset();
+    m_weaponSelectListener.Reset();
+    m_arStateListener.Reset();
+}
+
+void PlayerHandler::OnDestroying() { OnDisabled(); }
+
+void PlayerHandler::OnGameState(const engine::HubMessage& message) {
+    const Core::GameState* state = message.payload.AsPtr<Core::GameState>();
+    VEZIDController* controller = m_FpsController.Get();
+    if (!state || !controller) return;
+    switch (state->Current()) {
+        case Core::GameState::State::Normal: controller->SetPause(false); break;
+        case Core::GameState::State::Paused:
+        case Core::GameState::State::GameOver: controller->SetPause(true); break;
+        default: break;  // Intro and Insert leave it as it is
+    }
+}
+
+void PlayerHandler::OnWeaponSelect(const engine::HubMessage& message) {
+    if (isDead) return;
+    const int* index = message.payload.AsPtr<int>();
+    if (!index) {
+        engine::Log::Warn("[PlayerHandler] \"{}\" without a weapon index", kWeaponSelectFilter);
+        return;
+    }
+    if (WeaponManager* manager = m_WeaponManager.Get()) manager->SelectWeapon(*index, false);
+}
+
+// ---- Every frame ----
+
+void PlayerHandler::OnFrame() {
+    if (VEZIDController* controller = m_FpsController.Get(); controller && controller->IsPaused()) return;
+    if (!IsAlive()) HandleDead();
+    if (isDead) return;
+
+    engine::World& world = GetWorld();
+    if (AISoundEmitter* emitter = _soundEmitter.Get();
+        emitter && world.GetTime().Frame() > static_cast<uint64_t>(kNoiseStartFrames) && m_Health)
+        emitter->SetRadius(NoiseRadiusFor(m_Health->m_HealthValue.m_Value), false);
+
+    const float now = world.GetTime().TimeSinceStart();
+    if (Input::GetButton("Change") && now - _changeWeaponTime > kChangeInterval) {
+        if (WeaponManager* manager = m_WeaponManager.Get()) manager->SelectNextWeapon();
+        _changeWeaponTime = now;
+    }
+    if (autoPlay) AutoPlay();
+}
+
+float PlayerHandler::NoiseRadiusFor(float health) const {
+    return std::max(_walkRadius, (100.0f - health) / _bloodRadiusScale);
+}
+
+// ---- Hits ----
+
+ScreenBloodAmounts PlayerHandler::BloodAmountsFor(float health) {
+    ScreenBloodAmounts b;
+    b.minBloodAmount = (1.0f - health / 100.0f) * 0.5f;
+    b.bloodAmount = std::min(b.minBloodAmount + 0.3f, 0.8f);
+    return b;
+}
+
+void PlayerHandler::TakeDamage(engine::Ref<engine::Entity> trigger, float damage, bool damageSound, bool painSound) {
+    if (!IsAlive()) return;
+    m_Health->ApplyDeltaDamage(damage);
+    // The camera's blood overlay (when the level has one) takes these amounts.
+    m_lastBlood = BloodAmountsFor(m_Health->m_HealthValue.m_Value);
+    PlayBlood(trigger.Get());
+    PlayHitSounds(damageSound, painSound);
+}
+
+void PlayerHandler::PlayBlood(engine::Entity* trigger) {
+    const glm::vec3 at = trigger ? trigger->GetTransform().Position() : GetTransform().Position();
+    engine::Camera* camera = engine::Camera::Main(GetWorld());
+    const glm::quat rotation = camera ? camera->GetEntity().GetTransform().Rotation() : glm::quat(1, 0, 0, 0);
+    engine::ParticleSystem* particles = _bloodParticles.Get();
+    if (particles) {
+        particles->GetEntity().GetTransform().SetPosition(at);
+        particles->GetEntity().GetTransform().SetRotation(rotation);
+    } else if (!_bloodEffect.empty() && GetWorld().GetTemplates().Has(_bloodEffect)) {
+        if (engine::Entity* copy = GetWorld().GetTemplates().Instantiate(_bloodEffect, at, rotation)) {
+            particles = copy->GetComponentInChildren<engine::ParticleSystem>();
+            _bloodParticles = particles ? particles->RefThis<engine::ParticleSystem>() : engine::Ref<engine::ParticleSystem>();
+        }
+    }
+    if (particles) particles->Play();
+}
+
+void PlayerHandler::PlayHitSounds(bool damageSound, bool painSound) {
+    Morvane::AudioManager* audio = Morvane::AudioManager::instance(GetWorld());
+    if (!audio) return;
+    engine::World& world = GetWorld();
+    const glm::vec3 at = GetTransform().Position();
+    if (damageSound && _damageSounds) {
+        const Morvane::AudioCollection& c = *_damageSounds;
+        audio->PlayOneShotSound(c.audioGroup(), c.audioClip(world.GetRandom()), at, c.volume(), c.spatialBlend(),
+                                c.priority());
+    }
+    const float now = world.GetTime().TimeSinceStart();
+    if (painSound && _painSounds && now > _nextPainSoundTime) {
+        const Morvane::AudioCollection& c = *_painSounds;
+        const engine::AudioClipPtr& clip = c.audioClip(world.GetRandom());
+        if (clip) {
+            _nextPainSoundTime = now + clip->LengthSeconds();
+            StartRoutine(audio->PlayOneShotSoundDelayed(c.audioGroup(), clip, at, c.volume(), c.spatialBlend(),
+                                                        _painSoundOffset, c.priority()));
+        }
+    }
+}
+
+// ---- Calls by name ----
+
 void PlayerHandler::OnPickUp(ItemType itemType, float value, std::string productId) {
-    PlayerInventory* inventory = GetComponent<PlayerInventory>();
+    PlayerInventory* inventory = Inventory();
     switch (itemType) {
         case ItemType::Hp:
             if (Health* health = m_Health.Get()) health->ApplyHeal(value);
@@ -58,12 +236,15 @@ void PlayerHandler::OnPickUp(ItemType itemType, float value, std::string product
 }
 
 void PlayerHandler::OnFire(int soundRadius) {
-    if (AISoundEmitter* emitter = GetEntity().GetComponentInChildren<AISoundEmitter>())
-        emitter->SetRadius(static_cast<float>(soundRadius), false);
+    if (AISoundEmitter* emitter = _soundEmitter.Get()) emitter->SetRadius(static_cast<float>(soundRadius), false);
+}
+
+void PlayerHandler::OnEnemyKilled(int /*type*/, int score) {
+    if (LevelManager* lm = _levelManager.Get()) lm->HandlePlayerScore(score);
 }
 
 std::string PlayerHandler::GetRandomBulletId() const {
-    const PlayerInventory* inventory = GetComponent<PlayerInventory>();
+    const PlayerInventory* inventory = Inventory();
     if (!inventory) return {};
     std::vector<const ItemID*> candidates;
     for (const ItemID* w : inventory->Weapons)
@@ -74,40 +255,52 @@ std::string PlayerHandler::GetRandomBulletId() const {
     return candidates[static_cast<size_t>(i)]->RefId();
 }
 
+void PlayerHandler::IncreaseCurrentAmmo() {
+    if (PlayerInventory* inventory = Inventory()) inventory->UpdateCurrentWeaponAmmo(100.0f, true);
+}
+
+void PlayerHandler::Test() {
+    if (WeaponManager* manager = m_WeaponManager.Get()) manager->SelectNextWeapon();
+}
+
+engine::ParticleSystem* PlayerHandler::BloodParticles() const { return _bloodParticles.Get(); }
+
 Health* PlayerHandler::GetHealth() const { return m_Health.Get(); }
 
-void PlayerHandler::OnCreate() {
-    Dispatcher::OnCreate();
-    m_Health = GetComponent<Health>();
-    if (!m_Health) engine::Log::Warn("[PlayerHandler] {} has no Health", GetEntity().Name());
-    if (Velmora::GameManager::instance()) Velmora::GameManager::SetPlayer(&GetEntity());
+PlayerInventory* PlayerHandler::Inventory() const {
+    if (m_Inventory) return m_Inventory.Get();
+    return GetComponent<PlayerInventory>();
 }
 
-void PlayerHandler::OnStart() { _levelManager = Store::Get<LevelManager>(Store::LevelManager); }
-
-void PlayerHandler::OnFrame() {
-    if (!IsAlive()) HandleDead();
-    if (autoPlay && !isDead) AutoPlay();
-}
+WeaponManager* PlayerHandler::GetWeaponManager() const { return m_WeaponManager.Get(); }
 
 bool PlayerHandler::IsAlive() const {
     Health* h = m_Health.Get();
     return h != nullptr && h->IsAlive();
 }
 
-void PlayerHandler::TakeDamage(engine::Ref<engine::Entity> /*trigger*/, float damage, bool /*damageSound*/,
-                               bool /*painSound*/) {
-    if (!IsAlive()) return;
-    m_Health->ApplyDeltaDamage(damage);
-}
+// ---- Death and restart ----
 
-void PlayerHandler::OnEnemyKilled(int /*type*/, int score) {
-    if (LevelManager* lm = _levelManager.Get()) lm->HandlePlayerScore(score);
+void PlayerHandler::SetAliveParts(bool alive) {
+    if (engine::Collider* c = _collider.Get()) c->SetEnabled(alive);
+    if (engine::Entity* zone = _meleeZoneTrigger.Get()) zone->SetActive(alive);
+    if (AISoundEmitter* emitter = _soundEmitter.Get()) emitter->GetEntity().SetActive(alive);
 }
 
 void PlayerHandler::HandleDead() {
     if (isDead) return;
     isDead = true;
+    SetAliveParts(false);
+    if (WeaponManager* manager = m_WeaponManager.Get()) manager->TakeInWeapon();
+    if (m_DeadSound) {
+        if (Morvane::AudioManager* audio = Morvane::AudioManager::instance(GetWorld())) {
+            const std::string group = _damageSounds ? _damageSounds->audioGroup() : std::string();
+            const float volume = _damageSounds ? _damageSounds->volume() : 1.0f;
+            const float blend = _damageSounds ? _damageSounds->spatialBlend() : 1.0f;
+            const int priority = _damageSounds ? _damageSounds->priority() : 128;
+            audio->PlayOneShotSound(group, m_DeadSound, GetTransform().Position(), volume, blend, priority);
+        }
+    }
     StartRoutine(WaitForDeath(), kDeathRoutine);
 }
 
@@ -117,16 +310,41 @@ engine::Routine PlayerHandler::WaitForDeath() {
 }
 
 void PlayerHandler::Restart() {
-    // A death report still pending belongs to the life that is over.
+    // A death report still pending belongs to the life that is over: left running it would
+    // fail the new run.
     StopRoutine(kDeathRoutine);
     isDead = false;
+    SetAliveParts(true);
     if (Health* h = m_Health.Get()) h->Fill(true);
+    if (WeaponManager* manager = m_WeaponManager.Get()) manager->TakeOutWeapon();
+    m_lastBlood = ScreenBloodAmounts{};
     m_nextKillTime = -1.0f;
 }
 
-// Headless stand-in for a player with a gun: kills the oldest living test agent every
-// killInterval seconds, and lets each test agent whose bite clock has passed its delay bite
-// once every attackInterval seconds.
+// ---- Interim auto-player ----
+
+// A shot of kHeadShotDamage at the middle of the zombie's head collider, from in front of it,
+// made as a weapon makes it: a ray hit on the head bone routed to its hit receiver.
+bool PlayerHandler::HeadShot(ZombieHandler& zombie) {
+    engine::Entity* head = zombie.GetEntity().FindChild("Head");
+    engine::Collider* collider = head ? head->GetComponent<engine::Collider>() : nullptr;
+    if (!collider) return false;
+    engine::RaycastHit hit;
+    hit.collider = collider;
+    hit.entity = head;
+    hit.rigidbody = collider->GetRigidBody();
+    hit.transform = &head->GetTransform();
+    hit.point = collider->Bounds().Center();
+    const glm::vec3 origin = hit.point + zombie.GetTransform().Forward() * 3.0f;
+    const glm::vec3 direction = glm::normalize(hit.point - origin);
+    hit.normal = -direction;
+    hit.distance = glm::distance(origin, hit.point);
+    return HitRouting::RouteBulletHit(hit, this, kHeadShotDamage, kHeadShotDamage, direction, origin,
+                                      glm::quat(1, 0, 0, 0), direction) == HitChannel::HitCall;
+}
+
+// Kills the oldest living agent every killInterval seconds and lets each test agent whose
+// bite clock has passed its delay bite once every attackInterval seconds.
 void PlayerHandler::AutoPlay() {
     LevelManager* lm = _levelManager.Get();
     if (!lm) return;
@@ -137,6 +355,11 @@ void PlayerHandler::AutoPlay() {
     if (now >= m_nextKillTime) {
         m_nextKillTime += killInterval;
         for (const engine::Ref<Agent>& ref : agents) {
+            // A real zombie is shot in the head through the hit call; it reports its own kill.
+            if (ZombieHandler* zombie = dynamic_cast<ZombieHandler*>(ref.Get())) {
+                if (zombie->_deathHandled || !HeadShot(*zombie)) continue;
+                break;
+            }
             TestAgent* target = dynamic_cast<TestAgent*>(ref.Get());
             if (!target || target->IsDead()) continue;
             Dispatch("OnEnemyKilled", {target->type, target->score});
@@ -156,6 +379,16 @@ void PlayerHandler::AutoPlay() {
         for (int bites = a->TakeDueBites(delay, attackInterval); bites > 0 && !isDead; --bites)
             Dispatch("TakeDamage", {engine::Value(&a->GetEntity()), static_cast<float>(a->damage) / dt, true, true});
     }
+}
+
+// ---- With a body ----
+
+engine::AudioSource* PlayerWithBodyHandler::OwnAudioSource() const { return m_AudioSource.Get(); }
+engine::Entity* PlayerWithBodyHandler::PainFade() const { return m_PainFade.Get(); }
+
+void PlayerWithBodyHandler::OnStart() {
+    m_AudioSource = GetComponent<engine::AudioSource>();
+    if (engine::Entity* fade = GetWorld().FindWithTag("PainFade")) m_PainFade = fade->RefThis();
 }
 
 }  // namespace VEZID

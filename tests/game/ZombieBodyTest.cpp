@@ -92,7 +92,12 @@ TEST(ZombieTemplate, TheRootCarriesTheCapsuleTriggersAgentAnimatorSoundHealthAnd
     EXPECT_EQ(zombie->Layer(), ZombieTemplate::kEntityLayer);
     EXPECT_EQ(engine::Physics::LayerFromName(world, "Enemy"), PhysicsLayer::ENEMY);
     EXPECT_EQ(engine::Physics::LayerFromName(world, "AI Entity"), ZombieTemplate::kEntityLayer);
-    EXPECT_FALSE(engine::Physics::Of(world).GetLayerCollision(ZombieTemplate::kEntityLayer, PhysicsLayer::ENEMY));
+    const engine::PhysicsWorld& physics = engine::Physics::Of(world);
+    EXPECT_FALSE(physics.GetLayerCollision(ZombieTemplate::kEntityLayer, PhysicsLayer::ENEMY));
+    EXPECT_FALSE(physics.GetLayerCollision(ZombieTemplate::kTriggerLayer, PhysicsLayer::ENEMY));
+    EXPECT_FALSE(physics.GetLayerCollision(ZombieTemplate::kTriggerLayer, ZombieTemplate::kTriggerLayer));
+    EXPECT_TRUE(physics.GetLayerCollision(ZombieTemplate::kTriggerLayer, PhysicsLayer::PLAYER));
+    EXPECT_TRUE(physics.GetLayerCollision(ZombieTemplate::kTriggerLayer, ZombieTemplate::kEntityLayer));
 
     auto* capsule = zombie->GetComponent<engine::CapsuleCollider>();
     ASSERT_NE(capsule, nullptr);
@@ -104,8 +109,10 @@ TEST(ZombieTemplate, TheRootCarriesTheCapsuleTriggersAgentAnimatorSoundHealthAnd
     ASSERT_NE(sensor, nullptr);
     EXPECT_TRUE(sensor->GetComponent<engine::SphereCollider>()->IsTrigger());
     EXPECT_NE(sensor->GetComponent<Morvane::AISensor>(), nullptr);
-    engine::Entity* target = zombie->FindChild("Target Trigger");
+    EXPECT_EQ(zombie->FindChild("Target Trigger"), nullptr) << "it left the zombie at start";
+    engine::Entity* target = world.Find("Target Trigger");
     ASSERT_NE(target, nullptr);
+    EXPECT_EQ(target->ParentEntity(), nullptr);
     EXPECT_TRUE(target->GetComponent<engine::SphereCollider>()->IsTrigger());
     EXPECT_FALSE(target->GetComponent<engine::SphereCollider>()->Enabled()) << "off until there is a target";
     for (const char* hand : {"Left Hand Trigger", "Right Hand Trigger"}) {
