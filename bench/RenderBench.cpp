@@ -247,14 +247,16 @@ struct GameYard {
     std::vector<glm::vec3> targets;
     int frame = 0;
 
-    explicit GameYard(int count) {
+    // `dressed`: the yard's looks and the zombies' figures; without, bare bones and colliders,
+    // to show what the looks cost a headless run.
+    explicit GameYard(int count, bool dressed = true) {
         Log::SetConsoleLevel(LogLevel::Error);
         world.Module<Screen>().SetSize(kWidth, kHeight);
-        world.GetScenes().Register("Yard", [this, count](World& w) {
+        world.GetScenes().Register("Yard", [this, count, dressed](World& w) {
             const Arena arena = ArenaBuilder::Build(w);
             DayAndNightControl* clock = w.CreateEntity("Clock")->AddComponent<DayAndNightControl>();
             clock->currentTime = 0.72f;
-            BuildLevelVisuals(w, arena, clock);
+            if (dressed) BuildLevelVisuals(w, arena, clock);
             Entity* player = w.CreateEntity("Player");
             player->SetTag("Player");
             Entity* cam = w.CreateEntity("Camera", player);
@@ -271,7 +273,8 @@ struct GameYard {
                 const float x = -12.0f + 24.0f * static_cast<float>(i % 20) / 19.0f;
                 const float zz = -9.0f + 20.0f * static_cast<float>(i / 20) / 10.0f;
                 z->GetTransform().SetPosition({x, 0.0f, zz});
-                BuildHumanoidVisual(w, BuildSkeletonEntities(w, z), i);
+                const BoneEntityTable bones = BuildSkeletonEntities(w, z);
+                if (dressed) BuildHumanoidVisual(w, bones, i);
                 Animator* a = z->AddComponent<Animator>();
                 a->controller = controller;
                 a->SetFloat(speedId, 1.2f);
@@ -354,9 +357,10 @@ void BM_DesktopGameFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_DesktopGameFrame)->Arg(50)->Arg(200)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// The same yard and zombies with no renderer at all, as a headless run steps them.
+// The same yard and zombies with no renderer at all, as a headless run steps them; the second
+// argument 0 leaves the looks out (what they cost headless is the difference).
 void BM_HeadlessGameFrame(benchmark::State& state) {
-    GameYard yard(static_cast<int>(state.range(0)));
+    GameYard yard(static_cast<int>(state.range(0)), state.range(1) != 0);
     for (int i = 0; i < 30; ++i) {
         yard.Drive();
         yard.world.Step(kGameDt);
@@ -372,6 +376,12 @@ void BM_HeadlessGameFrame(benchmark::State& state) {
     }
     ReportFrames(state, sim, 0.0, frames);
 }
-BENCHMARK(BM_HeadlessGameFrame)->Arg(50)->Arg(200)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_HeadlessGameFrame)
+    ->Args({50, 1})
+    ->Args({200, 1})
+    ->Args({200, 0})
+    ->ArgNames({"zombies", "looks"})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 }  // namespace
