@@ -454,8 +454,9 @@ TEST(ARPlacementTest, TheLevelPlaysAPoseTrackOrFallsBackToTheMouse) {
             EXPECT_TRUE(sim->UsesPoseTrack());
             EXPECT_EQ(log.Count("pose track"), 0);
             EXPECT_NEAR(player->GetTransform().Position().x, 2.0f, kEps);
-            const glm::quat turned = f.world.Module<engine::ARSession>().DevicePose().rotation;
-            EXPECT_NEAR((turned * glm::vec3(0, 0, 1)).x, 1.0f, 1e-3f);
+            // The device turned a quarter to the right, and so did the player (in AR the
+            // first-person controller leaves the turning to the device).
+            EXPECT_NEAR((player->GetTransform().Rotation() * glm::vec3(0, 0, 1)).x, 1.0f, 1e-3f);
         } else {
             EXPECT_FALSE(sim->UsesPoseTrack());
             EXPECT_EQ(log.Count("pose track"), 1);
