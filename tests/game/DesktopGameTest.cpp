@@ -166,6 +166,18 @@ TEST_F(DesktopGameTest, AScreenshotThatCannotBeWrittenFailsTheRun) {
     EXPECT_NE(run.output.find("screenshot"), std::string::npos) << run.output;
 }
 
+TEST_F(DesktopGameTest, ADriverWithoutOpenGl33SaysSoAndPointsToHeadless) {
+    // Mesa's software driver made to offer no more than OpenGL 3.0.
+    const std::filesystem::path shot = dir.Path() / "never.png";
+    const ProgramRun run = RunDeadyard("--frames 3 --screenshot " + shot.string() + " --data-dir " + dir.Path().string(),
+                                       "MESA_GL_VERSION_OVERRIDE=3.0");
+    if (run.exitCode == 0) GTEST_SKIP() << "this GL driver is not Mesa and ignores the override";
+    EXPECT_EQ(run.exitCode, 1) << run.output;
+    EXPECT_NE(run.output.find("OpenGL 3.3"), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("--headless"), std::string::npos) << run.output;
+    EXPECT_FALSE(std::filesystem::exists(shot));
+}
+
 TEST_F(DesktopGameTest, AScreenshotNeedsTheWindow) {
     const ProgramRun run = RunDeadyard("--headless --frames 3 --screenshot " + (dir.Path() / "x.png").string() +
                                        " --data-dir " + dir.Path().string());
