@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <glm/geometric.hpp>
+#include <glm/gtc/constants.hpp>
+#include <glm/gtc/quaternion.hpp>
 #include <glm/vec3.hpp>
 
 #include <optional>
@@ -17,6 +19,8 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Entity.h"
 #include "engine/core/TestWorld.h"
+#include "engine/input/Input.h"
+#include "engine/input/ScriptedInputSource.h"
 #include "engine/navigation/NavAgent.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Joint.h"
@@ -28,6 +32,7 @@
 #include "game/ai/AISensor.h"
 #include "game/content/ZombieTemplate.h"
 #include "game/core/PhysicsLayer.h"
+#include "game/damage/DebugHitRay.h"
 #include "game/damage/HitRouting.h"
 #include "game/damage/SkinnedDecalSystem.h"
 #include "game/enemies/ZombieHandler.h"
@@ -219,4 +224,32 @@ TEST(HitRouting, ARayAtARealZombieHitsItsTaggedBonesAndFindsItsHandler) {
     std::optional<engine::RaycastHit> wide = engine::Physics::Raycast(
         world, glm::vec3(0.25f, 0.2f, -5.0f), glm::vec3(0, 0, 1), 20.0f, mask, engine::QueryTriggers::Ignore);
     EXPECT_FALSE(wide.has_value()) << "beside the legs, inside the capsule: " << (wide ? wide->entity->Name() : "");
+}
+
+// The debug key: a press deals one hit along the eye's forward ray through the hit routing,
+// a press with the modifier pushes hard enough for a ragdoll, and the overlay line names it.
+TEST(DebugHitRay, AKeyPressHitsTheZombieInFrontOfTheEyeAndSaysWhatItHit) {
+    engine::TestWorld world;
+    engine::Entity* zombie = ZombieTemplate::Build(world, "Zombie_A", 0);
+    engine::Entity* eye = world.CreateEntity("Eye");
+    eye->GetTransform().SetPosition(glm::vec3(0.0f, 1.66f, 5.0f));
+    eye->GetTransform().SetRotation(glm::angleAxis(glm::pi<float>(), glm::vec3(0.0f, 1.0f, 0.0f)));
+    auto* ray = world.CreateEntity("Debug")->AddComponent<VEZID::DebugHitRay>();
+    ray->eye = eye;
+    ray->damage = 30.0f;
+    auto& keys = world.Module<engine::Input>().AddSource<engine::ScriptedInputSource>();
+    world.Step(0.02f);
+    EXPECT_EQ(ray->LastHit(), "no hit yet");
+
+    keys.PressKey(engine::Key::H);
+    world.Step(0.02f);
+    keys.ReleaseKey(engine::Key::H);
+    world.Step(0.02f);
+    EXPECT_EQ(ray->HitCount(), 1) << "one hit per press";
+    EXPECT_EQ(ray->LastHit(), "hit Zombie_A Head (Head) 30 dmg");
+    EXPECT_EQ(zombie->GetComponent<VEZID::Health>()->Value(), 70);
+
+    eye->GetTransform().SetPosition(glm::vec3(5.0f, 1.66f, 5.0f));
+    EXPECT_FALSE(ray->Fire(false));
+    EXPECT_EQ(ray->LastHit(), "missed");
 }
