@@ -20,6 +20,7 @@
 #include "engine/platform/Cursor.h"
 #include "engine/platform/DesktopLoop.h"
 #include "engine/platform/Window.h"
+#include "game/bot/Bot.h"
 #include "game/core/Config.h"
 #include "game/core/GameState.h"
 #include "game/core/GameUIManager.h"
@@ -92,11 +93,14 @@ int RunDesktop(const RunOptions& options) {
     if (unattended) run.playAtOnce = true;
 
     SceneOptions scenes;
-    scenes.autoPlayer = false;  // a person plays
+    scenes.autoPlayer = false;  // a person (or the bot) plays
     scenes.arSim = run.arSim;
     scenes.touchControls = run.touch;
+    // A person plays against the real zombies (their bones take the shots); so does the bot.
+    scenes.realZombies = true;
     GameSetup setup(run, scenes);
     engine::World& world = setup.World();
+    if (run.bot) VEZID::Bot::Create(world);
     // Touch play: presses and drags of the left button are one finger for the controls.
     world.Module<engine::Cursor>().SetSimulatesTouches(run.touch);
     world.Module<engine::AudioSystem>().SetBackend(engine::AudioBackendKind::OpenAL);

@@ -6,6 +6,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/storage/PurchaseLedger.h"
+#include "game/bot/Bot.h"
 #include "game/core/GameManager.h"
 #include "game/core/GameServices.h"
 #include "game/level/LevelManager.h"
@@ -35,10 +36,13 @@ RunSummary RunHeadless(const RunOptions& options) {
     summary.mode = ModeName(options.mode);
 
     SceneOptions scenes;
-    scenes.autoPlayer = true;
+    // Without the bot the interim auto-player stands in for a player.
+    scenes.autoPlayer = !options.bot;
+    scenes.realZombies = options.bot;
     scenes.arSim = options.arSim;
     GameSetup setup(options, scenes);
     engine::World& world = setup.World();
+    if (options.bot) VEZID::Bot::Create(world);
 
     const int64_t limit = options.frames > 0 ? options.frames : RunOptions::kMaxFrames;
     int64_t frame = 0;

@@ -20,6 +20,8 @@ struct RunOptions {
     bool arSim = false;
     // Desktop: play with the on-screen controls, the mouse standing in for a finger.
     bool touch = false;
+    // The bot plays (through the scripted input source) against the real zombies.
+    bool bot = false;
     // Desktop: the frame-time overlay shown from the start (F3 toggles it).
     bool frameTimes = false;
     // Desktop: after `frames` frames (kScreenshotFrames without --frames) the picture is

@@ -3,6 +3,12 @@
 
 #include <glm/vec4.hpp>
 
+#include <memory>
+#include <string>
+
+#include "engine/animation/AnimationLibrary.h"
+#include "engine/animation/AnimationSystem.h"
+#include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/RaycastHit.h"
@@ -16,7 +22,11 @@
 #include "engine/ui/TouchJoystick.h"
 #include "engine/ui/TouchLookPad.h"
 #include "engine/ui/UiTree.h"
+#include "game/ai/AISoundEmitter.h"
+#include "game/ai/MeleeZoneTrigger.h"
+#include "game/audio/AudioAssets.h"
 #include "game/content/ArenaBuilder.h"
+#include "game/content/ContentDir.h"
 #include "game/content/SceneData.h"
 #include "game/core/GameManager.h"
 #include "game/core/PhysicsLayer.h"
@@ -25,10 +35,12 @@
 #include "game/player/Health.h"
 #include "game/player/MobileInput.h"
 #include "game/player/PlayerHandler.h"
-#include "game/player/PlayerPauseLink.h"
 #include "game/player/VEZIDController.h"
 #include "game/level/WaveSpawner.h"
 #include "game/player/WaveUI.h"
+#include "game/weapons/FirearmFactories.h"
+#include "game/weapons/PlayerWeapons.h"
+#include "game/weapons/WeaponBuilder.h"
 
 namespace {
 
@@ -164,6 +176,17 @@ VEZID::Inputs BuildTouchControls(engine::World& world, engine::Entity* canvas) {
     return inputs;
 }
 
+// The weapons' clips come from the world's animation library; a world that has none loaded
+// yet (a run straight from the content) gets the content's, once.
+void EnsureAnimationLibrary(engine::World& world) {
+    engine::AnimationSystem& animation = world.Module<engine::AnimationSystem>();
+    if (const engine::AnimationLibrary* lib = animation.Library(); lib && lib->Clips().Count() > 0) return;
+    auto library = std::make_shared<engine::AnimationLibrary>();
+    const std::string folder = ContentDir() + "/animation";
+    if (library->LoadFolder(folder) <= 0) engine::Log::Warn("[Player] no animation clips under {}", folder);
+    animation.SetLibrary(std::move(library));
+}
+
 }  // namespace
 
 engine::Entity* BuildPlayerControls(engine::World& world) {
@@ -198,6 +221,16 @@ engine::Entity* BuildPlayer(engine::World& world, const Arena& arena, const Scen
     health->m_HealthValue.m_MinValue = 0.0f;
     VEZID::PlayerHandler* handler = player->AddComponent<VEZID::PlayerHandler>();
     handler->autoPlay = data.options.autoPlayer;
+    handler->_walkRadius = PlayerBody::kWalkNoiseRadius;
+    handler->_bloodEffect = ImpactNames::Blood;
+    if (data.audio) {
+        handler->_damageSounds = data.audio->FindCollection("PlayerDamage");
+        handler->_painSounds = data.audio->FindCollection("PlayerPain");
+        // The death cry: the death collection's first clip.
+        if (auto death = data.audio->FindCollection("PlayerDeath");
+            death && !death->_audioClipBanks.empty() && !death->_audioClipBanks[0].Clips.empty())
+            handler->m_DeadSound = death->_audioClipBanks[0].Clips[0];
+    }
 
     // Moved by the controller, never by physics; it pushes zombies out of its way.
     engine::RigidBody* body = player->AddComponent<engine::RigidBody>();
@@ -219,7 +252,28 @@ engine::Entity* BuildPlayer(engine::World& world, const Arena& arena, const Scen
     // No device tilt in plain 3D: the look axes (mouse, or the look pad) turn the view.
     controller->m_MouseLook.useAccelerator = false;
     controller->collisionMask = kWalkBlockers;
-    player->AddComponent<VEZID::PlayerPauseLink>();
+
+    // The noise zombies hear (it grows with gunfire and wounds) and the sphere by which they
+    // know they are within striking range.
+    engine::Entity* noise = world.CreateEntity(PlayerNames::SoundEmitter, player);
+    noise->SetTag("AI Sound Emitter");
+    noise->SetLayer(PhysicsLayer::PLAYER);
+    noise->GetTransform().SetLocalPosition(glm::vec3(0.0f, PlayerBody::kEyeHeight, 0.0f));
+    noise->AddComponent<engine::SphereCollider>(PlayerBody::kWalkNoiseRadius)->SetIsTrigger(true);
+    handler->_soundEmitter = noise->AddComponent<AISoundEmitter>()->RefThis<AISoundEmitter>();
+    engine::Entity* zone = world.CreateEntity(PlayerNames::MeleeZone, player);
+    zone->SetLayer(PhysicsLayer::PLAYER);
+    zone->GetTransform().SetLocalPosition(glm::vec3(0.0f, PlayerBody::kHeight * 0.5f, 0.0f));
+    zone->AddComponent<engine::SphereCollider>(PlayerBody::kMeleeZoneRadius)->SetIsTrigger(true);
+    zone->AddComponent<Morvane::MeleeZoneTrigger>();
+    handler->_meleeZoneTrigger = zone->RefThis();
+
+    // The inventory, the weapon objects on the camera and the manager that switches them.
+    EnsureAnimationLibrary(world);
+    WeaponFactories factories;
+    RegisterFirearmFactories(factories);
+    const PlayerWeapons weapons = AddPlayerWeapons(world, *player, *eye, factories);
+    for (const std::string& problem : weapons.problems) engine::Log::Warn("[Player] {}", problem);
 
     BuildPlayerControls(world);
     return player;

@@ -1,6 +1,9 @@
 // Builds the level's player: the object tagged "Player" on the player layer at the arena's
 // start with its Health, the player controller, a kinematic body with a standing capsule and
-// the first-person controller; its camera as a child at eye height (tagged "MainCamera"); and
+// the first-person controller; the noise zombies hear ("SoundEmitter") and the melee-range
+// sphere ("MeleeZone") as children; the inventory, the weapon objects (from the weapon tables,
+// on the camera) and the weapon manager; its camera as a child at eye height (tagged
+// "MainCamera"); and
 // the player's own screen (canvas "PlayerControls"): the crosshair, the wave counter, the
 // title line and the on-screen controls (move stick, look pad, fire, run, jump, crouch,
 // reload, change-weapon and grenade buttons) with the MobileInput that hands them to the input
@@ -37,6 +40,8 @@ inline constexpr const char* Crosshair = "Crosshair";
 inline constexpr const char* WaveCount = "WaveCount";
 inline constexpr const char* WaveSlider = "WaveSlider";
 inline constexpr const char* Title = "CommonTitle";
+inline constexpr const char* SoundEmitter = "SoundEmitter";
+inline constexpr const char* MeleeZone = "MeleeZone";
 }  // namespace PlayerNames
 
 // Standing capsule and eye height, metres (the player's origin is at its feet).
@@ -44,6 +49,9 @@ struct PlayerBody {
     static constexpr float kRadius = 0.35f;
     static constexpr float kHeight = 1.8f;
     static constexpr float kEyeHeight = 1.6f;
+    // How far zombies hear the unhurt player going about, and the melee-range sphere, metres.
+    static constexpr float kWalkNoiseRadius = 2.0f;
+    static constexpr float kMeleeZoneRadius = 1.0f;
 };
 
 // Returns the player entity (the root of the player's tree).

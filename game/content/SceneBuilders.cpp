@@ -45,6 +45,7 @@
 #include "game/level/LootTemplates.h"
 #include "game/weapons/FirearmFactories.h"
 #include "game/level/TestWalker.h"
+#include "game/player/TestPlayer.h"
 
 #include <functional>
 #include <memory>
@@ -394,6 +395,7 @@ void BuildLevel(engine::World& world, const SceneData& data) {
 void RegisterTemplates(engine::World& world, const GameConfig& config, bool realZombies) {
     engine::Templates& templates = world.GetTemplates();
     VEZID::TestAgent::RegisterTemplate(templates);
+    VEZID::TestPlayer::RegisterTemplate(templates);
     Screens::RegisterScreenTemplates(world);
     RegisterLootTemplates(world, config);
     RegisterImpactTemplates(world);

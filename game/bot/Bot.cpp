@@ -1,0 +1,288 @@
+// The bot: sight, aim and trigger through the scripted input source.
+#include "game/bot/Bot.h"
+
+#include <glm/geometric.hpp>
+#include <glm/mat4x4.hpp>
+#include <glm/trigonometric.hpp>
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/Entity.h"
+#include "engine/core/World.h"
+#include "engine/input/Input.h"
+#include "engine/input/ScriptedInputSource.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Physics.h"
+#include "engine/render/Camera.h"
+#include "game/core/GameManager.h"
+#include "game/core/GameUIManager.h"
+#include "game/core/ItemID.h"
+#include "game/level/Agent.h"
+#include "game/level/LevelManager.h"
+#include "game/level/LootItem.h"
+#include "game/player/Health.h"
+#include "game/player/PlayerHandler.h"
+#include "game/player/VEZIDController.h"
+#include "game/weapons/FirearmFactories.h"
+#include "game/weapons/PlayerInventory.h"
+#include "game/weapons/WeaponHandler.h"
+#include "game/weapons/WeaponManager.h"
+
+namespace VEZID {
+namespace {
+
+constexpr const char* kMouseX = "Mouse X";
+constexpr const char* kMouseY = "Mouse Y";
+constexpr const char* kFire = "Fire1";
+constexpr const char* kReload = "Reload";
+constexpr const char* kChange = "Change";
+
+// Heading about the vertical axis: a turn by +a degrees about +Y adds a to it.
+float Heading(const glm::vec3& v) { return glm::degrees(std::atan2(v.x, v.z)); }
+float Elevation(const glm::vec3& v) { return glm::degrees(std::asin(std::clamp(v.y, -1.0f, 1.0f))); }
+float Wrap(float degrees) {
+    while (degrees > 180.0f) degrees -= 360.0f;
+    while (degrees < -180.0f) degrees += 360.0f;
+    return degrees;
+}
+
+// Where a zombie is aimed at: the middle of its head, else a head's height over its feet.
+glm::vec3 AimPoint(engine::Entity& zombie) {
+    if (engine::Entity* head = zombie.FindChild("Head")) {
+        if (engine::Collider* c = head->GetComponent<engine::Collider>()) return c->Bounds().Center();
+        return head->GetTransform().Position();
+    }
+    return zombie.GetTransform().Position() + glm::vec3(0.0f, 1.6f, 0.0f);
+}
+
+}  // namespace
+
+Bot::Bot(const Bot& o)
+    : engine::Component(o),
+      maxTurnSpeed(o.maxTurnSpeed),
+      aimGain(o.aimGain),
+      searchTurnSpeed(o.searchTurnSpeed),
+      targetRadius(o.targetRadius),
+      minFireCone(o.minFireCone),
+      lootRange(o.lootRange),
+      lootScanInterval(o.lootScanInterval),
+      reloadTapSeconds(o.reloadTapSeconds),
+      passive(o.passive) {}
+
+Bot* Bot::Create(engine::World& world) {
+    engine::Entity* e = world.CreateEntity(kEntityName);
+    world.DontDestroyOnLoad(e);
+    return e->AddComponent<Bot>();
+}
+
+void Bot::OnCreate() { m_input = &GetWorld().Module<engine::Input>().AddSource<engine::ScriptedInputSource>(); }
+
+void Bot::OnDestroying() {
+    if (!m_input) return;
+    if (engine::Input* input = GetWorld().FindModule<engine::Input>()) input->RemoveSource(*m_input);
+    m_input = nullptr;
+}
+
+PlayerHandler* Bot::FindPlayer() {
+    if (PlayerHandler* p = m_player.Get(); p && p->IsActiveAndEnabled()) return p;
+    PlayerHandler* found = Velmora::GameManager::instance() ? Velmora::GameManager::PlayerHandler() : nullptr;
+    if (!found)
+        if (engine::Entity* e = GetWorld().FindWithTag("Player")) found = e->GetComponent<PlayerHandler>();
+    m_player = found ? found->RefThis<PlayerHandler>() : engine::Ref<PlayerHandler>();
+    return found;
+}
+
+void Bot::LetGo() {
+    if (m_input) m_input->ReleaseAll();
+    m_reloadUntil = -1.0f;
+    m_changeUntil = -1.0f;
+}
+
+void Bot::OnFrame() {
+    m_sight = Sight{};
+    if (!m_input) return;
+    PlayerHandler* player = FindPlayer();
+    const Velmora::GameUIManager* ui = Velmora::GameUIManager::instance();
+    const bool playing = player && player->IsAlive() && (!ui || ui->stateMain() == Core::GameState::State::Normal);
+    engine::Camera* camera = player ? player->GetEntity().GetComponentInChildren<engine::Camera>() : nullptr;
+    if (!playing || !camera) {
+        LetGo();
+        return;
+    }
+
+    Candidate target;
+    bool found = NearestZombie(*camera, target);
+    const glm::vec3 eye = camera->GetEntity().GetTransform().Position();
+    if (GetWorld().GetTime().TimeSinceStart() >= m_nextLootScan) RefreshLoot();
+    Candidate loot;
+    const bool lootSeen = NearestLoot(*camera, eye, loot);
+    // Zombies first; loot is shot only while none is in view.
+    if (!found && lootSeen) {
+        target = loot;
+        found = true;
+    }
+    m_sight.hasTarget = found;
+    m_sight.targetIsLoot = found && target.loot;
+    if (passive) {
+        LetGo();
+        return;
+    }
+
+    const float dt = GetWorld().GetTime().DeltaTime();
+    Aim(*camera, *player, found ? &target : nullptr, dt);
+    bool onTarget = false;
+    if (found) {
+        const float cone = std::max(minFireCone, glm::degrees(std::atan2(targetRadius, std::max(target.distance, 0.01f))));
+        onTarget = m_sight.aimError <= cone;
+    }
+    HandleWeapon(*player, onTarget);
+}
+
+bool Bot::InView(const engine::Camera& camera, const glm::vec3& point) const {
+    const glm::vec4 clip = camera.ViewProjectionMatrix() * glm::vec4(point, 1.0f);
+    if (clip.w <= camera.nearClip) return false;
+    return std::fabs(clip.x) <= clip.w && std::fabs(clip.y) <= clip.w && clip.z <= clip.w;
+}
+
+// Nothing the player's shots would stop at lies between the eye and the point, other than
+// `owner` itself.
+bool Bot::Clear(const glm::vec3& eye, const glm::vec3& point, const engine::Entity& owner) const {
+    const glm::vec3 along = point - eye;
+    const float distance = glm::length(along);
+    if (distance < 1e-3f) return true;
+    const auto hit = engine::Physics::Raycast(GetWorld(), eye, along / distance, distance + 0.3f,
+                                              PlayerShotMask(), engine::QueryTriggers::Ignore);
+    if (!hit || !hit->entity) return true;
+    return hit->entity->Root() == &owner;
+}
+
+bool Bot::NearestZombie(const engine::Camera& camera, Candidate& out) {
+    const LevelManager* lm = LevelManager::instance();
+    if (!lm) return false;
+    const glm::vec3 eye = camera.GetEntity().GetTransform().Position();
+    bool any = false;
+    for (const engine::Ref<Agent>& ref : lm->Agents()) {
+        Agent* agent = ref.Get();
+        if (!agent || !agent->GetEntity().ActiveInHierarchy()) continue;
+        const Health* health = agent->GetComponent<Health>();
+        if (health && !health->IsAlive()) continue;
+        const glm::vec3 point = AimPoint(agent->GetEntity());
+        if (!InView(camera, point) || !Clear(eye, point, agent->GetEntity())) continue;
+        ++m_sight.zombiesInView;
+        const float d = glm::distance(eye, point);
+        if (!any || d < out.distance) {
+            out = Candidate{point, d, false};
+            any = true;
+        }
+    }
+    return any;
+}
+
+void Bot::RefreshLoot() {
+    m_nextLootScan = GetWorld().GetTime().TimeSinceStart() + lootScanInterval;
+    std::vector<LootItem*> found;
+    GetWorld().FindComponents<LootItem>(found);
+    m_loot.clear();
+    for (LootItem* item : found) m_loot.push_back(item->RefThis<LootItem>());
+}
+
+bool Bot::NearestLoot(const engine::Camera& camera, const glm::vec3& eye, Candidate& out) {
+    bool any = false;
+    for (const engine::Ref<LootItem>& ref : m_loot) {
+        LootItem* item = ref.Get();
+        if (!item || !item->GetEntity().ActiveInHierarchy()) continue;
+        const glm::vec3 point = item->GetTransform().Position();
+        const float d = glm::distance(eye, point);
+        if (d > lootRange || !InView(camera, point)) continue;
+        engine::Entity& root = *item->GetEntity().Root();
+        if (!Clear(eye, point, root)) continue;
+        ++m_sight.lootInView;
+        if (!any || d < out.distance) {
+            out = Candidate{point, d, true};
+            any = true;
+        }
+    }
+    return any;
+}
+
+// Turns the view a share of the way onto the target each frame (no faster than maxTurnSpeed),
+// or, with nothing in view, sweeps round the way the last target went and levels the view.
+void Bot::Aim(const engine::Camera& camera, const PlayerHandler& player, const Candidate* target, float dt) {
+    const VEZIDController* controller = player.GetComponent<VEZIDController>();
+    const float xSens = controller ? controller->m_MouseLook.XSensitivity : 0.0f;
+    const float ySens = controller ? controller->m_MouseLook.YSensitivity : 0.0f;
+    const glm::vec3 eye = camera.GetEntity().GetTransform().Position();
+    const glm::vec3 forward = camera.GetEntity().GetTransform().Forward();
+    const float maxStep = maxTurnSpeed * dt;
+
+    float yaw = 0.0f;
+    float pitch = 0.0f;
+    if (target) {
+        const glm::vec3 want = glm::normalize(target->point - eye);
+        const float yawError = Wrap(Heading(want) - Heading(forward));
+        const float pitchError = Elevation(want) - Elevation(forward);
+        m_sight.aimError = glm::degrees(std::acos(std::clamp(glm::dot(want, forward), -1.0f, 1.0f)));
+        if (std::fabs(yawError) > 1.0f) m_searchSign = yawError > 0.0f ? 1.0f : -1.0f;
+        yaw = std::clamp(aimGain * yawError, -maxStep, maxStep);
+        pitch = std::clamp(aimGain * pitchError, -maxStep, maxStep);
+    } else {
+        yaw = m_searchSign * searchTurnSpeed * dt;
+        pitch = std::clamp(aimGain * -Elevation(forward), -maxStep, maxStep);
+    }
+    m_input->SetAxis(kMouseX, xSens > 0.0f ? yaw / xSens : 0.0f);
+    m_input->SetAxis(kMouseY, ySens > 0.0f ? pitch / ySens : 0.0f);
+}
+
+void Bot::Tap(const char* name, float& until, float now) {
+    if (until >= 0.0f) return;
+    m_input->Press(name);
+    until = now + reloadTapSeconds;
+}
+
+void Bot::HandleWeapon(PlayerHandler& player, bool onTarget) {
+    const float now = GetWorld().GetTime().TimeSinceStart();
+    // Taps held long enough are let go.
+    if (m_reloadUntil >= 0.0f && now >= m_reloadUntil) {
+        m_input->Release(kReload);
+        m_reloadUntil = -1.0f;
+    }
+    if (m_changeUntil >= 0.0f && now >= m_changeUntil) {
+        m_input->Release(kChange);
+        m_changeUntil = -1.0f;
+    }
+
+    WeaponManager* manager = player.GetWeaponManager();
+    WeaponHandler* weapon = manager ? manager->CurrentWeapon() : nullptr;
+    if (!weapon || manager->IsSwitching() || !weapon->IsInHand()) {
+        m_input->Release(kFire);
+        return;
+    }
+    const float magazine = weapon->m_CurrentAmmo.Value();
+    const float reserve = weapon->m_Ammo.Value();
+    if (magazine < 1.0f && reserve > 0.0f) Tap(kReload, m_reloadUntil, now);
+    if (magazine < 1.0f && reserve <= 0.0f) {
+        // Dry: another owned weapon with rounds left is worth the change.
+        const PlayerInventory* inventory = player.Inventory();
+        bool otherLoaded = false;
+        if (inventory)
+            for (const ItemID* item : inventory->Weapons) {
+                if (!item || item->Id() == weapon->WeaponId()) continue;
+                const WeaponHandler* other = manager->FindHandler(item->Id());
+                const int held = other ? static_cast<int>(other->m_CurrentAmmo.Value()) : 0;
+                if (held > 0 || inventory->GetWeaponAmmo(item->RefId()) > 0) otherLoaded = true;
+            }
+        if (otherLoaded) Tap(kChange, m_changeUntil, now);
+    }
+
+    const bool fire = onTarget && magazine >= 1.0f;
+    if (fire) {
+        m_input->Press(kFire);
+        ++m_fireFrames;
+    } else {
+        m_input->Release(kFire);
+    }
+    m_sight.firing = fire;
+}
+
+}  // namespace VEZID

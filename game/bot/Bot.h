@@ -1,0 +1,105 @@
+// The bot: plays the level through the same input names a person uses. Every frame it looks
+// at what a player sees — the zombies inside the camera's view with nothing in the way, loot
+// lying in view, the magazine and reserve of the weapon in hand, its health — and writes its
+// own scripted input source: "Mouse X" / "Mouse Y" to turn onto a target, "Fire1" while the
+// aim is on it, "Reload" on an empty magazine, "Change" when the weapon in hand is dry and
+// another one still has rounds. It never moves the player. It uses no randomness, so a run
+// with a fixed seed plays out the same every time.
+//
+// It lives on a persistent object of its own (one per run) and finds each level's player as
+// it comes; the input source it writes is added to the world's input at creation and taken out
+// at destruction.
+#pragma once
+
+#include <glm/vec3.hpp>
+
+#include <vector>
+
+#include "engine/core/Component.h"
+#include "engine/core/Ref.h"
+
+class LootItem;
+
+namespace engine {
+class Camera;
+class Entity;
+class ScriptedInputSource;
+class World;
+}  // namespace engine
+
+namespace VEZID {
+
+class Agent;
+class PlayerHandler;
+
+class Bot : public engine::Component {
+public:
+    static constexpr const char* kEntityName = "Bot";
+
+    // Editor-set tuning.
+    float maxTurnSpeed = 540.0f;    // degrees per second, either axis
+    float aimGain = 0.5f;           // share of the aim error turned per frame
+    float searchTurnSpeed = 120.0f; // degrees per second while nothing is in view
+    float targetRadius = 0.12f;     // metres around the aim point a shot may land
+    float minFireCone = 0.6f;       // degrees: the aim is always "on" this close
+    float lootRange = 12.0f;        // loot farther than this is left lying
+    float lootScanInterval = 0.25f; // game seconds between looks for loot
+    float reloadTapSeconds = 0.1f;  // how long "Reload" and "Change" are held
+    // Reads but writes nothing: a player who stands and watches.
+    bool passive = false;
+
+    // What the bot saw and did in its last frame (tests and the run summary).
+    struct Sight {
+        int zombiesInView = 0;
+        int lootInView = 0;
+        bool hasTarget = false;
+        bool targetIsLoot = false;
+        float aimError = 0.0f;  // degrees between the view and the target
+        bool firing = false;
+    };
+
+    Bot() = default;
+    Bot(const Bot& o);
+
+    // A persistent "Bot" object carrying a bot, made in `world` (its input source joins the
+    // world's input at creation).
+    static Bot* Create(engine::World& world);
+
+    const Sight& LastSight() const { return m_sight; }
+    engine::ScriptedInputSource* Source() const { return m_input; }
+    int ShotsHeldFrames() const { return m_fireFrames; }
+
+    void OnCreate() override;
+    void OnFrame() override;
+    void OnDestroying() override;
+
+private:
+    struct Candidate {
+        glm::vec3 point{0.0f};
+        float distance = 0.0f;
+        bool loot = false;
+    };
+
+    PlayerHandler* FindPlayer();
+    void LetGo();
+    bool InView(const engine::Camera& camera, const glm::vec3& point) const;
+    bool Clear(const glm::vec3& eye, const glm::vec3& point, const engine::Entity& owner) const;
+    bool NearestZombie(const engine::Camera& camera, Candidate& out);
+    bool NearestLoot(const engine::Camera& camera, const glm::vec3& eye, Candidate& out);
+    void RefreshLoot();
+    void Aim(const engine::Camera& camera, const PlayerHandler& player, const Candidate* target, float dt);
+    void HandleWeapon(PlayerHandler& player, bool onTarget);
+    void Tap(const char* name, float& until, float now);
+
+    engine::ScriptedInputSource* m_input = nullptr;
+    engine::Ref<PlayerHandler> m_player;
+    std::vector<engine::Ref<LootItem>> m_loot;
+    float m_nextLootScan = 0.0f;
+    float m_reloadUntil = -1.0f;
+    float m_changeUntil = -1.0f;
+    float m_searchSign = 1.0f;
+    int m_fireFrames = 0;
+    Sight m_sight;
+};
+
+}  // namespace VEZID

@@ -1,0 +1,25 @@
+// The player's HUD: shown while playing with the coin balance written in, faded out in every
+// other screen state (through the view-model base's canvas-group fades).
+#pragma once
+
+#include <vector>
+
+#include "engine/core/Ref.h"
+#include "game/core/ViewModel.h"
+
+namespace engine {
+class Entity;
+class Text;
+}  // namespace engine
+
+class PlayerUIHandler : public Core::ViewModel {
+public:
+    // Editor-set.
+    engine::Ref<engine::Text> fundsText;               // may be missing
+    std::vector<engine::Ref<engine::Entity>> hideOnMenu;  // no behaviour here
+
+    PlayerUIHandler() = default;
+    PlayerUIHandler(const PlayerUIHandler& o) : Core::ViewModel(o), fundsText(o.fundsText), hideOnMenu(o.hideOnMenu) {}
+
+    void OnGameStateChanged(const Core::GameState& message) override;
+};
