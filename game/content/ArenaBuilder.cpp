@@ -25,25 +25,25 @@ std::vector<ArenaBox> ArenaBuilder::Boxes() {
     const float side = 2.0f * (h + t);
     std::vector<ArenaBox> boxes = {
         {"Ground", {0.0f, -kGroundThickness * 0.5f, 0.0f}, {2.0f * kGroundHalf, kGroundThickness, 2.0f * kGroundHalf},
-         0.0f, PhysicsLayer::FLOOR, "Ground", true},
-        {"Wall North", {0.0f, wy, h + t * 0.5f}, {side, kWallHeight, t}, 0.0f, PhysicsLayer::WALL, "Wall"},
-        {"Wall South", {0.0f, wy, -h - t * 0.5f}, {side, kWallHeight, t}, 0.0f, PhysicsLayer::WALL, "Wall"},
-        {"Wall East", {h + t * 0.5f, wy, 0.0f}, {t, kWallHeight, side}, 0.0f, PhysicsLayer::WALL, "Wall"},
-        {"Wall West", {-h - t * 0.5f, wy, 0.0f}, {t, kWallHeight, side}, 0.0f, PhysicsLayer::WALL, "Wall"},
+         0.0f, PhysicsLayer::FLOOR, "dirt", true},
+        {"Wall North", {0.0f, wy, h + t * 0.5f}, {side, kWallHeight, t}, 0.0f, PhysicsLayer::WALL, "concrete"},
+        {"Wall South", {0.0f, wy, -h - t * 0.5f}, {side, kWallHeight, t}, 0.0f, PhysicsLayer::WALL, "concrete"},
+        {"Wall East", {h + t * 0.5f, wy, 0.0f}, {t, kWallHeight, side}, 0.0f, PhysicsLayer::WALL, "concrete"},
+        {"Wall West", {-h - t * 0.5f, wy, 0.0f}, {t, kWallHeight, side}, 0.0f, PhysicsLayer::WALL, "concrete"},
         // A stack of crates north-east of the centre and two loose ones to the south-west.
-        {"Crate 1", {5.0f, 0.5f, 5.5f}, {1.0f, 1.0f, 1.0f}, 10.0f, PhysicsLayer::WOODBOX, "Wood"},
-        {"Crate 2", {6.1f, 0.5f, 5.2f}, {1.0f, 1.0f, 1.0f}, -5.0f, PhysicsLayer::WOODBOX, "Wood"},
-        {"Crate 3", {5.5f, 1.5f, 5.4f}, {1.0f, 1.0f, 1.0f}, 25.0f, PhysicsLayer::WOODBOX, "Wood"},
-        {"Crate 4", {-6.0f, 0.6f, -5.0f}, {1.2f, 1.2f, 1.2f}, 40.0f, PhysicsLayer::WOODBOX, "Wood"},
-        {"Crate 5", {-3.5f, 0.4f, -7.0f}, {0.8f, 0.8f, 0.8f}, 0.0f, PhysicsLayer::WOODBOX, "Wood"},
+        {"Crate 1", {5.0f, 0.5f, 5.5f}, {1.0f, 1.0f, 1.0f}, 10.0f, PhysicsLayer::WOODBOX, "wood"},
+        {"Crate 2", {6.1f, 0.5f, 5.2f}, {1.0f, 1.0f, 1.0f}, -5.0f, PhysicsLayer::WOODBOX, "wood"},
+        {"Crate 3", {5.5f, 1.5f, 5.4f}, {1.0f, 1.0f, 1.0f}, 25.0f, PhysicsLayer::WOODBOX, "wood"},
+        {"Crate 4", {-6.0f, 0.6f, -5.0f}, {1.2f, 1.2f, 1.2f}, 40.0f, PhysicsLayer::WOODBOX, "wood"},
+        {"Crate 5", {-3.5f, 0.4f, -7.0f}, {0.8f, 0.8f, 0.8f}, 0.0f, PhysicsLayer::WOODBOX, "wood"},
         // The car: a body and a cabin, parked at an angle in the north-west.
-        {"Car Body", {-6.0f, 0.55f, 6.0f}, {1.8f, 1.1f, 4.2f}, 30.0f, PhysicsLayer::SCENE_OBJECT, "Metal"},
-        {"Car Cabin", {-6.0f, 1.45f, 6.0f}, {1.6f, 0.7f, 2.2f}, 30.0f, PhysicsLayer::SCENE_OBJECT, "Metal"},
+        {"Car Body", {-6.0f, 0.55f, 6.0f}, {1.8f, 1.1f, 4.2f}, 30.0f, PhysicsLayer::SCENE_OBJECT, "metal"},
+        {"Car Cabin", {-6.0f, 1.45f, 6.0f}, {1.6f, 0.7f, 2.2f}, 30.0f, PhysicsLayer::SCENE_OBJECT, "metal"},
         // Fence posts on the way in from the south and east.
-        {"Post 1", {3.0f, 1.0f, -8.0f}, {0.25f, 2.0f, 0.25f}, 0.0f, PhysicsLayer::SCENE_OBJECT, "Wood"},
-        {"Post 2", {-3.0f, 1.0f, 9.0f}, {0.25f, 2.0f, 0.25f}, 0.0f, PhysicsLayer::SCENE_OBJECT, "Wood"},
-        {"Post 3", {8.5f, 1.0f, -2.0f}, {0.25f, 2.0f, 0.25f}, 0.0f, PhysicsLayer::SCENE_OBJECT, "Wood"},
-        {"Post 4", {-9.0f, 1.0f, 1.5f}, {0.25f, 2.0f, 0.25f}, 0.0f, PhysicsLayer::SCENE_OBJECT, "Wood"},
+        {"Post 1", {3.0f, 1.0f, -8.0f}, {0.25f, 2.0f, 0.25f}, 0.0f, PhysicsLayer::SCENE_OBJECT, "wood"},
+        {"Post 2", {-3.0f, 1.0f, 9.0f}, {0.25f, 2.0f, 0.25f}, 0.0f, PhysicsLayer::SCENE_OBJECT, "wood"},
+        {"Post 3", {8.5f, 1.0f, -2.0f}, {0.25f, 2.0f, 0.25f}, 0.0f, PhysicsLayer::SCENE_OBJECT, "wood"},
+        {"Post 4", {-9.0f, 1.0f, 1.5f}, {0.25f, 2.0f, 0.25f}, 0.0f, PhysicsLayer::SCENE_OBJECT, "wood"},
     };
     return boxes;
 }

@@ -348,12 +348,12 @@ Entity* BuildLevelVisuals(World& world, const Arena& arena, DayAndNightControl* 
     auto trim = std::make_shared<Mesh>();
     trim->name = "WallTrim";
     for (const ArenaBox& box : ArenaBuilder::Boxes()) {
-        if (box.tag == "Ground") {
+        if (box.name == "Ground") {
             if (inRoom) continue;
             // The top of the ground box is y = 0.
             const float half = box.size.x * 0.5f;
             Piece(world, root, "Ground", YardGround(half), looks.vertexLit, {box.center.x, 0.0f, box.center.z});
-        } else if (box.tag == "Wall") {
+        } else if (box.name.rfind("Wall", 0) == 0) {
             DressWall(world, root, box, looks, *trim);
         } else if (box.name.rfind("Crate", 0) == 0) {
             Piece(world, root, box.name.c_str(), CrateMesh(box.size), looks.wood, box.center, Yaw(box.yawDegrees));

@@ -13,6 +13,7 @@
 #include "game/level/SpawnPoint.h"
 #include "game/level/SwarmSpawner.h"
 #include "game/level/TestWalker.h"
+#include "game/weapons/raycastfire.h"
 
 #include <glm/geometric.hpp>
 #include <gtest/gtest.h>
@@ -66,6 +67,25 @@ TEST_F(ArenaTest, EveryBoxIsAStaticColliderMarkedForNavigation) {
     EXPECT_EQ(ground.layer, PhysicsLayer::FLOOR);
     EXPECT_NEAR(ground.center.y + ground.size.y * 0.5f, 0.0f, 1e-6f) << "the ground's top is y = 0";
     for (const char* part : {"Crate 1", "Car Body", "Car Cabin", "Post 1"}) EXPECT_NE(arena.root->FindChild(part), nullptr);
+}
+
+// Bullets leave a mark on every piece of the yard: each box carries a surface tag the ray
+// firer has an impact effect for.
+TEST_F(ArenaTest, EveryBoxHasASurfaceTheImpactEffectsKnow) {
+    engine::Entity* gun = world.CreateEntity("Gun");
+    VEZID::raycastfire* firer = gun->AddComponent<VEZID::raycastfire>();
+    firer->impactnormal = "N";
+    firer->impactdust = "D";
+    firer->impactconcrete = "C";
+    firer->impactmetal = "M";
+    firer->impactwood = "W";
+    firer->impactwater = "Wa";
+    firer->impactglass = "G";
+    for (const ArenaBox& box : ArenaBuilder::Boxes()) {
+        bool parented = false;
+        EXPECT_FALSE(firer->BulletImpactFor(box.tag, parented).empty()) << box.name << " is tagged " << box.tag;
+        EXPECT_TRUE(parented) << box.name;
+    }
 }
 
 TEST_F(ArenaTest, TheMeshIsBakedWhenTheSceneLoadsAndStaysInsideTheWalls) {

@@ -69,11 +69,11 @@ TEST_F(LevelVisualsTest, EveryArenaBoxIsDrawnUnderTheArenaAndNothingNewCollides)
     ASSERT_NE(visuals, nullptr);
     EXPECT_EQ(visuals->ParentEntity(), arena.root) << "the looks go wherever the arena is placed";
     for (const ArenaBox& box : ArenaBuilder::Boxes()) {
-        const std::string name = box.tag == "Ground" ? "Ground" : box.name;
+        const std::string name = box.name == "Ground" ? "Ground" : box.name;
         Entity* piece = visuals->FindChild(name);
         ASSERT_NE(piece, nullptr) << name;
         EXPECT_GT(RenderersUnder(*piece), 0) << name;
-        if (box.tag == "Ground") continue;
+        if (box.name == "Ground") continue;
         // Drawn where the collider stands (the car's paint sits a little higher on its box).
         EXPECT_LT(glm::distance(glm::vec2(piece->GetTransform().Position().x, piece->GetTransform().Position().z),
                                 glm::vec2(box.center.x, box.center.z)),
