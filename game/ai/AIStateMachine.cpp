@@ -101,18 +101,21 @@ void AIStateMachine::OnCreate() {
 
 void AIStateMachine::OnStart() {
     const std::string& name = GetEntity().Name();
+    const bool tell = NamesMissingPieces();
     if (engine::SphereCollider* sensor = _sensorTrigger.Get()) {
         if (AISensor* s = sensor->GetComponent<AISensor>())
             s->setParentStateMachine(this);
         else
             WarnMissing("sensor", "it perceives nothing (the sensor sphere carries no AISensor)");
-    } else {
+    } else if (tell) {
         WarnMissing("sensor", "it perceives nothing");
     }
-    if (!_animator) WarnMissing("animator", "animation steps are skipped");
-    if (!_navAgent) WarnMissing("navigation agent", "movement steps are skipped");
-    if (!m_audioSource) WarnMissing("audio source", "it plays no layered sounds");
-    if (_rootBone && _bodyParts.empty()) WarnMissing("body parts", "ragdoll steps are skipped");
+    if (tell) {
+        if (!_animator) WarnMissing("animator", "animation steps are skipped");
+        if (!_navAgent) WarnMissing("navigation agent", "movement steps are skipped");
+        if (!m_audioSource) WarnMissing("audio source", "it plays no layered sounds");
+        if (_rootBone && _bodyParts.empty()) WarnMissing("body parts", "ragdoll steps are skipped");
+    }
 
     _states.fill({});
     std::vector<AIState*> states;

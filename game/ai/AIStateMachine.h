@@ -158,6 +158,10 @@ public:
     void OnDestroying() override;
 
 protected:
+    // Whether this machine names the pieces its object lacks at start (sensor, animator, agent,
+    // audio source, body parts). A subclass whose controller already names them says no, so
+    // each missing piece is told once.
+    virtual bool NamesMissingPieces() const { return true; }
     // Enters `state` (from the table) in place of the current one.
     void SwitchTo(AIState* state, AIStateType type);
     // One warning per machine and missing piece.

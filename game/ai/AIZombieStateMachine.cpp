@@ -37,6 +37,8 @@ const char* AIZombieStateMachine::ParamName(int p) {
 
 VEZID::Health* AIZombieStateMachine::health() const { return _health.Get(); }
 
+bool AIZombieStateMachine::NamesMissingPieces() const { return GetComponent<VEZID::ZombieHandler>() == nullptr; }
+
 bool AIZombieStateMachine::isReanimating() const {
     return !_reanimationCoroutine.IsNull() && IsRoutineRunning(_reanimationCoroutine);
 }

@@ -138,6 +138,8 @@ public:
 
 protected:
     void UpdateAnimatorDamage();
+    // The zombie's handler names what its object lacks; without one the machine does.
+    bool NamesMissingPieces() const override;
 
 private:
     // The parameters and layers the zombie sets; a bit per parameter present in the controller.

@@ -7,6 +7,7 @@
 
 #include "engine/core/Log.h"
 #include "game/ai/AISoundEmitter.h"
+#include "game/enemies/ZombieHandler.h"
 #include "tests/game/AIZombieTestSupport.h"
 
 namespace {
@@ -349,6 +350,20 @@ TEST(AIZombieBadInput, NoAnimatorNoAgentNoHealthStillTakesHits) {
     EXPECT_EQ(deaths, 1);
     w.world.StepFrames(200);
     EXPECT_EQ(m->boneControlType(), Morvane::AIBoneControlType::Ragdoll) << "no animator: it never stands up";
+}
+
+TEST(AIZombieBadInput, WithItsHandlerEachMissingPieceIsToldOnce) {
+    engine::LogCapture capture;
+    ai_test::AIWorld w;
+    {
+        engine::World::BuildScope build(w.world);
+        AIZombieStateMachine* m = w.MakeCharacter<AIZombieStateMachine>({0, 0, 0}, "Bare Zombie");
+        m->GetEntity().AddComponent<ai_test::RecordingState>(AIStateType::Idle, nullptr);
+        m->GetEntity().AddComponent<VEZID::ZombieHandler>();
+    }
+    w.world.StepFrames(3);
+    for (const char* piece : {"has no animator", "has no navigation agent", "has no audio source"})
+        EXPECT_EQ(capture.Count(piece), 1) << piece;
 }
 
 }  // namespace
