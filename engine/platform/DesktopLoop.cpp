@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <chrono>
 
+#include "engine/core/DiagnosticLines.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/input/Input.h"
@@ -199,8 +200,15 @@ bool DesktopLoop::Frame(float realDt) {
     const Screen& screen = m_world.Module<Screen>();
     m_ui.BeginFrame(screen.Size(), realDt);
     m_ui.DrawUi(m_world);
-    if (m_showTimes)
-        m_ui.DrawFrameTimes(m_times, m_window.GlRenderer());
+    if (m_showTimes) {
+        // The driver's name, then whatever the game reports (kept in a reused buffer).
+        m_overlayText = m_window.GlRenderer();
+        if (const DiagnosticLines* lines = m_world.FindModule<DiagnosticLines>(); lines && lines->Count() > 0) {
+            m_overlayText += '\n';
+            m_overlayText += lines->Text();
+        }
+        m_ui.DrawFrameTimes(m_times, m_overlayText);
+    }
     m_ui.EndFrame();
     const double uiEnd = Now();
 

@@ -100,6 +100,7 @@ private:
     bool m_open = false;
     bool m_quit = false;
     bool m_showTimes = false;
+    std::string m_overlayText;
     std::filesystem::path m_shotPath;
     bool m_shotPending = false;
     bool m_shotOk = false;

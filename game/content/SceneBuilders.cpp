@@ -38,6 +38,7 @@
 #include "game/core/PhysicsLayer.h"
 #include "game/core/SceneLoader.h"
 #include "game/core/SplashManager.h"
+#include "game/damage/DebugHitRay.h"
 #include "game/environment/DayAndNightControl.h"
 #include "game/level/LevelManager.h"
 #include "game/level/SpawnManager.h"
@@ -368,6 +369,8 @@ void BuildLevel(engine::World& world, const SceneData& data) {
     engine::Entity* level = world.CreateEntity("LevelManager");
     VEZID::LevelManager* lm = level->AddComponent<VEZID::LevelManager>();
     DayAndNightControl* clock = level->AddComponent<DayAndNightControl>();
+    // H deals a hit along the crosshair ray (Shift+H a hard one); F3 shows what it hit.
+    level->AddComponent<VEZID::DebugHitRay>();
     VEZID::SpawnManager* spawner = level->AddComponent<VEZID::SpawnManager>();
     lm->LevelName = "LevelAR";
     lm->spawnerName = "Spawner";

@@ -5,6 +5,7 @@
 
 #include <optional>
 
+#include "engine/core/DiagnosticLines.h"
 #include "engine/core/Entity.h"
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
@@ -42,9 +43,19 @@ Dispatcher* DebugHitRay::Shooter() const {
     return player ? player->GetComponent<Dispatcher>() : nullptr;
 }
 
+void DebugHitRay::OnStart() { Report(); }
+
 void DebugHitRay::OnFrame() {
     const engine::Input& input = GetWorld().Module<engine::Input>();
-    if (input.GetKeyDown(key)) Fire(input.GetKey(hardModifier));
+    if (!input.GetKeyDown(key)) return;
+    Fire(input.GetKey(hardModifier));
+    Report();
+}
+
+// The overlay shows the key and what its last press did.
+void DebugHitRay::Report() {
+    GetWorld().Module<engine::DiagnosticLines>().Set(
+        "DebugHitRay", fmt::format("debug hit [{}]: {} (hits {})", engine::KeyName(key), m_lastHit, m_hits));
 }
 
 bool DebugHitRay::Fire(bool hard) {

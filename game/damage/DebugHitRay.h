@@ -37,6 +37,7 @@ public:
     DebugHitRay() = default;
     DebugHitRay(const DebugHitRay& o);
 
+    void OnStart() override;
     void OnFrame() override;
 
     // Casts and deals one hit now; returns whether the ray hit anything.
@@ -48,6 +49,7 @@ public:
 private:
     engine::Entity* Eye() const;
     Dispatcher* Shooter() const;
+    void Report();
 
     std::string m_lastHit = "no hit yet";
     int m_hits = 0;

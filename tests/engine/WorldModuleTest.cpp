@@ -1,6 +1,7 @@
 // Per-world modules: one per type, made on first use, outliving every entity of the world.
 #include <gtest/gtest.h>
 
+#include "engine/core/DiagnosticLines.h"
 #include "engine/core/World.h"
 
 namespace {
@@ -37,3 +38,20 @@ TEST(WorldModule, OneInstancePerTypeMadeOnFirstUseAndReleasedAfterEntities) {
 }
 
 }  // namespace
+
+// The overlay's lines keep the order their keys were first set; a key's new text replaces its
+// line in place and a removed key takes its line away.
+TEST(DiagnosticLines, LinesByKeyInFirstSetOrder) {
+    engine::World world;
+    engine::DiagnosticLines& lines = world.Module<engine::DiagnosticLines>();
+    EXPECT_EQ(lines.Text(), "");
+    lines.Set("hit", "missed");
+    lines.Set("agents", "12 agents");
+    EXPECT_EQ(lines.Text(), "missed\n12 agents");
+    lines.Set("hit", "hit Zombie_A Head");
+    EXPECT_EQ(lines.Text(), "hit Zombie_A Head\n12 agents");
+    lines.Remove("hit");
+    lines.Remove("nothing");
+    EXPECT_EQ(lines.Count(), 1);
+    EXPECT_EQ(lines.Text(), "12 agents");
+}

@@ -33,6 +33,7 @@
 #include "game/content/ZombieTemplate.h"
 #include "game/core/PhysicsLayer.h"
 #include "game/damage/DebugHitRay.h"
+#include "engine/core/DiagnosticLines.h"
 #include "game/damage/HitRouting.h"
 #include "game/damage/SkinnedDecalSystem.h"
 #include "game/enemies/ZombieHandler.h"
@@ -248,6 +249,7 @@ TEST(DebugHitRay, AKeyPressHitsTheZombieInFrontOfTheEyeAndSaysWhatItHit) {
     EXPECT_EQ(ray->HitCount(), 1) << "one hit per press";
     EXPECT_EQ(ray->LastHit(), "hit Zombie_A Head (Head) 30 dmg");
     EXPECT_EQ(zombie->GetComponent<VEZID::Health>()->Value(), 70);
+    EXPECT_EQ(world.Module<engine::DiagnosticLines>().Text(), "debug hit [H]: hit Zombie_A Head (Head) 30 dmg (hits 1)");
 
     eye->GetTransform().SetPosition(glm::vec3(5.0f, 1.66f, 5.0f));
     EXPECT_FALSE(ray->Fire(false));
