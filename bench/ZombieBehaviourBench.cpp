@@ -1,5 +1,5 @@
-// Zombie behaviour costs: 200 zombies chasing a player standing in the middle of the game's
-// yard (its navmesh baked from the arena's colliders) for 3,000 frames of 1/60 s, split into
+// Zombie behaviour costs: 200 zombies (sensors of the template's 10 m) chasing a player
+// standing in the middle of the game's yard (its navmesh baked from the arena's colliders) for 3,000 frames of 1/60 s, split into
 // perception (the sensors' contacts turned into threats, inside the physics step), state
 // logic (the state machines and their states, every frame) and the agents (the crowd step),
 // beside a bare dtCrowd walking the same 200 agents to the same spot. No animators: the agents
@@ -48,7 +48,7 @@ namespace {
 constexpr int kZombies = 200;
 constexpr int kFrames = 3000;
 constexpr float kDt = 1.0f / 60.0f;
-constexpr float kSensorRadius = 25.0f;  // the whole yard: every zombie sees the player
+constexpr float kSensorRadius = VEZID::ZombieTemplate::kSensorRadius;
 constexpr float kAgentSpeed = 1.5f;
 constexpr float kAgentRadius = 0.35f;
 
@@ -97,11 +97,12 @@ private:
     Stamps* m_s;
 };
 
-// Where the zombies start: a ring just inside the yard's walls.
+// Where the zombies start: five rings round the player, all within sight of it.
 glm::vec3 Start(int i) {
-    const float a = 6.2831853f * static_cast<float>(i) / static_cast<float>(kZombies);
-    const float r = 11.0f + static_cast<float>(i % 4) * 0.8f;
-    return glm::vec3(std::cos(a) * r, 0.0f, std::sin(a) * r);
+    const int ring = i % 5;
+    const float a = 6.2831853f * static_cast<float>(i / 5) / static_cast<float>(kZombies / 5) + 0.3f * ring;
+    const float r = 4.0f + 1.2f * static_cast<float>(ring);
+    return glm::vec3(0.0f, 0.0f, -1.0f) + glm::vec3(std::cos(a) * r, 0.0f, std::sin(a) * r);
 }
 
 struct Yard {
@@ -153,7 +154,7 @@ struct Yard {
         auto* brain = root->AddComponent<Morvane::AIZombieStateMachine>();
 
         engine::Entity* sensor = world.CreateEntity("Sensor", root);
-        sensor->SetLayer(VEZID::ZombieTemplate::kEntityLayer);
+        sensor->SetLayer(VEZID::ZombieTemplate::kTriggerLayer);
         sensor->GetTransform().SetLocalPosition({0, 1.5f, 0});
         engine::RigidBody* sb = sensor->AddComponent<engine::RigidBody>();
         sb->SetIsKinematic(true);
@@ -164,6 +165,7 @@ struct Yard {
         brain->_sensorTrigger = sphere;
 
         engine::Entity* target = world.CreateEntity("Target");
+        target->SetLayer(VEZID::ZombieTemplate::kTriggerLayer);
         engine::RigidBody* tb = target->AddComponent<engine::RigidBody>();
         tb->SetIsKinematic(true);
         tb->SetUseGravity(false);

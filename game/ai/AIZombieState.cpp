@@ -85,12 +85,16 @@ void AIZombieState::OnAnimatorUpdated() {
 void AIZombieState::OnTriggerEvent(AITriggerEventType eventType, engine::Collider& other) {
     AIZombieStateMachine* zsm = _zombieStateMachine;
     if (!zsm || eventType == AITriggerEventType::Exit) return;
+    // Most of what a sensor touches in a crowd is other zombies: sort by tag before any sums.
+    const engine::Entity& e = other.GetEntity();
+    const bool player = e.CompareTag(kPlayerTag);
+    const bool noise = !player && e.CompareTag(kSoundEmitterTag);
+    if (!player && !noise && !e.CompareTag(kFoodTag)) return;
     engine::World& world = GetWorld();
     const AITargetType visualType = zsm->VisualThreat.type();
     const glm::vec3 sensor = zsm->sensorPosition();
-    const engine::Entity& e = other.GetEntity();
 
-    if (e.CompareTag(kPlayerTag)) {
+    if (player) {
         const glm::vec3 at = other.GetTransform().Position();
         const float d = glm::distance(sensor, at);
         if (visualType != AITargetType::Visual_Player || d < zsm->VisualThreat.distance()) {
@@ -107,7 +111,7 @@ void AIZombieState::OnTriggerEvent(AITriggerEventType eventType, engine::Collide
         return;
     }
 
-    if (e.CompareTag(kSoundEmitterTag)) {
+    if (noise) {
         if (other.Shape() != engine::ColliderShape::Sphere) return;
         glm::vec3 centre(0.0f);
         float radius = 0.0f;
@@ -123,15 +127,14 @@ void AIZombieState::OnTriggerEvent(AITriggerEventType eventType, engine::Collide
         return;
     }
 
-    if (e.CompareTag(kFoodTag)) {
-        if (visualType == AITargetType::Visual_Player || visualType == AITargetType::Visual_Light) return;
-        if (zsm->satisfaction() > 1.0f || !zsm->AudioThreat.IsEmpty()) return;
-        const glm::vec3 at = other.GetTransform().Position();
-        const float d = glm::distance(at, sensor);
-        engine::RaycastHit hit;
-        if (d < zsm->VisualThreat.distance() && ColliderIsVisible(other, hit, _visualLayerMask))
-            zsm->VisualThreat.Set(world, AITargetType::Visual_Food, &other, at, d);
-    }
+    // Food.
+    if (visualType == AITargetType::Visual_Player || visualType == AITargetType::Visual_Light) return;
+    if (zsm->satisfaction() > 1.0f || !zsm->AudioThreat.IsEmpty()) return;
+    const glm::vec3 at = other.GetTransform().Position();
+    const float d = glm::distance(at, sensor);
+    engine::RaycastHit hit;
+    if (d < zsm->VisualThreat.distance() && ColliderIsVisible(other, hit, _visualLayerMask))
+        zsm->VisualThreat.Set(world, AITargetType::Visual_Food, &other, at, d);
 }
 
 bool AIZombieState::ColliderIsVisible(engine::Collider& other, engine::RaycastHit& hitInfo, int /*layerMask*/) {

@@ -1,7 +1,7 @@
 // Shared pieces of the zombie behaviour tests: a yard with a floor, a baked navmesh, named
 // layers and the stand-in player, and a bare zombie laid out as the zombie template lays out
 // its brain (state machine, navigation agent, kinematic capsule, a sensor sphere and a target
-// trigger, each with its own kinematic body) with a chosen set of behaviour states. No
+// trigger, each with its own kinematic body on the trigger layer) with a chosen set of behaviour states. No
 // skeleton: without an animator the agent walks at its own speed, which is all the states
 // need; with the "Zombie" controller the cinematic layer plays the rises, screams and meals.
 #pragma once
@@ -133,7 +133,7 @@ public:
         z.brain->_screamPrefab = o.screamPrefab;
 
         engine::Entity* sensor = world.CreateEntity("Sensor", z.root);
-        sensor->SetLayer(VEZID::ZombieTemplate::kEntityLayer);
+        sensor->SetLayer(VEZID::ZombieTemplate::kTriggerLayer);
         sensor->GetTransform().SetLocalPosition({0, kSensorHeight, 0});
         engine::RigidBody* sb = sensor->AddComponent<engine::RigidBody>();
         sb->SetIsKinematic(true);
@@ -144,7 +144,7 @@ public:
         z.brain->_sensorTrigger = z.sensor;
 
         engine::Entity* target = world.CreateEntity("Zombie Target");
-        target->SetLayer(VEZID::ZombieTemplate::kEntityLayer);
+        target->SetLayer(VEZID::ZombieTemplate::kTriggerLayer);
         engine::RigidBody* tb = target->AddComponent<engine::RigidBody>();
         tb->SetIsKinematic(true);
         tb->SetUseGravity(false);
