@@ -75,7 +75,7 @@ glm::vec3 TestPlayer::EyePosition() const { return GetTransform().Position() + g
 
 void TestPlayer::OnStart() {
     m_handler = GetComponent<PlayerHandler>();
-    if (engine::Entity* e = GetEntity().FindChild(kEmitterName)) m_emitter = e->GetComponent<AISoundEmitter>();
+    m_emitter = GetEntity().GetComponentInChildren<AISoundEmitter>(true);
     if (!m_emitter) engine::Log::Warn("[TestPlayer] {} has no sound emitter; its shots are silent", GetEntity().Name());
     if (AISoundEmitter* emitter = m_emitter.Get()) emitter->SetRadius(walkRadius, true);
     m_nextShot = GetWorld().GetTime().TimeSinceStart();
@@ -172,22 +172,24 @@ TestPlayer* TestPlayer::Outfit(engine::Entity& player) {
     TestPlayer* script = player.GetComponent<TestPlayer>();
     if (!script) script = player.AddComponent<TestPlayer>();
 
-    engine::Entity* emitter = FindOrMakeChild(world, player, kEmitterName);
-    emitter->SetTag("AI Sound Emitter");
-    emitter->SetLayer(PhysicsLayer::PLAYER);
-    emitter->GetTransform().SetLocalPosition(glm::vec3(0.0f, kEyeHeight, 0.0f));
-    if (!emitter->GetComponent<engine::SphereCollider>()) {
-        engine::SphereCollider* sphere = emitter->AddComponent<engine::SphereCollider>(script->walkRadius);
-        sphere->SetIsTrigger(true);
+    // A player that already carries a noise emitter or a melee zone keeps its own.
+    if (!player.GetComponentInChildren<AISoundEmitter>(true)) {
+        engine::Entity* emitter = FindOrMakeChild(world, player, kEmitterName);
+        emitter->SetTag("AI Sound Emitter");
+        emitter->SetLayer(PhysicsLayer::PLAYER);
+        emitter->GetTransform().SetLocalPosition(glm::vec3(0.0f, kEyeHeight, 0.0f));
+        if (!emitter->GetComponent<engine::SphereCollider>())
+            emitter->AddComponent<engine::SphereCollider>(script->walkRadius)->SetIsTrigger(true);
+        emitter->AddComponent<AISoundEmitter>()->_decayRate = script->noiseDecay;
     }
-    if (!emitter->GetComponent<AISoundEmitter>()) emitter->AddComponent<AISoundEmitter>()->_decayRate = script->noiseDecay;
-
-    engine::Entity* zone = FindOrMakeChild(world, player, kMeleeZoneName);
-    zone->SetLayer(PhysicsLayer::PLAYER);
-    zone->GetTransform().SetLocalPosition(glm::vec3(0.0f, kCapsuleHeight * 0.5f, 0.0f));
-    if (!zone->GetComponent<engine::SphereCollider>())
-        zone->AddComponent<engine::SphereCollider>(kMeleeZoneRadius)->SetIsTrigger(true);
-    if (!zone->GetComponent<Morvane::MeleeZoneTrigger>()) zone->AddComponent<Morvane::MeleeZoneTrigger>();
+    if (!player.GetComponentInChildren<Morvane::MeleeZoneTrigger>(true)) {
+        engine::Entity* zone = FindOrMakeChild(world, player, kMeleeZoneName);
+        zone->SetLayer(PhysicsLayer::PLAYER);
+        zone->GetTransform().SetLocalPosition(glm::vec3(0.0f, kCapsuleHeight * 0.5f, 0.0f));
+        if (!zone->GetComponent<engine::SphereCollider>())
+            zone->AddComponent<engine::SphereCollider>(kMeleeZoneRadius)->SetIsTrigger(true);
+        zone->AddComponent<Morvane::MeleeZoneTrigger>();
+    }
     return script;
 }
 

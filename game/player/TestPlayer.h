@@ -74,8 +74,8 @@ public:
     void OnFrame() override;
 
     // Gives `player` what the stand-in needs and it lacks: tag and layer, kinematic capsule,
-    // Health (100, "PlayerHealth"), player handler, emitter child, melee zone child and this
-    // script. Returns the script.
+    // Health (100, "PlayerHealth"), player handler, a noise emitter child and a melee zone
+    // child (a player with its own keeps them) and this script. Returns the script.
     static TestPlayer* Outfit(engine::Entity& player);
     // A new "Player" object, outfitted.
     static engine::Entity* Build(engine::World& world);
