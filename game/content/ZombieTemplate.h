@@ -39,7 +39,9 @@ public:
     static constexpr float kSensorRadius = 10.0f;
     static constexpr float kWalkSpeed = 1.2f;
     static constexpr float kAgentRadius = 0.35f;
-    static constexpr float kHandDamage = 0.1f;
+    // Damage per second of a hand's contact while its strike curve is above 0.9 (the player
+    // scales it by the step): a swipe lands for about 0.2 s, so about 10 of 100 hit points.
+    static constexpr float kHandDamage = 50.0f;
 
     // Names the layers the zombie uses ("Enemy", "Player", "AI Entity", "AI Trigger"), keeps
     // capsules and triggers from colliding with bones and triggers from meeting triggers.

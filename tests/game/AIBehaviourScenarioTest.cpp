@@ -58,9 +58,6 @@ protected:
 TEST_F(AIBehaviourScenario, StandingStillNeverFiringTheLevelIsLost) {
     VEZID::TestPlayer* p = PlayDayThree();
     ASSERT_NE(p, nullptr);
-    // A hand deals its damage as a small rate per second of contact: a full 100 points would
-    // take many minutes of blows, 10 show the same course sooner.
-    p->GetComponent<VEZID::Health>()->m_HealthValue.m_Value = 10.0f;
     std::set<Morvane::AIStateType> seen;
     int attackers = 0;
     const bool over = world.StepUntil(
