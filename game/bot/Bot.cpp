@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "engine/core/Entity.h"
 #include "engine/core/World.h"
@@ -66,8 +67,12 @@ Bot::Bot(const Bot& o)
       targetRadius(o.targetRadius),
       minFireCone(o.minFireCone),
       lootRange(o.lootRange),
+      fireRange(o.fireRange),
+      lowAmmo(o.lowAmmo),
+      patience(o.patience),
       lootScanInterval(o.lootScanInterval),
       reloadTapSeconds(o.reloadTapSeconds),
+      leadFrames(o.leadFrames),
       passive(o.passive) {}
 
 Bot* Bot::Create(engine::World& world) {
@@ -117,10 +122,18 @@ void Bot::OnFrame() {
     if (GetWorld().GetTime().TimeSinceStart() >= m_nextLootScan) RefreshLoot();
     Candidate loot;
     const bool lootSeen = NearestLoot(*camera, eye, loot);
-    // Zombies first; loot is shot only while none is in view.
-    if (!found && lootSeen) {
+    // Zombies within fire range first, then loot, then zombies farther off.
+    const float now = GetWorld().GetTime().TimeSinceStart();
+    const float range = RoundsLeft(*player) < lowAmmo ? fireRange : std::numeric_limits<float>::max();
+    const bool nearZombie = found && target.distance <= range;
+    if (!nearZombie && lootSeen) {
         target = loot;
         found = true;
+    }
+    if (found && !target.loot && !nearZombie) {
+        if (m_waitingSince < 0.0f) m_waitingSince = now;
+    } else {
+        m_waitingSince = -1.0f;
     }
     m_sight.hasTarget = found;
     m_sight.targetIsLoot = found && target.loot;
@@ -130,11 +143,15 @@ void Bot::OnFrame() {
     }
 
     const float dt = GetWorld().GetTime().DeltaTime();
+    if (found) Lead(target, dt);
+    m_lastOwner = found ? target.owner : nullptr;
     Aim(*camera, *player, found ? &target : nullptr, dt);
     bool onTarget = false;
     if (found) {
         const float cone = std::max(minFireCone, glm::degrees(std::atan2(targetRadius, std::max(target.distance, 0.01f))));
-        onTarget = m_sight.aimError <= cone;
+        const bool inRange = target.loot || target.distance <= range ||
+                             (m_waitingSince >= 0.0f && now - m_waitingSince >= patience);
+        onTarget = m_sight.aimError <= cone && inRange;
     }
     HandleWeapon(*player, onTarget);
 }
@@ -172,7 +189,7 @@ bool Bot::NearestZombie(const engine::Camera& camera, Candidate& out) {
         ++m_sight.zombiesInView;
         const float d = glm::distance(eye, point);
         if (!any || d < out.distance) {
-            out = Candidate{point, d, false};
+            out = Candidate{point, d, false, &agent->GetEntity()};
             any = true;
         }
     }
@@ -199,11 +216,18 @@ bool Bot::NearestLoot(const engine::Camera& camera, const glm::vec3& eye, Candid
         if (!Clear(eye, point, root)) continue;
         ++m_sight.lootInView;
         if (!any || d < out.distance) {
-            out = Candidate{point, d, true};
+            out = Candidate{point, d, true, &root};
             any = true;
         }
     }
     return any;
+}
+
+// The same target as last frame: aimed where its motion takes it by the time the shot goes.
+void Bot::Lead(Candidate& target, float dt) {
+    const glm::vec3 seen = target.point;
+    if (target.owner == m_lastOwner && dt > 0.0f) target.point += (seen - m_lastPoint) * leadFrames;
+    m_lastPoint = seen;
 }
 
 // Turns the view a share of the way onto the target each frame (no faster than maxTurnSpeed),
@@ -232,6 +256,13 @@ void Bot::Aim(const engine::Camera& camera, const PlayerHandler& player, const C
     }
     m_input->SetAxis(kMouseX, xSens > 0.0f ? yaw / xSens : 0.0f);
     m_input->SetAxis(kMouseY, ySens > 0.0f ? pitch / ySens : 0.0f);
+}
+
+int Bot::RoundsLeft(PlayerHandler& player) const {
+    const WeaponManager* manager = player.GetWeaponManager();
+    const WeaponHandler* weapon = manager ? manager->CurrentWeapon() : nullptr;
+    if (!weapon) return 0;
+    return static_cast<int>(weapon->m_CurrentAmmo.Value() + weapon->m_Ammo.Value());
 }
 
 void Bot::Tap(const char* name, float& until, float now) {

@@ -43,8 +43,17 @@ public:
     float targetRadius = 0.12f;     // metres around the aim point a shot may land
     float minFireCone = 0.6f;       // degrees: the aim is always "on" this close
     float lootRange = 12.0f;        // loot farther than this is left lying
+    // Short of rounds (fewer than lowAmmo left in the magazine and reserve together), zombies
+    // are let come this close before the trigger is pulled: the shots hit harder there.
+    float fireRange = 6.0f;
+    int lowAmmo = 24;
+    // ...unless one keeps its distance this long (game seconds): then it is shot where it is.
+    float patience = 4.0f;
     float lootScanInterval = 0.25f; // game seconds between looks for loot
     float reloadTapSeconds = 0.1f;  // how long "Reload" and "Change" are held
+    // A moving target is led by its own motion over this many frames (the turn written now is
+    // seen in the next frame, and the shot in the one after).
+    float leadFrames = 2.0f;
     // Reads but writes nothing: a player who stands and watches.
     bool passive = false;
 
@@ -78,6 +87,7 @@ private:
         glm::vec3 point{0.0f};
         float distance = 0.0f;
         bool loot = false;
+        const engine::Entity* owner = nullptr;
     };
 
     PlayerHandler* FindPlayer();
@@ -87,8 +97,10 @@ private:
     bool NearestZombie(const engine::Camera& camera, Candidate& out);
     bool NearestLoot(const engine::Camera& camera, const glm::vec3& eye, Candidate& out);
     void RefreshLoot();
+    void Lead(Candidate& target, float dt);
     void Aim(const engine::Camera& camera, const PlayerHandler& player, const Candidate* target, float dt);
     void HandleWeapon(PlayerHandler& player, bool onTarget);
+    int RoundsLeft(PlayerHandler& player) const;
     void Tap(const char* name, float& until, float now);
 
     engine::ScriptedInputSource* m_input = nullptr;
@@ -98,6 +110,9 @@ private:
     float m_reloadUntil = -1.0f;
     float m_changeUntil = -1.0f;
     float m_searchSign = 1.0f;
+    const engine::Entity* m_lastOwner = nullptr;  // last frame's target (compared, never read)
+    glm::vec3 m_lastPoint{0.0f};
+    float m_waitingSince = -1.0f;  // game time a zombie out of fire range became the target
     int m_fireFrames = 0;
     Sight m_sight;
 };

@@ -127,12 +127,11 @@ void PlayerHandler::OnGameState(const engine::HubMessage& message) {
 
 void PlayerHandler::OnWeaponSelect(const engine::HubMessage& message) {
     if (isDead) return;
-    const int* index = message.payload.AsPtr<int>();
-    if (!index) {
+    if (!message.payload.Is<int>()) {
         engine::Log::Warn("[PlayerHandler] \"{}\" without a weapon index", kWeaponSelectFilter);
         return;
     }
-    if (WeaponManager* manager = m_WeaponManager.Get()) manager->SelectWeapon(*index, false);
+    if (WeaponManager* manager = m_WeaponManager.Get()) manager->SelectWeapon(message.payload.AsInt(), false);
 }
 
 // ---- Every frame ----

@@ -17,6 +17,7 @@
 #include "game/player/Input.h"
 #include "game/player/MobileInput.h"
 #include "game/player/PlayerHandler.h"
+#include "game/weapons/PlayerInventory.h"
 
 namespace {
 
@@ -46,22 +47,25 @@ struct RunResult {
     int64_t frames = 0;
 };
 
-class BotScenarioTest : public ::testing::Test {
-protected:
-    explicit BotScenarioTest(uint64_t seed = 1) : world(seed) {
+class BotRun {
+public:
+    explicit BotRun(uint64_t seed = 1) : world(seed) {
         VEZID::MobileInput::InputImpl = VEZID::MobileInputImpl{};
         RegisterScenes(world, BotOptions());
         bot = VEZID::Bot::Create(world);
     }
-    ~BotScenarioTest() override { VEZID::Input::Detach(world); }
+    ~BotRun() { VEZID::Input::Detach(world); }
 
-    bool Play(GamePlayMode mode, int level) {
+    // `health` other than 100: the player comes in wounded (the zombies' bites are slow).
+    bool Play(GamePlayMode mode, int level, int health = 100) {
         world.GetScenes().Load(SceneNames::Splash);
         world.StepFrames(2, kFrame);
         GameManager* gm = GameManager::instance();
         if (!gm) return false;
         gm->PlayGame(mode, level);
-        return world.StepUntil([&] { return LevelManager::instance() != nullptr; }, 100, kFrame);
+        if (!world.StepUntil([&] { return GameManager::PlayerHandler() != nullptr; }, 100, kFrame)) return false;
+        if (health != 100) GameManager::PlayerHandler()->GetHealth()->SetValue(health);
+        return LevelManager::instance() != nullptr;
     }
     static bool Over() {
         const LevelManager* lm = LevelManager::instance();
@@ -92,6 +96,8 @@ protected:
     VEZID::Bot* bot = nullptr;
 };
 
+class BotScenarioTest : public ::testing::Test, public BotRun {};
+
 }  // namespace
 
 TEST_F(BotScenarioTest, WinsStoryDayOne) {
@@ -102,4 +108,59 @@ TEST_F(BotScenarioTest, WinsStoryDayOne) {
     EXPECT_EQ(r.kills, 5);
     EXPECT_GT(r.health, 0);
     EXPECT_GT(r.shotFrames, 0) << "the kills came from the bot's trigger";
+}
+
+// Day 3 sends fifteen zombies: more than the pistol's first twenty rounds can drop, so the
+// player comes to it with the rounds a player buys between days (three boxes of 36).
+TEST_F(BotScenarioTest, WinsStoryDayThreeWithBoughtRounds) {
+    services.SaveStore().Save(VEZID::PlayerInventory::kSaveKey,
+                              nlohmann::json::array({{{"id", "ammo_pistol"}, {"refId", ""}, {"usage", 108}}}));
+    ASSERT_TRUE(Play(GamePlayMode::Story, 3));
+    const RunResult r = PlayToTheEnd();
+    ASSERT_EQ(r.state, LevelState::Win);
+    EXPECT_EQ(r.kills, r.spawned);
+    EXPECT_GT(r.health, 0);
+}
+
+// The same seed plays the same day: the same kills, score, health and frames.
+TEST(BotReplayTest, TheSameSeedReplaysTheSameDay) {
+    auto run = [](RunResult& out) {
+        BotRun t(7);
+        ASSERT_TRUE(t.Play(GamePlayMode::Story, 1));
+        out = t.PlayToTheEnd();
+    };
+    RunResult a, b;
+    run(a);
+    run(b);
+    EXPECT_EQ(a.state, LevelState::Win);
+    EXPECT_EQ(a.state, b.state);
+    EXPECT_EQ(a.kills, b.kills);
+    EXPECT_EQ(a.score, b.score);
+    EXPECT_EQ(a.health, b.health);
+    EXPECT_EQ(a.shotFrames, b.shotFrames);
+    EXPECT_EQ(a.frames, b.frames);
+}
+
+// A wounded player whose bot only watches: the zombies come and the day is lost.
+TEST_F(BotScenarioTest, ABotThatOnlyWatchesLosesTheDay) {
+    bot->passive = true;
+    ASSERT_TRUE(Play(GamePlayMode::Story, 1, 10));
+    const RunResult r = PlayToTheEnd();
+    EXPECT_EQ(r.state, LevelState::Lose);
+    EXPECT_EQ(r.kills, 0);
+    EXPECT_EQ(r.shotFrames, 0);
+}
+
+// Survival never ends by itself: the (wounded) player's bot kills until the rounds run out and
+// the zombies win; the record run is saved.
+TEST_F(BotScenarioTest, ASurvivalRunEndsInDeathWithKillsAndASavedRecord) {
+    ASSERT_TRUE(Play(GamePlayMode::Survival, 1, 20));
+    const RunResult r = PlayToTheEnd();
+    ASSERT_EQ(r.state, LevelState::Lose);
+    EXPECT_GT(r.kills, 0);
+    EXPECT_EQ(r.health, 0);
+    const engine::SaveStore::LoadResult saved = services.SaveStore().Load("GameData");
+    ASSERT_TRUE(saved.Ok()) << saved.error;
+    EXPECT_EQ(saved.value["playerData"]["survivalKilled"], r.kills);
+    EXPECT_GT(saved.value["playerData"]["survivalDay"].get<float>(), 0.0f);
 }
