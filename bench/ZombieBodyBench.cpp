@@ -8,6 +8,9 @@
 // joints each) is the floor for the bodies; the bare animation floor is
 // BM_Anim200BareSamplingLoop in AnimBench.cpp (same herd size and skeleton).
 //
+// BM_ZombieBody25 is the same frame for a level's herd (25 zombies on a 5 x 5 grid, each in
+// the others' sensors), the size a headless bot run plays at.
+//
 // BM_ZombiePoolCycle takes one zombie out of the pool, starts it, steps a frame, returns it
 // and steps again, counting heap allocations per cycle after a warm-up.
 #include <benchmark/benchmark.h>
@@ -41,7 +44,7 @@
 
 namespace {
 
-constexpr int kZombies = 200;
+constexpr int kZombies = 200;  // the bare Bullet herd; the yard takes its size as an argument
 constexpr float kDt = 1.0f / 60.0f;
 constexpr int kWarmup = 240;
 constexpr const char* kName = "Zombie_A";
@@ -49,33 +52,37 @@ constexpr const char* kName = "Zombie_A";
 enum Mode { kStanding = 0, kWalking = 1, kRagdolling = 2 };
 enum Cut { kFull = 0, kNoBrains = 1, kNoAnimators = 2, kNoBones = 3 };
 
-glm::vec3 Spot(int i) { return {-30.0f + 3.0f * static_cast<float>(i % 20), 0.0f, -15.0f + 3.0f * static_cast<float>(i / 20)}; }
+glm::vec3 Spot(int i, int perRow = 20) {
+    return {-30.0f + 3.0f * static_cast<float>(i % perRow), 0.0f, -15.0f + 3.0f * static_cast<float>(i / perRow)};
+}
 
 struct Yard {
     engine::TestWorld world{3};
     std::vector<VEZID::ZombieHandler*> zombies;
     std::vector<Morvane::AIZombieStateMachine*> brains;
     int mode;
+    int count;
+    int perRow;
     int frame = 0;
 
-    Yard(int m, int cut) : mode(m) {
+    Yard(int m, int cut, int n = 200) : mode(m), count(n), perRow(n >= 200 ? 20 : 5) {
         engine::Entity* floor = world.CreateEntity("Floor");
         floor->SetLayer(PhysicsLayer::FLOOR);
         floor->GetTransform().SetPosition({0, -0.1f, 0});
         floor->AddComponent<engine::BoxCollider>(glm::vec3(120, 0.2f, 120))->navigationStatic = true;
         world.Module<engine::NavMesh>().Bake(engine::NavBakeSettings{});
         VEZID::ZombieTemplate::Register(world.GetTemplates(), kName, 0);
-        for (int i = 0; i < kZombies; ++i) {
-            engine::Entity* e = world.GetPool().Spawn(kName, Spot(i), glm::quat(1, 0, 0, 0));
+        for (int i = 0; i < count; ++i) {
+            engine::Entity* e = world.GetPool().Spawn(kName, Spot(i, perRow), glm::quat(1, 0, 0, 0));
             auto* h = e->GetComponent<VEZID::ZombieHandler>();
             h->Initialize();
             zombies.push_back(h);
             brains.push_back(e->GetComponent<Morvane::AIZombieStateMachine>());
         }
         world.StepFrames(2, kDt);
-        for (int i = 0; i < kZombies; ++i) Start(i);
+        for (int i = 0; i < count; ++i) Start(i);
         world.Step(kDt);
-        for (int i = 0; i < kZombies; ++i) Cut(i, cut);
+        for (int i = 0; i < count; ++i) Cut(i, cut);
         for (int f = 0; f < kWarmup; ++f) Frame();
     }
 
@@ -89,7 +96,7 @@ struct Yard {
         engine::Entity& e = zombies[static_cast<size_t>(i)]->GetEntity();
         if (mode == kWalking) {
             b->setSpeed(1.0f);
-            if (auto* nav = e.GetComponent<engine::NavAgent>()) nav->SetDestination(Spot(i) + glm::vec3(0, 0, 30));
+            if (auto* nav = e.GetComponent<engine::NavAgent>()) nav->SetDestination(Spot(i, perRow) + glm::vec3(0, 0, 30));
         } else if (mode == kRagdolling) {
             // A leg hit drops any zombie into its ragdoll, whatever the push.
             b->TakeDamage(e.GetTransform().Position() + glm::vec3(0, 0.5f, 0), glm::vec3(0, 0, 40), 1, LeftShin(i),
@@ -116,23 +123,23 @@ struct Yard {
         ++frame;
         if (mode == kRagdolling && frame % 120 == 0) {
             // Keep them down: a hit on a ragdoll restarts its wait before standing up.
-            for (int i = 0; i < kZombies; ++i)
+            for (int i = 0; i < count; ++i)
                 if (brains[static_cast<size_t>(i)]->Enabled())
                     brains[static_cast<size_t>(i)]->TakeDamage(glm::vec3(0), glm::vec3(0), 0, LeftShin(i),
                                                                zombies[static_cast<size_t>(i)], 0);
         }
         if (mode == kWalking && frame % 600 == 0) {
-            for (int i = 0; i < kZombies; ++i)
+            for (int i = 0; i < count; ++i)
                 if (auto* nav = zombies[static_cast<size_t>(i)]->GetEntity().GetComponent<engine::NavAgent>())
-                    nav->SetDestination(Spot(i) + glm::vec3(0, 0, (frame / 600) % 2 ? 0.0f : 30.0f));
+                    nav->SetDestination(Spot(i, perRow) + glm::vec3(0, 0, (frame / 600) % 2 ? 0.0f : 30.0f));
         }
         world.Step(kDt);
     }
 };
 
-void BM_ZombieBody200(benchmark::State& state) {
+void RunYard(benchmark::State& state, int count) {
     engine::Log::SetConsoleLevel(engine::LogLevel::Error);
-    Yard yard(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+    Yard yard(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)), count);
     uint64_t allocations = 0, frames = 0;
     for (auto _ : state) {
         const uint64_t before = bench::Allocations();
@@ -145,8 +152,15 @@ void BM_ZombieBody200(benchmark::State& state) {
     state.SetLabel(std::string(modes[state.range(0)]) + ", " + cuts[state.range(1)]);
     state.counters["allocs_per_frame"] = static_cast<double>(allocations) / static_cast<double>(frames);
 }
+
+void BM_ZombieBody200(benchmark::State& state) { RunYard(state, 200); }
 BENCHMARK(BM_ZombieBody200)
     ->ArgsProduct({{kStanding, kWalking, kRagdolling}, {kFull, kNoBrains, kNoAnimators, kNoBones}})
+    ->Unit(benchmark::kMicrosecond);
+
+void BM_ZombieBody25(benchmark::State& state) { RunYard(state, 25); }
+BENCHMARK(BM_ZombieBody25)
+    ->ArgsProduct({{kStanding, kWalking, kRagdolling}, {kFull}})
     ->Unit(benchmark::kMicrosecond);
 
 // ---- Bare Bullet doing the bones' work ----

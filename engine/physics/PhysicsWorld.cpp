@@ -779,8 +779,10 @@ void PhysicsImpl::Sync(bool full) {
             }
             if (st.object == &st.own) {
                 PlaceOwnObject(c);
-            } else if (st.body && st.object->compound) {
-                // A collider on a child entity of its body moved relative to the body.
+            } else if (st.body && st.object->compound && &e != &st.body->GetEntity()) {
+                // A collider on a child entity of its body moved relative to the body. One on
+                // the body's own entity moves with it (its offset changes only with the scale,
+                // which rebuilt the body above).
                 const btTransform local = ChildLocal(c, *st.body);
                 if (!SameTransform(local, st.childLocal)) {
                     st.childLocal = local;
