@@ -5,6 +5,9 @@
 #include "GameTestSupport.h"
 
 #include <gtest/gtest.h>
+#include <cstdio>
+#include <filesystem>
+#include <string>
 #include <nlohmann/json.hpp>
 
 #include "engine/core/TestWorld.h"
@@ -163,4 +166,32 @@ TEST_F(BotScenarioTest, ASurvivalRunEndsInDeathWithKillsAndASavedRecord) {
     ASSERT_TRUE(saved.Ok()) << saved.error;
     EXPECT_EQ(saved.value["playerData"]["survivalKilled"], r.kills);
     EXPECT_GT(saved.value["playerData"]["survivalDay"].get<float>(), 0.0f);
+}
+
+// The program itself: `--headless --mode story --level 1 --bot --seed 1` prints a won day as one
+// JSON line, and the same again on a second run with the same seed.
+TEST(BotProgramTest, TheHeadlessBotRunWinsDayOneAndReplaysItsSummary) {
+    const std::string bin = std::string(DEADYARD_BIN_DIR) + "/deadyard";
+    if (!std::filesystem::exists(bin)) GTEST_SKIP() << "the deadyard program is not built";
+    auto run = [&](const game_test::TempDir& dir) {
+        std::string out;
+        const std::string command =
+            bin + " --headless --mode story --level 1 --bot --seed 1 --data-dir " + dir.Path().string() + " 2>/dev/null";
+        FILE* pipe = popen(command.c_str(), "r");
+        if (!pipe) return out;
+        char buffer[4096];
+        size_t n = 0;
+        while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) out.append(buffer, n);
+        EXPECT_EQ(pclose(pipe), 0);
+        return out;
+    };
+    game_test::TempDir first, second;
+    const std::string a = run(first);
+    const std::string b = run(second);
+    const nlohmann::json j = nlohmann::json::parse(a, nullptr, false);
+    ASSERT_FALSE(j.is_discarded()) << a;
+    EXPECT_EQ(j["outcome"], "win");
+    EXPECT_EQ(j["kills"], j["enemiesSpawned"]);
+    EXPECT_EQ(j["enemiesAlive"], 0);
+    EXPECT_EQ(a, b) << "the same seed gives the same summary";
 }
