@@ -40,7 +40,7 @@ public:
     float maxTurnSpeed = 540.0f;    // degrees per second, either axis
     float aimGain = 0.5f;           // share of the aim error turned per frame
     float searchTurnSpeed = 120.0f; // degrees per second while nothing is in view
-    float targetRadius = 0.12f;     // metres around the aim point a shot may land
+    float targetRadius = 0.06f;     // metres around the aim point a shot may land
     float minFireCone = 0.6f;       // degrees: the aim is always "on" this close
     float lootRange = 12.0f;        // loot farther than this is left lying
     // Short of rounds (fewer than lowAmmo left in the magazine and reserve together), zombies
