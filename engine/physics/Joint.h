@@ -66,7 +66,9 @@ public:
     float twistLimit = 0.3f;   // radians, either way about axis
 };
 
-// One rotational degree of freedom about `axis`: knees and elbows.
+// One rotational degree of freedom about `axis`: knees and elbows. Angles and limits are the
+// limb's turn about `axis` against the connected body, positive as glm::angleAxis turns (so a
+// shin whose axis is +X swings back, a knee's bending way, for positive angles).
 class HingeJoint : public Joint {
 public:
     HingeJoint() = default;

@@ -49,7 +49,7 @@ enum class Shape { Box, Sphere, CapsuleX, CapsuleY };
 enum class JointKind { None, Cone, Hinge };
 
 // One bone's piece of the body. Bones with a mass carry a rigid body of their own; the others
-// (neck, hands, feet) add their collider to the nearest body above them.
+// (neck, hands) add their collider to the nearest body above them.
 struct BonePiece {
     HumanBodyBones bone;
     const char* tag;
@@ -64,6 +64,13 @@ struct BonePiece {
 };
 
 // Sizes follow the standard humanoid's bind pose (arms out along X, legs down along -Y).
+// A body's mass sits at its bone's origin, the joint it hangs from, so a limb feels its own
+// weight only through the bodies below it: the feet carry light bodies of their own so that
+// the shins swing down and lie flat instead of staying where the fall left them. (The hands
+// stay part of the forearms' bodies, which carry the hands' damage triggers.) Hinge angles are the limb's turn about its axis (positive by glm's rule): about +X
+// a shin swings back, so a knee bends from straight to 80 degrees and never forwards (short of
+// a right angle, so on its front a shin cannot tip over towards the hips and stay up); about +Y
+// the left forearm swings forward for positive angles, the right one for negative.
 constexpr BonePiece kPieces[] = {
     {HumanBodyBones::Hips, "Body", 12.0f, Shape::Box, {0.32f, 0.20f, 0.22f}, {0.0f, 0.02f, 0.0f}, JointKind::None, {}, 0, 0},
     {HumanBodyBones::Spine, "Body", 8.0f, Shape::Box, {0.30f, 0.20f, 0.20f}, {0.0f, 0.10f, 0.0f}, JointKind::Cone, {0, 1, 0}, 0.35f, 0.25f},
@@ -71,17 +78,17 @@ constexpr BonePiece kPieces[] = {
     {HumanBodyBones::Neck, "Body", 0.0f, Shape::CapsuleY, {0.05f, 0.12f, 0}, {0.0f, 0.05f, 0.0f}, JointKind::None, {}, 0, 0},
     {HumanBodyBones::Head, "Head", 4.5f, Shape::Sphere, {0.11f, 0, 0}, {0.0f, 0.09f, 0.02f}, JointKind::Cone, {0, 1, 0}, 0.6f, 0.5f},
     {HumanBodyBones::LeftUpperArm, "Body", 2.0f, Shape::CapsuleX, {0.05f, 0.30f, 0}, {-0.14f, 0.0f, 0.0f}, JointKind::Cone, {-1, 0, 0}, 1.2f, 0.5f},
-    {HumanBodyBones::LeftLowerArm, "Body", 1.5f, Shape::CapsuleX, {0.045f, 0.26f, 0}, {-0.125f, 0.0f, 0.0f}, JointKind::Hinge, {0, 1, 0}, -2.2f, 0.1f},
+    {HumanBodyBones::LeftLowerArm, "Body", 1.2f, Shape::CapsuleX, {0.045f, 0.26f, 0}, {-0.125f, 0.0f, 0.0f}, JointKind::Hinge, {0, 1, 0}, -0.1f, 2.4f},
     {HumanBodyBones::LeftHand, "Body", 0.0f, Shape::Box, {0.10f, 0.04f, 0.08f}, {-0.05f, 0.0f, 0.0f}, JointKind::None, {}, 0, 0},
     {HumanBodyBones::RightUpperArm, "Body", 2.0f, Shape::CapsuleX, {0.05f, 0.30f, 0}, {0.14f, 0.0f, 0.0f}, JointKind::Cone, {1, 0, 0}, 1.2f, 0.5f},
-    {HumanBodyBones::RightLowerArm, "Body", 1.5f, Shape::CapsuleX, {0.045f, 0.26f, 0}, {0.125f, 0.0f, 0.0f}, JointKind::Hinge, {0, 1, 0}, -0.1f, 2.2f},
+    {HumanBodyBones::RightLowerArm, "Body", 1.2f, Shape::CapsuleX, {0.045f, 0.26f, 0}, {0.125f, 0.0f, 0.0f}, JointKind::Hinge, {0, 1, 0}, -2.4f, 0.1f},
     {HumanBodyBones::RightHand, "Body", 0.0f, Shape::Box, {0.10f, 0.04f, 0.08f}, {0.05f, 0.0f, 0.0f}, JointKind::None, {}, 0, 0},
     {HumanBodyBones::LeftUpperLeg, "Leg", 7.0f, Shape::CapsuleY, {0.075f, 0.44f, 0}, {0.0f, -0.21f, 0.0f}, JointKind::Cone, {0, -1, 0}, 0.8f, 0.3f},
-    {HumanBodyBones::LeftLowerLeg, "Leg", 4.0f, Shape::CapsuleY, {0.055f, 0.40f, 0}, {0.0f, -0.20f, 0.0f}, JointKind::Hinge, {1, 0, 0}, -2.2f, 0.05f},
-    {HumanBodyBones::LeftFoot, "Leg", 0.0f, Shape::Box, {0.10f, 0.06f, 0.22f}, {0.0f, -0.04f, 0.06f}, JointKind::None, {}, 0, 0},
+    {HumanBodyBones::LeftLowerLeg, "Leg", 3.5f, Shape::CapsuleY, {0.055f, 0.40f, 0}, {0.0f, -0.20f, 0.0f}, JointKind::Hinge, {1, 0, 0}, -0.05f, 1.4f},
+    {HumanBodyBones::LeftFoot, "Leg", 1.0f, Shape::Box, {0.10f, 0.06f, 0.22f}, {0.0f, -0.04f, 0.06f}, JointKind::Hinge, {1, 0, 0}, -0.7f, 0.4f},
     {HumanBodyBones::RightUpperLeg, "Leg", 7.0f, Shape::CapsuleY, {0.075f, 0.44f, 0}, {0.0f, -0.21f, 0.0f}, JointKind::Cone, {0, -1, 0}, 0.8f, 0.3f},
-    {HumanBodyBones::RightLowerLeg, "Leg", 4.0f, Shape::CapsuleY, {0.055f, 0.40f, 0}, {0.0f, -0.20f, 0.0f}, JointKind::Hinge, {1, 0, 0}, -2.2f, 0.05f},
-    {HumanBodyBones::RightFoot, "Leg", 0.0f, Shape::Box, {0.10f, 0.06f, 0.22f}, {0.0f, -0.04f, 0.06f}, JointKind::None, {}, 0, 0},
+    {HumanBodyBones::RightLowerLeg, "Leg", 3.5f, Shape::CapsuleY, {0.055f, 0.40f, 0}, {0.0f, -0.20f, 0.0f}, JointKind::Hinge, {1, 0, 0}, -0.05f, 1.4f},
+    {HumanBodyBones::RightFoot, "Leg", 1.0f, Shape::Box, {0.10f, 0.06f, 0.22f}, {0.0f, -0.04f, 0.06f}, JointKind::Hinge, {1, 0, 0}, -0.7f, 0.4f},
 };
 
 // Takes its entity out of its parent at start, keeping its place in the world.

@@ -1,5 +1,5 @@
 // The game's zombie template on real Bullet bodies and a real navigation mesh: a leg hit drops
-// it into a ragdoll, it stands up from its front on the template's own controller,
+// it into a ragdoll, it stands up from its front or its back on the template's own controller,
 // lands back on the mesh and resumes Alerted; a pooled copy that died as a ragdoll comes back
 // from a reset with kinematic bones, its machine enabled and in Idle.
 #include <gtest/gtest.h>
@@ -69,9 +69,7 @@ struct FallCase {
 };
 
 TEST_F(AIZombieTemplate, RagdollThenStandUpThenAlerted) {
-    // Falling on its back is covered on the minimal skeleton (AIZombieRagdollTest): this
-    // template's legs come to rest raised when it lies on its back.
-    const FallCase cases[] = {{"front", {0, 0, 3}, "Reanimate From Front"}};
+    const FallCase cases[] = {{"front", {0, 0, 3}, "Reanimate From Front"}, {"back", {0, 0, -3}, "Reanimate From Back"}};
     for (const FallCase& c : cases) {
         SCOPED_TRACE(c.name);
         Drop(c.push);

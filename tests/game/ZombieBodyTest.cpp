@@ -66,7 +66,7 @@ TEST(ZombieTemplate, TheRagdollBonesAreKinematicTaggedBodiesOnTheEnemyLayerJoine
     engine::Entity* zombie = ZombieTemplate::Build(world, "Zombie_A", 0);
     world.Step(0.02f);
     const std::vector<engine::RigidBody*> bodies = BoneBodies(*zombie);
-    ASSERT_EQ(bodies.size(), 12u) << "hips, spine, chest, head, two arms and two legs of two segments";
+    ASSERT_EQ(bodies.size(), 14u) << "hips, spine, chest, head, two arms of two segments, two legs of three";
     int joints = 0;
     std::set<std::string> tags;
     for (engine::RigidBody* b : bodies) {
@@ -80,7 +80,7 @@ TEST(ZombieTemplate, TheRagdollBonesAreKinematicTaggedBodiesOnTheEnemyLayerJoine
             EXPECT_TRUE(j->IsFormed()) << bone.Name();
         }
     }
-    EXPECT_EQ(joints, 11) << "every bone body but the hips hangs on its parent";
+    EXPECT_EQ(joints, 13) << "every bone body but the hips hangs on its parent";
     EXPECT_EQ(tags, (std::set<std::string>{"Head", "Body", "Leg"}));
     const engine::BoneEntityTable bones = ZombieTemplate::Bones(*zombie);
     EXPECT_EQ(bones[static_cast<size_t>(engine::HumanBodyBones::Head)]->Tag(), "Head");

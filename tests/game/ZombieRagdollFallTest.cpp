@@ -1,0 +1,131 @@
+// The shipped zombie template falling as a ragdoll on real Bullet bodies and a real navigation
+// mesh: knocked over backwards by a hard hit from the front, or forwards by one from behind,
+// it settles with its legs out flat (feet about level with its head), stands up from its back
+// or its front and resumes Alerted; a ragdoll propped up with its head well above its feet
+// still dies, as the stand-up rule wants.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "engine/physics/Collider.h"
+#include "engine/physics/Joint.h"
+#include "game/ai/AIZombieStateMachine.h"
+#include "game/content/ZombieTemplate.h"
+#include "game/player/Health.h"
+#include "tests/game/AITestSupport.h"
+
+namespace {
+
+using Morvane::AIBoneControlType;
+using Morvane::AIStateType;
+using Morvane::AIZombieStateMachine;
+using HB = engine::HumanBodyBones;
+
+class ZombieRagdollFall : public ::testing::Test {
+protected:
+    void Make(int variant) {
+        VEZID::ZombieTemplate::ConfigureLayers(w.world);
+        {
+            engine::World::BuildScope build(w.world);
+            root = VEZID::ZombieTemplate::Build(w.world, "Zombie", variant);
+            root->GetTransform().SetPosition({2, 0, -1});
+            m = root->GetComponent<AIZombieStateMachine>();
+        }
+        bones = VEZID::ZombieTemplate::Bones(*root);
+        w.world.StepFrames(3);
+    }
+    engine::Entity* Bone(HB b) { return bones[static_cast<size_t>(b)].Get(); }
+    engine::RigidBody* Body(HB b) { return Bone(b)->GetComponentInParent<engine::RigidBody>(); }
+    float Y(HB b) { return Bone(b)->GetTransform().Position().y; }
+    float FeetAboveHead() { return (Y(HB::LeftFoot) + Y(HB::RightFoot)) * 0.5f - Y(HB::Head); }
+    // A hard hit on the chest along +Z (the way the zombie faces) or -Z: above the ragdoll
+    // threshold, so it drops whatever part it hits.
+    void HitChest(float along) {
+        const glm::vec3 at = root->GetTransform().Position() + glm::vec3(0, 1.3f, 0);
+        m->TakeDamage(at, glm::vec3(0, 0, along), 10, Body(HB::Chest), nullptr, 0);
+        ASSERT_EQ(m->boneControlType(), AIBoneControlType::Ragdoll);
+    }
+    std::string CinematicState() {
+        engine::Animator* a = m->animator();
+        return std::string(a->GetCurrentAnimatorStateInfo(a->GetLayerIndex("Cinematic")).name);
+    }
+
+    ai_test::AIWorld w;
+    engine::Entity* root = nullptr;
+    AIZombieStateMachine* m = nullptr;
+    engine::BoneEntityTable bones{};
+};
+
+struct FallCase {
+    const char* name;
+    int variant;
+    float hit;  // impulse on the chest along Z
+    bool onBack;
+};
+
+class ZombieRagdollFalls : public ZombieRagdollFall, public ::testing::WithParamInterface<FallCase> {};
+
+TEST_P(ZombieRagdollFalls, SettlesFlatStandsUpAndResumesAlerted) {
+    const FallCase& c = GetParam();
+    Make(c.variant);
+    const float z0 = root->GetTransform().Position().z;
+    HitChest(c.hit);
+    const float lowKnee = Bone(HB::LeftLowerLeg)->GetComponent<engine::HingeJoint>()->lowLimit;
+    const float highKnee = Bone(HB::LeftLowerLeg)->GetComponent<engine::HingeJoint>()->highLimit;
+    // Knees only ever bend the way a knee bends, all through the fall.
+    float worstBelow = 0.0f, worstAbove = 0.0f;
+    for (int i = 0; i < 400 && m->boneControlType() == AIBoneControlType::Ragdoll; ++i) {
+        w.world.Step(0.02f);
+        if (m->boneControlType() != AIBoneControlType::Ragdoll) break;
+        for (HB knee : {HB::LeftLowerLeg, HB::RightLowerLeg}) {
+            const float a = Bone(knee)->GetComponent<engine::HingeJoint>()->Angle();
+            worstBelow = std::max(worstBelow, lowKnee - a);
+            worstAbove = std::max(worstAbove, a - highKnee);
+        }
+    }
+    EXPECT_LT(worstBelow, 0.3f) << "a knee bent forwards";
+    EXPECT_LT(worstAbove, 0.3f) << "a knee bent past its limit";
+    ASSERT_EQ(m->boneControlType(), AIBoneControlType::RagdollToAnim) << "it died instead of standing up";
+    // Judged on the pose it was left in: lying flat, the feet no higher than the rule allows.
+    const glm::vec3 hip = Bone(HB::Hips)->GetTransform().Position();
+    EXPECT_LT(hip.y, 0.3f) << "lying on the floor";
+    EXPECT_LT(std::abs(FeetAboveHead()), m->_headFeetHeightError);
+    if (c.onBack)
+        EXPECT_LT(hip.z, z0) << "knocked over backwards";
+    else
+        EXPECT_GT(hip.z, z0) << "knocked over forwards";
+    w.world.Step(0.02f);
+    EXPECT_EQ(CinematicState(), c.onBack ? "Reanimate From Back" : "Reanimate From Front");
+    ASSERT_TRUE(w.world.StepUntil([&] { return m->boneControlType() == AIBoneControlType::Animated; }, 400));
+    EXPECT_GT(root->GetComponent<VEZID::Health>()->Value(), 0);
+    EXPECT_TRUE(m->Enabled());
+    EXPECT_EQ(m->currentStateType(), AIStateType::Alerted);
+    EXPECT_TRUE(m->navAgent()->IsOnNavMesh());
+    for (const auto& b : m->bodyParts()) EXPECT_TRUE(b->IsKinematic());
+}
+
+INSTANTIATE_TEST_SUITE_P(Template, ZombieRagdollFalls,
+                         ::testing::Values(FallCase{"BackHard", 0, -150.0f, true}, FallCase{"BackJustOver", 0, -110.0f, true},
+                                           FallCase{"BackSmall", 1, -150.0f, true}, FallCase{"BackLarge", 2, -150.0f, true},
+                                           FallCase{"FrontHard", 0, 150.0f, false}, FallCase{"FrontJustOver", 0, 110.0f, false},
+                                           FallCase{"FrontSmall", 1, 150.0f, false}, FallCase{"FrontLarge", 2, 150.0f, false}),
+                         [](const ::testing::TestParamInfo<FallCase>& i) { return std::string(i.param.name); });
+
+TEST_F(ZombieRagdollFall, ProppedUpWithItsHeadAboveItsFeetItDies) {
+    Make(0);
+    // A low crate behind it: knocked over backwards, its back lands on top, its feet on the floor.
+    engine::Entity* crate = w.world.CreateEntity("Crate");
+    crate->GetTransform().SetPosition({2, 0.25f, -2.8f});
+    crate->AddComponent<engine::BoxCollider>(glm::vec3(3.0f, 0.5f, 2.6f));
+    w.world.StepFrames(1);
+    HitChest(-110.0f);
+    w.world.StepSeconds(m->_reanimationWaitTime - 0.1f);
+    ASSERT_EQ(m->boneControlType(), AIBoneControlType::Ragdoll);
+    EXPECT_GT(-FeetAboveHead(), m->_headFeetHeightError) << "the head rests well above the feet";
+    w.world.StepSeconds(0.2f);
+    EXPECT_EQ(root->GetComponent<VEZID::Health>()->Value(), 0);
+    EXPECT_FALSE(m->Enabled());
+    EXPECT_NE(m->boneControlType(), AIBoneControlType::Animated);
+}
+
+}  // namespace
