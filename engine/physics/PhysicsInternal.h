@@ -254,7 +254,7 @@ struct PhysicsImpl {
     RigidBody* FindBody(const Entity& from) const;
 
     // Filtering.
-    bool ObjectsMayPair(const PhysObject& a, const PhysObject& b) const;
+    bool ObjectsMayPair(const PhysObject& a, const PhysObject& b, bool checkIgnores = true) const;
     bool CollidersInteract(const Collider& a, const Collider& b) const;
     bool Ignored(const Collider& a, const Collider& b) const;
 

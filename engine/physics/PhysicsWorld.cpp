@@ -79,7 +79,10 @@ bool PhysDispatcher::needsCollision(const btCollisionObject* a, const btCollisio
     const PhysObject* oa = static_cast<const PhysObject*>(a->getUserPointer());
     const PhysObject* ob = static_cast<const PhysObject*>(b->getUserPointer());
     if (oa && ob) {
-        if (!m_impl->ObjectsMayPair(*oa, *ob)) return false;
+        // Ignored pairs never reach the pair cache (the broadphase filter refuses them, and
+        // IgnoreCollision drops one that is there), so the set lookup is left to the filter:
+        // this runs for every overlapping pair every step.
+        if (!m_impl->ObjectsMayPair(*oa, *ob, false)) return false;
         // Kinematic or static against kinematic or static: nothing to push, nothing to report.
         const bool dynA = !a->isStaticOrKinematicObject(), dynB = !b->isStaticOrKinematicObject();
         if (!dynA && !dynB && !oa->isTrigger && !ob->isTrigger) return false;
@@ -171,12 +174,13 @@ bool PhysicsImpl::CollidersInteract(const Collider& a, const Collider& b) const 
     return !Ignored(a, b);
 }
 
-bool PhysicsImpl::ObjectsMayPair(const PhysObject& a, const PhysObject& b) const {
+bool PhysicsImpl::ObjectsMayPair(const PhysObject& a, const PhysObject& b, bool checkIgnores) const {
     if (&a == &b) return false;
     if (a.noContacts || b.noContacts) return false;
     if (a.IsStatic() && b.IsStatic()) return false;
     if (a.attached && a.attached == b.attached) return false;
     if ((a.collideMask & b.layerBits) == 0) return false;
+    if (!checkIgnores) return true;
     const Collider* ca = a.Sole();
     const Collider* cb = b.Sole();
     if (ca && cb && Ignored(*ca, *cb)) return false;
