@@ -64,7 +64,9 @@ Bot::Bot(const Bot& o)
       maxTurnSpeed(o.maxTurnSpeed),
       aimGain(o.aimGain),
       searchTurnSpeed(o.searchTurnSpeed),
+      searchLookDown(o.searchLookDown),
       targetRadius(o.targetRadius),
+      lowAmmoTargetRadius(o.lowAmmoTargetRadius),
       minFireCone(o.minFireCone),
       lootRange(o.lootRange),
       fireRange(o.fireRange),
@@ -124,7 +126,9 @@ void Bot::OnFrame() {
     const bool lootSeen = NearestLoot(*camera, eye, loot);
     // Zombies within fire range first, then loot, then zombies farther off.
     const float now = GetWorld().GetTime().TimeSinceStart();
-    const float range = RoundsLeft(*player) < lowAmmo ? fireRange : std::numeric_limits<float>::max();
+    const bool shortOfRounds = RoundsLeft(*player) < lowAmmo;
+    const float range = shortOfRounds ? fireRange : std::numeric_limits<float>::max();
+    const float radius = shortOfRounds ? lowAmmoTargetRadius : targetRadius;
     const bool nearZombie = found && target.distance <= range;
     if (!nearZombie && lootSeen) {
         target = loot;
@@ -148,7 +152,7 @@ void Bot::OnFrame() {
     Aim(*camera, *player, found ? &target : nullptr, dt);
     bool onTarget = false;
     if (found) {
-        const float cone = std::max(minFireCone, glm::degrees(std::atan2(targetRadius, std::max(target.distance, 0.01f))));
+        const float cone = std::max(minFireCone, glm::degrees(std::atan2(radius, std::max(target.distance, 0.01f))));
         const bool inRange = target.loot || target.distance <= range ||
                              (m_waitingSince >= 0.0f && now - m_waitingSince >= patience);
         onTarget = m_sight.aimError <= cone && inRange;
@@ -251,9 +255,14 @@ void Bot::Aim(const engine::Camera& camera, const PlayerHandler& player, const C
         yaw = std::clamp(aimGain * yawError, -maxStep, maxStep);
         pitch = std::clamp(aimGain * pitchError, -maxStep, maxStep);
     } else {
+        const float now = GetWorld().GetTime().TimeSinceStart();
+        if (m_searchingSince < 0.0f) m_searchingSince = now;
+        const float turn = searchTurnSpeed > 0.0f ? 360.0f / searchTurnSpeed : 1.0f;
+        const bool down = static_cast<int>((now - m_searchingSince) / turn) % 2 == 1;
         yaw = m_searchSign * searchTurnSpeed * dt;
-        pitch = std::clamp(aimGain * -Elevation(forward), -maxStep, maxStep);
+        pitch = std::clamp(aimGain * ((down ? -searchLookDown : 0.0f) - Elevation(forward)), -maxStep, maxStep);
     }
+    if (target) m_searchingSince = -1.0f;
     m_input->SetAxis(kMouseX, xSens > 0.0f ? yaw / xSens : 0.0f);
     m_input->SetAxis(kMouseY, ySens > 0.0f ? pitch / ySens : 0.0f);
 }

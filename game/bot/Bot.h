@@ -40,7 +40,10 @@ public:
     float maxTurnSpeed = 540.0f;    // degrees per second, either axis
     float aimGain = 0.5f;           // share of the aim error turned per frame
     float searchTurnSpeed = 120.0f; // degrees per second while nothing is in view
-    float targetRadius = 0.06f;     // metres around the aim point a shot may land
+    // Every other full turn of a search looks this far down (a crawler at the feet), degrees.
+    float searchLookDown = 40.0f;
+    float targetRadius = 0.12f;     // metres around the aim point a shot may land...
+    float lowAmmoTargetRadius = 0.06f;  // ...and when short of rounds
     float minFireCone = 0.6f;       // degrees: the aim is always "on" this close
     float lootRange = 12.0f;        // loot farther than this is left lying
     // Short of rounds (fewer than lowAmmo left in the magazine and reserve together), zombies
@@ -112,7 +115,8 @@ private:
     float m_searchSign = 1.0f;
     const engine::Entity* m_lastOwner = nullptr;  // last frame's target (compared, never read)
     glm::vec3 m_lastPoint{0.0f};
-    float m_waitingSince = -1.0f;  // game time a zombie out of fire range became the target
+    float m_waitingSince = -1.0f;
+    float m_searchingSince = -1.0f;  // game time nothing was in view since  // game time a zombie out of fire range became the target
     int m_fireFrames = 0;
     Sight m_sight;
 };
