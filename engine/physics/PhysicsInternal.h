@@ -224,6 +224,8 @@ struct PhysicsImpl {
     std::vector<ContactData> contacts;
     std::vector<std::unique_ptr<std::vector<Component*>>> receiverPool;
     std::vector<std::unique_ptr<std::vector<uint32_t>>> indexPool;
+    std::vector<std::unique_ptr<std::vector<Collider*>>> colliderPool;
+    size_t colliderDepth = 0;
     size_t receiverDepth = 0;
     size_t indexDepth = 0;
 
@@ -284,6 +286,10 @@ struct PhysicsImpl {
     void ReleaseReceivers() { --receiverDepth; }
     std::vector<uint32_t>& AcquireIndices();
     void ReleaseIndices() { --indexDepth; }
+    // Collider lists for (re-entrant) body registration, kept so a pooled zombie's bodies
+    // coming and going do not allocate them each time.
+    std::vector<Collider*>& AcquireColliders();
+    void ReleaseColliders() { --colliderDepth; }
 };
 
 // Shapes (Collider.cpp).

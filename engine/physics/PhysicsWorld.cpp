@@ -155,6 +155,16 @@ std::vector<uint32_t>& PhysicsImpl::AcquireIndices() {
     return v;
 }
 
+std::vector<Collider*>& PhysicsImpl::AcquireColliders() {
+    if (colliderDepth == colliderPool.size()) {
+        colliderPool.push_back(std::make_unique<std::vector<Collider*>>());
+        colliderPool.back()->reserve(32);
+    }
+    std::vector<Collider*>& v = *colliderPool[colliderDepth++];
+    v.clear();
+    return v;
+}
+
 // ---------------------------------------------------------------------------------------------
 // Filtering
 
@@ -510,13 +520,14 @@ void PhysicsImpl::RegisterBody(RigidBody& b) {
     jointsDirty = true;
 
     // Colliders below that belonged to a body further up (or were static) are ours now.
-    std::vector<Collider*> below;
+    std::vector<Collider*>& below = AcquireColliders();
     e.GetComponentsInChildren<Collider>(below);
     for (Collider* c : below) {
         if (!bs.registered) break;  // a hook took us out again
         if (c->m_state && c->m_state->registered && c->m_state->body != &b && FindBody(c->GetEntity()) == &b)
             ReregisterCollider(*c);
     }
+    ReleaseColliders();
 }
 
 void PhysicsImpl::UnregisterBody(RigidBody& b) {
@@ -533,7 +544,7 @@ void PhysicsImpl::UnregisterBody(RigidBody& b) {
     }
     jointsDirty = true;
 
-    std::vector<Collider*> leaving;
+    std::vector<Collider*>& leaving = AcquireColliders();
     for (Collider* c : bs.object.children)
         if (c) leaving.push_back(c);
     for (Collider* c : bs.triggers) leaving.push_back(c);
@@ -561,6 +572,7 @@ void PhysicsImpl::UnregisterBody(RigidBody& b) {
     // Its colliders go to the next body up, or become static.
     for (Collider* c : leaving)
         if (c->m_state && !c->m_state->registered && c->IsLive() && !c->GetEntity().IsDying()) RegisterCollider(*c);
+    ReleaseColliders();
 }
 
 void PhysicsImpl::ApplyBodySettings(RigidBody& b) {
