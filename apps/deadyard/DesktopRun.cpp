@@ -95,6 +95,7 @@ int RunDesktop(const RunOptions& options) {
     SceneOptions scenes;
     scenes.autoPlayer = false;  // a person (or the bot) plays
     scenes.arSim = run.arSim;
+    scenes.arPoseTrack = run.arTrack;
     scenes.touchControls = run.touch;
     // A person plays against the real zombies (their bones take the shots); so does the bot.
     scenes.realZombies = true;

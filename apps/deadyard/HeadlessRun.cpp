@@ -40,6 +40,7 @@ RunSummary RunHeadless(const RunOptions& options) {
     scenes.autoPlayer = !options.bot;
     scenes.realZombies = options.bot;
     scenes.arSim = options.arSim;
+    scenes.arPoseTrack = options.arTrack;
     GameSetup setup(options, scenes);
     engine::World& world = setup.World();
     if (options.bot) VEZID::Bot::Create(world);

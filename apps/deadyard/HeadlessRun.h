@@ -18,6 +18,8 @@ struct RunOptions {
     std::string dataDir;    // empty: the default data dir
     // The simulated AR room instead of plain 3D (the scenes get it as SceneOptions::arSim).
     bool arSim = false;
+    // A recorded device-pose track for the simulated AR room (empty: mouse and keys).
+    std::string arTrack;
     // Desktop: play with the on-screen controls, the mouse standing in for a finger.
     bool touch = false;
     // The bot plays (through the scripted input source) against the real zombies.

@@ -30,6 +30,9 @@ int main(int argc, char** argv) {
         ->check(CLI::Range(int64_t{1}, std::numeric_limits<int64_t>::max()));
     app.add_option("--data-dir", options.dataDir, "Keep the save database and the log in DIR")->type_name("DIR");
     app.add_flag("--ar-sim", options.arSim, "Play in the simulated AR room instead of plain 3D");
+    app.add_option("--ar-track", options.arTrack,
+                   "With --ar-sim: drive the device from a recorded pose track (JSON) instead of mouse and keys")
+        ->type_name("PATH");
     app.add_flag("--bot", options.bot, "The bot plays (aiming, firing, reloading and changing weapons like a player)");
     app.add_flag("--touch", options.touch, "Desktop: play with the on-screen controls, the mouse as a finger");
     app.add_flag("--frame-times", options.frameTimes,

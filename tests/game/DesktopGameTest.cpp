@@ -185,4 +185,15 @@ TEST_F(DesktopGameTest, AScreenshotNeedsTheWindow) {
     EXPECT_FALSE(std::filesystem::exists(dir.Path() / "x.png"));
 }
 
+// A pose track that is not there is named in the log and the AR room is played with the
+// mouse and keys instead: the run goes on to its end.
+TEST_F(DesktopGameTest, AMissingPoseTrackIsLoggedAndTheRoomFallsBackToTheMouse) {
+    const std::filesystem::path track = dir.Path() / "no-such-track.json";
+    const ProgramRun run = RunDeadyard("--headless --ar-sim --ar-track " + track.string() +
+                                       " --frames 600 --data-dir " + dir.Path().string());
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_NE(run.output.find("no-such-track.json"), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("the device pose follows the mouse and keys"), std::string::npos) << run.output;
+}
+
 }  // namespace
