@@ -195,6 +195,11 @@ void ZombieTemplate::ConfigureLayers(engine::World& world) {
     physics.SetLayerCollision(kEntityLayer, PhysicsLayer::ENEMY, false);
     physics.SetLayerCollision(kTriggerLayer, PhysicsLayer::ENEMY, false);
     physics.SetLayerCollision(kTriggerLayer, kTriggerLayer, false);
+    physics.SetLayerName(kSensorLayer, kSensorLayerName);
+    for (int layer : {static_cast<int>(PhysicsLayer::ENEMY), kEntityLayer, kTriggerLayer, kSensorLayer,
+                      static_cast<int>(PhysicsLayer::WALL), static_cast<int>(PhysicsLayer::FLOOR),
+                      static_cast<int>(PhysicsLayer::SCENE_OBJECT), static_cast<int>(PhysicsLayer::WOODBOX)})
+        physics.SetLayerCollision(kSensorLayer, layer, false);
 }
 
 std::shared_ptr<const engine::AnimatorController> ZombieTemplate::Controller() {
@@ -246,6 +251,7 @@ engine::Entity* ZombieTemplate::Build(engine::World& world, const std::string& n
     root->AddComponent<engine::CapsuleCollider>(0.3f, 1.8f, engine::CapsuleCollider::Y, glm::vec3(0.0f, 0.9f, 0.0f));
     // The sensor has a body of its own so its contacts reach only the sensor.
     engine::SphereCollider* sensor = AddTriggerSphere(world, *root, "Sensor", kSensorRadius, glm::vec3(0.0f, 1.5f, 0.0f));
+    sensor->GetEntity().SetLayer(kSensorLayer);
     AddKinematicBody(sensor->GetEntity());
     sensor->GetEntity().AddComponent<Morvane::AISensor>();
     // The target trigger is built in the tree (so the pool makes it with the zombie) and

@@ -31,6 +31,10 @@ public:
     static constexpr const char* kEntityLayerName = "AI Entity";
     static constexpr int kTriggerLayer = 12;  // "AI Trigger": sensor, target and hand triggers
     static constexpr const char* kTriggerLayerName = "AI Trigger";
+    // "AI Sensor": the sensor sphere alone. It perceives the player, noises, food and lights,
+    // never other zombies or the yard, so in a crowd it makes no pairs with their bodies.
+    static constexpr int kSensorLayer = 14;
+    static constexpr const char* kSensorLayerName = "AI Sensor";
     static constexpr const char* kControllerName = "Zombie";
     static constexpr int kVariantCount = 3;
 

@@ -375,7 +375,8 @@ TEST_F(ShippedGameConfig, LoadsWithoutErrors) {
 TEST_F(ShippedGameConfig, HasTheRequiredTables) {
     const GameConfig& c = Config();
     EXPECT_EQ(c.defaultAmmoId, "ammo_pistol");
-    EXPECT_EQ(c.defaultAmmoUsage, 20);
+    // Five magazines: a day's zombies take three or four rounds each.
+    EXPECT_EQ(c.defaultAmmoUsage, 60);
     EXPECT_EQ(c.grenadeAmmoId, "ammo_grenade");
     EXPECT_EQ(c.grenadeAmmoUsage, 10);
     EXPECT_EQ(c.ContinueFunds, 50);

@@ -197,7 +197,7 @@ TEST(WeaponTableTest, PlayerWeaponsFromTheShippedContent) {
     EXPECT_EQ(pistol->ClipSize, 12);
     // No reserve on a first run: the default rounds, then a full clip from them.
     EXPECT_EQ(pistol->m_CurrentAmmo.Value(), 12.0f);
-    EXPECT_EQ(set.inventory->GetWeaponAmmo("ammo_pistol"), 8);
+    EXPECT_EQ(set.inventory->GetWeaponAmmo("ammo_pistol"), 60 - 12);
 }
 
 }  // namespace

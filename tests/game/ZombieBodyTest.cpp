@@ -104,6 +104,12 @@ TEST(ZombieTemplate, TheRootCarriesTheCapsuleTriggersAgentAnimatorSoundHealthAnd
     EXPECT_FALSE(physics.GetLayerCollision(ZombieTemplate::kTriggerLayer, ZombieTemplate::kTriggerLayer));
     EXPECT_TRUE(physics.GetLayerCollision(ZombieTemplate::kTriggerLayer, PhysicsLayer::PLAYER));
     EXPECT_TRUE(physics.GetLayerCollision(ZombieTemplate::kTriggerLayer, ZombieTemplate::kEntityLayer));
+    // The sensor meets the player and its noises, not other zombies, their triggers or the yard.
+    EXPECT_TRUE(physics.GetLayerCollision(ZombieTemplate::kSensorLayer, PhysicsLayer::PLAYER));
+    EXPECT_TRUE(physics.GetLayerCollision(ZombieTemplate::kSensorLayer, PhysicsLayer::Default));
+    for (int other : {static_cast<int>(PhysicsLayer::ENEMY), ZombieTemplate::kEntityLayer, ZombieTemplate::kTriggerLayer,
+                      ZombieTemplate::kSensorLayer, static_cast<int>(PhysicsLayer::WALL)})
+        EXPECT_FALSE(physics.GetLayerCollision(ZombieTemplate::kSensorLayer, other)) << other;
 
     auto* capsule = zombie->GetComponent<engine::CapsuleCollider>();
     ASSERT_NE(capsule, nullptr);
