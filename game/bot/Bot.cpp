@@ -188,8 +188,11 @@ bool Bot::NearestZombie(const engine::Camera& camera, Candidate& out) {
         if (!agent || !agent->GetEntity().ActiveInHierarchy()) continue;
         const Health* health = agent->GetComponent<Health>();
         if (health && !health->IsAlive()) continue;
-        const glm::vec3 point = AimPoint(agent->GetEntity());
-        if (!InView(camera, point) || !Clear(eye, point, agent->GetEntity())) continue;
+        glm::vec3 point = AimPoint(agent->GetEntity());
+        if (!InView(camera, point) || !Clear(eye, point, agent->GetEntity())) {
+            // The head is hidden (behind a crate, say): any other part of it in plain view will do.
+            if (!VisiblePart(camera, eye, agent->GetEntity(), point)) continue;
+        }
         ++m_sight.zombiesInView;
         const float d = glm::distance(eye, point);
         if (!any || d < out.distance) {
@@ -198,6 +201,20 @@ bool Bot::NearestZombie(const engine::Camera& camera, Candidate& out) {
         }
     }
     return any;
+}
+
+bool Bot::VisiblePart(const engine::Camera& camera, const glm::vec3& eye, engine::Entity& zombie, glm::vec3& out) {
+    m_parts.clear();
+    zombie.GetComponentsInChildren<engine::Collider>(m_parts);
+    for (const engine::Collider* part : m_parts) {
+        if (!part || part->IsTrigger()) continue;
+        const glm::vec3 point = part->Bounds().Center();
+        if (InView(camera, point) && Clear(eye, point, zombie)) {
+            out = point;
+            return true;
+        }
+    }
+    return false;
 }
 
 void Bot::RefreshLoot() {

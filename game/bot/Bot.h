@@ -22,6 +22,7 @@ class LootItem;
 
 namespace engine {
 class Camera;
+class Collider;
 class Entity;
 class ScriptedInputSource;
 class World;
@@ -99,6 +100,7 @@ private:
     bool Clear(const glm::vec3& eye, const glm::vec3& point, const engine::Entity& owner) const;
     bool NearestZombie(const engine::Camera& camera, Candidate& out);
     bool NearestLoot(const engine::Camera& camera, const glm::vec3& eye, Candidate& out);
+    bool VisiblePart(const engine::Camera& camera, const glm::vec3& eye, engine::Entity& zombie, glm::vec3& out);
     void RefreshLoot();
     void Lead(Candidate& target, float dt);
     void Aim(const engine::Camera& camera, const PlayerHandler& player, const Candidate* target, float dt);
@@ -109,6 +111,7 @@ private:
     engine::ScriptedInputSource* m_input = nullptr;
     engine::Ref<PlayerHandler> m_player;
     std::vector<engine::Ref<LootItem>> m_loot;
+    std::vector<engine::Collider*> m_parts;  // kept between frames: no allocation in a steady frame
     float m_nextLootScan = 0.0f;
     float m_reloadUntil = -1.0f;
     float m_changeUntil = -1.0f;
