@@ -67,8 +67,14 @@ struct PhysObject {
 };
 
 struct ColliderState {
+    ColliderState() = default;
+    ColliderState(const ColliderState&) = delete;
+    ColliderState& operator=(const ColliderState&) = delete;
+    ~ColliderState() { btAlignedFree(spareCo); }
+
     PhysicsImpl* impl = nullptr;  // while registered
     PhysObject own;               // used by static colliders and triggers
+    void* spareCo = nullptr;      // the last own object's storage, kept for the next one
     btCollisionShape* shape = nullptr;
     btTriangleIndexVertexArray* meshArray = nullptr;
     std::vector<glm::vec3> meshVertices;  // Bullet's copy, so SetMesh cannot pull it away
@@ -90,9 +96,17 @@ struct ColliderState {
 };
 
 struct BodyState {
+    BodyState() = default;
+    BodyState(const BodyState&) = delete;
+    BodyState& operator=(const BodyState&) = delete;
+    ~BodyState() { btAlignedFree(spareRb); }
+
     PhysicsImpl* impl = nullptr;
     PhysObject object;
     btRigidBody* rb = nullptr;
+    // The storage of the last btRigidBody, destroyed but kept, so a body taken out and put back
+    // (a pooled zombie) builds a fresh one in place instead of going to the heap.
+    void* spareRb = nullptr;
     bool registered = false;
     bool shapeDirty = false;
     bool awake = true;  // was active at the last write-back

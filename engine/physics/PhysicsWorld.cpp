@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <new>
 
 #include "engine/core/Entity.h"
 #include "engine/core/Log.h"
@@ -305,7 +306,12 @@ void PhysicsImpl::RegisterCollider(Collider& c) {
         return;
     }
     PhysObject& o = st.own;
-    o.co = new btCollisionObject();
+    if (st.spareCo) {
+        o.co = new (st.spareCo) btCollisionObject();
+        st.spareCo = nullptr;
+    } else {
+        o.co = new btCollisionObject();
+    }
     o.body = nullptr;
     o.attached = body;
     o.single = &c;
@@ -362,7 +368,8 @@ void PhysicsImpl::UnregisterCollider(Collider& c) {
             if (st.own.IsStatic() && !c.m_isTrigger) WakeBodiesIn(mn, mx);
         }
         EraseValue(repairs, &st.own);
-        delete st.own.co;
+        st.own.co->~btCollisionObject();
+        st.spareCo = st.own.co;
         st.own.co = nullptr;
         st.own.single = nullptr;
         if (st.body && st.body->m_state) EraseValue(st.body->m_state->triggers, &c);
@@ -492,7 +499,12 @@ void PhysicsImpl::RegisterBody(RigidBody& b) {
 
     const float mass = b.m_mass;
     btRigidBody::btRigidBodyConstructionInfo info(mass, nullptr, &emptyShape, btVector3(mass, mass, mass) / 6.0f);
-    bs.rb = new btRigidBody(info);
+    if (bs.spareRb) {
+        bs.rb = new (bs.spareRb) btRigidBody(info);
+        bs.spareRb = nullptr;
+    } else {
+        bs.rb = new btRigidBody(info);
+    }
     PhysObject& o = bs.object;
     o.co = bs.rb;
     o.body = &b;
@@ -548,6 +560,18 @@ void PhysicsImpl::UnregisterBody(RigidBody& b) {
     for (Collider* c : bs.object.children)
         if (c) leaving.push_back(c);
     for (Collider* c : bs.triggers) leaving.push_back(c);
+    // A collider that would stand alone for a moment (no body further up) but whose entity is
+    // leaving too is not handed over below; it still wakes what rests on it, as it did.
+    const Entity* up = b.GetEntity().ParentEntity();
+    if (!up || !FindBody(*up))
+        for (Collider* c : leaving) {
+            const ColliderState& st = *c->m_state;
+            if (!st.shape || !c->IsLive() || c->GetEntity().IsDying()) continue;
+            if (c->Enabled() && c->GetEntity().ActiveInHierarchy()) continue;
+            btVector3 mn, mx;
+            st.shape->getAabb(ColliderWorldPose(*c), mn, mx);
+            WakeBodiesIn(mn, mx);
+        }
     for (Collider* c : leaving) UnregisterCollider(*c);
 
     RemoveObject(bs.object);
@@ -556,7 +580,8 @@ void PhysicsImpl::UnregisterBody(RigidBody& b) {
     bs.object.compound = nullptr;
     bs.object.children.clear();
     bs.object.co = nullptr;
-    delete bs.rb;
+    bs.rb->~btRigidBody();
+    bs.spareRb = bs.rb;
     bs.rb = nullptr;
     bs.triggers.clear();
     if (bs.shapeDirty) {
@@ -569,9 +594,15 @@ void PhysicsImpl::UnregisterBody(RigidBody& b) {
     bs.listIndex = -1;
     dirty = true;
 
-    // Its colliders go to the next body up, or become static.
-    for (Collider* c : leaving)
-        if (c->m_state && !c->m_state->registered && c->IsLive() && !c->GetEntity().IsDying()) RegisterCollider(*c);
+    // Its colliders go to the next body up, or become static. Those whose own entity is being
+    // deactivated in this same pass are about to leave anyway: handing them over only to take
+    // them back would build (and free) a shape and a collision object for nothing.
+    for (Collider* c : leaving) {
+        if (!c->m_state || c->m_state->registered || !c->IsLive() || c->GetEntity().IsDying()) continue;
+        if (c->Enabled() && c->GetEntity().ActiveInHierarchy()) {
+            RegisterCollider(*c);
+        }
+    }
     ReleaseColliders();
 }
 
