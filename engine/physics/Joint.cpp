@@ -4,6 +4,7 @@
 #include "engine/physics/Joint.h"
 
 #include <cmath>
+#include <new>
 
 #include "engine/core/Entity.h"
 #include "engine/core/Log.h"
@@ -93,7 +94,10 @@ void PhysicsImpl::BreakJoint(Joint& j) {
     JointState* js = j.m_state;
     if (!js || !js->constraint) return;
     dynamics.removeConstraint(js->constraint);
-    delete js->constraint;
+    btAlignedFree(js->spare);
+    js->spareIsHinge = dynamic_cast<btHingeConstraint*>(js->constraint) != nullptr;
+    js->constraint->~btTypedConstraint();
+    js->spare = js->constraint;
     js->constraint = nullptr;
     js->bodyA = js->bodyB = nullptr;
     --formedJoints;
@@ -130,17 +134,24 @@ void PhysicsImpl::FormJoint(Joint& j) {
         js.restB = b ? rb.getWorldTransform().inverse() * world : world;
         j.m_restFrameKnown = true;
     }
+    // Kept storage of the other kind is no use here.
+    void* place = js.spare && js.spareIsHinge == hinge ? js.spare : nullptr;
+    if (js.spare && !place) btAlignedFree(js.spare);
+    js.spare = nullptr;
     btTypedConstraint* c = nullptr;
     if (hinge) {
         const HingeJoint& h = static_cast<const HingeJoint&>(j);
-        btHingeConstraint* hc = new btHingeConstraint(ra, rb, frameA, js.restB, false);
+        btHingeConstraint* hc = place ? new (place) btHingeConstraint(ra, rb, frameA, js.restB, false)
+                                      : new btHingeConstraint(ra, rb, frameA, js.restB, false);
         if (h.useLimits) hc->setLimit(h.lowLimit, h.highLimit);
         c = hc;
     } else if (cone) {
-        btConeTwistConstraint* cc = new btConeTwistConstraint(ra, rb, frameA, js.restB);
+        btConeTwistConstraint* cc = place ? new (place) btConeTwistConstraint(ra, rb, frameA, js.restB)
+                                          : new btConeTwistConstraint(ra, rb, frameA, js.restB);
         cc->setLimit(cone->swingLimit1, cone->swingLimit2, cone->twistLimit);
         c = cc;
     } else {
+        btAlignedFree(place);
         Log::Error("Joint on '{}': unknown joint kind; not formed", e.Name());
         return;
     }

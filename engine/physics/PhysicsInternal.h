@@ -123,8 +123,17 @@ struct BodyState {
 };
 
 struct JointState {
+    JointState() = default;
+    JointState(const JointState&) = delete;
+    JointState& operator=(const JointState&) = delete;
+    ~JointState() { btAlignedFree(spare); }
+
     PhysicsImpl* impl = nullptr;
     btTypedConstraint* constraint = nullptr;
+    // The last constraint's storage, kept once broken so forming it again (a pooled zombie's
+    // ragdoll) builds the new one in place; which kind it held.
+    void* spare = nullptr;
+    bool spareIsHinge = false;
     RigidBody* bodyA = nullptr;
     RigidBody* bodyB = nullptr;  // null: tied to the world
     btTransform restB = btTransform::getIdentity();
