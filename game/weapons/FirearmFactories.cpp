@@ -43,8 +43,8 @@ const glm::vec3 kHeldTwoGuns{0.0f, -0.16f, 0.32f};
 const glm::vec3 kAimed{0.0f, -0.11f, 0.28f};
 const glm::vec3 kRetractOffset{0.0f, -0.3f, -0.1f};
 
-engine::AudioClipPtr SoundOf(Entity& e, const WeaponSpec& spec, const char* role) {
-    const std::string& name = spec.Sound(role);
+engine::AudioClipPtr SoundOf(Entity& e, const WeaponDef& def, const char* role) {
+    const std::string& name = def.Sound(role);
     if (name.empty()) return nullptr;
     const engine::AudioSystem* audio = e.GetWorld().FindModule<engine::AudioSystem>();
     return audio ? audio->Clips().Find(name) : nullptr;
@@ -91,9 +91,9 @@ void AddMuzzle(engine::World& world, Entity& weapon, const char* suffix, const g
 }
 
 // The ray firer of one weapon: on the camera rig, so the line of fire is the view's.
-VEZID::raycastfire* AddRayFirer(engine::World& world, Entity& weapon, const WeaponSpec& spec) {
+VEZID::raycastfire* AddRayFirer(engine::World& world, Entity& weapon, const WeaponDef& def) {
     Entity* rig = weapon.ParentEntity();
-    Entity* e = world.CreateEntity("RayFirer_" + spec.id, rig ? rig : &weapon);
+    Entity* e = world.CreateEntity("RayFirer_" + def.id, rig ? rig : &weapon);
     VEZID::raycastfire* f = e->AddComponent<VEZID::raycastfire>();
     f->_damageAttenuation.keys = {{0.0f, 1.0f}, {1.0f, 0.5f}};
     f->_forceAttenuation.keys = {{0.0f, 1.0f}, {1.0f, 0.25f}};
@@ -111,21 +111,21 @@ VEZID::raycastfire* AddRayFirer(engine::World& world, Entity& weapon, const Weap
 }
 
 // What every member of the family shares.
-void SetUp(genericShooter& w, Entity& weapon, const WeaponSpec& spec, const glm::vec3& held = kHeld) {
+void SetUp(genericShooter& w, Entity& weapon, const WeaponDef& def, const glm::vec3& held = kHeld) {
     engine::World& world = weapon.GetWorld();
-    w.projectilecount = spec.projectileCount;
-    w.spreadNormal = spec.spreadNormal;
-    w.spreadAim = spec.spreadAim;
-    w.fireAnimSpeed = spec.fireAnimSpeed;
-    w.shellejectdelay = spec.shellEjectDelay;
-    w.fireAnim = spec.Clip("fire");
-    w.reloadAnim = spec.Clip("reload");
-    w.readyAnim = spec.Clip("ready");
-    w.hideAnim = spec.Clip("hide");
-    w.emptySound = SoundOf(weapon, spec, "empty");
-    w.fireSound = SoundOf(weapon, spec, "fire");
-    w.readySound = SoundOf(weapon, spec, "ready");
-    w.reloadSound = SoundOf(weapon, spec, "reload");
+    w.projectilecount = def.projectileCount;
+    w.spreadNormal = def.spreadNormal;
+    w.spreadAim = def.spreadAim;
+    w.fireAnimSpeed = def.fireAnimSpeed;
+    w.shellejectdelay = def.shellEjectDelay;
+    w.fireAnim = def.Clip("fire");
+    w.reloadAnim = def.Clip("reload");
+    w.readyAnim = def.Clip("ready");
+    w.hideAnim = def.Clip("hide");
+    w.emptySound = SoundOf(weapon, def, "empty");
+    w.fireSound = SoundOf(weapon, def, "fire");
+    w.readySound = SoundOf(weapon, def, "ready");
+    w.reloadSound = SoundOf(weapon, def, "reload");
     w.myAudioSource = Source(weapon);
     Entity* fireAudio = world.CreateEntity("FireAudio", &weapon);
     w.fireAudioSource = Source(*fireAudio);
@@ -135,7 +135,7 @@ void SetUp(genericShooter& w, Entity& weapon, const WeaponSpec& spec, const glm:
     weapon.GetTransform().SetLocalPosition(held);
     w.clipShell = FindDescendant(weapon, "Magazine");
     AddMuzzle(world, weapon, "", kMuzzleTip, w.muzzle, w.muzzlesmoke);
-    w.rayfirer = &AddRayFirer(world, weapon, spec)->GetEntity();
+    w.rayfirer = &AddRayFirer(world, weapon, def)->GetEntity();
     w.player = weapon.Root();
     for (Entity* e = weapon.ParentEntity(); e; e = e->ParentEntity())
         if (e->GetComponent<VEZID::camerarotate>()) {
@@ -154,27 +154,27 @@ uint32_t PlayerShotMask() {
 }
 
 void RegisterFirearmFactories(WeaponFactories& factories) {
-    factories.Register("genericShooter", [](Entity& e, const WeaponSpec& spec) -> VEZID::WeaponHandler* {
+    factories.Register("genericShooter", [](Entity& e, const WeaponDef& def) -> VEZID::WeaponHandler* {
         auto* w = e.AddComponent<genericShooter>();
-        SetUp(*w, e, spec);
+        SetUp(*w, e, def);
         return w;
     });
-    factories.Register("shotgun", [](Entity& e, const WeaponSpec& spec) -> VEZID::WeaponHandler* {
+    factories.Register("shotgun", [](Entity& e, const WeaponDef& def) -> VEZID::WeaponHandler* {
         auto* w = e.AddComponent<VEZID::shotgun>();
-        SetUp(*w, e, spec);
+        SetUp(*w, e, def);
         w->clipShell = {};
-        w->toreloadAnim = spec.Clip("toreload");
-        w->reloadonceAnim = spec.Clip("reloadonce");
-        w->reloadlastAnim = spec.Clip("reloadlast");
-        w->pumpAnim = spec.Clip("pump");
-        w->pumpSound = SoundOf(e, spec, "pump");
-        w->reloadonceSound = SoundOf(e, spec, "reloadonce");
-        w->reloadlastSound = SoundOf(e, spec, "reloadlast");
+        w->toreloadAnim = def.Clip("toreload");
+        w->reloadonceAnim = def.Clip("reloadonce");
+        w->reloadlastAnim = def.Clip("reloadlast");
+        w->pumpAnim = def.Clip("pump");
+        w->pumpSound = SoundOf(e, def, "pump");
+        w->reloadonceSound = SoundOf(e, def, "reloadonce");
+        w->reloadlastSound = SoundOf(e, def, "reloadlast");
         return w;
     });
-    factories.Register("minigun", [](Entity& e, const WeaponSpec& spec) -> VEZID::WeaponHandler* {
+    factories.Register("minigun", [](Entity& e, const WeaponDef& def) -> VEZID::WeaponHandler* {
         auto* w = e.AddComponent<VEZID::minigun>();
-        SetUp(*w, e, spec);
+        SetUp(*w, e, def);
         w->clipShell = {};
         Entity* barrels = FindDescendant(e, "Barrels");
         if (!barrels) barrels = e.GetWorld().CreateEntity("Barrels", &e);
@@ -182,15 +182,15 @@ void RegisterFirearmFactories(WeaponFactories& factories) {
         w->barrelrotatedirection = glm::vec3(0.0f, 0.0f, 1.0f);
         Entity* servo = e.GetWorld().CreateEntity("ServoAudio", &e);
         w->servoAudioSource = Source(*servo);
-        w->servosound = SoundOf(e, spec, "servo");
+        w->servosound = SoundOf(e, def, "servo");
         return w;
     });
-    factories.Register("akimboShooter", [](Entity& e, const WeaponSpec& spec) -> VEZID::WeaponHandler* {
+    factories.Register("akimboShooter", [](Entity& e, const WeaponDef& def) -> VEZID::WeaponHandler* {
         auto* w = e.AddComponent<VEZID::akimboShooter>();
-        SetUp(*w, e, spec, kHeldTwoGuns);
+        SetUp(*w, e, def, kHeldTwoGuns);
         w->clipShell = {};
-        w->fireAnim1 = spec.Clip("fire");
-        w->fireAnim2 = spec.Clip("fire");
+        w->fireAnim1 = def.Clip("fire");
+        w->fireAnim2 = def.Clip("fire");
         engine::World& world = e.GetWorld();
         w->fireAudioSource1 = w->fireAudioSource;
         Entity* second = world.CreateEntity("FireAudio2", &e);

@@ -50,7 +50,7 @@ PlayerWeapons AddPlayerWeapons(engine::World& world, engine::Entity& player, eng
     if (const engine::AudioSystem* audio = world.FindModule<engine::AudioSystem>(); audio && audio->Clips().Count() > 0)
         sounds = &audio->Clips();
 
-    const std::vector<WeaponSpec> specs = ResolveWeapons(*config, *table, clips, sounds, &result.problems);
+    const std::vector<WeaponDef> defs = ResolveWeapons(*config, *table, clips, sounds, &result.problems);
 
     result.inventory = player.AddComponent<VEZID::PlayerInventory>();
     result.inventory->config = config;
@@ -60,7 +60,7 @@ PlayerWeapons AddPlayerWeapons(engine::World& world, engine::Entity& player, eng
     result.inventory->_grenade.m_MaxValue = 1000.0f;
 
     result.manager = player.AddComponent<WeaponManager>();
-    result.manager->Weapons = BuildPlayerWeapons(world, rig, specs, factories);
+    result.manager->Weapons = BuildPlayerWeapons(world, rig, defs, factories);
     result.weaponCount = static_cast<int>(result.manager->Weapons.size());
     if (result.weaponCount == 0) engine::Log::Error("[Weapons] the player has no weapon objects");
     return result;

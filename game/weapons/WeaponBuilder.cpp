@@ -20,46 +20,46 @@ const WeaponFactory* WeaponFactories::Find(std::string_view className) const {
 }
 
 std::vector<engine::Ref<VEZID::WeaponHandler>> BuildPlayerWeapons(engine::World& world, engine::Entity& rig,
-                                                                   const std::vector<WeaponSpec>& specs,
+                                                                   const std::vector<WeaponDef>& defs,
                                                                    const WeaponFactories& factories) {
     std::vector<engine::Ref<VEZID::WeaponHandler>> out;
-    for (const WeaponSpec& spec : specs) {
-        if (!spec.item) {
-            engine::Log::Error("[Weapons] '{}' has no catalogue item: left out", spec.id);
+    for (const WeaponDef& def : defs) {
+        if (!def.item) {
+            engine::Log::Error("[Weapons] '{}' has no catalogue item: left out", def.id);
             continue;
         }
-        const WeaponFactory* factory = factories.Find(spec.className);
+        const WeaponFactory* factory = factories.Find(def.className);
         if (!factory) {
-            engine::Log::Error("[Weapons] '{}': no weapon class '{}': left out", spec.id, spec.className);
+            engine::Log::Error("[Weapons] '{}': no weapon class '{}': left out", def.id, def.className);
             continue;
         }
-        engine::Entity* weapon = world.CreateEntity("Weapon_" + spec.id, &rig);
+        engine::Entity* weapon = world.CreateEntity("Weapon_" + def.id, &rig);
         weapon->SetLayer(rig.Layer());
-        if (!BuildWeaponModel(world, weapon, spec.item->Model())) {
+        if (!BuildWeaponModel(world, weapon, def.item->Model())) {
             world.DestroyImmediate(weapon);
-            engine::Log::Error("[Weapons] '{}': its model '{}' cannot be built: left out", spec.id, spec.item->Model());
+            engine::Log::Error("[Weapons] '{}': its model '{}' cannot be built: left out", def.id, def.item->Model());
             continue;
         }
         engine::ClipPlayer* clips = weapon->AddComponent<engine::ClipPlayer>();
-        for (const auto& [role, name] : spec.clips)
+        for (const auto& [role, name] : def.clips)
             if (std::find(clips->clipNames.begin(), clips->clipNames.end(), name) == clips->clipNames.end())
                 clips->clipNames.push_back(name);
         // The default clip is the draw: what a put-away waits for when it cuts into a draw.
-        clips->clip = !spec.Clip("ready").empty() ? spec.Clip("ready") : spec.Clip("fire");
+        clips->clip = !def.Clip("ready").empty() ? def.Clip("ready") : def.Clip("fire");
         clips->playAutomatically = false;
 
-        VEZID::WeaponHandler* handler = (*factory)(*weapon, spec);
+        VEZID::WeaponHandler* handler = (*factory)(*weapon, def);
         if (!handler) {
             world.DestroyImmediate(weapon);
-            engine::Log::Error("[Weapons] '{}': the '{}' factory made nothing: left out", spec.id, spec.className);
+            engine::Log::Error("[Weapons] '{}': the '{}' factory made nothing: left out", def.id, def.className);
             continue;
         }
-        handler->m_WeaponID = spec.item;
-        handler->damage = spec.damage;
-        handler->force = spec.force;
-        handler->range = spec.range;
-        handler->soundRadius = spec.soundRadius;
-        handler->ClipSize = spec.clipSize;
+        handler->m_WeaponID = def.item;
+        handler->damage = def.damage;
+        handler->force = def.force;
+        handler->range = def.range;
+        handler->soundRadius = def.soundRadius;
+        handler->ClipSize = def.clipSize;
         // Both counts start empty: rounds come only from the inventory, so none appear from
         // the template.
         handler->m_Ammo.m_Value = 0.0f;
@@ -67,7 +67,7 @@ std::vector<engine::Ref<VEZID::WeaponHandler>> BuildPlayerWeapons(engine::World&
         handler->m_Ammo.m_MaxValue = 1.0e6f;
         handler->m_CurrentAmmo.m_Value = 0.0f;
         handler->m_CurrentAmmo.m_MinValue = 0.0f;
-        handler->m_CurrentAmmo.m_MaxValue = static_cast<float>(spec.clipSize);
+        handler->m_CurrentAmmo.m_MaxValue = static_cast<float>(def.clipSize);
         weapon->SetActive(false);
         out.push_back(engine::Ref<VEZID::WeaponHandler>(handler));
     }

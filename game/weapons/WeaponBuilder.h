@@ -4,7 +4,7 @@
 // given the table's values. The result is what WeaponManager::Weapons takes.
 //
 //     WeaponFactories factories;
-//     factories.Register("genericShooter", [](engine::Entity& e, const WeaponSpec& s) {
+//     factories.Register("genericShooter", [](engine::Entity& e, const WeaponDef& s) {
 //         auto* w = e.AddComponent<VEZID::genericShooter>();
 //         w->projectilecount = s.projectileCount;  // ... the class's own fields
 //         return w;
@@ -32,7 +32,7 @@ class WeaponHandler;
 
 // Adds the weapon component of one class to a weapon object (its model and clip player are
 // there already) and returns it; null when it cannot.
-using WeaponFactory = std::function<VEZID::WeaponHandler*(engine::Entity& weaponObject, const WeaponSpec& spec)>;
+using WeaponFactory = std::function<VEZID::WeaponHandler*(engine::Entity& weaponObject, const WeaponDef& def)>;
 
 class WeaponFactories {
 public:
@@ -44,10 +44,10 @@ private:
     std::map<std::string, WeaponFactory, std::less<>> m_factories;
 };
 
-// One weapon object per spec under `rig`, in the order given. A weapon whose model cannot be
+// One weapon object per table entry under `rig`, in the order given. A weapon whose model cannot be
 // built, whose class has no factory, or whose factory gives nothing is left out with a log
 // line. Handler values set here: m_WeaponID, damage, force, range, soundRadius, ClipSize, an
 // empty magazine and reserve (they are filled from the inventory when drawn).
 std::vector<engine::Ref<VEZID::WeaponHandler>> BuildPlayerWeapons(engine::World& world, engine::Entity& rig,
-                                                                   const std::vector<WeaponSpec>& specs,
+                                                                   const std::vector<WeaponDef>& defs,
                                                                    const WeaponFactories& factories);

@@ -66,18 +66,18 @@ bool KnownModel(const VEZID::ItemID& item) {
 
 }  // namespace
 
-const std::string& WeaponSpec::Clip(std::string_view role) const {
+const std::string& WeaponDef::Clip(std::string_view role) const {
     auto it = clips.find(std::string(role));
     return it == clips.end() ? kNone : it->second;
 }
 
-const std::string& WeaponSpec::Sound(std::string_view role) const {
+const std::string& WeaponDef::Sound(std::string_view role) const {
     auto it = sounds.find(std::string(role));
     return it == sounds.end() ? kNone : it->second;
 }
 
-const WeaponSpec* WeaponTable::Find(std::string_view id) const {
-    for (const WeaponSpec& w : weapons)
+const WeaponDef* WeaponTable::Find(std::string_view id) const {
+    for (const WeaponDef& w : weapons)
         if (w.id == id) return &w;
     return nullptr;
 }
@@ -100,7 +100,7 @@ LoadResult<WeaponTable> ParseWeaponTable(std::string_view text, const std::strin
         f.RejectUnknown(e, path,
                         {"id", "class", "damage", "force", "range", "soundRadius", "clipSize", "projectileCount",
                          "spreadNormal", "spreadAim", "fireAnimSpeed", "shellEjectDelay", "clips", "sounds"});
-        WeaponSpec w;
+        WeaponDef w;
         const bool named = f.String(e, "id", path, w.id, JsonFields::Need::Required, true);
         f.String(e, "class", path, w.className, JsonFields::Need::Required, true);
         Number(f, e, "damage", path, w.damage, 0.0f);
@@ -133,9 +133,9 @@ LoadResult<WeaponTable> LoadWeaponTable(const std::string& path) {
 
 LoadResult<WeaponTable> LoadWeaponTable() { return LoadWeaponTable(ContentDir() + "/weapons/Weapons.json"); }
 
-std::vector<WeaponSpec> ResolveWeapons(const GameConfig& config, const WeaponTable& table, const engine::ClipLibrary* clips,
+std::vector<WeaponDef> ResolveWeapons(const GameConfig& config, const WeaponTable& table, const engine::ClipLibrary* clips,
                                        const engine::AudioClips* sounds, std::vector<std::string>* problems) {
-    std::vector<WeaponSpec> out;
+    std::vector<WeaponDef> out;
     auto skip = [&](const std::string& id, const std::string& why) {
         const std::string line = "[Weapons] catalogue weapon '" + id + "' is left out: " + why;
         engine::Log::Error(line);
@@ -147,31 +147,31 @@ std::vector<WeaponSpec> ResolveWeapons(const GameConfig& config, const WeaponTab
             skip(item->Id(), item->Model().empty() ? "it has no model" : "no weapon model '" + item->Model() + "'");
             continue;
         }
-        const WeaponSpec* spec = table.Find(item->Id());
-        if (!spec) {
+        const WeaponDef* def = table.Find(item->Id());
+        if (!def) {
             skip(item->Id(), "it has no entry in the weapon tables");
             continue;
         }
-        if (spec->Clip("fire").empty()) {
+        if (def->Clip("fire").empty()) {
             skip(item->Id(), "it names no \"fire\" clip");
             continue;
         }
-        if (spec->Sound("fire").empty()) {
+        if (def->Sound("fire").empty()) {
             skip(item->Id(), "it names no \"fire\" sound");
             continue;
         }
         std::string missing;
         if (clips)
-            for (const auto& [role, name] : spec->clips)
+            for (const auto& [role, name] : def->clips)
                 if (!clips->Find(name) && missing.empty()) missing = "no clip '" + name + "' (" + role + ")";
         if (sounds && missing.empty())
-            for (const auto& [role, name] : spec->sounds)
+            for (const auto& [role, name] : def->sounds)
                 if (!sounds->Contains(name) && missing.empty()) missing = "no sound '" + name + "' (" + role + ")";
         if (!missing.empty()) {
             skip(item->Id(), missing);
             continue;
         }
-        WeaponSpec resolved = *spec;
+        WeaponDef resolved = *def;
         resolved.item = item;
         if (resolved.clipSize <= 0) resolved.clipSize = std::max(1, item->Usage());
         out.push_back(std::move(resolved));

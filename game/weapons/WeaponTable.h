@@ -23,7 +23,7 @@ namespace VEZID {
 class ItemID;
 }
 
-struct WeaponSpec {
+struct WeaponDef {
     std::string id;         // catalogue id
     std::string className;  // "genericShooter", "shotgun", "minigun", "akimboShooter"
     float damage = 50.0f;
@@ -46,8 +46,8 @@ struct WeaponSpec {
 };
 
 struct WeaponTable {
-    std::vector<WeaponSpec> weapons;
-    const WeaponSpec* Find(std::string_view id) const;
+    std::vector<WeaponDef> weapons;
+    const WeaponDef* Find(std::string_view id) const;
 };
 
 // The table in `text` (file name for the error lines). A bad entry is reported and left out.
@@ -60,5 +60,5 @@ LoadResult<WeaponTable> LoadWeaponTable();
 // models know, an entry in `table`, at least a "fire" clip and a "fire" sound, and every clip
 // and sound it names exists (a null library skips that check). Each weapon left out gets one
 // log line (and an entry in `problems` when given).
-std::vector<WeaponSpec> ResolveWeapons(const GameConfig& config, const WeaponTable& table, const engine::ClipLibrary* clips,
+std::vector<WeaponDef> ResolveWeapons(const GameConfig& config, const WeaponTable& table, const engine::ClipLibrary* clips,
                                        const engine::AudioClips* sounds, std::vector<std::string>* problems = nullptr);

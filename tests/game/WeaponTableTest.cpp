@@ -33,13 +33,13 @@ TEST(WeaponTableTest, ShippedTableCoversTheCatalogue) {
     ASSERT_TRUE(config.Ok());
     const engine::ClipLibrary clips = ContentClips();
     std::vector<std::string> problems;
-    const std::vector<WeaponSpec> weapons =
+    const std::vector<WeaponDef> weapons =
         ResolveWeapons(config.value, table.value, &clips, engine::SynthSounds::Shared().get(), &problems);
     EXPECT_TRUE(problems.empty()) << (problems.empty() ? "" : problems[0]);
     std::vector<std::string> ids;
-    for (const WeaponSpec& w : weapons) ids.push_back(w.id);
+    for (const WeaponDef& w : weapons) ids.push_back(w.id);
     EXPECT_EQ(ids, (std::vector<std::string>{"pistol", "assault_rifle", "shotgun", "akimbo", "minigun"}));
-    for (const WeaponSpec& w : weapons) {
+    for (const WeaponDef& w : weapons) {
         ASSERT_NE(w.item, nullptr);
         EXPECT_EQ(w.item->Id(), w.id);
         EXPECT_GT(w.clipSize, 0) << w.id;
@@ -91,8 +91,8 @@ TEST(WeaponTableTest, WeaponsThatCannotBeBuiltAreLeftOut) {
     const_cast<VEZID::ItemID*>(config.items.Find("pistol"))->SetModel("");
     const_cast<VEZID::ItemID*>(config.items.Find("akimbo"))->SetModel("Model_Crossbow");
     t.weapons.erase(t.weapons.begin() + (t.Find("minigun") - t.weapons.data()));
-    const_cast<WeaponSpec*>(t.Find("shotgun"))->clips["pump"] = "weapon_pump_missing";
-    const_cast<WeaponSpec*>(t.Find("assault_rifle"))->sounds["fire"] = "NoSuchShot";
+    const_cast<WeaponDef*>(t.Find("shotgun"))->clips["pump"] = "weapon_pump_missing";
+    const_cast<WeaponDef*>(t.Find("assault_rifle"))->sounds["fire"] = "NoSuchShot";
 
     const engine::ClipLibrary clips = ContentClips();
     std::vector<std::string> problems;
@@ -118,39 +118,39 @@ TEST(WeaponTableTest, WeaponsThatCannotBeBuiltAreLeftOut) {
 TEST(WeaponTableTest, BuildsWeaponObjectsWithModelClipsAndValues) {
     LoadResult<GameConfig> config = LoadGameConfig();
     LoadResult<WeaponTable> table = LoadWeaponTable();
-    std::vector<WeaponSpec> specs = ResolveWeapons(config.value, table.value, nullptr, nullptr);
-    ASSERT_EQ(specs.size(), 5u);
-    specs[1].className = "railgun";  // no factory: left out
+    std::vector<WeaponDef> defs = ResolveWeapons(config.value, table.value, nullptr, nullptr);
+    ASSERT_EQ(defs.size(), 5u);
+    defs[1].className = "railgun";  // no factory: left out
 
     engine::TestWorld world;
     WeaponFactories factories;
     int made = 0;
     for (const char* cls : {"genericShooter", "shotgun", "minigun", "akimboShooter"})
-        factories.Register(cls, [&made](engine::Entity& e, const WeaponSpec&) -> VEZID::WeaponHandler* {
+        factories.Register(cls, [&made](engine::Entity& e, const WeaponDef&) -> VEZID::WeaponHandler* {
             ++made;
             return e.AddComponent<TestWeapon>();
         });
     engine::Entity* rig = world.CreateEntity("Camera");
     engine::LogCapture log;
-    std::vector<engine::Ref<VEZID::WeaponHandler>> weapons = BuildPlayerWeapons(world, *rig, specs, factories);
+    std::vector<engine::Ref<VEZID::WeaponHandler>> weapons = BuildPlayerWeapons(world, *rig, defs, factories);
     EXPECT_EQ(log.Count(engine::LogLevel::Error, "no weapon class 'railgun'"), 1);
     ASSERT_EQ(weapons.size(), 4u);
     EXPECT_EQ(made, 4);
     for (const engine::Ref<VEZID::WeaponHandler>& ref : weapons) {
         VEZID::WeaponHandler* w = ref.Get();
         ASSERT_NE(w, nullptr);
-        const WeaponSpec* spec = table.value.Find(w->WeaponId());
-        ASSERT_NE(spec, nullptr);
-        EXPECT_EQ(w->GetEntity().Name(), "Weapon_" + spec->id);
+        const WeaponDef* def = table.value.Find(w->WeaponId());
+        ASSERT_NE(def, nullptr);
+        EXPECT_EQ(w->GetEntity().Name(), "Weapon_" + def->id);
         EXPECT_EQ(w->GetEntity().ParentEntity(), rig);
         EXPECT_FALSE(w->GetEntity().ActiveSelf());
-        EXPECT_EQ(w->damage, spec->damage);
-        EXPECT_EQ(w->range, spec->range);
-        EXPECT_EQ(w->soundRadius, spec->soundRadius);
-        EXPECT_EQ(w->ClipSize, spec->clipSize);
+        EXPECT_EQ(w->damage, def->damage);
+        EXPECT_EQ(w->range, def->range);
+        EXPECT_EQ(w->soundRadius, def->soundRadius);
+        EXPECT_EQ(w->ClipSize, def->clipSize);
         EXPECT_EQ(w->m_CurrentAmmo.Value(), 0.0f);
         EXPECT_EQ(w->m_Ammo.Value(), 0.0f);
-        EXPECT_NE(w->GetEntity().FindChild("Body") != nullptr || w->GetEntity().FindChild("Akimbo") != nullptr, false) << spec->id;
+        EXPECT_NE(w->GetEntity().FindChild("Body") != nullptr || w->GetEntity().FindChild("Akimbo") != nullptr, false) << def->id;
         engine::ClipPlayer* clips = w->GetComponent<engine::ClipPlayer>();
         ASSERT_NE(clips, nullptr);
         EXPECT_EQ(clips->clip, "weapon_draw");
@@ -175,7 +175,7 @@ TEST(WeaponTableTest, PlayerWeaponsFromTheShippedContent) {
 
     WeaponFactories factories;
     for (const char* cls : {"genericShooter", "shotgun", "minigun", "akimboShooter"})
-        factories.Register(cls, [](engine::Entity& e, const WeaponSpec&) -> VEZID::WeaponHandler* { return e.AddComponent<TestWeapon>(); });
+        factories.Register(cls, [](engine::Entity& e, const WeaponDef&) -> VEZID::WeaponHandler* { return e.AddComponent<TestWeapon>(); });
     engine::Entity* player = world.CreateEntity("Player");
     engine::Entity* rig = world.CreateEntity("Camera", player);
     PlayerWeapons set = AddPlayerWeapons(world, *player, *rig, factories);
