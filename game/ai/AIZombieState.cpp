@@ -181,6 +181,27 @@ void AIZombieState::OnAnimatorIKUpdated() {
     animator->SetLookAtWeight(weight);
 }
 
+bool AIZombieState::AnswerCalmThreat(AIStateType& next) {
+    AIZombieStateMachine* zsm = _zombieStateMachine;
+    if (!zsm) return false;
+    if (zsm->VisualThreat.type() == AITargetType::Visual_Light) {
+        zsm->SetTarget(zsm->VisualThreat);
+        next = Next(AIStateType::Alerted);
+        return true;
+    }
+    if (zsm->VisualThreat.type() == AITargetType::Visual_Player) {
+        zsm->SetTarget(zsm->VisualThreat);
+        next = Next(AIStateType::Pursuit);
+        return true;
+    }
+    if (zsm->AudioThreat.type() == AITargetType::Audio) {
+        zsm->SetTarget(zsm->AudioThreat);
+        next = Next(AIStateType::Alerted);
+        return true;
+    }
+    return false;
+}
+
 AIStateType AIZombieState::Next(AIStateType next) {
     if (!_stateMachine || next == _stateMachine->currentStateType()) return next;
     if (_stateMachine->FindState(next)) return next;

@@ -55,6 +55,10 @@ protected:
     // `next`, after a once-per-zombie log line when the zombie has no state of that type (the
     // machine then falls back to Idle, or stays where it is without one).
     AIStateType Next(AIStateType next);
+    // What Idle and Patrol do first, highest threat first: a light seen alerts, the player seen is
+    // pursued, a noise heard alerts. Takes that threat as the target and writes the next state
+    // to `next`; false when none of the three is there.
+    bool AnswerCalmThreat(AIStateType& next);
     // Once per zombie and `what`: a warning naming the zombie. Returns whether it was written.
     bool WarnOnce(uint32_t what, std::string_view text);
     // The zombie's forward direction, flattened onto the ground plane (zero when it looks

@@ -26,18 +26,7 @@ AIStateType AIZombieState_Idle::OnUpdate() {
     AIZombieStateMachine* zsm = _zombieStateMachine;
     if (!zsm) return AIStateType::Idle;
 
-    if (zsm->VisualThreat.type() == AITargetType::Visual_Light) {
-        zsm->SetTarget(zsm->VisualThreat);
-        return Next(AIStateType::Alerted);
-    }
-    if (zsm->VisualThreat.type() == AITargetType::Visual_Player) {
-        zsm->SetTarget(zsm->VisualThreat);
-        return Next(AIStateType::Pursuit);
-    }
-    if (zsm->AudioThreat.type() == AITargetType::Audio) {
-        zsm->SetTarget(zsm->AudioThreat);
-        return Next(AIStateType::Alerted);
-    }
+    if (AIStateType next; AnswerCalmThreat(next)) return next;
     if (zsm->VisualThreat.type() == AITargetType::Visual_Food) {
         zsm->SetTarget(zsm->VisualThreat);
         return Next(AIStateType::Pursuit);

@@ -82,18 +82,7 @@ AIStateType AIZombieState_Patrol::OnUpdate() {
         }
     }
 
-    if (zsm->VisualThreat.type() == AITargetType::Visual_Light) {
-        zsm->SetTarget(zsm->VisualThreat);
-        return Next(AIStateType::Alerted);
-    }
-    if (zsm->VisualThreat.type() == AITargetType::Visual_Player) {
-        zsm->SetTarget(zsm->VisualThreat);
-        return Next(AIStateType::Pursuit);
-    }
-    if (zsm->AudioThreat.type() == AITargetType::Audio) {
-        zsm->SetTarget(zsm->AudioThreat);
-        return Next(AIStateType::Alerted);
-    }
+    if (AIStateType next; AnswerCalmThreat(next)) return next;
     // A full zombie ignores food; a starving one goes for any inside its sensor.
     if (zsm->VisualThreat.type() == AITargetType::Visual_Food) {
         const float radius = zsm->sensorRadius();
