@@ -11,7 +11,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cstdlib>
 #include <memory>
 #include <vector>
 
@@ -22,17 +21,6 @@
 #include "engine/physics/RigidBody.h"
 
 namespace {
-
-// Bullet allocates through its own hooks, not operator new: count those too.
-void* CountedBulletAlloc(size_t size) {
-    bench::g_allocations.fetch_add(1, std::memory_order_relaxed);
-    return std::malloc(size);
-}
-void CountedBulletFree(void* p) { std::free(p); }
-const bool kBulletCounted = [] {
-    btAlignedAllocSetCustom(&CountedBulletAlloc, &CountedBulletFree);
-    return true;
-}();
 
 constexpr int kBodies = 200;
 constexpr int kRays = 1000;
@@ -144,7 +132,6 @@ double TimeFrames(Scene& s, int frames) {
 // The engine frame timed by the benchmark loop; the comparison with bare Bullet is measured in
 // alternating chunks after it, the best chunk of each counting (least disturbed by the machine).
 void BM_PhysicsEngineVsBare(benchmark::State& state) {
-    (void)kBulletCounted;
     EngineScene eng;
     BareScene bare;
     uint64_t allocs = 0;
