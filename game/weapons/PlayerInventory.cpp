@@ -152,7 +152,7 @@ void PlayerInventory::Load() {
         engine::SaveStore::LoadResult loaded = store->Load(kSaveKey);
         std::string damage;
         if (loaded.status == engine::SaveStore::LoadStatus::Missing) {
-            engine::Log::Error("[PlayerInventory] no saved inventory yet: starting empty");
+            engine::Log::Info("[PlayerInventory] no saved inventory yet: starting empty");
         } else if (loaded.status == engine::SaveStore::LoadStatus::Unavailable) {
             engine::Log::Error("[PlayerInventory] the save store is unavailable: starting empty ({})", loaded.error);
         } else if (!loaded.Ok()) {

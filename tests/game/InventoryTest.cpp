@@ -45,7 +45,8 @@ TEST_F(InventoryTest, FirstRunHoldsTheDefaultWeaponAndGrenadesOnDayOneOnly) {
         EXPECT_EQ(rig.inventory->FindEntry("ammo_grenade")->Usage(), expected);
         EXPECT_EQ(SavedUsage(rig.services.SaveStore(), "ammo_grenade"), expected);
         EXPECT_EQ(SavedUsage(rig.services.SaveStore(), "pistol"), 12);  // a weapon keeps its catalogue value
-        EXPECT_GE(log.Count(engine::LogLevel::Error, "no saved inventory yet"), 1);
+        EXPECT_GE(log.Count(engine::LogLevel::Info, "no saved inventory yet"), 1);
+        EXPECT_EQ(log.Count(engine::LogLevel::Error, "no saved inventory yet"), 0) << "a first run is not an error";
     }
 }
 
