@@ -5,6 +5,7 @@
 #include <glm/vec4.hpp>
 
 #include <functional>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -295,10 +296,21 @@ Entity* MakeCompleteTree(World& w, Entity* parent, const LevelScreensOptions& op
     const glm::vec2 top(0.5f, 1.0f);
     const glm::vec2 row(700.0f, 60.0f);
     MakeLabel(w, view, "Title", "", top, glm::vec2(1200.0f, 140.0f), glm::vec2(0.0f, -120.0f), 96);
-    MakeLabel(w, view, "Score", "0", top, row, glm::vec2(0.0f, -260.0f));
-    MakeLabel(w, view, "Time", "", top, row, glm::vec2(0.0f, -330.0f));
-    MakeLabel(w, view, "Killed", "0", top, row, glm::vec2(0.0f, -400.0f));
-    MakeLabel(w, view, "Coins", "0", top, row, glm::vec2(0.0f, -470.0f));
+    // Each figure sits right of a caption naming it: the view models fill the figures only.
+    const struct {
+        const char* name;
+        const char* caption;
+        const char* initial;
+    } rows[] = {{"Score", "Score", "0"}, {"Time", "Time", ""}, {"Killed", "Kills", "0"}, {"Coins", "Coins", "0"}};
+    const glm::vec2 half(row.x * 0.5f, row.y);
+    for (int i = 0; i < 4; ++i) {
+        const float y = -260.0f - 70.0f * static_cast<float>(i);
+        Entity* caption = MakeLabel(w, view, (std::string(rows[i].name) + "Caption").c_str(), rows[i].caption, top, half,
+                                    glm::vec2(-half.x * 0.5f - 20.0f, y));
+        caption->GetComponent<engine::Text>()->alignment = engine::Text::Alignment::MiddleRight;
+        Entity* figure = MakeLabel(w, view, rows[i].name, rows[i].initial, top, half, glm::vec2(half.x * 0.5f + 20.0f, y));
+        figure->GetComponent<engine::Text>()->alignment = engine::Text::Alignment::MiddleLeft;
+    }
     MakeLabel(w, view, "Funds", "0", glm::vec2(1.0f, 1.0f), glm::vec2(240.0f, 60.0f), glm::vec2(-300.0f, -90.0f));
     const glm::vec2 bottom(0.5f, 0.0f);
     const glm::vec2 button(380.0f, 110.0f);
