@@ -4,12 +4,14 @@
 #include <glm/geometric.hpp>
 #include <glm/gtc/quaternion.hpp>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
 #include "engine/core/World.h"
 #include "engine/navigation/NavAgent.h"
 #include "game/ai/AIZombieStateMachine.h"
+#include "game/ai/AIZombieState_Patrol.h"
 
 namespace Morvane {
 namespace {
@@ -56,6 +58,17 @@ bool AIZombieState_Alerted::RequestWaypoint(bool increment) {
     }
     if (engine::NavAgent* agent = zsm->navAgent()) agent->SetDestination(waypoint);
     return true;
+}
+
+// Patrol hands a corner sharper than its own turn threshold back here, so patrolling resumes
+// only inside both angles: between the two the zombie would swap states every frame, never
+// turning and never walking.
+float AIZombieState_Alerted::ResumePatrolAngle() const {
+    float angle = _waypointAngleThreshold;
+    if (_stateMachine)
+        if (const auto* patrol = dynamic_cast<const AIZombieState_Patrol*>(_stateMachine->FindState(AIStateType::Patrol)))
+            angle = std::min(angle, patrol->_turnOnSpotThreshold);
+    return angle;
 }
 
 AIStateType AIZombieState_Alerted::OnUpdate() {
@@ -120,7 +133,7 @@ AIStateType AIZombieState_Alerted::OnUpdate() {
         }
     } else if (type == AITargetType::Waypoint && agent && !agent->PathPending() && agent->HasPath()) {
         const float a = FindSignedAngle(forward, Flat(agent->SteeringTarget() - here));
-        if (std::abs(a) < _waypointAngleThreshold) return Next(AIStateType::Patrol);
+        if (std::abs(a) < ResumePatrolAngle()) return Next(AIStateType::Patrol);
         if (turnDue) {
             zsm->setSeeking(SignOf(a));
             _directionChangeTimer = 0.0f;

@@ -33,6 +33,8 @@ private:
     // The next waypoint made the target and the agent's destination; false (with a log line
     // once) when there is none to have.
     bool RequestWaypoint(bool increment);
+    // Degrees off the nose under which a waypoint sends the zombie back to Patrol.
+    float ResumePatrolAngle() const;
 
     float _timer = 0.0f;
     float _directionChangeTimer = 0.0f;

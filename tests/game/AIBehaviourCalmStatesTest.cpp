@@ -129,6 +129,29 @@ TEST(AIBehaviourAlerted, TurnsTowardsASoundAndChasesItOnceFacingIt) {
     EXPECT_GT(alerted->timer(), 0.0f);
 }
 
+// A waypoint 80 to 90 degrees off the nose lies between the two hand-over angles (Patrol gives
+// up on a corner past 80, Alerted resumes patrolling under 90): the zombie that meets one, as
+// one standing up from a fall may, turns on the spot first and then walks there, instead of
+// swapping states every frame and standing still.
+TEST(AIBehaviourAlerted, AWaypointBetweenTheHandOverAnglesIsTurnedToAndWalked) {
+    for (const float off : {82.0f, 85.0f, 89.0f, -86.0f}) {
+        YardWorld y(4);
+        Zombie z = y.MakeZombie({0, 0, 0}, ZombieOptions().Initial(AIStateType::Alerted));
+        const glm::vec3 waypoint(10.0f * std::sin(glm::radians(off)), 0.0f, 10.0f * std::cos(glm::radians(off)));
+        y.GiveWaypoints(z, {waypoint});
+        int swaps = 0;
+        AIStateType last = z.State();
+        for (int i = 0; i < 5 * 50; ++i) {
+            y.world.Step(kDt);
+            if (z.State() != last) ++swaps;
+            last = z.State();
+        }
+        EXPECT_LE(swaps, 4) << off << " degrees: it settles in one state";
+        EXPECT_EQ(z.State(), AIStateType::Patrol) << off << " degrees";
+        EXPECT_LT(glm::distance(z.root->GetTransform().Position(), waypoint), 8.0f) << off << " degrees: it walks";
+    }
+}
+
 TEST(AIBehaviourAlerted, ADullZombieSearchesInRandomDirections) {
     YardWorld y(9);
     Zombie z = y.MakeZombie({0, 0, 0}, ZombieOptions().Initial(AIStateType::Alerted));
