@@ -12,7 +12,9 @@
 // the others' sensors), the size a headless bot run plays at.
 //
 // BM_ZombiePoolCycle takes one zombie out of the pool, starts it, steps a frame, returns it
-// and steps again, counting heap allocations per cycle after a warm-up.
+// and steps again, counting heap allocations per cycle after a warm-up (every malloc in the
+// process, Bullet's included) and the Bullet shapes built per cycle (none: a pooled zombie's
+// shapes and compounds wait for it while it is inactive).
 #include <benchmark/benchmark.h>
 
 #include <btBulletDynamicsCommon.h>
@@ -34,6 +36,7 @@
 #include "engine/navigation/NavMesh.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Joint.h"
+#include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/RigidBody.h"
 #include "engine/scene/ObjectPool.h"
 #include "engine/scene/Templates.h"
@@ -275,6 +278,7 @@ void BM_ZombiePoolCycle(benchmark::State& state) {
     };
     for (int i = 0; i < 200; ++i) cycle(i);
     uint64_t allocations = 0, cycles = 0;
+    const uint64_t shapesBefore = world.Module<engine::PhysicsWorld>().ShapeBuilds();
     int i = 0;
     for (auto _ : state) {
         const uint64_t before = bench::Allocations();
@@ -283,6 +287,8 @@ void BM_ZombiePoolCycle(benchmark::State& state) {
         ++cycles;
     }
     state.counters["allocs_per_cycle"] = static_cast<double>(allocations) / static_cast<double>(cycles);
+    state.counters["shapes_built_per_cycle"] =
+        static_cast<double>(world.Module<engine::PhysicsWorld>().ShapeBuilds() - shapesBefore) / static_cast<double>(cycles);
     state.counters["created"] = world.GetPool().CreatedCount(kName);
 }
 BENCHMARK(BM_ZombiePoolCycle)->Unit(benchmark::kMicrosecond);

@@ -135,10 +135,13 @@ void Collider::OnDisabled() {
 }
 
 void Collider::OnDestroying() {
-    // Its ignored pairs go with it.
-    if (!m_state || m_state->ignoreCount == 0) return;
+    if (!m_state) return;
     PhysicsWorld* pw = GetWorld().FindModule<PhysicsWorld>();
     if (!pw) return;
+    // A shape kept from an earlier deactivation goes once no compound can hold it.
+    if (m_state->keptShape) pw->m_impl->DropKeptShape(*m_state);
+    // Its ignored pairs go with it.
+    if (m_state->ignoreCount == 0) return;
     auto& set = pw->m_impl->ignores;
     const ObjectId me = Id();
     for (auto it = set.begin(); it != set.end();) {
@@ -165,6 +168,11 @@ void Collider::SetCenter(const glm::vec3& c) {
 }
 
 void Collider::ShapeChanged() {
+    // Out of the simulation: a shape kept for the return no longer fits.
+    if (m_state && !m_state->registered && m_state->keptShape && m_state->impl) {
+        m_state->impl->DropKeptShape(*m_state);
+        return;
+    }
     if (!m_state || !m_state->registered || !m_state->impl || m_state->shapeDirty) return;
     m_state->shapeDirty = true;
     m_state->impl->dirtyColliders.push_back(this);

@@ -70,13 +70,21 @@ struct ColliderState {
     ColliderState() = default;
     ColliderState(const ColliderState&) = delete;
     ColliderState& operator=(const ColliderState&) = delete;
-    ~ColliderState() { btAlignedFree(spareCo); }
+    ~ColliderState();
 
     PhysicsImpl* impl = nullptr;  // while registered
     PhysObject own;               // used by static colliders and triggers
     void* spareCo = nullptr;      // the last own object's storage, kept for the next one
     btCollisionShape* shape = nullptr;
     btTriangleIndexVertexArray* meshArray = nullptr;
+    uint32_t shapeStamp = 0;  // which build `shape` is (unique in the module); 0: none
+    // The shape of the last registration, kept while out of the simulation (a pooled object
+    // deactivated) so coming back builds nothing; dropped when a shape setting changes, and
+    // only taken again at the scale it was built for.
+    btCollisionShape* keptShape = nullptr;
+    btTriangleIndexVertexArray* keptMesh = nullptr;
+    uint32_t keptStamp = 0;
+    glm::vec3 keptScale{1.0f};
     std::vector<glm::vec3> meshVertices;  // Bullet's copy, so SetMesh cannot pull it away
     std::vector<int> meshIndices;
     PhysObject* object = nullptr;  // &own, or the body's object
@@ -87,6 +95,7 @@ struct ColliderState {
     bool registered = false;
     bool shapeDirty = false;
     bool builtAsHull = false;  // a concave mesh built as its hull (under a dynamic body)
+    bool discardOnLeave = false;  // leaving to be built again: do not keep the shape
     int layer = 0;
     glm::mat4 lastMatrix{0.0f};
     glm::vec3 builtScale{1.0f};
@@ -99,7 +108,7 @@ struct BodyState {
     BodyState() = default;
     BodyState(const BodyState&) = delete;
     BodyState& operator=(const BodyState&) = delete;
-    ~BodyState() { btAlignedFree(spareRb); }
+    ~BodyState();
 
     PhysicsImpl* impl = nullptr;
     PhysObject object;
@@ -107,6 +116,11 @@ struct BodyState {
     // The storage of the last btRigidBody, destroyed but kept, so a body taken out and put back
     // (a pooled zombie) builds a fresh one in place instead of going to the heap.
     void* spareRb = nullptr;
+    // The compound of the last life, kept while out of the simulation, and the builds of the
+    // child shapes the current (or kept) compound holds, in its order: a compound is used
+    // again only for the same shapes.
+    btCompoundShape* keptCompound = nullptr;
+    std::vector<uint32_t> compoundStamps;
     bool registered = false;
     bool shapeDirty = false;
     bool awake = true;  // was active at the last write-back
@@ -237,6 +251,8 @@ struct PhysicsImpl {
     bool syncing = false;  // hooks raised while syncing must not sync again
     uint64_t syncedChanges = ~uint64_t(0);
     uint32_t nextSerial = 1;
+    uint32_t nextShapeStamp = 1;
+    uint64_t shapeBuilds = 0;  // shapes and compounds built (diagnostics)
     uint32_t queryStamp = 0;
     int formedJoints = 0;
 
@@ -267,6 +283,11 @@ struct PhysicsImpl {
     void SyncIfNeeded();
     void Sync(bool full);
     void RebuildColliderShape(Collider& c);
+    // A new shape for the collider from its settings, or its kept one when still good.
+    btCollisionShape* ShapeFor(Collider& c, bool hullOnly);
+    void KeepShape(Collider& c);
+    void DropKeptShape(ColliderState& st);
+    btCompoundShape* CompoundFor(RigidBody& b, btCompoundShape* previous);
     void PlaceOwnObject(Collider& c);
     void RebuildBody(RigidBody& b);
     void ApplyBodySettings(RigidBody& b);

@@ -14,6 +14,7 @@
 #include "engine/core/Entity.h"
 #include "engine/core/Log.h"
 #include "engine/core/Transform.h"
+#include "engine/physics/BulletAllocator.h"
 #include "engine/physics/PhysicsInternal.h"
 
 namespace engine {
@@ -50,6 +51,17 @@ void EraseValue(std::vector<T>& v, const T& x) {
 }
 
 }  // namespace
+
+ColliderState::~ColliderState() {
+    delete keptShape;
+    delete keptMesh;
+    btAlignedFree(spareCo);
+}
+
+BodyState::~BodyState() {
+    delete keptCompound;
+    btAlignedFree(spareRb);
+}
 
 // Child shapes of compounds carry their collider, so layers and ignored pairs hold per
 // collider inside a compound too. The hook is global in Bullet; it only reads the shapes.
@@ -107,6 +119,8 @@ PhysicsImpl::PhysicsImpl(PhysicsWorld& o)
       world(o.GetWorld()),
       dispatcher(&config, this),
       dynamics(&dispatcher, &broadphase, &solver, &config) {
+    // Links the recycling allocator in (it installs itself before main).
+    (void)BulletAllocatorInstalled();
     filter.impl = this;
     broadphase.getOverlappingPairCache()->setOverlapFilterCallback(&filter);
     dynamics.setGravity(ToBt(gravity));
@@ -290,7 +304,7 @@ void PhysicsImpl::RegisterCollider(Collider& c) {
     st.lastMatrix = t.LocalToWorld();
     st.builtScale = t.LossyScale();
     const bool hullOnly = body && !c.m_isTrigger && !body->m_kinematic;
-    st.shape = BuildColliderShape(c, st, st.builtScale, hullOnly);
+    st.shape = ShapeFor(c, hullOnly);
     dirty = true;
     if (!st.shape) {
         st.object = nullptr;  // nothing to collide with (an empty mesh); stays registered
@@ -378,10 +392,19 @@ void PhysicsImpl::UnregisterCollider(Collider& c) {
         if (st.childIndex >= 0 && st.childIndex < static_cast<int>(o.children.size())) o.children[static_cast<size_t>(st.childIndex)] = nullptr;
         MarkBodyDirty(*st.body);
     }
-    if (st.shape) deadShapes.push_back(st.shape);
-    if (st.meshArray) deadMeshes.push_back(st.meshArray);
+    // Leaving for a while (deactivated, disabled): the shape waits for its return. A shape
+    // whose settings changed, or a collider whose entity is being destroyed, lets it go (a
+    // collider destroyed on its own drops it in OnDestroying).
+    if (st.shape && !c.GetEntity().IsDying() && !st.shapeDirty && !st.discardOnLeave) {
+        KeepShape(c);
+    } else {
+        if (st.shape) deadShapes.push_back(st.shape);
+        if (st.meshArray) deadMeshes.push_back(st.meshArray);
+    }
+    st.discardOnLeave = false;
     st.shape = nullptr;
     st.meshArray = nullptr;
+    st.shapeStamp = 0;
     if (st.shapeDirty) {
         EraseValue(dirtyColliders, &c);
         st.shapeDirty = false;
@@ -442,6 +465,7 @@ void PhysicsImpl::RebuildColliderShape(Collider& c) {
     const bool wasInert = st.object == nullptr;
     const bool hullOnly = st.body && !c.m_isTrigger && !st.body->m_kinematic;
     if (wasInert || (st.object == &st.own) != (!st.body || c.m_isTrigger)) {
+        st.discardOnLeave = true;
         ReregisterCollider(c);
         return;
     }
@@ -450,6 +474,7 @@ void PhysicsImpl::RebuildColliderShape(Collider& c) {
     if (c.m_shape == ColliderShape::Sphere && st.shape && st.shape->getShapeType() == SPHERE_SHAPE_PROXYTYPE) {
         const SphereCollider& s = static_cast<const SphereCollider&>(c);
         static_cast<btSphereShape*>(st.shape)->setUnscaledRadius(std::max(1e-4f, s.WorldRadius()));
+        st.shapeStamp = nextShapeStamp++;  // a compound holding it is built again
         if (st.object == &st.own) {
             PlaceOwnObject(c);
         } else if (st.body) {
@@ -465,9 +490,12 @@ void PhysicsImpl::RebuildColliderShape(Collider& c) {
         // Now empty: drop out of Bullet but stay registered.
         st.shape = old;
         st.meshArray = oldMesh;
+        st.discardOnLeave = true;
         ReregisterCollider(c);
         return;
     }
+    ++shapeBuilds;
+    st.shapeStamp = nextShapeStamp++;
     st.shape = shape;
     if (old) deadShapes.push_back(old);
     if (oldMesh) deadMeshes.push_back(oldMesh);
@@ -479,6 +507,52 @@ void PhysicsImpl::RebuildColliderShape(Collider& c) {
     } else if (st.body) {
         MarkBodyDirty(*st.body);
     }
+}
+
+btCollisionShape* PhysicsImpl::ShapeFor(Collider& c, bool hullOnly) {
+    ColliderState& st = *c.m_state;
+    if (st.keptShape) {
+        // A concave mesh is built as a hull under a dynamic body only.
+        const bool sameKind = c.m_shape != ColliderShape::Mesh || static_cast<const MeshCollider&>(c).Convex() ||
+                              st.builtAsHull == hullOnly;
+        if (sameKind && st.keptScale == st.builtScale) {
+            btCollisionShape* shape = st.keptShape;
+            st.meshArray = st.keptMesh;
+            st.shapeStamp = st.keptStamp;
+            st.keptShape = nullptr;
+            st.keptMesh = nullptr;
+            st.keptStamp = 0;
+            return shape;
+        }
+        DropKeptShape(st);
+    }
+    btCollisionShape* shape = BuildColliderShape(c, st, st.builtScale, hullOnly);
+    if (shape) {
+        ++shapeBuilds;
+        st.shapeStamp = nextShapeStamp++;
+    } else {
+        st.shapeStamp = 0;
+    }
+    return shape;
+}
+
+void PhysicsImpl::KeepShape(Collider& c) {
+    ColliderState& st = *c.m_state;
+    DropKeptShape(st);
+    st.keptShape = st.shape;
+    st.keptMesh = st.meshArray;
+    st.keptStamp = st.shapeStamp;
+    st.keptScale = st.builtScale;
+}
+
+// Until the next sync is over: a body's compound may still hold it.
+void PhysicsImpl::DropKeptShape(ColliderState& st) {
+    if (st.keptShape) deadShapes.push_back(st.keptShape);
+    if (st.keptMesh) deadMeshes.push_back(st.keptMesh);
+    st.keptShape = nullptr;
+    st.keptMesh = nullptr;
+    st.keptStamp = 0;
+    dirty = true;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -576,7 +650,16 @@ void PhysicsImpl::UnregisterBody(RigidBody& b) {
 
     RemoveObject(bs.object);
     EraseValue(repairs, &bs.object);
-    if (bs.object.compound) deadShapes.push_back(bs.object.compound);
+    if (bs.object.compound) {
+        // Kept for the body's return, like its colliders' shapes (used again only for the
+        // same shapes); a body going for good lets it go.
+        if (!b.GetEntity().IsDying()) {
+            if (bs.keptCompound) deadShapes.push_back(bs.keptCompound);
+            bs.keptCompound = bs.object.compound;
+        } else {
+            deadShapes.push_back(bs.object.compound);
+        }
+    }
     bs.object.compound = nullptr;
     bs.object.children.clear();
     bs.object.co = nullptr;
@@ -671,6 +754,8 @@ void PhysicsImpl::RebuildBody(RigidBody& b) {
                 deadShapes.push_back(st.shape);
                 if (oldMesh) deadMeshes.push_back(oldMesh);
                 st.shape = shape;
+                st.shapeStamp = nextShapeStamp++;
+                ++shapeBuilds;
             } else {
                 st.meshArray = oldMesh;
             }
@@ -685,20 +770,21 @@ void PhysicsImpl::RebuildBody(RigidBody& b) {
     o.children.resize(w);
 
     RemoveObject(o);
-    if (o.compound) deadShapes.push_back(o.compound);
+    btCompoundShape* previous = o.compound ? o.compound : bs.keptCompound;
+    if (o.compound && bs.keptCompound) deadShapes.push_back(bs.keptCompound);
     o.compound = nullptr;
+    bs.keptCompound = nullptr;
     btCollisionShape* shape = &emptyShape;
     if (o.children.size() == 1 && &o.children[0]->GetEntity() == &b.GetEntity() &&
         o.children[0]->Center() == glm::vec3(0.0f)) {
         shape = o.children[0]->m_state->shape;
         o.children[0]->m_state->childLocal.setIdentity();
+        if (previous) deadShapes.push_back(previous);
     } else if (!o.children.empty()) {
-        o.compound = new btCompoundShape(o.children.size() > 4, static_cast<int>(o.children.size()));
-        for (Collider* c : o.children) {
-            c->m_state->childLocal = ChildLocal(*c, b);
-            o.compound->addChildShape(c->m_state->childLocal, c->m_state->shape);
-        }
+        o.compound = CompoundFor(b, previous);
         shape = o.compound;
+    } else if (previous) {
+        deadShapes.push_back(previous);
     }
     o.noContacts = o.children.empty() || !b.m_detectCollisions;
     for (Collider* t : bs.triggers) {
@@ -721,6 +807,46 @@ void PhysicsImpl::RebuildBody(RigidBody& b) {
         bs.rb->setCcdSweptSphereRadius(smallest * 0.8f);
     }
     AddObject(o);
+}
+
+// The body's compound for its present colliders: `previous` (its last one) when it holds the
+// same shapes in the same order, with the children re-placed where they moved; else a new one.
+// A compound re-placed that way is the one a fresh build gives, except for the child tree of a
+// big compound (more than four children), which would not be built the same: that one is used
+// again only when nothing moved.
+btCompoundShape* PhysicsImpl::CompoundFor(RigidBody& b, btCompoundShape* previous) {
+    BodyState& bs = *b.m_state;
+    PhysObject& o = bs.object;
+    const size_t n = o.children.size();
+    for (Collider* c : o.children) c->m_state->childLocal = ChildLocal(*c, b);
+    bool same = previous && static_cast<size_t>(previous->getNumChildShapes()) == n && bs.compoundStamps.size() == n;
+    for (size_t i = 0; same && i < n; ++i) {
+        const ColliderState& st = *o.children[i]->m_state;
+        same = bs.compoundStamps[i] == st.shapeStamp && previous->getChildShape(static_cast<int>(i)) == st.shape;
+    }
+    if (same && previous->getDynamicAabbTree())
+        for (size_t i = 0; same && i < n; ++i)
+            same = previous->getChildTransform(static_cast<int>(i)) == o.children[i]->m_state->childLocal;
+    if (same) {
+        bool moved = false;
+        for (size_t i = 0; i < n; ++i) {
+            const btTransform& local = o.children[i]->m_state->childLocal;
+            if (previous->getChildTransform(static_cast<int>(i)) == local) continue;
+            previous->updateChildTransform(static_cast<int>(i), local, false);
+            moved = true;
+        }
+        if (moved) previous->recalculateLocalAabb();
+        return previous;
+    }
+    if (previous) deadShapes.push_back(previous);
+    btCompoundShape* compound = new btCompoundShape(n > 4, static_cast<int>(n));
+    ++shapeBuilds;
+    bs.compoundStamps.clear();
+    for (Collider* c : o.children) {
+        compound->addChildShape(c->m_state->childLocal, c->m_state->shape);
+        bs.compoundStamps.push_back(c->m_state->shapeStamp);
+    }
+    return compound;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -1002,5 +1128,6 @@ bool PhysicsWorld::IsCollisionIgnored(const Collider& a, const Collider& b) cons
 int PhysicsWorld::BodyCount() const { return static_cast<int>(m_impl->bodies.size()); }
 int PhysicsWorld::ColliderCount() const { return static_cast<int>(m_impl->colliders.size()); }
 int PhysicsWorld::JointCount() const { return m_impl->formedJoints; }
+uint64_t PhysicsWorld::ShapeBuilds() const { return m_impl->shapeBuilds; }
 
 }  // namespace engine

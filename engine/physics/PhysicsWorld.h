@@ -101,6 +101,9 @@ public:
     int BodyCount() const;
     int ColliderCount() const;
     int JointCount() const;  // formed joints
+    // Bullet shapes built so far (colliders' shapes and bodies' compounds); one kept while its
+    // object was inactive and used again is not built again.
+    uint64_t ShapeBuilds() const;
 
 private:
     friend class Collider;
