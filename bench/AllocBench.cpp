@@ -14,6 +14,7 @@
 #include <new>
 #include <vector>
 
+#include <DetourAlloc.h>
 #include <LinearMath/btAlignedAllocator.h>
 
 #include "AllocCounter.h"
@@ -140,14 +141,15 @@ void BM_AllocCounterSeesAllocations(benchmark::State& state) {
 }
 BENCHMARK(BM_AllocCounterSeesAllocations);
 
-// And an allocation inside a library: Bullet's aligned allocation, counted once.
+// And an allocation inside a library (Detour's default is a plain malloc), counted once.
+// Bullet's are not a test of the counter: the engine recycles them.
 void BM_AllocCounterSeesLibraryMalloc(benchmark::State& state) {
     uint64_t seen = 0;
     for (auto _ : state) {
         const uint64_t before = bench::Allocations();
-        void* p = btAlignedAlloc(64, 16);
+        void* p = dtAlloc(64, DT_ALLOC_TEMP);
         benchmark::DoNotOptimize(p);
-        btAlignedFree(p);
+        dtFree(p);
         seen += bench::Allocations() - before;
     }
     state.counters["allocs_per_iter"] = static_cast<double>(seen) / static_cast<double>(state.iterations());
