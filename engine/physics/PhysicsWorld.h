@@ -18,6 +18,11 @@
 // again at the next step; a teleport out of a volume ends the overlap at the next step. No
 // hook ever reaches a destroyed or disabled component.
 //
+// A collider or body leaving while its entity stays (deactivated, disabled: a pooled object)
+// keeps its Bullet shapes, compound and object storage for its return, so coming back builds
+// nothing unless a shape setting or the scale changed meanwhile; it moves exactly as a fresh
+// one would. Bullet's own allocations are recycled (BulletAllocator.h).
+//
 // Queries see the Transforms as they are now: moved objects are picked up before a cast
 // (cheap when nothing moved). Distances are capped at kMaxQueryDistance.
 #pragma once
