@@ -118,12 +118,14 @@ void Bot::OnFrame() {
         return;
     }
 
-    Candidate target;
-    bool found = NearestZombie(*camera, target);
+    m_viewProjection = camera->ViewProjectionMatrix();
+    m_nearClip = camera->nearClip;
     const glm::vec3 eye = camera->GetEntity().GetTransform().Position();
+    Candidate target;
+    bool found = NearestZombie(eye, target);
     if (GetWorld().GetTime().TimeSinceStart() >= m_nextLootScan) RefreshLoot();
     Candidate loot;
-    const bool lootSeen = NearestLoot(*camera, eye, loot);
+    const bool lootSeen = NearestLoot(eye, loot);
     // Zombies within fire range first, then loot, then zombies farther off.
     const float now = GetWorld().GetTime().TimeSinceStart();
     const bool shortOfRounds = RoundsLeft(*player) < lowAmmo;
@@ -160,9 +162,9 @@ void Bot::OnFrame() {
     HandleWeapon(*player, onTarget);
 }
 
-bool Bot::InView(const engine::Camera& camera, const glm::vec3& point) const {
-    const glm::vec4 clip = camera.ViewProjectionMatrix() * glm::vec4(point, 1.0f);
-    if (clip.w <= camera.nearClip) return false;
+bool Bot::InView(const glm::vec3& point) const {
+    const glm::vec4 clip = m_viewProjection * glm::vec4(point, 1.0f);
+    if (clip.w <= m_nearClip) return false;
     return std::fabs(clip.x) <= clip.w && std::fabs(clip.y) <= clip.w && clip.z <= clip.w;
 }
 
@@ -178,10 +180,9 @@ bool Bot::Clear(const glm::vec3& eye, const glm::vec3& point, const engine::Enti
     return hit->entity->Root() == &owner;
 }
 
-bool Bot::NearestZombie(const engine::Camera& camera, Candidate& out) {
+bool Bot::NearestZombie(const glm::vec3& eye, Candidate& out) {
     const LevelManager* lm = LevelManager::instance();
     if (!lm) return false;
-    const glm::vec3 eye = camera.GetEntity().GetTransform().Position();
     bool any = false;
     for (const engine::Ref<Agent>& ref : lm->Agents()) {
         Agent* agent = ref.Get();
@@ -189,9 +190,9 @@ bool Bot::NearestZombie(const engine::Camera& camera, Candidate& out) {
         const Health* health = agent->GetComponent<Health>();
         if (health && !health->IsAlive()) continue;
         glm::vec3 point = AimPoint(agent->GetEntity());
-        if (!InView(camera, point) || !Clear(eye, point, agent->GetEntity())) {
+        if (!InView(point) || !Clear(eye, point, agent->GetEntity())) {
             // The head is hidden (behind a crate, say): any other part of it in plain view will do.
-            if (!VisiblePart(camera, eye, agent->GetEntity(), point)) continue;
+            if (!VisiblePart(eye, agent->GetEntity(), point)) continue;
         }
         ++m_sight.zombiesInView;
         const float d = glm::distance(eye, point);
@@ -203,13 +204,13 @@ bool Bot::NearestZombie(const engine::Camera& camera, Candidate& out) {
     return any;
 }
 
-bool Bot::VisiblePart(const engine::Camera& camera, const glm::vec3& eye, engine::Entity& zombie, glm::vec3& out) {
+bool Bot::VisiblePart(const glm::vec3& eye, engine::Entity& zombie, glm::vec3& out) {
     m_parts.clear();
     zombie.GetComponentsInChildren<engine::Collider>(m_parts);
     for (const engine::Collider* part : m_parts) {
         if (!part || part->IsTrigger()) continue;
         const glm::vec3 point = part->Bounds().Center();
-        if (InView(camera, point) && Clear(eye, point, zombie)) {
+        if (InView(point) && Clear(eye, point, zombie)) {
             out = point;
             return true;
         }
@@ -219,20 +220,20 @@ bool Bot::VisiblePart(const engine::Camera& camera, const glm::vec3& eye, engine
 
 void Bot::RefreshLoot() {
     m_nextLootScan = GetWorld().GetTime().TimeSinceStart() + lootScanInterval;
-    std::vector<LootItem*> found;
-    GetWorld().FindComponents<LootItem>(found);
+    m_lootFound.clear();
+    GetWorld().FindComponents<LootItem>(m_lootFound);
     m_loot.clear();
-    for (LootItem* item : found) m_loot.push_back(item->RefThis<LootItem>());
+    for (LootItem* item : m_lootFound) m_loot.push_back(item->RefThis<LootItem>());
 }
 
-bool Bot::NearestLoot(const engine::Camera& camera, const glm::vec3& eye, Candidate& out) {
+bool Bot::NearestLoot(const glm::vec3& eye, Candidate& out) {
     bool any = false;
     for (const engine::Ref<LootItem>& ref : m_loot) {
         LootItem* item = ref.Get();
         if (!item || !item->GetEntity().ActiveInHierarchy()) continue;
         const glm::vec3 point = item->GetTransform().Position();
         const float d = glm::distance(eye, point);
-        if (d > lootRange || !InView(camera, point)) continue;
+        if (d > lootRange || !InView(point)) continue;
         engine::Entity& root = *item->GetEntity().Root();
         if (!Clear(eye, point, root)) continue;
         ++m_sight.lootInView;

@@ -11,6 +11,7 @@
 // at destruction.
 #pragma once
 
+#include <glm/mat4x4.hpp>
 #include <glm/vec3.hpp>
 
 #include <vector>
@@ -96,11 +97,11 @@ private:
 
     PlayerHandler* FindPlayer();
     void LetGo();
-    bool InView(const engine::Camera& camera, const glm::vec3& point) const;
+    bool InView(const glm::vec3& point) const;
     bool Clear(const glm::vec3& eye, const glm::vec3& point, const engine::Entity& owner) const;
-    bool NearestZombie(const engine::Camera& camera, Candidate& out);
-    bool NearestLoot(const engine::Camera& camera, const glm::vec3& eye, Candidate& out);
-    bool VisiblePart(const engine::Camera& camera, const glm::vec3& eye, engine::Entity& zombie, glm::vec3& out);
+    bool NearestZombie(const glm::vec3& eye, Candidate& out);
+    bool NearestLoot(const glm::vec3& eye, Candidate& out);
+    bool VisiblePart(const glm::vec3& eye, engine::Entity& zombie, glm::vec3& out);
     void RefreshLoot();
     void Lead(Candidate& target, float dt);
     void Aim(const engine::Camera& camera, const PlayerHandler& player, const Candidate* target, float dt);
@@ -112,14 +113,19 @@ private:
     engine::Ref<PlayerHandler> m_player;
     std::vector<engine::Ref<LootItem>> m_loot;
     std::vector<engine::Collider*> m_parts;  // kept between frames: no allocation in a steady frame
+    std::vector<LootItem*> m_lootFound;      // likewise
+    // The camera's view as this frame began (the turn written now is seen next frame); worked
+    // out once, not for every point looked at.
+    glm::mat4 m_viewProjection{1.0f};
+    float m_nearClip = 0.0f;
     float m_nextLootScan = 0.0f;
     float m_reloadUntil = -1.0f;
     float m_changeUntil = -1.0f;
     float m_searchSign = 1.0f;
     const engine::Entity* m_lastOwner = nullptr;  // last frame's target (compared, never read)
     glm::vec3 m_lastPoint{0.0f};
-    float m_waitingSince = -1.0f;
-    float m_searchingSince = -1.0f;  // game time nothing was in view since  // game time a zombie out of fire range became the target
+    float m_waitingSince = -1.0f;    // game time a zombie out of fire range became the target
+    float m_searchingSince = -1.0f;  // game time nothing was in view since
     int m_fireFrames = 0;
     Sight m_sight;
 };
