@@ -65,8 +65,6 @@ void BM_BotStoryDay5(benchmark::State& state) {
         {
             engine::World world(1);
             SceneOptions options;
-            options.autoPlayer = false;
-            options.realZombies = true;
             RegisterScenes(world, options);
             VEZID::Bot::Create(world);
             world.GetScenes().Load(SceneNames::Splash);

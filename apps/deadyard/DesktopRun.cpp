@@ -92,13 +92,11 @@ int RunDesktop(const RunOptions& options) {
     const bool unattended = !run.screenshot.empty();
     if (unattended) run.playAtOnce = true;
 
+    // A person (or the bot) plays.
     SceneOptions scenes;
-    scenes.autoPlayer = false;  // a person (or the bot) plays
     scenes.arSim = run.arSim;
     scenes.arPoseTrack = run.arTrack;
     scenes.touchControls = run.touch;
-    // A person plays against the real zombies (their bones take the shots); so does the bot.
-    scenes.realZombies = true;
     GameSetup setup(run, scenes);
     engine::World& world = setup.World();
     if (run.bot) VEZID::Bot::Create(world);

@@ -35,10 +35,9 @@ RunSummary RunHeadless(const RunOptions& options) {
     RunSummary summary;
     summary.mode = ModeName(options.mode);
 
+    // With --bot the bot plays; without it nobody is at the controls and the player just stands
+    // while the zombies come.
     SceneOptions scenes;
-    // Without the bot the interim auto-player stands in for a player.
-    scenes.autoPlayer = !options.bot;
-    scenes.realZombies = options.bot;
     scenes.arSim = options.arSim;
     scenes.arPoseTrack = options.arTrack;
     GameSetup setup(options, scenes);

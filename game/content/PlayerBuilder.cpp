@@ -220,7 +220,6 @@ engine::Entity* BuildPlayer(engine::World& world, const Arena& arena, const Scen
     health->m_HealthValue.m_MaxValue = 100.0f;
     health->m_HealthValue.m_MinValue = 0.0f;
     VEZID::PlayerHandler* handler = player->AddComponent<VEZID::PlayerHandler>();
-    handler->autoPlay = data.options.autoPlayer;
     handler->_walkRadius = PlayerBody::kWalkNoiseRadius;
     handler->_bloodEffect = ImpactNames::Blood;
     if (data.audio) {

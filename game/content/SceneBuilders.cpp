@@ -45,7 +45,6 @@
 #include "game/level/TestAgent.h"
 #include "game/level/LootTemplates.h"
 #include "game/weapons/FirearmFactories.h"
-#include "game/level/TestWalker.h"
 #include "game/player/TestPlayer.h"
 
 #include <functional>
@@ -395,7 +394,7 @@ void BuildLevel(engine::World& world, const SceneData& data) {
 
 }  // namespace
 
-void RegisterTemplates(engine::World& world, const GameConfig& config, bool realZombies) {
+void RegisterTemplates(engine::World& world, const GameConfig& config) {
     engine::Templates& templates = world.GetTemplates();
     VEZID::TestAgent::RegisterTemplate(templates);
     VEZID::TestPlayer::RegisterTemplate(templates);
@@ -404,15 +403,12 @@ void RegisterTemplates(engine::World& world, const GameConfig& config, bool real
     RegisterImpactTemplates(world);
 
     // The spawners draw the zombie collection's names: each name without a template of its own
-    // is a zombie (its variant by its place in the collection) or a walking test enemy.
+    // is a zombie, its variant by its place in the collection.
     int variant = 0;
     for (const std::string& name : config.ZombieCollection.Collection()) {
         const int v = variant++;
         if (name.empty() || templates.Has(name)) continue;
-        if (realZombies)
-            VEZID::ZombieTemplate::Register(templates, name, v);
-        else
-            VEZID::TestWalker::RegisterTemplate(templates, name);
+        VEZID::ZombieTemplate::Register(templates, name, v);
     }
 }
 
@@ -434,7 +430,7 @@ void RegisterScenes(engine::World& world, const SceneOptions& options) {
     scenes.Register(SceneNames::SelectLevel, [shared](engine::World& w) { BuildSelectLevel(w, *shared); });
     scenes.Register(SceneNames::Loading, BuildLoading);
     scenes.Register(SceneNames::LevelAR, [shared](engine::World& w) { BuildLevel(w, *shared); });
-    RegisterTemplates(world, *data->content->config, options.realZombies);
+    RegisterTemplates(world, *data->content->config);
 }
 
 engine::Button* FindButton(const engine::World& world, std::string_view canvas, std::string_view path) {

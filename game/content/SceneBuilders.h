@@ -40,8 +40,6 @@ inline constexpr const char* LevelButtonPrefix = "Level";
 }  // namespace MenuNames
 
 struct SceneOptions {
-    // The level's player plays itself (headless runs; the desktop controls come later).
-    bool autoPlayer = true;
     // The player plays with the on-screen controls (the phone's way; on the desktop the mouse
     // stands in for the finger) instead of mouse and keys.
     bool touchControls = false;
@@ -50,10 +48,6 @@ struct SceneOptions {
     // With arSim: a recorded device-pose track (JSON) drives the simulated device instead of
     // the mouse and keys; empty, missing or malformed falls back to them.
     std::string arPoseTrack;
-    // The level's enemies are the zombie template (body parts, ragdoll, pooled life) under the
-    // enemy collection's names; off, walking test enemies stand in for them (headless runs and
-    // the scenario tests, until the zombies chase and bite by themselves).
-    bool realZombies = false;
 };
 
 // Loads the content once (the splash hands it to the game manager), enters the item catalogue
@@ -61,10 +55,9 @@ struct SceneOptions {
 // registers the scenes and the templates.
 void RegisterScenes(engine::World& world, const SceneOptions& options = {});
 
-// The enemy templates: the test zombie, and every name in the game tables' zombie collection
-// that has no template of its own: the zombie template with `realZombies`, else a walking
-// test enemy (TestWalker).
-void RegisterTemplates(engine::World& world, const GameConfig& config, bool realZombies = false);
+// The enemy templates: the test zombie, and the zombie template (body parts, ragdoll, pooled
+// life) under every name in the game tables' zombie collection that has no template of its own.
+void RegisterTemplates(engine::World& world, const GameConfig& config);
 
 // The button at `path` under the root entity named `canvas` (active or not), or null.
 engine::Button* FindButton(const engine::World& world, std::string_view canvas, std::string_view path);

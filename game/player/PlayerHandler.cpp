@@ -1,8 +1,6 @@
 // The player character's controller and its with-body variant.
 #include "game/player/PlayerHandler.h"
 
-#include <glm/geometric.hpp>
-
 #include <algorithm>
 #include <vector>
 
@@ -12,7 +10,6 @@
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/physics/Collider.h"
-#include "engine/physics/RaycastHit.h"
 #include "engine/render/Camera.h"
 #include "engine/render/ParticleSystem.h"
 #include "game/ai/AISoundEmitter.h"
@@ -23,10 +20,7 @@
 #include "game/core/ItemID.h"
 #include "game/core/Store.h"
 #include "game/core/ViewModel.h"
-#include "game/damage/HitRouting.h"
-#include "game/enemies/ZombieHandler.h"
 #include "game/level/LevelManager.h"
-#include "game/level/TestAgent.h"
 #include "game/player/Health.h"
 #include "game/player/Input.h"
 #include "game/player/VEZIDController.h"
@@ -47,12 +41,7 @@ PlayerHandler::PlayerHandler(const PlayerHandler& o)
       _walkRadius(o._walkRadius),
       _bloodRadiusScale(o._bloodRadiusScale),
       _bloodEffect(o._bloodEffect),
-      _bloodParticlesBurstAmount(o._bloodParticlesBurstAmount),
-      autoPlay(o.autoPlay),
-      killInterval(o.killInterval),
-      attackDelay(o.attackDelay),
-      reachDelay(o.reachDelay),
-      attackInterval(o.attackInterval) {}
+      _bloodParticlesBurstAmount(o._bloodParticlesBurstAmount) {}
 
 void PlayerHandler::DeclareDispatch(DispatchTable& t) {
     Dispatcher::DeclareDispatch(t);
@@ -151,7 +140,6 @@ void PlayerHandler::OnFrame() {
         if (WeaponManager* manager = m_WeaponManager.Get()) manager->SelectNextWeapon();
         _changeWeaponTime = now;
     }
-    if (autoPlay) AutoPlay();
 }
 
 float PlayerHandler::NoiseRadiusFor(float health) const {
@@ -317,67 +305,6 @@ void PlayerHandler::Restart() {
     if (Health* h = m_Health.Get()) h->Fill(true);
     if (WeaponManager* manager = m_WeaponManager.Get()) manager->TakeOutWeapon();
     m_lastBlood = ScreenBloodAmounts{};
-    m_nextKillTime = -1.0f;
-}
-
-// ---- Interim auto-player ----
-
-// A shot of kHeadShotDamage at the middle of the zombie's head collider, from in front of it,
-// made as a weapon makes it: a ray hit on the head bone routed to its hit receiver.
-bool PlayerHandler::HeadShot(ZombieHandler& zombie) {
-    engine::Entity* head = zombie.GetEntity().FindChild("Head");
-    engine::Collider* collider = head ? head->GetComponent<engine::Collider>() : nullptr;
-    if (!collider) return false;
-    engine::RaycastHit hit;
-    hit.collider = collider;
-    hit.entity = head;
-    hit.rigidbody = collider->GetRigidBody();
-    hit.transform = &head->GetTransform();
-    hit.point = collider->Bounds().Center();
-    const glm::vec3 origin = hit.point + zombie.GetTransform().Forward() * 3.0f;
-    const glm::vec3 direction = glm::normalize(hit.point - origin);
-    hit.normal = -direction;
-    hit.distance = glm::distance(origin, hit.point);
-    return HitRouting::RouteBulletHit(hit, this, kHeadShotDamage, kHeadShotDamage, direction, origin,
-                                      glm::quat(1, 0, 0, 0), direction) == HitChannel::HitCall;
-}
-
-// Kills the oldest living agent every killInterval seconds and lets each test agent whose
-// bite clock has passed its delay bite once every attackInterval seconds.
-void PlayerHandler::AutoPlay() {
-    LevelManager* lm = _levelManager.Get();
-    if (!lm) return;
-    const float now = GetWorld().GetTime().TimeSinceStart();
-    if (m_nextKillTime < 0.0f) m_nextKillTime = now + killInterval;
-
-    const std::vector<engine::Ref<Agent>>& agents = lm->Agents();
-    if (now >= m_nextKillTime) {
-        m_nextKillTime += killInterval;
-        for (const engine::Ref<Agent>& ref : agents) {
-            // A real zombie is shot in the head through the hit call; it reports its own kill.
-            if (ZombieHandler* zombie = dynamic_cast<ZombieHandler*>(ref.Get())) {
-                if (zombie->_deathHandled || !HeadShot(*zombie)) continue;
-                break;
-            }
-            TestAgent* target = dynamic_cast<TestAgent*>(ref.Get());
-            if (!target || target->IsDead()) continue;
-            Dispatch("OnEnemyKilled", {target->type, target->score});
-            target->Die();  // counts itself out: `agents` changes here
-            break;
-        }
-    }
-
-    // A bite is one hit worth the agent's damage: the rate is scaled so this frame's delta
-    // takes exactly that much.
-    const float dt = GetWorld().GetTime().DeltaTime();
-    if (dt <= 0.0f) return;
-    for (size_t i = 0; i < lm->Agents().size(); ++i) {
-        TestAgent* a = dynamic_cast<TestAgent*>(lm->Agents()[i].Get());
-        if (!a) continue;
-        const float delay = a->WalksUp() ? reachDelay : attackDelay;
-        for (int bites = a->TakeDueBites(delay, attackInterval); bites > 0 && !isDead; --bites)
-            Dispatch("TakeDamage", {engine::Value(&a->GetEntity()), static_cast<float>(a->damage) / dt, true, true});
-    }
 }
 
 // ---- With a body ----

@@ -7,9 +7,6 @@
 //
 // PlayerWithBodyHandler is the variant for a player with a visible body: it keeps its own
 // audio source and the "PainFade" object, and leaves the per-frame work to others.
-//
-// Also kept here until the bot takes over every headless run: an interim auto-player
-// (autoPlay) that kills agents by call and lets the walking stand-ins bite.
 #pragma once
 
 #include <glm/vec3.hpp>
@@ -46,7 +43,6 @@ class Health;
 class LevelManager;
 class PlayerInventory;
 class VEZIDController;
-class ZombieHandler;
 
 // The screen blood of a hit at a given health: the overlay's floor and the amount it flares to.
 struct ScreenBloodAmounts {
@@ -79,17 +75,6 @@ public:
     // Name of the template copied for the blood particles at the first hit (empty: none).
     std::string _bloodEffect;
     int _bloodParticlesBurstAmount = 10;  // no behaviour here
-
-    // Interim auto-player (headless runs without the bot): every killInterval seconds of game
-    // time it kills the oldest living agent (a test agent by call, a real zombie by a head
-    // shot); a test agent that reaches from anywhere bites for its damage every attackInterval
-    // seconds once it has been alive for attackDelay seconds, a walking one once it has stood
-    // within reach for reachDelay seconds.
-    bool autoPlay = false;
-    float killInterval = 6.0f;
-    float attackDelay = 8.0f;
-    float reachDelay = 1.0f;
-    float attackInterval = 4.0f;
 
     PlayerHandler() = default;
     PlayerHandler(const PlayerHandler& o);
@@ -161,9 +146,6 @@ private:
     void SetAliveParts(bool alive);
     void OnGameState(const engine::HubMessage& message);
     void OnWeaponSelect(const engine::HubMessage& message);
-    void AutoPlay();
-    bool HeadShot(ZombieHandler& zombie);
-    static constexpr float kHeadShotDamage = 100.0f;
 
     engine::Ref<engine::ParticleSystem> _bloodParticles;
     float _nextPainSoundTime = 0.0f;
@@ -172,7 +154,6 @@ private:
     engine::EventToken m_gameStateListener;
     engine::EventToken m_weaponSelectListener;
     engine::EventToken m_arStateListener;
-    float m_nextKillTime = -1.0f;
 };
 
 // A player with a body of its own: its own audio source and the "PainFade" object taken at

@@ -1,99 +1,94 @@
 // Story day 3 played headless against the real zombies (the zombie template under the enemy
-// collection's names) by the stand-in player: standing still and never firing, the zombies
-// spawn, find it, attack and the level is lost; firing scripted hits at each zombie in sight,
-// the level is won.
-#include "AIBehaviourTestSupport.h"
+// collection's names) by the level's own player: with nobody at the controls it stands still
+// and never fires, the zombies spawn, find it, attack and the level is lost; with the bot at
+// the controls, shooting each zombie it sees through the player's weapon, the level is won.
+#include "LevelTestSupport.h"
 
-#include "engine/core/TestWorld.h"
-#include "game/content/SceneBuilders.h"
-#include "game/core/GameManager.h"
-#include "game/level/LevelManager.h"
+#include "game/ai/AIZombieStateMachine.h"
 #include "game/level/SpawnManager.h"
-#include "game/player/PlayerHandler.h"
+#include "game/weapons/PlayerInventory.h"
+#include "game/weapons/WeaponHandler.h"
+#include "game/weapons/WeaponManager.h"
 
+#include <algorithm>
 #include <set>
 #include <string>
 #include <vector>
 
 namespace {
 
-using Velmora::GameManager;
+using level_test::GameRun;
+using Morvane::AIStateType;
+using Morvane::AIZombieStateMachine;
 using Velmora::GamePlayMode;
 using VEZID::LevelManager;
 using VEZID::LevelState;
-using namespace behaviour_test;
 
-constexpr float kFrame = 1.0f / 60.0f;
-
-class AIBehaviourScenario : public ::testing::Test {
+class AIBehaviourScenario : public ::testing::Test, public GameRun {
 protected:
-    AIBehaviourScenario() : world(5) {
-        SceneOptions options;
-        options.autoPlayer = false;
-        options.realZombies = true;
-        RegisterScenes(world, options);
+    AIBehaviourScenario() : GameRun(5) {}
+
+    // Every frame until the level ends: the zombies' states seen, and the most attacking at once.
+    bool PlayWatchingTheZombies() {
+        return world.StepUntil(
+            [&] {
+                std::vector<AIZombieStateMachine*> zombies;
+                world.FindComponents(zombies);
+                int attacking = 0;
+                for (AIZombieStateMachine* z : zombies) {
+                    seen.insert(z->currentStateType());
+                    attacking += z->currentStateType() == AIStateType::Attack;
+                }
+                attackers = std::max(attackers, attacking);
+                if (VEZID::WeaponHandler* w = Player() && Player()->GetWeaponManager()
+                                            ? Player()->GetWeaponManager()->CurrentWeapon()
+                                            : nullptr;
+                    w && Player()->IsAlive()) {
+                    lowestMagazine = std::min(lowestMagazine, static_cast<int>(w->m_CurrentAmmo.Value()));
+                    clipSize = w->ClipSize;
+                }
+                return LevelOver();
+            },
+            kFrameCap, kFrame);
     }
 
-    // Splash, then Story day 3 with the level's player outfitted as the stand-in.
-    VEZID::TestPlayer* PlayDayThree() {
-        world.GetScenes().Load(SceneNames::Splash);
-        world.StepFrames(2, kFrame);
-        GameManager* gm = GameManager::instance();
-        if (!gm) return nullptr;
-        gm->PlayGame(GamePlayMode::Story, 3);
-        if (!world.StepUntil([&] { return LevelManager::instance() != nullptr; }, 200, kFrame)) return nullptr;
-        engine::Entity* player = world.FindWithTag("Player");
-        return player ? VEZID::TestPlayer::Outfit(*player) : nullptr;
-    }
-
-    bool LevelOver() {
-        const LevelManager* lm = LevelManager::instance();
-        return lm && (lm->GetLevelState() == LevelState::Win || lm->GetLevelState() == LevelState::Lose);
-    }
-
-    game_test::ServicesFixture services;
-    engine::TestWorld world;
+    std::set<AIStateType> seen;
+    int attackers = 0;
+    int lowestMagazine = 1 << 30;
+    int clipSize = 0;
 };
 
 TEST_F(AIBehaviourScenario, StandingStillNeverFiringTheLevelIsLost) {
-    VEZID::TestPlayer* p = PlayDayThree();
-    ASSERT_NE(p, nullptr);
-    std::set<Morvane::AIStateType> seen;
-    int attackers = 0;
-    const bool over = world.StepUntil(
-        [&] {
-            std::vector<AIZombieStateMachine*> zombies;
-            world.FindComponents(zombies);
-            int attacking = 0;
-            for (AIZombieStateMachine* z : zombies) {
-                seen.insert(z->currentStateType());
-                attacking += z->currentStateType() == AIStateType::Attack;
-            }
-            attackers = std::max(attackers, attacking);
-            return LevelOver();
-        },
-        60 * 60 * 20, kFrame);
-    ASSERT_TRUE(over) << "twenty minutes of play";
+    ASSERT_TRUE(Play(GamePlayMode::Story, 3));
+    PassIntro();
+    VEZID::WeaponHandler* weapon = Player()->GetWeaponManager()->CurrentWeapon();
+    ASSERT_NE(weapon, nullptr) << "the player holds a weapon it never fires";
+    const int magazine = static_cast<int>(weapon->m_CurrentAmmo.Value());
+    ASSERT_GT(magazine, 0);
+    ASSERT_TRUE(PlayWatchingTheZombies()) << "twenty minutes of play";
     RecordProperty("lost_after_seconds", std::to_string(world.GetTime().TimeSinceStart()));
     EXPECT_EQ(LevelManager::instance()->GetLevelState(), LevelState::Lose);
     EXPECT_TRUE(seen.count(AIStateType::Pursuit)) << "they found the player";
     EXPECT_GE(attackers, 1) << "and attacked it";
-    EXPECT_EQ(p->ShotsFired(), 0);
-    EXPECT_FALSE(p->Handler()->IsAlive());
+    EXPECT_EQ(lowestMagazine, magazine) << "no shot was fired";
+    EXPECT_EQ(LevelManager::instance()->LevelKilled(), 0);
+    EXPECT_FALSE(Player()->IsAlive());
 }
 
+// Day 3 sends fifteen zombies: the player comes with the rounds a player buys between days.
 TEST_F(AIBehaviourScenario, FiringAtEachZombieInSightTheLevelIsWon) {
-    VEZID::TestPlayer* p = PlayDayThree();
-    ASSERT_NE(p, nullptr);
-    p->fireAtZombiesInSight = true;
-    const bool over = world.StepUntil([&] { return LevelOver(); }, 60 * 60 * 20, kFrame);
-    ASSERT_TRUE(over);
+    services.SaveStore().Save(VEZID::PlayerInventory::kSaveKey,
+                              nlohmann::json::array({{{"id", "ammo_pistol"}, {"refId", ""}, {"usage", 108}}}));
+    AddBot();
+    ASSERT_TRUE(Play(GamePlayMode::Story, 3));
+    ASSERT_TRUE(PlayWatchingTheZombies());
     const LevelManager* lm = LevelManager::instance();
     EXPECT_EQ(lm->GetLevelState(), LevelState::Win);
-    EXPECT_GT(lm->LevelKilled(), 0);
+    EXPECT_EQ(lm->LevelKilled(), VEZID::SpawnManager::SpawnCountFor(3));
     EXPECT_EQ(lm->LevelKilled(), lm->spawnManager->Spawned());
-    EXPECT_GT(p->HitsLanded(), 0);
-    EXPECT_TRUE(p->Handler()->IsAlive());
+    EXPECT_GT(bot->ShotsHeldFrames(), 0);
+    EXPECT_LT(lowestMagazine, clipSize) << "the kills came out of the player's weapon";
+    EXPECT_TRUE(Player()->IsAlive());
 }
 
 }  // namespace

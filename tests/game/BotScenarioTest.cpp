@@ -35,8 +35,6 @@ constexpr int kFrameCap = 60 * 60 * 20;
 
 SceneOptions BotOptions() {
     SceneOptions o;
-    o.autoPlayer = false;
-    o.realZombies = true;
     return o;
 }
 

@@ -300,9 +300,7 @@ TEST_F(FirstPersonTest, InARTheDevicePoseMovesTheViewAndTheControllerStaysIdle) 
 TEST(FirstPersonLevelTest, TheBuiltPlayerWalksTheYardToItsWall) {
     game_test::ServicesFixture services;
     PlayerWorld w;
-    SceneOptions options;
-    options.autoPlayer = false;
-    RegisterScenes(w.world, options);
+    RegisterScenes(w.world);
     w.world.GetScenes().Load(SceneNames::Splash);
     w.Step(2);
     w.world.GetScenes().Load(SceneNames::LevelAR);
@@ -345,7 +343,6 @@ TEST(FirstPersonLevelTest, WithTouchControlsTheStickWalksThePlayer) {
     game_test::ServicesFixture services;
     PlayerWorld w;
     SceneOptions options;
-    options.autoPlayer = false;
     options.touchControls = true;
     RegisterScenes(w.world, options);
     w.world.GetScenes().Load(SceneNames::Splash);

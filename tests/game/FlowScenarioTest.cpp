@@ -1,7 +1,9 @@
-// One whole evening of play, driven only by the buttons a player presses (plus the test's own
-// gun and one scripted death): the menu, Story, pause and resume, a loss, a continue paid in
-// coins, the win, the next day, and home; then the save record is checked.
+// One whole evening of play against the real zombies, driven only by the buttons a player
+// presses (plus the test's own head shots and one scripted death): the menu, Story, pause and
+// resume, a loss, a continue paid in coins, the win, the next day, and home; then the save
+// record is checked.
 #include "FlowTestSupport.h"
+#include "LevelTestSupport.h"
 
 #include "engine/ui/Text.h"
 #include "engine/ui/UiTree.h"
@@ -9,7 +11,6 @@
 #include "game/core/GameUIManager.h"
 #include "game/level/LevelManager.h"
 #include "game/level/SpawnManager.h"
-#include "game/level/TestWalker.h"
 #include "game/player/Health.h"
 #include "game/player/PlayerHandler.h"
 
@@ -34,12 +35,7 @@ constexpr int kStartCoins = 60;
 
 class FlowScenarioTest : public ::testing::Test {
 protected:
-    FlowScenarioTest() : f(ManualPlayer(), 11) {}
-    static SceneOptions ManualPlayer() {
-        SceneOptions o;
-        o.autoPlayer = false;
-        return o;
-    }
+    FlowScenarioTest() : f({}, 11) {}
 
     GameUIManager* UI() { return GameUIManager::instance(); }
     LevelManager* LM() { return LevelManager::instance(); }
@@ -68,16 +64,11 @@ protected:
         return b && b->GetEntity().ActiveInHierarchy();
     }
 
-    // The test's gun: every walker that has come is shot where it stands and credited to the
-    // player, as a kill by the player's weapon would be.
+    // The test's gun: every zombie that has come is shot in the head where it stands, fired by
+    // the player (the zombie credits the kill to it).
     void ShootEveryone() {
-        for (const engine::Ref<VEZID::Agent>& ref : LM()->Agents()) {
-            auto* walker = dynamic_cast<VEZID::TestWalker*>(ref.Get());
-            if (!walker || walker->IsDead()) continue;
-            GameManager::PlayerHandler()->OnEnemyKilled(walker->type, walker->score);
-            walker->Die();
-            ++shot;
-        }
+        for (VEZID::ZombieHandler* z : level_test::LivingZombies())
+            if (level_test::HeadShot(world, *z, GameManager::PlayerHandler())) ++shot;
     }
 
     flow_test::FlowWorld f;

@@ -1,15 +1,33 @@
-// A level scene for tests: the persistent game manager as the splash makes it, and a "LevelAR"
-// scene holding the level manager with its clock, optionally the spawn manager (with a ring of
-// spawn points), the game UI manager (with its popup, or with the whole screen set) and the
-// player, built from options. Everything runs on an exact clock; the level's broadcasts are
-// recorded in order.
+// Levels for tests, on an exact clock, with the level's broadcasts recorded in order.
+//
+// LevelWorld: the persistent game manager as the splash makes it, and a "LevelAR" scene holding
+// the level manager with its clock, optionally the spawn manager (with a ring of spawn points),
+// the game UI manager (with its popup, or with the whole screen set) and a bare player, built
+// from options; its enemies are test agents placed by hand.
+//
+// GameRun: the whole game as the program plays it, from the splash through the level scene,
+// with the real zombies from the object pool. At the controls: the bot, the test's own scripted
+// input, or nobody (the player just stands). Head shots along a real ray through the hit call
+// serve tests that need a precise kill or score.
 #pragma once
 
 #include "GameTestSupport.h"
 
 #include "engine/core/Log.h"
 #include "engine/core/TestWorld.h"
+#include "engine/input/Input.h"
+#include "engine/input/ScriptedInputSource.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Physics.h"
+#include "engine/physics/RaycastHit.h"
+#include "engine/physics/RigidBody.h"
+#include "game/bot/Bot.h"
+#include "game/content/SceneBuilders.h"
+#include "game/content/ZombieTemplate.h"
 #include "game/core/GameConfig.h"
+#include "game/core/PhysicsLayer.h"
+#include "game/damage/HitRouting.h"
+#include "game/enemies/ZombieHandler.h"
 #include "game/core/GameManager.h"
 #include "game/core/Binder.h"
 #include "game/content/ScreenBuilders.h"
@@ -21,13 +39,19 @@
 #include "game/level/SpawnPoint.h"
 #include "game/level/TestAgent.h"
 #include "game/player/Health.h"
+#include "game/player/Input.h"
+#include "game/player/MobileInput.h"
 #include "game/player/PlayerHandler.h"
 
+#include <glm/geometric.hpp>
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -48,8 +72,6 @@ struct LevelOptions {
     float spawnRadius = 10.0f;
     bool player = true;
     bool quickStart = false;
-    bool autoPlay = false;
-    float killInterval = 6.0f;
     bool startDay = false;
     std::string spawnerName = "Spawner";
     // The level's whole screen set (Screens::BuildLevelScreens) instead of the bare UI manager
@@ -173,13 +195,134 @@ private:
             VEZID::Health* h = p->AddComponent<VEZID::Health>();
             h->m_HealthValue.m_Name = "Health";
             h->m_HealthValue.m_Value = 100.0f;
-            VEZID::PlayerHandler* handler = p->AddComponent<VEZID::PlayerHandler>();
-            handler->autoPlay = options.autoPlay;
-            handler->killInterval = options.killInterval;
-            player = handler;
+            player = p->AddComponent<VEZID::PlayerHandler>();
         }
     }
 
+    engine::EventToken m_listener;
+};
+
+// A head shot of `damage` along a weapon's ray, as a firearm makes it: a real ray cast on the
+// "Enemy" layer from 3 m in front of the zombie's head (a little above it) that must meet the
+// head first; the hit goes out through the hit call with `shooter` as the one who fired.
+// Returns whether the call was made.
+inline bool HeadShot(engine::World& world, VEZID::ZombieHandler& zombie, Dispatcher* shooter, float damage = 100.0f) {
+    engine::Entity* head =
+        VEZID::ZombieTemplate::Bones(zombie.GetEntity())[static_cast<size_t>(engine::HumanBodyBones::Head)].Get();
+    if (!head || !head->GetComponent<engine::Collider>()) return false;
+    const glm::vec3 aim = head->GetComponent<engine::Collider>()->Bounds().Center();
+    const glm::vec3 from = aim + zombie.GetTransform().Forward() * 3.0f + glm::vec3(0.0f, 0.05f, 0.0f);
+    const glm::vec3 dir = glm::normalize(aim - from);
+    std::optional<engine::RaycastHit> hit = engine::Physics::Raycast(
+        world, from, dir, 10.0f, engine::LayerBit(PhysicsLayer::ENEMY), engine::QueryTriggers::Ignore);
+    if (!hit || !hit->rigidbody || hit->rigidbody->GetEntity().Tag() != "Head") return false;
+    return VEZID::HitRouting::RouteBulletHit(*hit, shooter, damage, damage, dir * 5.0f, from, glm::quat(1, 0, 0, 0),
+                                             dir) == VEZID::HitChannel::HitCall;
+}
+
+// The level's zombies that are out and not yet dead, oldest first.
+inline std::vector<VEZID::ZombieHandler*> LivingZombies() {
+    std::vector<VEZID::ZombieHandler*> out;
+    if (const VEZID::LevelManager* lm = VEZID::LevelManager::instance())
+        for (const engine::Ref<VEZID::Agent>& ref : lm->Agents())
+            if (auto* z = dynamic_cast<VEZID::ZombieHandler*>(ref.Get()); z && !z->_deathHandled) out.push_back(z);
+    return out;
+}
+
+class GameRun {
+public:
+    static constexpr float kFrame = 1.0f / 60.0f;
+    // Twenty simulated minutes: far past any level played here.
+    static constexpr int kFrameCap = 60 * 60 * 20;
+
+    explicit GameRun(uint64_t seed = 7, const SceneOptions& options = {}) : world(seed) {
+        VEZID::MobileInput::InputImpl = VEZID::MobileInputImpl{};
+        RegisterScenes(world, options);
+        m_listener = VEZID::LevelManager::LevelMessageListener.Subscribe([this](LevelMessage m) { heard.push_back(m); });
+    }
+    ~GameRun() { VEZID::Input::Detach(world); }
+    GameRun(const GameRun&) = delete;
+    GameRun& operator=(const GameRun&) = delete;
+
+    // The bot takes the controls (from the next frame on).
+    VEZID::Bot* AddBot() {
+        bot = VEZID::Bot::Create(world);
+        return bot;
+    }
+    // A scripted input source of the test's own, pressed and moved by hand.
+    engine::ScriptedInputSource* AddInput() {
+        input = &world.Module<engine::Input>().AddSource<engine::ScriptedInputSource>();
+        return input;
+    }
+
+    // The splash, then the manager's start; returns the persistent manager.
+    Velmora::GameManager* Boot() {
+        world.GetScenes().Load(SceneNames::Splash);
+        world.StepFrames(2, kFrame);
+        return Velmora::GameManager::instance();
+    }
+
+    // Boots when not yet booted, plays `mode` (Story: day `level`; 0 plays the day after the
+    // last one completed) and steps until the level's player is there.
+    bool Play(GamePlayMode mode, int level = 0) {
+        Velmora::GameManager* gm = Velmora::GameManager::instance();
+        if (!gm) gm = Boot();
+        if (!gm) return false;
+        if (level > 0)
+            gm->PlayGame(mode, level);
+        else
+            gm->PlayGame(mode);
+        return world.StepUntil([] { return LM() && Velmora::GameManager::PlayerHandler(); }, 200, kFrame);
+    }
+    // Runs the intro dialog out (2 s) so play has begun.
+    void PassIntro() { world.StepSeconds(2.5f, kFrame); }
+
+    static VEZID::LevelManager* LM() { return VEZID::LevelManager::instance(); }
+    static VEZID::PlayerHandler* Player() { return Velmora::GameManager::PlayerHandler(); }
+    static bool LevelOver() {
+        const VEZID::LevelManager* lm = LM();
+        return lm && (lm->GetLevelState() == LevelState::Win || lm->GetLevelState() == LevelState::Lose);
+    }
+    // Steps until the level is won or lost; false when it is neither within maxFrames. The
+    // coin balance of the last frame before the end is kept (loot picked up in play changes
+    // it; the end pays on top of it).
+    bool PlayToTheEnd(int maxFrames = kFrameCap) {
+        coinsBeforeTheEnd = Coins();
+        return world.StepUntil(
+            [this] {
+                if (LevelOver()) return true;
+                coinsBeforeTheEnd = Coins();
+                return false;
+            },
+            maxFrames, kFrame);
+    }
+
+    // A head shot at `zombie` fired by the level's player (see HeadShot).
+    bool ShootHead(VEZID::ZombieHandler& zombie) { return HeadShot(world, zombie, Player()); }
+    // Head-shoots every living zombie that a shot can reach now; returns how many were hit.
+    int ShootEveryZombie() {
+        int hits = 0;
+        for (VEZID::ZombieHandler* z : LivingZombies()) hits += ShootHead(*z) ? 1 : 0;
+        return hits;
+    }
+
+    nlohmann::json SavedRecord() {
+        const engine::SaveStore::LoadResult r = services.SaveStore().Load("GameData");
+        EXPECT_TRUE(r.Ok()) << r.error;
+        return r.value;
+    }
+    int Coins() { return services.Ledger().GetFunds(engine::PurchaseLedger::kCoins); }
+    int Heard(LevelMessage m) const { return static_cast<int>(std::count(heard.begin(), heard.end(), m)); }
+
+    // Declared first: the scenes read the services when they are registered.
+    game_test::ServicesFixture services;
+    engine::TestWorld world;
+    VEZID::Bot* bot = nullptr;
+    engine::ScriptedInputSource* input = nullptr;
+    std::vector<LevelMessage> heard;
+    int coinsBeforeTheEnd = 0;
+
+private:
     engine::EventToken m_listener;
 };
 

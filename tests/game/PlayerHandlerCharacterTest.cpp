@@ -3,7 +3,7 @@
 // type, kill credits, the death and the restart (weapon away and back, parts off and on), the
 // held "Change" button, the weapon bar's message, the pause by screen state, the coin cap, and
 // the HUD's coin read-out.
-#include "GameTestSupport.h"
+#include "LevelTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -55,16 +55,10 @@ engine::AudioClipPtr ClipOf(double seconds) {
     return engine::AudioClip::FromFloat("pain", 1000, std::vector<float>(static_cast<size_t>(samples), 0.25f));
 }
 
-class PlayerCharacterTest : public ::testing::Test {
+// Story day 1 of the whole game with the real zombies, the controls in the test's hands.
+class PlayerCharacterTest : public ::testing::Test, public level_test::GameRun {
 protected:
-    PlayerCharacterTest() : world(3) {
-        VEZID::MobileInput::InputImpl = VEZID::MobileInputImpl{};
-        SceneOptions o;
-        o.autoPlayer = false;
-        RegisterScenes(world, o);
-        input = &world.Module<engine::Input>().AddSource<engine::ScriptedInputSource>();
-    }
-    ~PlayerCharacterTest() override { VEZID::Input::Detach(world); }
+    PlayerCharacterTest() : GameRun(3) { AddInput(); }
 
     // Into Story day 1 and past its intro; `rifle` buys the rifle first so two weapons are owned.
     PlayerHandler* Play(bool rifle = false) {
@@ -76,19 +70,10 @@ protected:
             services.Ledger().DefineProduct(p);
             services.Ledger().PurchaseWithCoins("assault_rifle");
         }
-        world.GetScenes().Load(SceneNames::Splash);
-        world.StepFrames(2, kFrame);
-        GameManager* gm = GameManager::instance();
-        if (!gm) return nullptr;
-        gm->PlayGame(GamePlayMode::Story, 1);
-        if (!world.StepUntil([&] { return LevelManager::instance() != nullptr; }, 100, kFrame)) return nullptr;
-        world.StepSeconds(2.5f, kFrame);  // the intro dialog
+        if (!GameRun::Play(GamePlayMode::Story, 1)) return nullptr;
+        PassIntro();
         return GameManager::PlayerHandler();
     }
-
-    game_test::ServicesFixture services;
-    engine::TestWorld world;
-    engine::ScriptedInputSource* input = nullptr;
 };
 
 }  // namespace

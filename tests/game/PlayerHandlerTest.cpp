@@ -1,16 +1,26 @@
-// The player controller as the level uses it today: calls by name, the death sequence, the
-// restart, and the auto-player that plays whole levels in headless runs against stand-ins that
-// bite from anywhere and walkers that bite only within reach.
+// The player controller: calls by name, the death sequence and the restart on a bare level;
+// then in the whole game against the real zombies, kill credits and the day they win, a
+// Survival run they end, their bites (only from within reach, never from the dead), and kills
+// counted out one by one.
 #include "LevelTestSupport.h"
 
+#include <glm/geometric.hpp>
+
 #include "engine/navigation/NavAgent.h"
-#include "game/level/TestWalker.h"
+#include "game/ai/AIZombieStateMachine.h"
+#include "game/core/GameUIManager.h"
+#include "game/level/SpawnManager.h"
 
 #include <gtest/gtest.h>
+
+#include <set>
+#include <vector>
 
 namespace {
 
 using namespace level_test;
+constexpr float kFrame = GameRun::kFrame;
+constexpr int kFrameCap = GameRun::kFrameCap;
 
 class PlayerHandlerTest : public ::testing::Test {
 protected:
@@ -78,125 +88,148 @@ TEST_F(PlayerHandlerTest, ARestartCancelsAPendingDeathReport) {
     EXPECT_EQ(L.Heard(LevelMessage::Failed), 0);
 }
 
-TEST_F(PlayerHandlerTest, AutoPlayerWinsStoryDayOne) {
-    L.options.spawnManager = true;
-    L.options.autoPlay = true;
-    ASSERT_TRUE(L.Play(GamePlayMode::Story, 1));
-    ASSERT_TRUE(L.world.StepUntil([&] { return L.lm->GetLevelState() == LevelState::Win; }, 60 * 50));
-    EXPECT_EQ(L.lm->LevelKilled(), 5);
-    EXPECT_EQ(L.lm->LevelScore(), 50);
-    EXPECT_EQ(L.player->GetHealth()->Value(), 100);
-    EXPECT_EQ(L.Heard(LevelMessage::Failed), 0);
-    EXPECT_EQ(L.Player().storyKilled, 5);
-    EXPECT_EQ(L.Coins(), 20);
-    // The end screen freezes the game, so the dead lie where they fell; once play goes on they
-    // go back to the pool after 3 s of game time.
-    EXPECT_EQ(L.world.GetTime().TimeScale(), 0.0f);
-    L.world.StepSeconds(3.1f);
-    EXPECT_GT(L.world.GetPool().SpawnedCount(VEZID::TestAgent::kTemplateName), 0);
-    L.world.GetTime().SetTimeScale(1.0f);
-    L.world.StepSeconds(3.1f);
-    EXPECT_EQ(L.world.GetPool().SpawnedCount(VEZID::TestAgent::kTemplateName), 0);
+// ---- The whole game against the real zombies ----
+
+class PlayerInTheGameTest : public ::testing::Test, public GameRun {};
+
+// The zombie's handler credits each kill to the player who fired, and the player hands its
+// score to the level: five head shots (10 each and 5 for the head) win the day.
+TEST_F(PlayerInTheGameTest, HeadShotKillsAreCreditedAndWinTheDay) {
+    ASSERT_TRUE(Play(GamePlayMode::Story, 1));
+    int shot = 0;
+    ASSERT_TRUE(world.StepUntil(
+        [&] {
+            shot += ShootEveryZombie();
+            return LevelOver();
+        },
+        kFrameCap, kFrame));
+    ASSERT_EQ(LM()->GetLevelState(), LevelState::Win);
+    EXPECT_EQ(shot, 5);
+    EXPECT_EQ(LM()->LevelKilled(), 5);
+    EXPECT_EQ(LM()->LevelScore(), 75);
+    EXPECT_EQ(Player()->GetHealth()->Value(), 100);
+    EXPECT_EQ(Heard(LevelMessage::Failed), 0);
+    EXPECT_EQ(Velmora::GameManager::PlayerData().storyKilled, 5);
+    EXPECT_EQ(Coins(), 20);
+    EXPECT_EQ(world.GetTime().TimeScale(), 0.0f) << "the end screen freezes the game";
 }
 
-TEST_F(PlayerHandlerTest, AutoPlayerLosesSurvivalInTheEnd) {
-    L.options.spawnManager = true;
-    L.options.autoPlay = true;
-    ASSERT_TRUE(L.Play(GamePlayMode::Survival, 1));
-    ASSERT_TRUE(L.world.StepUntil([&] { return L.lm->GetLevelState() == LevelState::Lose; }, 50 * 60 * 20));
-    // Day 1 sends one every 2 s while fewer than five live: the stand-ins bite long before
-    // the player can shoot many.
-    EXPECT_GT(L.lm->LevelKilled(), 2);
-    EXPECT_EQ(L.Player().survivalKilled, L.lm->LevelKilled());
-    EXPECT_GT(L.Player().survivalDay, 1.0f);
-    EXPECT_EQ(L.Heard(LevelMessage::Failed), 1);
+// A frozen game (the end screen, the pause) keeps the dead lying where they fell; once play
+// goes on they go back to the pool after 3 s of game time.
+TEST_F(PlayerInTheGameTest, TheDeadWaitOutAFrozenGameBeforeGoingBackToThePool) {
+    ASSERT_TRUE(Play(GamePlayMode::Story, 1));
+    ASSERT_TRUE(world.StepUntil([] { return level_test::LivingZombies().size() >= 2; }, kFrameCap, kFrame));
+    const std::vector<VEZID::ZombieHandler*> dead = level_test::LivingZombies();
+    ASSERT_EQ(ShootEveryZombie(), static_cast<int>(dead.size()));
+    world.Step(kFrame);
+    Velmora::GameUIManager::instance()->OnPauseButton();
+    world.Step(kFrame);
+    ASSERT_EQ(world.GetTime().TimeScale(), 0.0f);
+    world.StepSeconds(3.1f, kFrame);
+    for (const VEZID::ZombieHandler* z : dead) EXPECT_TRUE(world.GetPool().IsSpawned(z->GetEntity())) << "frozen";
+    Velmora::GameUIManager::instance()->OnResumeButton();
+    world.StepSeconds(2.8f, kFrame);
+    for (const VEZID::ZombieHandler* z : dead) EXPECT_TRUE(world.GetPool().IsSpawned(z->GetEntity()));
+    world.StepSeconds(0.3f, kFrame);
+    for (const VEZID::ZombieHandler* z : dead) EXPECT_FALSE(world.GetPool().IsSpawned(z->GetEntity()));
 }
 
-TEST_F(PlayerHandlerTest, AgentsBiteOnlyAfterEightSecondsAndEveryFour) {
-    L.options.quickStart = true;
-    L.options.autoPlay = true;
-    L.options.killInterval = 1000.0f;  // nobody is shot
-    ASSERT_TRUE(L.Play(GamePlayMode::Story, 1));
-    L.Spawn();                           // damage 10
-    L.world.StepSeconds(7.9f);
-    EXPECT_EQ(L.player->GetHealth()->Value(), 100);
-    L.world.StepSeconds(0.2f);  // the first bite, at 8 s
-    EXPECT_NEAR(L.player->GetHealth()->Value(), 90, 1);
-    L.world.StepSeconds(3.7f);  // to 11.8 s: nothing more
-    EXPECT_NEAR(L.player->GetHealth()->Value(), 90, 1);
-    L.world.StepSeconds(0.4f);  // the second, at 12 s
-    EXPECT_NEAR(L.player->GetHealth()->Value(), 80, 1);
-    L.world.StepSeconds(20.0f);  // and at 16, 20, 24, 28 and 32 s
-    EXPECT_NEAR(L.player->GetHealth()->Value(), 30, 1);
+// Survival: the player shoots the first three that come, then stands; the zombies kill it and
+// the run is lost with the three kills kept.
+TEST_F(PlayerInTheGameTest, ASurvivalRunIsLostWhenTheZombiesKillThePlayer) {
+    ASSERT_TRUE(Play(GamePlayMode::Survival, 1));
+    int shot = 0;
+    ASSERT_TRUE(world.StepUntil(
+        [&] {
+            if (shot < 3)
+                for (VEZID::ZombieHandler* z : level_test::LivingZombies())
+                    if (shot < 3 && ShootHead(*z)) ++shot;
+            return LevelOver();
+        },
+        kFrameCap, kFrame));
+    EXPECT_EQ(LM()->GetLevelState(), LevelState::Lose);
+    EXPECT_EQ(shot, 3);
+    EXPECT_EQ(LM()->LevelKilled(), 3);
+    EXPECT_EQ(Velmora::GameManager::PlayerData().survivalKilled, 3);
+    EXPECT_GT(Velmora::GameManager::PlayerData().survivalDay, 1.0f);
+    EXPECT_EQ(Heard(LevelMessage::Failed), 1);
+    EXPECT_TRUE(Player()->IsDead());
+    EXPECT_EQ(Player()->GetHealth()->Value(), 0);
 }
 
-// Walkers bite only while within reach: the first bite a second after coming within reach,
-// then every four seconds; stepping away starts the clock afresh.
-TEST_F(PlayerHandlerTest, WalkersBiteOnlyWithinReach) {
-    L.options.quickStart = true;
-    L.options.autoPlay = true;
-    L.options.killInterval = 1000.0f;  // nobody is shot
-    VEZID::TestWalker::RegisterTemplate(L.world.GetTemplates(), "Walker");
-    ASSERT_TRUE(L.Play(GamePlayMode::Story, 1));
-    auto spawn = [&](const glm::vec3& at) {
-        engine::Entity* e = L.world.GetPool().Spawn("Walker", at, glm::quat(1, 0, 0, 0));
-        auto* w = e->GetComponent<VEZID::TestWalker>();
-        w->Initialize();
-        return w;
+// A zombie hurts the player only once it has come within reach and attacked; one shot dead
+// hurts no more and goes back to the pool 3 s later.
+TEST_F(PlayerInTheGameTest, ZombiesBiteOnlyFromWithinReachAndTheDeadBiteNoMore) {
+    ASSERT_TRUE(Play(GamePlayMode::Story, 1));
+    const int full = Player()->GetHealth()->Value();
+    VEZID::ZombieHandler* biter = nullptr;  // the nearest zombie at the first wound
+    float nearest = 1.0e9f;
+    std::set<const VEZID::ZombieHandler*> attacked;
+    ASSERT_TRUE(world.StepUntil(
+        [&] {
+            nearest = 1.0e9f;
+            for (VEZID::ZombieHandler* z : level_test::LivingZombies()) {
+                glm::vec3 d = z->GetTransform().Position() - Player()->GetTransform().Position();
+                d.y = 0.0f;
+                const auto* brain = z->GetComponent<Morvane::AIZombieStateMachine>();
+                if (brain && brain->currentStateType() == Morvane::AIStateType::Attack) attacked.insert(z);
+                if (glm::length(d) < nearest) {
+                    nearest = glm::length(d);
+                    biter = z;
+                }
+            }
+            return Player()->GetHealth()->Value() < full;
+        },
+        kFrameCap, kFrame));
+    ASSERT_NE(biter, nullptr);
+    EXPECT_LT(nearest, 2.5f) << "the nearest zombie was " << nearest << " m away at the first wound";
+    EXPECT_TRUE(attacked.count(biter)) << "the wound came from a zombie that went into its attack";
+
+    // Every zombie that comes near enough to bite is shot dead (a shot that another one blocks
+    // is fired again the next frame); the wounds stop.
+    float biterDiedAt = -1.0f;
+    auto shootTheNear = [&] {
+        bool missed = false;
+        for (VEZID::ZombieHandler* z : level_test::LivingZombies()) {
+            glm::vec3 d = z->GetTransform().Position() - Player()->GetTransform().Position();
+            d.y = 0.0f;
+            if (glm::length(d) < 4.0f && !ShootHead(*z)) missed = true;
+        }
+        if (biter->_deathHandled && biterDiedAt < 0.0f) biterDiedAt = world.GetTime().TimeSinceStart();
+        return !missed;
     };
-    VEZID::TestWalker* far = spawn(glm::vec3(10.0f, 0.0f, 0.0f));  // no mesh here: it stays away
-    VEZID::TestWalker* near = spawn(glm::vec3(1.0f, 0.0f, 0.5f));
-    L.world.Step(kDt);
-    EXPECT_FALSE(far->InReach());
-    EXPECT_TRUE(near->InReach());
-    L.world.StepSeconds(0.9f);
-    EXPECT_EQ(L.player->GetHealth()->Value(), 100);
-    L.world.StepSeconds(0.2f);  // 1 s within reach
-    EXPECT_NEAR(L.player->GetHealth()->Value(), 90, 1);
-    L.world.StepSeconds(4.0f);
-    EXPECT_NEAR(L.player->GetHealth()->Value(), 80, 1);
-
-    near->GetTransform().SetPosition(glm::vec3(0.0f, 0.0f, 3.0f));  // stepped back out of reach
-    L.world.StepSeconds(10.0f);
-    EXPECT_NEAR(L.player->GetHealth()->Value(), 80, 1);
-    EXPECT_LT(far->BiteClock(), 0.0f);
-    near->GetTransform().SetPosition(glm::vec3(0.0f, 0.0f, 1.2f));
-    L.world.StepSeconds(0.9f);
-    EXPECT_NEAR(L.player->GetHealth()->Value(), 80, 1);
-    L.world.StepSeconds(0.2f);
-    EXPECT_NEAR(L.player->GetHealth()->Value(), 70, 1);
-
-    // A dead walker bites no more and stands still until it goes back to the pool.
-    near->Die();
-    L.world.StepSeconds(2.0f);
-    EXPECT_NEAR(L.player->GetHealth()->Value(), 70, 1);
-    EXPECT_FALSE(near->InReach());
-    EXPECT_TRUE(near->Nav()->IsStopped());
-    L.world.StepSeconds(1.1f);
-    EXPECT_FALSE(near->GetEntity().ActiveSelf());
+    ASSERT_TRUE(shootTheNear() || world.StepUntil(shootTheNear, 300, kFrame));
+    ASSERT_GE(biterDiedAt, 0.0f);
+    world.Step(kFrame);
+    const int wounded = Player()->GetHealth()->Value();
+    while (world.GetTime().TimeSinceStart() < biterDiedAt + 2.9f) {
+        world.Step(kFrame);
+        shootTheNear();
+    }
+    EXPECT_EQ(Player()->GetHealth()->Value(), wounded) << "the dead bite no more";
+    EXPECT_TRUE(world.GetPool().IsSpawned(biter->GetEntity()));
+    world.StepSeconds(0.2f, kFrame);
+    EXPECT_FALSE(world.GetPool().IsSpawned(biter->GetEntity())) << "back in the pool 3 s after its death";
 }
 
-TEST_F(PlayerHandlerTest, TheAutoPlayerShootsWalkersOldestFirst) {
-    L.options.quickStart = true;
-    L.options.autoPlay = true;
-    L.options.killInterval = 2.0f;
-    VEZID::TestWalker::RegisterTemplate(L.world.GetTemplates(), "Walker");
-    ASSERT_TRUE(L.Play(GamePlayMode::Story, 1));
-    std::vector<VEZID::TestWalker*> walkers;
-    for (int i = 0; i < 3; ++i) {
-        engine::Entity* e = L.world.GetPool().Spawn("Walker", glm::vec3(5.0f + i, 0.0f, 5.0f), glm::quat(1, 0, 0, 0));
-        walkers.push_back(e->GetComponent<VEZID::TestWalker>());
-        walkers.back()->Initialize();
-    }
-    L.world.StepSeconds(2.1f);
-    EXPECT_TRUE(walkers[0]->IsDead());
-    EXPECT_FALSE(walkers[1]->IsDead());
-    L.world.StepSeconds(2.0f);
-    EXPECT_TRUE(walkers[1]->IsDead());
-    EXPECT_FALSE(walkers[2]->IsDead());
-    EXPECT_EQ(L.lm->LevelKilled(), 2);
-    EXPECT_EQ(L.lm->LevelScore(), 20);
-    EXPECT_EQ(L.lm->NumberOfEnemies(), 1);
+// Each kill counts one zombie out of the level: two shot of the three out leave one.
+TEST_F(PlayerInTheGameTest, ShotZombiesAreCountedOutOneByOne) {
+    ASSERT_TRUE(Play(GamePlayMode::Story, 1));
+    ASSERT_TRUE(world.StepUntil([] { return level_test::LivingZombies().size() >= 3; }, kFrameCap, kFrame));
+    std::vector<VEZID::ZombieHandler*> zombies = level_test::LivingZombies();
+    const int enemies = LM()->NumberOfEnemies();
+    ASSERT_EQ(enemies, static_cast<int>(zombies.size()));
+    ASSERT_TRUE(ShootHead(*zombies[0]));
+    EXPECT_EQ(LM()->LevelKilled(), 1);
+    EXPECT_EQ(LM()->NumberOfEnemies(), enemies - 1);
+    EXPECT_FALSE(zombies[1]->_deathHandled);
+    ASSERT_TRUE(ShootHead(*zombies[1]));
+    EXPECT_TRUE(zombies[0]->_deathHandled);
+    EXPECT_TRUE(zombies[1]->_deathHandled);
+    EXPECT_FALSE(zombies[2]->_deathHandled);
+    EXPECT_EQ(LM()->LevelKilled(), 2);
+    EXPECT_EQ(LM()->LevelScore(), 30);
+    EXPECT_EQ(LM()->NumberOfEnemies(), enemies - 2);
 }
 
 }  // namespace

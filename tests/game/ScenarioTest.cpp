@@ -1,24 +1,16 @@
 // Whole runs: the game's scenes from the splash into the level (the yard with its navigation
-// mesh), played headless by the interim auto-player, or by the test itself, against walking
-// test enemies from the object pool, checked through the saved record and the coin balance;
-// and the built program, run as a user would run it.
-#include "GameTestSupport.h"
+// mesh), played headless against the real zombies from the object pool, by the bot or by the
+// test's own head shots, checked through the saved record and the coin balance; and the built
+// program, run as a user would run it.
+#include "LevelTestSupport.h"
 
-#include "engine/core/Log.h"
-#include "engine/core/TestWorld.h"
 #include "engine/navigation/NavAgent.h"
 #include "engine/navigation/NavMesh.h"
+#include "game/ai/AIZombieStateMachine.h"
 #include "game/content/ArenaBuilder.h"
-#include "game/content/SceneBuilders.h"
-#include "game/core/GameManager.h"
 #include "game/core/GameUIManager.h"
 #include "game/environment/DayAndNightControl.h"
-#include "game/level/LevelManager.h"
 #include "game/level/SpawnManager.h"
-#include "game/level/TestAgent.h"
-#include "game/level/TestWalker.h"
-#include "game/player/Health.h"
-#include "game/player/PlayerHandler.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -29,46 +21,22 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
 namespace {
 
+using level_test::GameRun;
 using nlohmann::json;
 using Velmora::GameManager;
 using Velmora::GamePlayMode;
 using VEZID::LevelManager;
 using VEZID::LevelState;
 
-constexpr float kFrame = 1.0f / 60.0f;
-// Ten simulated minutes: far beyond what a day-1 win or a survival loss takes.
-constexpr int kFrameCap = 60 * 60 * 10;
+constexpr float kFrame = GameRun::kFrame;
 
-class ScenarioTest : public ::testing::Test {
-protected:
-    explicit ScenarioTest(uint64_t seed = 7, SceneOptions options = {}) : world(seed) { RegisterScenes(world, options); }
-
-    // Splash, then the manager's start; returns the persistent manager.
-    GameManager* Boot() {
-        world.GetScenes().Load(SceneNames::Splash);
-        world.StepFrames(2, kFrame);
-        return GameManager::instance();
-    }
-
-    bool LevelOver() {
-        const LevelManager* lm = LevelManager::instance();
-        return lm && (lm->GetLevelState() == LevelState::Win || lm->GetLevelState() == LevelState::Lose);
-    }
-
-    json SavedRecord() {
-        const engine::SaveStore::LoadResult r = services.SaveStore().Load("GameData");
-        EXPECT_TRUE(r.Ok()) << r.error;
-        return r.value;
-    }
-
-    game_test::ServicesFixture services;
-    engine::TestWorld world;
-};
+class ScenarioTest : public ::testing::Test, public GameRun {};
 
 TEST_F(ScenarioTest, SplashMakesTheManagerFromTheContent) {
     GameManager* gm = Boot();
@@ -142,7 +110,7 @@ TEST_F(ScenarioTest, LevelSceneHoldsTheLevelPiecesAndTheManagerSurvivesIt) {
     EXPECT_EQ(GameManager::instance(), gm);
 }
 
-TEST_F(ScenarioTest, ZombieCollectionNamesAreServedByWalkingTestEnemies) {
+TEST_F(ScenarioTest, ZombieCollectionNamesAreServedByTheZombieTemplate) {
     engine::Templates& templates = world.GetTemplates();
     EXPECT_TRUE(templates.Has(VEZID::TestAgent::kTemplateName));
     ASSERT_NE(Boot(), nullptr);
@@ -151,22 +119,25 @@ TEST_F(ScenarioTest, ZombieCollectionNamesAreServedByWalkingTestEnemies) {
         engine::Entity* e = templates.Instantiate(name);
         ASSERT_NE(e, nullptr) << name;
         EXPECT_EQ(e->Name(), name);
-        EXPECT_NE(e->GetComponent<VEZID::TestWalker>(), nullptr) << name;
+        EXPECT_NE(e->GetComponent<VEZID::ZombieHandler>(), nullptr) << name;
+        EXPECT_NE(e->GetComponent<Morvane::AIZombieStateMachine>(), nullptr) << name;
         EXPECT_NE(e->GetComponent<VEZID::Health>(), nullptr) << name;
         EXPECT_NE(e->GetComponent<engine::NavAgent>(), nullptr) << name;
         EXPECT_EQ(e->Tag(), "AI Entity") << name;
+        world.DestroyImmediate(e);
     }
     // The collection of the shipped tables: three kinds.
     EXPECT_EQ(GameManager::GameConfig().ZombieCollection.Collection(),
               (std::vector<std::string>{"Zombie_A", "Zombie_B", "Zombie_C"}));
 }
 
-TEST_F(ScenarioTest, StoryLevelPlayedToAWinSavesTheResultAndPaysCoins) {
-    GameManager* gm = Boot();
-    ASSERT_NE(gm, nullptr);
+TEST_F(ScenarioTest, StoryLevelWonByTheBotSavesTheResultAndPaysCoins) {
+    AddBot();
+    ASSERT_NE(Boot(), nullptr);
+    GameManager* gm = GameManager::instance();
     ASSERT_TRUE(services.Ledger().SetFunds("coins", 5));
-    gm->PlayGame(GamePlayMode::Story);
-    ASSERT_TRUE(world.StepUntil([&] { return LevelOver(); }, kFrameCap, kFrame));
+    ASSERT_TRUE(Play(GamePlayMode::Story));
+    ASSERT_TRUE(PlayToTheEnd());
 
     const LevelManager* lm = LevelManager::instance();
     ASSERT_EQ(lm->GetLevelState(), LevelState::Win);
@@ -176,6 +147,7 @@ TEST_F(ScenarioTest, StoryLevelPlayedToAWinSavesTheResultAndPaysCoins) {
     EXPECT_EQ(lm->LevelKilled(), VEZID::SpawnManager::SpawnCountFor(1));
     EXPECT_GT(lm->LevelScore(), 0);
     EXPECT_GT(lm->LevelTime(), 0.0f);
+    EXPECT_GT(bot->ShotsHeldFrames(), 0) << "the kills came from the bot's trigger";
 
     const json saved = SavedRecord();
     EXPECT_EQ(saved["level"], 1);
@@ -191,55 +163,51 @@ TEST_F(ScenarioTest, StoryLevelPlayedToAWinSavesTheResultAndPaysCoins) {
     EXPECT_EQ(saved["playerData"]["primaryWeapon"], "pistol");
     EXPECT_EQ(gm->LevelList()[0].score, lm->LevelScore());
 
-    // Day 1 pays 20 coins on top of what the player had.
+    // Day 1 pays 20 coins on top of what the player had (the 5, and any picked up in play).
     EXPECT_EQ(lm->LevelCoins(), 20);
-    EXPECT_EQ(services.Ledger().GetFunds("coins"), 25);
+    EXPECT_GE(coinsBeforeTheEnd, 5);
+    EXPECT_EQ(services.Ledger().GetFunds("coins"), coinsBeforeTheEnd + 20);
 }
 
-// The test plays the player's gun itself: every enemy is checked where it stands and shot.
-class HandPlayedScenarioTest : public ScenarioTest {
-protected:
-    HandPlayedScenarioTest() : ScenarioTest(11, ManualPlayer()) {}
-    static SceneOptions ManualPlayer() {
-        SceneOptions o;
-        o.autoPlayer = false;
-        return o;
-    }
-};
+// The test fires the player's shots itself: every zombie is checked on its way and shot in the
+// head once it has come a good way towards the player.
+class HandPlayedScenarioTest : public ScenarioTest {};
 
-TEST_F(HandPlayedScenarioTest, StoryDayOneSpawnsFivePooledWalkersOnTheMeshAndIsWonWhenAllFall) {
-    GameManager* gm = Boot();
-    ASSERT_NE(gm, nullptr);
-    gm->PlayGame(GamePlayMode::Story, 1);
-    ASSERT_TRUE(world.StepUntil([&] { return LevelManager::instance() != nullptr; }, 100, kFrame));
+TEST_F(HandPlayedScenarioTest, StoryDayOneSpawnsFivePooledZombiesOnTheMeshThatComeAndIsWonWhenAllFall) {
+    ASSERT_TRUE(Play(GamePlayMode::Story, 1));
     const engine::NavMesh* mesh = world.FindModule<engine::NavMesh>();
+    ASSERT_NE(mesh, nullptr);
     engine::Entity* player = world.FindWithTag("Player");
     ASSERT_NE(player, nullptr);
+    const glm::vec3 home = player->GetTransform().Position();
+    // Metres a zombie has to come towards the player before it is shot.
+    constexpr float kApproach = 3.0f;
 
     int shot = 0;
     std::vector<std::string> kinds;
+    std::map<const VEZID::ZombieHandler*, glm::vec3> cameFrom;
     const bool over = world.StepUntil(
         [&] {
-            LevelManager* lm = LevelManager::instance();
-            for (const engine::Ref<VEZID::Agent>& ref : lm->Agents()) {
-                auto* w = dynamic_cast<VEZID::TestWalker*>(ref.Get());
-                if (!w || w->IsDead() || w->AliveTime() < 2.0f) continue;
-                // Two seconds after it came: pooled, on the mesh, walking towards the player.
-                EXPECT_TRUE(world.GetPool().IsSpawned(w->GetEntity()));
-                EXPECT_TRUE(w->Nav()->IsOnNavMesh());
-                const glm::vec3 at = w->GetTransform().Position();
-                const std::optional<engine::NavHit> on = mesh->SamplePosition(at, 0.1f);
-                EXPECT_TRUE(on.has_value());
-                EXPECT_LT(glm::distance(player->GetTransform().Position(), at),
-                          glm::distance(player->GetTransform().Position(), w->Origin()) - 1.0f)
-                    << "it walked towards the player";
-                kinds.push_back(w->GetEntity().Name());
-                gm->player()->OnEnemyKilled(w->type, w->score);
-                w->Die();
-                ++shot;
-                break;
+            for (VEZID::ZombieHandler* z : level_test::LivingZombies()) {
+                const glm::vec3 at = z->GetTransform().Position();
+                auto [it, first] = cameFrom.emplace(z, at);
+                if (first) {
+                    // As it comes: pooled, on the mesh.
+                    EXPECT_TRUE(world.GetPool().IsSpawned(z->GetEntity()));
+                    EXPECT_TRUE(z->GetComponent<engine::NavAgent>()->IsOnNavMesh());
+                    EXPECT_TRUE(mesh->SamplePosition(at, 0.3f).has_value());
+                    kinds.push_back(z->GetEntity().Name());
+                }
+                if (glm::distance(home, at) > glm::distance(home, it->second) - kApproach) continue;
+                // It walked towards the player over the mesh.
+                EXPECT_TRUE(z->GetComponent<engine::NavAgent>()->IsOnNavMesh());
+                if (ShootHead(*z)) {
+                    ++shot;
+                    EXPECT_TRUE(z->_deathHandled) << "one head shot of 100 kills";
+                    cameFrom.erase(z);
+                }
             }
-            return lm->GetLevelState() == LevelState::Win || lm->GetLevelState() == LevelState::Lose;
+            return LevelOver();
         },
         kFrameCap, kFrame);
     ASSERT_TRUE(over);
@@ -249,31 +217,32 @@ TEST_F(HandPlayedScenarioTest, StoryDayOneSpawnsFivePooledWalkersOnTheMeshAndIsW
     EXPECT_EQ(shot, 5);
     EXPECT_EQ(lm->spawnManager->Spawned(), 5);
     EXPECT_EQ(lm->LevelKilled(), 5);
-    EXPECT_EQ(lm->LevelScore(), 50);
+    EXPECT_EQ(lm->LevelScore(), 5 * (10 + 5)) << "each kill's score carries the head-shot bonus";
     EXPECT_EQ(lm->NumberOfEnemies(), 0);
     int pooled = 0;
     for (const char* name : {"Zombie_A", "Zombie_B", "Zombie_C"}) pooled += world.GetPool().TotalCount(name);
     EXPECT_GE(pooled, 1);
     EXPECT_LE(pooled, 5) << "copies are reused, never more than were out";
+    ASSERT_EQ(kinds.size(), 5u);
     for (size_t i = 1; i < kinds.size(); ++i) EXPECT_NE(kinds[i], kinds[i - 1]) << "no kind twice in a row";
-    EXPECT_EQ(player->GetComponent<VEZID::Health>()->Value(), 100) << "none lived long enough to bite";
+    EXPECT_EQ(player->GetComponent<VEZID::Health>()->Value(), 100) << "none came close enough to bite";
 
     const json saved = SavedRecord();
     ASSERT_EQ(saved["completedLevels"].size(), 1u);
     EXPECT_EQ(saved["completedLevels"][0]["killed"], 5);
-    EXPECT_EQ(saved["completedLevels"][0]["score"], 50);
+    EXPECT_EQ(saved["completedLevels"][0]["score"], 75);
     EXPECT_EQ(services.Ledger().GetFunds("coins"), 20);
 
-    // The fallen go back to the pool.
+    // The fallen go back to the pool once play goes on (the end screen froze the game).
+    world.GetTime().SetTimeScale(1.0f);
     world.StepSeconds(3.1f, kFrame);
     for (const char* name : {"Zombie_A", "Zombie_B", "Zombie_C"}) EXPECT_EQ(world.GetPool().SpawnedCount(name), 0);
 }
 
-TEST_F(ScenarioTest, SurvivalRunPlayedToALossKeepsTheRecordRun) {
-    GameManager* gm = Boot();
-    ASSERT_NE(gm, nullptr);
-    gm->PlayGame(GamePlayMode::Survival);
-    ASSERT_TRUE(world.StepUntil([&] { return LevelOver(); }, kFrameCap, kFrame));
+TEST_F(ScenarioTest, SurvivalRunPlayedByTheBotToALossKeepsTheRecordRun) {
+    AddBot();
+    ASSERT_TRUE(Play(GamePlayMode::Survival));
+    ASSERT_TRUE(PlayToTheEnd());
 
     const LevelManager* lm = LevelManager::instance();
     ASSERT_EQ(lm->GetLevelState(), LevelState::Lose);
@@ -292,11 +261,11 @@ TEST_F(ScenarioTest, SurvivalRunPlayedToALossKeepsTheRecordRun) {
     EXPECT_EQ(saved["playerData"]["survivalKilled"], lm->LevelKilled());
     EXPECT_FLOAT_EQ(saved["playerData"]["survivalDay"].get<float>(), pd.survivalDay);
     EXPECT_EQ(saved["playerData"]["score"], lm->LevelScore());
-    // Survival is no Story progress and pays nothing.
+    // Survival is no Story progress and pays nothing: the coins are those picked up in play.
     EXPECT_EQ(saved["level"], 0);
     EXPECT_TRUE(saved["completedLevels"].empty());
-    EXPECT_EQ(services.Ledger().GetFunds("coins"), 0);
-    EXPECT_EQ(gm->CurrentLevel(), 1);
+    EXPECT_EQ(services.Ledger().GetFunds("coins"), coinsBeforeTheEnd);
+    EXPECT_EQ(GameManager::instance()->CurrentLevel(), 1);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -334,7 +303,7 @@ protected:
 
 TEST_F(ProgramTest, HeadlessStoryRunPrintsOneJsonLine) {
     const ProgramResult r =
-        RunProgram("--headless --mode story --level 1 --frames 3000 --data-dir " + dir.Path().string());
+        RunProgram("--headless --mode story --level 1 --bot --seed 1 --frames 3000 --data-dir " + dir.Path().string());
     ASSERT_EQ(r.exitCode, 0) << r.out;
     ASSERT_FALSE(r.out.empty());
     EXPECT_EQ(r.out.find('\n'), r.out.size() - 1) << "exactly one line: " << r.out;
@@ -348,7 +317,7 @@ TEST_F(ProgramTest, HeadlessStoryRunPrintsOneJsonLine) {
     EXPECT_EQ(j["level"], 1);
     EXPECT_LE(j["frames"].get<int>(), 3000);
     EXPECT_NEAR(j["seconds"].get<double>(), j["frames"].get<double>() / 60.0, 1e-3);
-    // Day 1 is won by the auto-player well within 3000 frames, and pays 20 coins into a new save.
+    // Day 1 is won by the bot well within 3000 frames, and pays 20 coins into a new save.
     EXPECT_EQ(j["outcome"], "win");
     EXPECT_EQ(j["enemiesAlive"], 0);
     EXPECT_EQ(j["enemiesSpawned"], j["kills"]);
@@ -366,6 +335,20 @@ TEST_F(ProgramTest, HeadlessStoryRunPrintsOneJsonLine) {
     EXPECT_EQ(k["outcome"], "running");
     EXPECT_EQ(k["frames"], 10);
     EXPECT_EQ(k["coins"], 20);
+}
+
+// Without --bot nobody is at the controls: the player just stands, fires no shot, and the
+// zombies win the day.
+TEST_F(ProgramTest, WithoutTheBotNobodyPlaysAndTheZombiesWinTheDay) {
+    const ProgramResult r = RunProgram("--headless --mode story --level 1 --seed 1 --data-dir " + dir.Path().string());
+    ASSERT_EQ(r.exitCode, 0) << r.out;
+    const json j = json::parse(r.out, nullptr, false);
+    ASSERT_FALSE(j.is_discarded()) << r.out;
+    EXPECT_EQ(j["outcome"], "lose");
+    EXPECT_EQ(j["kills"], 0);
+    EXPECT_EQ(j["score"], 0);
+    EXPECT_GT(j["enemiesAlive"].get<int>(), 0);
+    EXPECT_EQ(j["coins"], 0);
 }
 
 TEST_F(ProgramTest, WithoutADataDirSavesGoUnderXdgDataHome) {
@@ -410,7 +393,7 @@ TEST_F(ProgramTest, SaveFileThatIsNotADatabaseIsLeftAloneAndTheRunGoesOn) {
     const std::string garbage(5000, '#');
     game_test::WriteFile(dir / "save.db", garbage);
     const ProgramResult r =
-        RunProgram("--headless --mode story --level 1 --frames 3000 --data-dir " + dir.Path().string());
+        RunProgram("--headless --mode story --level 1 --bot --seed 1 --frames 3000 --data-dir " + dir.Path().string());
     ASSERT_EQ(r.exitCode, 0);
     const json j = json::parse(r.out, nullptr, false);
     ASSERT_FALSE(j.is_discarded()) << r.out;
