@@ -259,7 +259,9 @@ void Bot::Aim(const engine::Camera& camera, const PlayerHandler& player, const C
     const float xSens = controller ? controller->m_MouseLook.XSensitivity : 0.0f;
     const float ySens = controller ? controller->m_MouseLook.YSensitivity : 0.0f;
     const glm::vec3 eye = camera.GetEntity().GetTransform().Position();
-    const glm::vec3 forward = camera.GetEntity().GetTransform().Forward();
+    // Made unit again: a view turned by many small rotations drifts off length 1, and the aim
+    // error below (an arc cosine) reads even a 1e-4 shortfall as most of a degree.
+    const glm::vec3 forward = glm::normalize(camera.GetEntity().GetTransform().Forward());
     const float maxStep = maxTurnSpeed * dt;
 
     float yaw = 0.0f;
