@@ -1,13 +1,15 @@
 // Whole levels played by the bot against the real zombies, headless, through the game's menu
-// and level scenes: it wins Story days 1 and 3 with a fixed seed, the same seed replays the
-// same run, a bot that only watches loses, and a Survival run ends in death with kills and a
-// saved record.
+// and level scenes: it wins Story days 1, 3 and 5 (with bought rounds) for seeds 1 to 8, the
+// same seed replays the same run, a bot that only watches loses, and a Survival run ends in
+// death with kills and a saved record.
 #include "GameTestSupport.h"
 
 #include <gtest/gtest.h>
 #include <cstdio>
 #include <filesystem>
+#include <ostream>
 #include <string>
+#include <vector>
 #include <nlohmann/json.hpp>
 
 #include "engine/core/TestWorld.h"
@@ -123,6 +125,51 @@ TEST_F(BotScenarioTest, WinsStoryDayThreeWithBoughtRounds) {
     EXPECT_GT(r.health, 0);
 }
 
+// Rounds bought between days, at the shop's price: a box of 36 pistol rounds costs 10 coins
+// and each of days 1 to 9 pays 20, so a player who spends it all comes to day 3 with up to
+// four boxes and to day 5 with up to eight. The sweep gives day 3 three (as above) and day 5
+// eight: 288 rounds for its 25 zombies.
+struct DayCase {
+    int day;
+    int rounds;  // pistol rounds bought
+    uint64_t seed;
+};
+
+void PrintTo(const DayCase& c, std::ostream* os) { *os << "day " << c.day << " seed " << c.seed; }
+
+class BotWinsTheDay : public ::testing::TestWithParam<DayCase> {};
+
+// Each day is won whatever the seed: every zombie the day sends is dead, nearly all of them by
+// the bot's hand (one whose fall leaves it propped on a crate dies where it lies, uncredited),
+// and the player is still standing.
+TEST_P(BotWinsTheDay, AcrossSeeds) {
+    const DayCase c = GetParam();
+    BotRun t(c.seed);
+    if (c.rounds > 0)
+        t.services.SaveStore().Save(
+            VEZID::PlayerInventory::kSaveKey,
+            nlohmann::json::array({{{"id", "ammo_pistol"}, {"refId", ""}, {"usage", c.rounds}}}));
+    ASSERT_TRUE(t.Play(GamePlayMode::Story, c.day));
+    const RunResult r = t.PlayToTheEnd();
+    ASSERT_EQ(r.state, LevelState::Win) << r.kills << " of " << r.spawned << " killed in " << r.frames << " frames";
+    EXPECT_EQ(r.spawned, c.day * 5);
+    EXPECT_GE(r.kills, r.spawned - 2);
+    EXPECT_GT(r.health, 0);
+}
+
+std::vector<DayCase> DayCases() {
+    std::vector<DayCase> cases;
+    for (uint64_t seed = 2; seed <= 8; ++seed) cases.push_back({1, 0, seed});
+    for (uint64_t seed = 2; seed <= 8; ++seed) cases.push_back({3, 108, seed});
+    for (uint64_t seed = 1; seed <= 8; ++seed) cases.push_back({5, 288, seed});
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(Story, BotWinsTheDay, ::testing::ValuesIn(DayCases()),
+                         [](const ::testing::TestParamInfo<DayCase>& info) {
+                             return "Day" + std::to_string(info.param.day) + "Seed" + std::to_string(info.param.seed);
+                         });
+
 // The same seed plays the same day: the same kills, score, health and frames.
 TEST(BotReplayTest, TheSameSeedReplaysTheSameDay) {
     auto run = [](RunResult& out) {
@@ -193,3 +240,4 @@ TEST(BotProgramTest, TheHeadlessBotRunWinsDayOneAndReplaysItsSummary) {
     EXPECT_EQ(j["enemiesAlive"], 0);
     EXPECT_EQ(a, b) << "the same seed gives the same summary";
 }
+
