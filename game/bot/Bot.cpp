@@ -190,28 +190,30 @@ bool Bot::NearestZombie(const glm::vec3& eye, Candidate& out) {
         const Health* health = agent->GetComponent<Health>();
         if (health && !health->IsAlive()) continue;
         glm::vec3 point = AimPoint(agent->GetEntity());
+        const void* part = nullptr;  // the head
         if (!InView(point) || !Clear(eye, point, agent->GetEntity())) {
             // The head is hidden (behind a crate, say): any other part of it in plain view will do.
-            if (!VisiblePart(eye, agent->GetEntity(), point)) continue;
+            if (!VisiblePart(eye, agent->GetEntity(), point, part)) continue;
         }
         ++m_sight.zombiesInView;
         const float d = glm::distance(eye, point);
         if (!any || d < out.distance) {
-            out = Candidate{point, d, false, &agent->GetEntity()};
+            out = Candidate{point, d, false, &agent->GetEntity(), part};
             any = true;
         }
     }
     return any;
 }
 
-bool Bot::VisiblePart(const glm::vec3& eye, engine::Entity& zombie, glm::vec3& out) {
+bool Bot::VisiblePart(const glm::vec3& eye, engine::Entity& zombie, glm::vec3& out, const void*& part) {
     m_parts.clear();
     zombie.GetComponentsInChildren<engine::Collider>(m_parts);
-    for (const engine::Collider* part : m_parts) {
-        if (!part || part->IsTrigger()) continue;
-        const glm::vec3 point = part->Bounds().Center();
+    for (const engine::Collider* c : m_parts) {
+        if (!c || c->IsTrigger()) continue;
+        const glm::vec3 point = c->Bounds().Center();
         if (InView(point) && Clear(eye, point, zombie)) {
             out = point;
+            part = c;
             return true;
         }
     }
@@ -245,11 +247,16 @@ bool Bot::NearestLoot(const glm::vec3& eye, Candidate& out) {
     return any;
 }
 
-// The same target as last frame: aimed where its motion takes it by the time the shot goes.
+// The same part of the same target as last frame: aimed where its motion takes it by the
+// time the shot goes. A different part (the head went out of sight, say) is no motion: up
+// close two parts lie far apart as seen from the eye, and led by their gap the aim would swing
+// off the zombie that is biting.
 void Bot::Lead(Candidate& target, float dt) {
     const glm::vec3 seen = target.point;
-    if (target.owner == m_lastOwner && dt > 0.0f) target.point += (seen - m_lastPoint) * leadFrames;
+    if (target.owner == m_lastOwner && target.part == m_lastPart && dt > 0.0f)
+        target.point += (seen - m_lastPoint) * leadFrames;
     m_lastPoint = seen;
+    m_lastPart = target.part;
 }
 
 // Turns the view a share of the way onto the target each frame (no faster than maxTurnSpeed),

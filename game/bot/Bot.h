@@ -93,6 +93,7 @@ private:
         float distance = 0.0f;
         bool loot = false;
         const engine::Entity* owner = nullptr;
+        const void* part = nullptr;  // which of the owner's parts the point is on (compared, never read)
     };
 
     PlayerHandler* FindPlayer();
@@ -101,7 +102,7 @@ private:
     bool Clear(const glm::vec3& eye, const glm::vec3& point, const engine::Entity& owner) const;
     bool NearestZombie(const glm::vec3& eye, Candidate& out);
     bool NearestLoot(const glm::vec3& eye, Candidate& out);
-    bool VisiblePart(const glm::vec3& eye, engine::Entity& zombie, glm::vec3& out);
+    bool VisiblePart(const glm::vec3& eye, engine::Entity& zombie, glm::vec3& out, const void*& part);
     void RefreshLoot();
     void Lead(Candidate& target, float dt);
     void Aim(const engine::Camera& camera, const PlayerHandler& player, const Candidate* target, float dt);
@@ -123,6 +124,7 @@ private:
     float m_changeUntil = -1.0f;
     float m_searchSign = 1.0f;
     const engine::Entity* m_lastOwner = nullptr;  // last frame's target (compared, never read)
+    const void* m_lastPart = nullptr;             // and the part of it aimed at
     glm::vec3 m_lastPoint{0.0f};
     float m_waitingSince = -1.0f;    // game time a zombie out of fire range became the target
     float m_searchingSince = -1.0f;  // game time nothing was in view since
