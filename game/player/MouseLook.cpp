@@ -35,8 +35,12 @@ void MouseLook::LookRotation(engine::Transform& character, engine::Transform& ca
         xRot = Input::GetAxis(yAxisName) * YSensitivity;
     }
 
-    m_CharacterTargetRot = m_CharacterTargetRot * glm::angleAxis(glm::radians(yRot), glm::vec3(0.0f, 1.0f, 0.0f));
-    m_CameraTargetRot = m_CameraTargetRot * glm::angleAxis(glm::radians(-xRot), glm::vec3(1.0f, 0.0f, 0.0f));
+    // Made unit again each frame: thousands of small products drift off length 1, and a
+    // rotation that is not unit scales the body and shortens the view's forward.
+    m_CharacterTargetRot =
+        glm::normalize(m_CharacterTargetRot * glm::angleAxis(glm::radians(yRot), glm::vec3(0.0f, 1.0f, 0.0f)));
+    m_CameraTargetRot =
+        glm::normalize(m_CameraTargetRot * glm::angleAxis(glm::radians(-xRot), glm::vec3(1.0f, 0.0f, 0.0f)));
     if (clampVerticalRotation) m_CameraTargetRot = ClampRotationAroundXAxis(m_CameraTargetRot);
 
     if (smooth) {
