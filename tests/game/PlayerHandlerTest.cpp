@@ -6,10 +6,8 @@
 
 #include <glm/geometric.hpp>
 
-#include "engine/navigation/NavAgent.h"
 #include "game/ai/AIZombieStateMachine.h"
 #include "game/core/GameUIManager.h"
-#include "game/level/SpawnManager.h"
 
 #include <gtest/gtest.h>
 
