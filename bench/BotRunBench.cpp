@@ -52,7 +52,8 @@ void BM_BotStoryDay5(benchmark::State& state) {
         host.OpenSaves(dir.string());
         host.LoadMixer(ContentDir() + "/audio/GameMixer.json");
         GameServicesScope services(host.Services());
-        // Eight boxes of pistol rounds: enough for the day's 25 zombies.
+        // Eight boxes of pistol rounds (288), what days 1 to 4 pay for at 20 coins a day and
+        // 10 a box: enough for the day's 25 zombies.
         if (engine::SaveStore* store = GameServices::Current().saveStore)
             store->Save(VEZID::PlayerInventory::kSaveKey,
                         nlohmann::json::array({{{"id", "ammo_pistol"}, {"refId", ""}, {"usage", 288}}}));
