@@ -74,11 +74,13 @@ public:
         const LevelManager* lm = LevelManager::instance();
         return lm && (lm->GetLevelState() == LevelState::Win || lm->GetLevelState() == LevelState::Lose);
     }
-    RunResult PlayToTheEnd() {
+    // `frame`: the frame time played at (the physics keeps its own fixed step).
+    RunResult PlayToTheEnd(float frame = kFrame) {
         RunResult r;
         int64_t frames = 0;
-        while (frames < kFrameCap && !Over()) {
-            world.Step(kFrame);
+        const int64_t cap = static_cast<int64_t>(static_cast<float>(kFrameCap) * kFrame / frame);
+        while (frames < cap && !Over()) {
+            world.Step(frame);
             ++frames;
         }
         const LevelManager* lm = LevelManager::instance();
@@ -129,13 +131,18 @@ TEST_F(BotScenarioTest, WinsStoryDayThreeWithBoughtRounds) {
 // and each of days 1 to 9 pays 20, so a player who spends it all comes to day 3 with up to
 // four boxes and to day 5 with up to eight. The sweep gives day 3 three (as above) and day 5
 // eight: 288 rounds for its 25 zombies.
+// Some days are also played at other frame rates than 60 a second: how often the view turns
+// and the physics steps between two looks must not decide whether the bot can shoot.
 struct DayCase {
     int day;
     int rounds;  // pistol rounds bought
     uint64_t seed;
+    int fps = 60;
 };
 
-void PrintTo(const DayCase& c, std::ostream* os) { *os << "day " << c.day << " seed " << c.seed; }
+void PrintTo(const DayCase& c, std::ostream* os) {
+    *os << "day " << c.day << " seed " << c.seed << " at " << c.fps << " fps";
+}
 
 class BotWinsTheDay : public ::testing::TestWithParam<DayCase> {};
 
@@ -150,7 +157,7 @@ TEST_P(BotWinsTheDay, AcrossSeeds) {
             VEZID::PlayerInventory::kSaveKey,
             nlohmann::json::array({{{"id", "ammo_pistol"}, {"refId", ""}, {"usage", c.rounds}}}));
     ASSERT_TRUE(t.Play(GamePlayMode::Story, c.day));
-    const RunResult r = t.PlayToTheEnd();
+    const RunResult r = t.PlayToTheEnd(1.0f / static_cast<float>(c.fps));
     ASSERT_EQ(r.state, LevelState::Win) << r.kills << " of " << r.spawned << " killed in " << r.frames << " frames";
     EXPECT_EQ(r.spawned, c.day * 5);
     EXPECT_GE(r.kills, r.spawned - 2);
@@ -162,12 +169,16 @@ std::vector<DayCase> DayCases() {
     for (uint64_t seed = 2; seed <= 8; ++seed) cases.push_back({1, 0, seed});
     for (uint64_t seed = 2; seed <= 8; ++seed) cases.push_back({3, 108, seed});
     for (uint64_t seed = 1; seed <= 8; ++seed) cases.push_back({5, 288, seed});
+    for (const int fps : {45, 50, 90, 120})
+        for (uint64_t seed = 1; seed <= 4; ++seed) cases.push_back({1, 0, seed, fps});
+    for (const int fps : {50, 90}) cases.push_back({3, 108, 1, fps});
     return cases;
 }
 
 INSTANTIATE_TEST_SUITE_P(Story, BotWinsTheDay, ::testing::ValuesIn(DayCases()),
                          [](const ::testing::TestParamInfo<DayCase>& info) {
-                             return "Day" + std::to_string(info.param.day) + "Seed" + std::to_string(info.param.seed);
+                             return "Day" + std::to_string(info.param.day) + "Seed" + std::to_string(info.param.seed) +
+                                    (info.param.fps == 60 ? "" : "At" + std::to_string(info.param.fps) + "Fps");
                          });
 
 // The same seed plays the same day: the same kills, score, health and frames.
