@@ -317,12 +317,13 @@ TEST_F(ProgramTest, HeadlessStoryRunPrintsOneJsonLine) {
     EXPECT_EQ(j["level"], 1);
     EXPECT_LE(j["frames"].get<int>(), 3000);
     EXPECT_NEAR(j["seconds"].get<double>(), j["frames"].get<double>() / 60.0, 1e-3);
-    // Day 1 is won by the bot well within 3000 frames, and pays 20 coins into a new save.
+    // Day 1 is won by the bot well within 3000 frames, and pays 20 coins into a new save (on
+    // top of any coins the bot shot loose from the fallen and picked up).
     EXPECT_EQ(j["outcome"], "win");
     EXPECT_EQ(j["enemiesAlive"], 0);
     EXPECT_EQ(j["enemiesSpawned"], j["kills"]);
     EXPECT_GT(j["score"].get<int>(), 0);
-    EXPECT_EQ(j["coins"], 20);
+    EXPECT_GE(j["coins"].get<int>(), 20);
     EXPECT_TRUE(std::filesystem::exists(dir / "save.db"));
     EXPECT_TRUE(std::filesystem::exists(dir / "deadyard.log"));
 
@@ -334,7 +335,7 @@ TEST_F(ProgramTest, HeadlessStoryRunPrintsOneJsonLine) {
     EXPECT_EQ(k["level"], 2);
     EXPECT_EQ(k["outcome"], "running");
     EXPECT_EQ(k["frames"], 10);
-    EXPECT_EQ(k["coins"], 20);
+    EXPECT_EQ(k["coins"], j["coins"]) << "the balance was kept";
 }
 
 // Without --bot nobody is at the controls: the player just stands, fires no shot, and the
