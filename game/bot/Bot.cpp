@@ -193,7 +193,8 @@ bool Bot::NearestZombie(const glm::vec3& eye, Candidate& out) {
         const void* part = nullptr;  // the head
         if (!InView(point) || !Clear(eye, point, agent->GetEntity())) {
             // The head is hidden (behind a crate, say): any other part of it in plain view will do.
-            if (!VisiblePart(eye, agent->GetEntity(), point, part)) continue;
+            const glm::vec3 hidden = point;
+            if (!VisiblePart(eye, agent->GetEntity(), hidden, point, part)) continue;
         }
         ++m_sight.zombiesInView;
         const float d = glm::distance(eye, point);
@@ -205,12 +206,16 @@ bool Bot::NearestZombie(const glm::vec3& eye, Candidate& out) {
     return any;
 }
 
-bool Bot::VisiblePart(const glm::vec3& eye, engine::Entity& zombie, glm::vec3& out, const void*& part) {
+// The first part of `zombie` (hierarchy order) whose middle is in view with nothing in the
+// way; the point `hidden` was looked at already (the head) and is not cast at again.
+bool Bot::VisiblePart(const glm::vec3& eye, engine::Entity& zombie, const glm::vec3& hidden, glm::vec3& out,
+                      const void*& part) {
     m_parts.clear();
     zombie.GetComponentsInChildren<engine::Collider>(m_parts);
     for (const engine::Collider* c : m_parts) {
         if (!c || c->IsTrigger()) continue;
         const glm::vec3 point = c->Bounds().Center();
+        if (point == hidden) continue;
         if (InView(point) && Clear(eye, point, zombie)) {
             out = point;
             part = c;

@@ -102,7 +102,8 @@ private:
     bool Clear(const glm::vec3& eye, const glm::vec3& point, const engine::Entity& owner) const;
     bool NearestZombie(const glm::vec3& eye, Candidate& out);
     bool NearestLoot(const glm::vec3& eye, Candidate& out);
-    bool VisiblePart(const glm::vec3& eye, engine::Entity& zombie, glm::vec3& out, const void*& part);
+    bool VisiblePart(const glm::vec3& eye, engine::Entity& zombie, const glm::vec3& hidden, glm::vec3& out,
+                     const void*& part);
     void RefreshLoot();
     void Lead(Candidate& target, float dt);
     void Aim(const engine::Camera& camera, const PlayerHandler& player, const Candidate* target, float dt);
