@@ -22,7 +22,7 @@ struct RunOptions {
     std::string arTrack;
     // Desktop: play with the on-screen controls, the mouse standing in for a finger.
     bool touch = false;
-    // The bot plays (through the scripted input source) against the real zombies.
+    // The bot plays (through the scripted input source); without it nobody is at the controls.
     bool bot = false;
     // Desktop: the frame-time overlay shown from the start (F3 toggles it).
     bool frameTimes = false;

@@ -1,7 +1,5 @@
-// Stand-in enemy for tests and headless runs, and its pooled template.
+// Stand-in enemy for tests of the level machinery, and its pooled template.
 #include "game/level/TestAgent.h"
-
-#include <cmath>
 
 #include "engine/core/World.h"
 #include "game/player/Health.h"
@@ -10,22 +8,12 @@ namespace VEZID {
 
 void TestAgent::Initialize() {
     m_dead = false;
-    m_bitesDealt = 0;
     m_enteredAt = GetWorld().GetTime().TimeSinceStart();
     if (Health* h = GetComponent<Health>()) h->Fill(false);
     Agent::Initialize();
 }
 
 float TestAgent::AliveTime() const { return GetWorld().GetTime().TimeSinceStart() - m_enteredAt; }
-
-int TestAgent::TakeDueBites(float delay, float interval) {
-    const float clock = BiteClock();
-    if (m_dead || clock < 0.0f || clock <= delay || interval <= 0.0f) return 0;
-    const int due = static_cast<int>(std::floor((clock - delay) / interval)) + 1;
-    const int fresh = due - m_bitesDealt;
-    m_bitesDealt = due;
-    return fresh > 0 ? fresh : 0;
-}
 
 void TestAgent::Die() {
     if (m_dead) return;

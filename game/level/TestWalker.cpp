@@ -1,4 +1,4 @@
-// The walking stand-in enemy: chasing the player over the navmesh, reach, bite clock, template.
+// The walking stand-in enemy: chasing the player over the navmesh, reach, template.
 #include "game/level/TestWalker.h"
 
 #include <glm/geometric.hpp>
@@ -28,7 +28,6 @@ engine::NavAgent* TestWalker::Nav() const { return GetComponent<engine::NavAgent
 
 void TestWalker::Initialize() {
     TestAgent::Initialize();
-    m_inReachSince = -1.0f;
     if (engine::NavAgent* nav = Nav()) {
         if (nav->IsOnNavMesh()) nav->Warp(GetTransform().Position());
         nav->SetIsStopped(false);
@@ -40,7 +39,6 @@ void TestWalker::Initialize() {
 void TestWalker::Die() {
     if (IsDead()) return;
     TestAgent::Die();
-    m_inReachSince = -1.0f;
     if (engine::NavAgent* nav = Nav()) {
         nav->ResetPath();
         nav->SetIsStopped(true);
@@ -49,7 +47,6 @@ void TestWalker::Die() {
 
 void TestWalker::Reset() {
     Agent::Reset();
-    m_inReachSince = -1.0f;
     if (engine::NavAgent* nav = Nav())
         if (nav->IsOnNavMesh()) nav->Warp(GetTransform().Position());
     m_nextRepath = 0.0f;
@@ -61,11 +58,6 @@ bool TestWalker::InReach() const {
     glm::vec3 d = player->GetTransform().Position() - GetTransform().Position();
     d.y = 0.0f;
     return glm::length(d) <= reach;
-}
-
-float TestWalker::BiteClock() const {
-    if (m_inReachSince < 0.0f) return -1.0f;
-    return GetWorld().GetTime().TimeSinceStart() - m_inReachSince;
 }
 
 void TestWalker::GoForThePlayer() {
@@ -82,14 +74,6 @@ void TestWalker::OnFrame() {
     if (now >= m_nextRepath) {
         m_nextRepath = now + repathInterval;
         GoForThePlayer();
-    }
-    if (InReach()) {
-        if (m_inReachSince < 0.0f) {
-            m_inReachSince = now;
-            m_bitesDealt = 0;
-        }
-    } else {
-        m_inReachSince = -1.0f;
     }
 }
 

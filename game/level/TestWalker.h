@@ -1,9 +1,7 @@
-// A walking stand-in enemy until the real zombies exist: a TestAgent with a navigation agent
-// that walks over the navmesh towards the player, repathing twice a second, and halts within
-// reach. Its bite clock runs only while it stands within reach of the player, so the interim
-// auto-player's test enemies now have to come to the player before they hurt. A dead walker
-// stands still until it goes back to the pool. The enemy collection's names ("Zombie_A", ...)
-// are registered as walker templates.
+// A walking stand-in enemy for tests of the arena and its looks: a TestAgent with a navigation
+// agent that walks over the navmesh towards the player, repathing twice a second, and halts
+// within reach. It never hurts anyone. A dead walker stands still until it goes back to the
+// pool.
 #pragma once
 
 #include <string>
@@ -20,7 +18,7 @@ namespace VEZID {
 class TestWalker : public TestAgent {
 public:
     // Editor-set values.
-    float reach = 1.5f;            // bites from this close to the player (horizontally, m)
+    float reach = 1.5f;            // halts this close to the player (horizontally, m)
     float repathInterval = 0.5f;   // game seconds between new destinations
 
     // Walking defaults of the template's navigation agent.
@@ -36,10 +34,6 @@ public:
     void Die() override;
     // Back to its spawn place on the mesh.
     void Reset() override;
-    // Seconds it has stood within reach of the player (since it last came within reach);
-    // negative while out of reach.
-    float BiteClock() const override;
-    bool WalksUp() const override { return true; }
     // Within reach of the player right now.
     bool InReach() const;
     engine::NavAgent* Nav() const;
@@ -55,7 +49,6 @@ private:
     void GoForThePlayer();
 
     float m_nextRepath = 0.0f;
-    float m_inReachSince = -1.0f;  // game time it came within reach; -1 while out of reach
 };
 
 }  // namespace VEZID
