@@ -14,7 +14,9 @@
 // Routine (it runs inside this one; this one resumes when it ends). No wait resumes in the
 // same frame phase it was entered in, so Seconds(0) and NextFrame both mean "next frame".
 // A routine body runs synchronously from StartRoutine up to its first wait. Stopping destroys
-// the suspended coroutine, so RAII objects in the body are cleaned up.
+// the suspended coroutine, so RAII objects in the body are cleaned up. Coroutine frames are
+// recycled (RoutineFrames.h): once a routine of a given body has ended, starting it again takes
+// no heap allocation.
 #pragma once
 
 #if __has_include(<coroutine>)
@@ -36,6 +38,8 @@ using std::experimental::suspend_always;
 #include <cstdint>
 #include <functional>
 #include <utility>
+
+#include "engine/core/RoutineFrames.h"
 
 namespace engine {
 
@@ -61,6 +65,10 @@ public:
         RoutineWait wait;
         Handle parent;  // the routine awaiting this one
         Handle child;   // the routine this one awaits (owned)
+
+        // Frames from the recycling lists, so restarting a routine in play allocates nothing.
+        static void* operator new(std::size_t size) { return detail::AllocRoutineFrame(size); }
+        static void operator delete(void* frame, std::size_t size) noexcept { detail::FreeRoutineFrame(frame, size); }
 
         Routine get_return_object() { return Routine(Handle::from_promise(*this)); }
         // Lazy: StartRoutine (or the awaiting parent) runs the body.
