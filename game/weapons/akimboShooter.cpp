@@ -36,19 +36,9 @@ engine::Routine akimboShooter::TakeIn() {
     co_await engine::Seconds(DefaultClipLength());
 }
 
-bool akimboShooter::ReloadButtonWanted() {
-    return m_CurrentAmmo.Value() != static_cast<float>(ClipSize) && m_Ammo.Value() > 0.0f;
-}
+bool akimboShooter::ReloadButtonWanted() { return MagazineShortAndReserveLeft(); }
 
-void akimboShooter::EmptyClick(bool firePressed) {
-    canfire = false;
-    canreload = false;
-    engine::AudioSource* s = myAudioSource.Get();
-    if (firePressed && s && !s->IsPlaying())
-        PlayOnce(s, emptySound);
-    else
-        canreload = true;
-}
+void akimboShooter::EmptyClick(bool firePressed) { ClickEmptyOrAllowReload(firePressed); }
 
 void akimboShooter::AimStep(bool aiming, float step) {
     genericShooter::AimStep(aiming, step);

@@ -262,11 +262,23 @@ bool genericShooter::ReloadButtonWanted() {
     return static_cast<int>(m_CurrentAmmo.Value()) != ClipSize && m_Ammo.Value() > 0.0f;
 }
 
-void genericShooter::EmptyClick(bool firePressed) {
+void genericShooter::EmptyClick(bool firePressed) { ClickEmpty(firePressed); }
+
+bool genericShooter::MagazineShortAndReserveLeft() const {
+    return m_CurrentAmmo.Value() != static_cast<float>(ClipSize) && m_Ammo.Value() > 0.0f;
+}
+
+bool genericShooter::ClickEmpty(bool firePressed) {
     canfire = false;
     canreload = false;
     engine::AudioSource* s = myAudioSource.Get();
-    if (firePressed && s && !s->IsPlaying()) PlayOnce(s, emptySound);
+    if (!firePressed || !s || s->IsPlaying()) return false;
+    PlayOnce(s, emptySound);
+    return true;
+}
+
+void genericShooter::ClickEmptyOrAllowReload(bool firePressed) {
+    if (!ClickEmpty(firePressed)) canreload = true;
 }
 
 void genericShooter::AimStep(bool aiming, float step) {

@@ -98,6 +98,13 @@ protected:
     virtual bool ReloadButtonWanted();
     // An empty magazine with no reserve; `firePressed` is "Fire1" as button or axis.
     virtual void EmptyClick(bool firePressed);
+    // Shared by the variations: the magazine is short of a full clip and the reserve has rounds.
+    bool MagazineShortAndReserveLeft() const;
+    // The empty click itself: stops firing and reloading and plays the click when the trigger
+    // is pulled and the source is free. Whether the click played.
+    bool ClickEmpty(bool firePressed);
+    // The variations' empty click: when no click played, a reload may follow at once.
+    void ClickEmptyOrAllowReload(bool firePressed);
     // The gate the shortcuts use (canfire; the minigun's canfire2).
     virtual bool& ShortcutGate() { return canfire; }
     virtual float RetractFactor() const { return 2.0f; }

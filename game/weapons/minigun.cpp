@@ -73,17 +73,9 @@ void minigun::AfterRotation() {
     canfire = true;
 }
 
-bool minigun::ReloadButtonWanted() { return m_CurrentAmmo.Value() != static_cast<float>(ClipSize) && m_Ammo.Value() > 0.0f; }
+bool minigun::ReloadButtonWanted() { return MagazineShortAndReserveLeft(); }
 
-void minigun::EmptyClick(bool firePressed) {
-    canfire = false;
-    canreload = false;
-    engine::AudioSource* s = myAudioSource.Get();
-    if (firePressed && s && !s->IsPlaying())
-        PlayOnce(s, emptySound);
-    else
-        canreload = true;
-}
+void minigun::EmptyClick(bool firePressed) { ClickEmptyOrAllowReload(firePressed); }
 
 void minigun::fire() {
     if (ClipPlaying()) return;

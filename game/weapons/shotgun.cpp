@@ -37,17 +37,9 @@ engine::Routine shotgun::TakeIn() {
     co_await engine::Seconds(ClipLength(hideAnim));
 }
 
-bool shotgun::ReloadButtonWanted() { return m_CurrentAmmo.Value() != static_cast<float>(ClipSize) && m_Ammo.Value() > 0.0f; }
+bool shotgun::ReloadButtonWanted() { return MagazineShortAndReserveLeft(); }
 
-void shotgun::EmptyClick(bool firePressed) {
-    canfire = false;
-    canreload = false;
-    engine::AudioSource* s = myAudioSource.Get();
-    if (firePressed && s && !s->IsPlaying())
-        PlayOnce(s, emptySound);
-    else
-        canreload = true;
-}
+void shotgun::EmptyClick(bool firePressed) { ClickEmptyOrAllowReload(firePressed); }
 
 void shotgun::fire() {
     // The clip player lets go of the fire clip a frame before the routine starts the pump:

@@ -466,6 +466,32 @@ TEST(FirearmEmpty, NoRoundsLeftOnlyClicks) {
     EXPECT_FALSE(rig.myAudio->IsPlaying());
 }
 
+// The shotgun, minigun and akimbo pistols click like the pistol while the trigger is held, but
+// with the trigger let go their reload is allowed again at once; the pistol's stays barred.
+template <class W>
+void ExpectEmptyClickThenReloadAllowed(bool allowed) {
+    FirearmRig rig;
+    W* w = rig.Build<W>(0);
+    rig.Draw();
+    rig.Settle();
+    ASSERT_FLOAT_EQ(w->m_CurrentAmmo.Value(), 0.0f);
+    rig.Hold("Fire1");
+    rig.world.Step(kDt);
+    EXPECT_EQ(rig.myAudio->OneShotCount(), 1) << "the empty click";
+    EXPECT_FALSE(w->CanReload());
+    rig.Let("Fire1");
+    rig.world.Step(kDt);
+    EXPECT_EQ(w->CanReload(), allowed);
+    EXPECT_EQ(rig.firer->ShotCount(), 0);
+}
+
+TEST(FirearmEmpty, LettingGoOfAnEmptyTriggerAllowsAReloadOnlyForTheVariations) {
+    ExpectEmptyClickThenReloadAllowed<genericShooter>(false);
+    ExpectEmptyClickThenReloadAllowed<shotgun>(true);
+    ExpectEmptyClickThenReloadAllowed<minigun>(true);
+    ExpectEmptyClickThenReloadAllowed<akimboShooter>(true);
+}
+
 TEST(FirearmRecoilAndSpread, AimingTightensAndSoftensHoldingKicksHarder) {
     FirearmRig rig;
     genericShooter* w = rig.Build<genericShooter>(100, 20, 0.1f);
