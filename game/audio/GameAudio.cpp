@@ -34,7 +34,7 @@ std::shared_ptr<const Morvane::AudioAssets> LoadGameAudio(std::shared_ptr<const 
                                                           const engine::AudioMixer* mixer,
                                                           std::vector<std::string>* errors) {
     if (!clips) clips = engine::SynthSounds::Shared();
-    LoadResult<Morvane::AudioAssets> result = Morvane::AudioAssets::Load(Morvane::AudioAssets::DefaultPath(), *clips, mixer);
+    engine::LoadResult<Morvane::AudioAssets> result = Morvane::AudioAssets::Load(Morvane::AudioAssets::DefaultPath(), *clips, mixer);
     if (errors) errors->insert(errors->end(), result.errors.begin(), result.errors.end());
     auto assets = std::make_shared<const Morvane::AudioAssets>(std::move(result.value));
     Morvane::AudioOnEnter::Register(assets);

@@ -7,12 +7,12 @@
 // is optional. The game asks for "coin" and "coins", so their absence is reported.
 #pragma once
 
-#include "game/content/LoadResult.h"
+#include "engine/data/LoadResult.h"
 #include "game/core/UIConfig.h"
 
 #include <string>
 #include <string_view>
 
-LoadResult<UIConfig> LoadUIConfig();
-LoadResult<UIConfig> LoadUIConfig(const std::string& path);
-LoadResult<UIConfig> ParseUIConfig(std::string_view text, std::string_view fileName = "UIConfig.json");
+engine::LoadResult<UIConfig> LoadUIConfig();
+engine::LoadResult<UIConfig> LoadUIConfig(const std::string& path);
+engine::LoadResult<UIConfig> ParseUIConfig(std::string_view text, std::string_view fileName = "UIConfig.json");

@@ -87,7 +87,7 @@ protected:
         for (const char* name : {"ZombieGroan1", "ZombieGroan2", "HitFlesh1", "MusicLevel", "MusicMenu"})
             clips.Add(MakeClip(name, 0.5));
     }
-    LoadResult<AudioAssets> Parse(const std::string& text) {
+    engine::LoadResult<AudioAssets> Parse(const std::string& text) {
         return AudioAssets::Parse(text, "AudioCollections.json", clips, &mixer);
     }
 
@@ -174,7 +174,7 @@ const BadCase kBadCases[] = {
      [](const AudioAssets& a) { EXPECT_EQ(a.FindCollection(kGroans)->priority(), 128); }},
     {"PriorityOutOfRange",
      R"({"collections": [{"name": "Groans", "audioGroup": "Zombies", "priority": 300, "banks": [["ZombieGroan1"]]}]})",
-     "collections[0].priority: must be at most 256",
+     "collections[0].priority: must be between 0 and 256",
      [](const AudioAssets& a) { EXPECT_EQ(a.FindCollection(kGroans)->priority(), 128); }},
     {"MisspeltField",
      R"({"collections": [{"name": "Groans", "audioGroup": "Zombies", "colume": 0.5, "banks": [["ZombieGroan1"]]}]})",

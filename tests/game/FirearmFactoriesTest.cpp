@@ -66,7 +66,7 @@ public:
         {
             engine::World::BuildScope build(world);
             Velmora::GameManager* gm = world.CreateEntity("GameManager")->AddComponent<Velmora::GameManager>();
-            LoadResult<GameConfig> config = LoadGameConfig();
+            engine::LoadResult<GameConfig> config = LoadGameConfig();
             gm->_gameConfig = std::make_shared<GameConfig>(config.value);
             gm->_levelList.resize(5);
         }

@@ -27,9 +27,9 @@ engine::ClipLibrary ContentClips() {
 }
 
 TEST(WeaponTableTest, ShippedTableCoversTheCatalogue) {
-    LoadResult<WeaponTable> table = LoadWeaponTable();
+    engine::LoadResult<WeaponTable> table = LoadWeaponTable();
     EXPECT_TRUE(table.Ok()) << (table.errors.empty() ? "" : table.errors[0]);
-    LoadResult<GameConfig> config = LoadGameConfig();
+    engine::LoadResult<GameConfig> config = LoadGameConfig();
     ASSERT_TRUE(config.Ok());
     const engine::ClipLibrary clips = ContentClips();
     std::vector<std::string> problems;
@@ -67,7 +67,7 @@ TEST(WeaponTableTest, BadFieldsNameTheFileAndField) {
     };
     for (const Case& c : cases) {
         engine::LogCapture log;
-        LoadResult<WeaponTable> r = ParseWeaponTable(c.text, "Weapons.json");
+        engine::LoadResult<WeaponTable> r = ParseWeaponTable(c.text, "Weapons.json");
         ASSERT_FALSE(r.Ok()) << c.text;
         EXPECT_NE(r.errors[0].find("Weapons.json"), std::string::npos) << r.errors[0];
         bool named = false;
@@ -75,17 +75,17 @@ TEST(WeaponTableTest, BadFieldsNameTheFileAndField) {
         EXPECT_TRUE(named) << c.text << " -> " << r.errors[0];
         EXPECT_EQ(r.value.weapons.size(), c.kept) << c.text;
     }
-    LoadResult<WeaponTable> missing = LoadWeaponTable("/nonexistent/Weapons.json");
+    engine::LoadResult<WeaponTable> missing = LoadWeaponTable("/nonexistent/Weapons.json");
     EXPECT_FALSE(missing.Ok());
     EXPECT_TRUE(missing.value.weapons.empty());
 }
 
 // Each broken weapon is left out with its reason; the others stay.
 TEST(WeaponTableTest, WeaponsThatCannotBeBuiltAreLeftOut) {
-    LoadResult<GameConfig> loaded = LoadGameConfig();
+    engine::LoadResult<GameConfig> loaded = LoadGameConfig();
     ASSERT_TRUE(loaded.Ok());
     GameConfig config = loaded.value;
-    LoadResult<WeaponTable> table = LoadWeaponTable();
+    engine::LoadResult<WeaponTable> table = LoadWeaponTable();
     ASSERT_TRUE(table.Ok());
     WeaponTable& t = table.value;
     const_cast<VEZID::ItemID*>(config.items.Find("pistol"))->SetModel("");
@@ -116,8 +116,8 @@ TEST(WeaponTableTest, WeaponsThatCannotBeBuiltAreLeftOut) {
 }
 
 TEST(WeaponTableTest, BuildsWeaponObjectsWithModelClipsAndValues) {
-    LoadResult<GameConfig> config = LoadGameConfig();
-    LoadResult<WeaponTable> table = LoadWeaponTable();
+    engine::LoadResult<GameConfig> config = LoadGameConfig();
+    engine::LoadResult<WeaponTable> table = LoadWeaponTable();
     std::vector<WeaponDef> defs = ResolveWeapons(config.value, table.value, nullptr, nullptr);
     ASSERT_EQ(defs.size(), 5u);
     defs[1].className = "railgun";  // no factory: left out
@@ -166,7 +166,7 @@ TEST(WeaponTableTest, PlayerWeaponsFromTheShippedContent) {
     {
         engine::World::BuildScope build(world);
         Velmora::GameManager* gm = world.CreateEntity("GameManager")->AddComponent<Velmora::GameManager>();
-        LoadResult<GameConfig> config = LoadGameConfig();
+        engine::LoadResult<GameConfig> config = LoadGameConfig();
         gm->_gameConfig = std::make_shared<GameConfig>(config.value);
         gm->_levelList.resize(5);
     }
