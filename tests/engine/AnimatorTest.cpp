@@ -815,17 +815,19 @@ class ControllerLoaderRefuses : public testing::TestWithParam<BadController> {};
 TEST_P(ControllerLoaderRefuses, NamingTheFileAndField) {
     engine::LogCapture log;
     const engine::ClipLibrary clips = TestClips();
-    const engine::AnimatorController::LoadResult r = engine::AnimatorController::Parse(GetParam().json, "ctrl/bad.json", clips);
+    const auto r = engine::AnimatorController::Parse(GetParam().json, "ctrl/bad.json", clips);
     EXPECT_FALSE(r.Ok());
-    EXPECT_THAT(r.error, HasSubstr("ctrl/bad.json"));
-    EXPECT_THAT(r.error, HasSubstr(GetParam().field));
-    EXPECT_TRUE(log.Contains(GetParam().field));
+    EXPECT_FALSE(r.value);
+    ASSERT_EQ(r.errors.size(), 1u) << testing::PrintToString(r.errors);
+    EXPECT_THAT(r.errors[0], testing::StartsWith("ctrl/bad.json: "));
+    EXPECT_THAT(r.errors[0], HasSubstr(GetParam().field));
+    EXPECT_EQ(log.Count(engine::LogLevel::Error, r.errors[0]), 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Controllers, ControllerLoaderRefuses,
     testing::Values(
-        BadController{"NotJson", "[1, 2", "not valid JSON"},
+        BadController{"NotJson", "[1, 2", "malformed JSON"},
         BadController{"NoLayers", R"({"name": "x", "layers": []})", "layers"},
         BadController{"BadParameterType", R"({"name": "x", "parameters": [{"name": "a", "type": "vector"}], "layers": [{"name": "L"}]})",
                       "parameters[0].type"},

@@ -245,8 +245,8 @@ TEST(AudioAssetsLoad, AMissingFileGivesNothingAndOneErrorNamingIt) {
 // The collections the game ships, against the real sound set and mixer.
 TEST(AudioAssetsLoad, TheShippedCollectionsLoadCleanAgainstTheSoundSetAndTheGameMixer) {
     const auto mixerResult = engine::AudioMixer::Load(ContentDir() + "/audio/GameMixer.json");
-    ASSERT_TRUE(mixerResult.Ok()) << mixerResult.error;
-    const engine::AudioMixer& mixer = *mixerResult.mixer;
+    ASSERT_TRUE(mixerResult.value) << testing::PrintToString(mixerResult.errors);
+    const engine::AudioMixer& mixer = *mixerResult.value;
     const auto clips = engine::SynthSounds::Shared();
     const auto r = AudioAssets::Load(AudioAssets::DefaultPath(), *clips, &mixer);
     EXPECT_TRUE(r.Ok()) << (r.errors.empty() ? "" : r.errors.front());

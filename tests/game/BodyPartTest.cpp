@@ -33,7 +33,7 @@ constexpr const char* kController = R"({
 std::shared_ptr<const engine::AnimatorController> LimbController() {
     static engine::ClipLibrary clips;
     static auto loaded = engine::AnimatorController::Parse(kController, "Limbs.json", clips);
-    return loaded.controller;
+    return loaded.value;
 }
 
 // A character root with an animator, an agent and a body, an arm (body, joint, audio source,
