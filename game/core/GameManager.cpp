@@ -20,7 +20,6 @@
 namespace Velmora {
 namespace {
 
-constexpr const char* kGameDataKey = "GameData";
 constexpr const char* kBackupPrefix = "GameData.backup.";
 constexpr const char* kLevelScene = "LevelAR";
 constexpr const char* kHomeScene = "MainMenu";
@@ -144,12 +143,12 @@ void GameManager::LoadData() {
 
     std::string reason = loaded.error;
     if (loaded.Ok()) {
-        GameDataReadResult read = ReadGameData(loaded.value);
-        if (read.readable) {
-            m_DataStore = std::move(read.data);
+        engine::LoadResult<std::optional<GameDataStore>> read = ReadGameData(loaded.value);
+        if (read.value) {
+            m_DataStore = std::move(*read.value);
             return;
         }
-        reason = read.error;
+        reason = read.errors.empty() ? "unreadable record" : read.errors.front();
     }
 
     // Unreadable: keep the payload before anything replaces it.

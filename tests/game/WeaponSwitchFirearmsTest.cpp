@@ -158,10 +158,10 @@ TEST_F(WeaponSwitchFirearmsTest, LevelEndReturnsOnlyReserveRounds) {
     const int magazine = static_cast<int>(Weapon("assault_rifle")->m_CurrentAmmo.Value());
     const int pistolReserve = Reserve("ammo_pistol");
     world.DestroyImmediate(player);
-    std::vector<VEZID::ItemInfo> saved;
-    ASSERT_TRUE(services.SaveStore().LoadObject(VEZID::PlayerInventory::kSaveKey, saved).Ok());
+    const auto saved = VEZID::ReadInventoryRecord(services.SaveStore().Load(VEZID::PlayerInventory::kSaveKey).value);
+    ASSERT_TRUE(saved.Ok()) << testing::PrintToString(saved.errors);
     auto usage = [&](const char* id) {
-        for (const VEZID::ItemInfo& e : saved)
+        for (const VEZID::ItemInfo& e : saved.value)
             if (e.Id() == id) return e.Usage();
         return -1;
     };
