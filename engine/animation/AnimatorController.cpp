@@ -488,7 +488,7 @@ LoadResult<std::shared_ptr<AnimatorController>> AnimatorController::Parse(std::s
             const int b = c->FindBone(bone);
             if (b >= 0)
                 layer.mask[static_cast<size_t>(b)] = 1;
-            else if (HumanoidSkeleton::FindBone(bone) == HumanBodyBones::LastBone)
+            else if (HumanoidSkeleton::FindBone(bone) == HumanBone::LastBone)
                 l.Warn(field, fmt::format("unknown bone \"{}\"", bone));
         }
     }
