@@ -27,7 +27,7 @@ Animator::Animator(const Animator& o)
     : Component(o),
       controller(o.controller),
       controllerName(o.controllerName),
-      applyRootMotion(o.applyRootMotion),
+      useRootMotion(o.useRootMotion),
       speed(o.speed),
       updateMode(o.updateMode),
       keepStateOnDisable(o.keepStateOnDisable) {}
@@ -102,16 +102,16 @@ void Animator::Update(float deltaTime) {
     // Only a receiver or a behaviour can disable us or change the controller, so the checks
     // after the events and the behaviours ask again only when one was called (or when the
     // update was asked for while not enabled at all).
-    const bool live = IsActiveAndEnabled();
+    const bool live = IsEnabledInTree();
     m_layers.Advance(dt);
     m_ik.UndoLookAt();
     m_pose.Pose(*m_bound, m_layers, GetTransform());
     const bool sent = AnimatorClipSignals::SendEvents(*this, *m_bound, m_layers);
-    if ((sent || !live) && (!IsActiveAndEnabled() || !m_bound)) return;
+    if ((sent || !live) && (!IsEnabledInTree() || !m_bound)) return;
     m_signals.WriteCurves(*m_bound, m_layers, m_params);
     const bool ran = m_layers.RunBehaviours(*this);
-    if ((ran || !live) && (!IsActiveAndEnabled() || !m_bound)) return;
-    m_pose.ApplyRootMotion(*this, applyRootMotion, m_hookScratch);
+    if ((ran || !live) && (!IsEnabledInTree() || !m_bound)) return;
+    m_pose.ApplyRootMotion(*this, useRootMotion, m_hookScratch);
     m_ik.RunPass(*this, m_hookScratch, m_pose.HumanBones());
 }
 
@@ -124,7 +124,7 @@ void Animator::SetFlagAt(int id, std::string_view name, AnimatorParameterType ty
 }
 
 void Animator::SetFloat(std::string_view name, float value) {
-    const int p = ParamIndex(StringToHash(name), name, AnimatorParameterType::Float);
+    const int p = ParamIndex(HashName(name), name, AnimatorParameterType::Float);
     if (p >= 0) m_params.SetFloat(static_cast<size_t>(p), value);
 }
 
@@ -134,7 +134,7 @@ void Animator::SetFloat(int id, float value) {
 }
 
 void Animator::SetFloat(std::string_view name, float value, float dampTime, float deltaTime) {
-    const int p = ParamIndex(StringToHash(name), name, AnimatorParameterType::Float);
+    const int p = ParamIndex(HashName(name), name, AnimatorParameterType::Float);
     if (p >= 0) m_params.SetFloatDamped(static_cast<size_t>(p), value, dampTime, deltaTime);
 }
 
@@ -144,7 +144,7 @@ void Animator::SetFloat(int id, float value, float dampTime, float deltaTime) {
 }
 
 float Animator::GetFloat(std::string_view name) {
-    const int p = ParamIndex(StringToHash(name), name, AnimatorParameterType::Float);
+    const int p = ParamIndex(HashName(name), name, AnimatorParameterType::Float);
     return p >= 0 ? m_params[static_cast<size_t>(p)].f : 0.0f;
 }
 
@@ -154,7 +154,7 @@ float Animator::GetFloat(int id) {
 }
 
 void Animator::SetInt(std::string_view name, int value) {
-    const int p = ParamIndex(StringToHash(name), name, AnimatorParameterType::Int);
+    const int p = ParamIndex(HashName(name), name, AnimatorParameterType::Int);
     if (p >= 0) m_params.WriteInt(static_cast<size_t>(p), value);
 }
 
@@ -164,7 +164,7 @@ void Animator::SetInt(int id, int value) {
 }
 
 int Animator::GetInt(std::string_view name) {
-    const int p = ParamIndex(StringToHash(name), name, AnimatorParameterType::Int);
+    const int p = ParamIndex(HashName(name), name, AnimatorParameterType::Int);
     return p >= 0 ? m_params[static_cast<size_t>(p)].i : 0;
 }
 
@@ -174,12 +174,12 @@ int Animator::GetInt(int id) {
 }
 
 void Animator::SetBool(std::string_view name, bool value) {
-    SetFlagAt(StringToHash(name), name, AnimatorParameterType::Bool, value);
+    SetFlagAt(HashName(name), name, AnimatorParameterType::Bool, value);
 }
 void Animator::SetBool(int id, bool value) { SetFlagAt(id, {}, AnimatorParameterType::Bool, value); }
 
 bool Animator::GetBool(std::string_view name) {
-    const int p = ParamIndex(StringToHash(name), name, AnimatorParameterType::Bool);
+    const int p = ParamIndex(HashName(name), name, AnimatorParameterType::Bool);
     return p >= 0 && m_params[static_cast<size_t>(p)].b;
 }
 
@@ -188,12 +188,12 @@ bool Animator::GetBool(int id) {
     return p >= 0 && m_params[static_cast<size_t>(p)].b;
 }
 
-void Animator::SetTrigger(std::string_view name) { SetFlagAt(StringToHash(name), name, AnimatorParameterType::Trigger, true); }
+void Animator::SetTrigger(std::string_view name) { SetFlagAt(HashName(name), name, AnimatorParameterType::Trigger, true); }
 void Animator::SetTrigger(int id) { SetFlagAt(id, {}, AnimatorParameterType::Trigger, true); }
-void Animator::ResetTrigger(std::string_view name) {
-    SetFlagAt(StringToHash(name), name, AnimatorParameterType::Trigger, false);
+void Animator::ClearTrigger(std::string_view name) {
+    SetFlagAt(HashName(name), name, AnimatorParameterType::Trigger, false);
 }
-void Animator::ResetTrigger(int id) { SetFlagAt(id, {}, AnimatorParameterType::Trigger, false); }
+void Animator::ClearTrigger(int id) { SetFlagAt(id, {}, AnimatorParameterType::Trigger, false); }
 
 bool Animator::HasParameter(int id) { return EnsureBound() && m_bound->FindParameter(id) >= 0; }
 
@@ -221,20 +221,20 @@ void Animator::SetLayerWeight(int layer, float weight) {
     m_layers[static_cast<size_t>(layer)].weight = std::isfinite(weight) ? std::clamp(weight, 0.0f, 1.0f) : 0.0f;
 }
 
-AnimatorStateInfo Animator::GetCurrentAnimatorStateInfo(int layer) {
+StatePlayback Animator::CurrentState(int layer) {
     if (!EnsureBound() || layer < 0 || layer >= static_cast<int>(m_layers.Count())) return {};
     const AnimatorLayerRuntime& rt = m_layers[static_cast<size_t>(layer)];
     return m_layers.MakeInfo(layer, rt.current.state, rt.current.time);
 }
 
-AnimatorStateInfo Animator::GetNextAnimatorStateInfo(int layer) {
+StatePlayback Animator::NextState(int layer) {
     if (!EnsureBound() || layer < 0 || layer >= static_cast<int>(m_layers.Count())) return {};
     const AnimatorLayerRuntime& rt = m_layers[static_cast<size_t>(layer)];
     if (!rt.inTransition) return {};
     return m_layers.MakeInfo(layer, rt.next.state, rt.next.time);
 }
 
-bool Animator::IsInTransition(int layer) {
+bool Animator::IsBlending(int layer) {
     if (!EnsureBound() || layer < 0 || layer >= static_cast<int>(m_layers.Count())) return false;
     return m_layers[static_cast<size_t>(layer)].inTransition;
 }
@@ -252,7 +252,7 @@ int Animator::ResolveStateLayer(int stateHash, int layer, int& stateIndex) {
 
 void Animator::Play(std::string_view stateName, int layer, float normalizedTime) {
     int state = -1;
-    const int l = ResolveStateLayer(StringToHash(stateName), layer, state);
+    const int l = ResolveStateLayer(HashName(stateName), layer, state);
     if (l < 0) {
         if (m_bound) Log::Warn("Animator on '{}': Play: no state \"{}\" (layer {})", Name(), stateName, layer);
         return;
@@ -270,22 +270,22 @@ void Animator::Play(int stateHash, int layer, float normalizedTime) {
     m_layers.Play(l, state, normalizedTime);
 }
 
-void Animator::CrossFade(std::string_view stateName, float normalizedDuration, int layer, float normalizedTimeOffset) {
+void Animator::BlendTo(std::string_view stateName, float normalizedDuration, int layer, float normalizedTimeOffset) {
     int state = -1;
-    const int l = ResolveStateLayer(StringToHash(stateName), layer, state);
+    const int l = ResolveStateLayer(HashName(stateName), layer, state);
     if (l < 0) {
-        if (m_bound) Log::Warn("Animator on '{}': CrossFade: no state \"{}\" (layer {})", Name(), stateName, layer);
+        if (m_bound) Log::Warn("Animator on '{}': BlendTo: no state \"{}\" (layer {})", Name(), stateName, layer);
         return;
     }
     const float length = m_layers[static_cast<size_t>(l)].current.state >= 0 ? m_layers.MotionLength(l, 0) : 1.0f;
     m_layers.StartTransition(l, state, std::max(normalizedDuration, 0.0f) * length, normalizedTimeOffset);
 }
 
-void Animator::CrossFadeInFixedTime(std::string_view stateName, float seconds, int layer, float normalizedTimeOffset) {
+void Animator::BlendToInSeconds(std::string_view stateName, float seconds, int layer, float normalizedTimeOffset) {
     int state = -1;
-    const int l = ResolveStateLayer(StringToHash(stateName), layer, state);
+    const int l = ResolveStateLayer(HashName(stateName), layer, state);
     if (l < 0) {
-        if (m_bound) Log::Warn("Animator on '{}': CrossFadeInFixedTime: no state \"{}\" (layer {})", Name(), stateName, layer);
+        if (m_bound) Log::Warn("Animator on '{}': BlendToInSeconds: no state \"{}\" (layer {})", Name(), stateName, layer);
         return;
     }
     m_layers.StartTransition(l, state, std::max(seconds, 0.0f), normalizedTimeOffset);
@@ -294,16 +294,16 @@ void Animator::CrossFadeInFixedTime(std::string_view stateName, float seconds, i
 // ---------------------------------------------------------------------------------------------
 // Root, bones, look-at
 
-glm::vec3 Animator::RootPosition() const { return GetTransform().Position() + m_pose.DeltaPosition(); }
+glm::vec3 Animator::RootPosition() const { return GetTransform().Position() + m_pose.RootDeltaPosition(); }
 
-glm::quat Animator::RootRotation() const { return glm::normalize(GetTransform().Rotation() * m_pose.DeltaRotation()); }
+glm::quat Animator::RootRotation() const { return glm::normalize(GetTransform().Rotation() * m_pose.RootDeltaRotation()); }
 
 glm::vec3 Animator::BodyPosition() {
-    if (Transform* hips = GetBoneTransform(HumanBodyBones::Hips)) return hips->Position();
+    if (Transform* hips = Bone(HumanBone::Hips)) return hips->Position();
     return GetTransform().Position();
 }
 
-Transform* Animator::GetBoneTransform(HumanBodyBones bone) {
+Transform* Animator::Bone(HumanBone bone) {
     const int i = static_cast<int>(bone);
     if (i < 0 || i >= kHumanBoneCount) return nullptr;
     if (m_needsBind) EnsureBound();
@@ -315,10 +315,10 @@ Transform* Animator::GetBoneTransform(HumanBodyBones bone) {
     return e ? &e->GetTransform() : nullptr;
 }
 
-void Animator::SetLookAtPosition(const glm::vec3& worldPosition) { m_ik.SetLookAtPosition(worldPosition); }
+void Animator::LookAt(const glm::vec3& worldPosition) { m_ik.LookAt(worldPosition); }
 
-void Animator::SetLookAtWeight(float weight, float bodyWeight, float headWeight, float /*eyesWeight*/, float clampWeight) {
-    m_ik.SetLookAtWeight(weight, bodyWeight, headWeight, clampWeight);
+void Animator::SetLookWeight(float weight, float bodyWeight, float headWeight, float /*eyesWeight*/, float clampWeight) {
+    m_ik.SetLookWeight(weight, bodyWeight, headWeight, clampWeight);
 }
 
 }  // namespace engine

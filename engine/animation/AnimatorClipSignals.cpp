@@ -60,7 +60,7 @@ bool AnimatorClipSignals::SendEvents(Animator& owner, const AnimatorController& 
                     if ((p > from + kEps || (includeStart && p >= from - kEps)) && p <= to + kEps) {
                         owner.GetEntity().Notify(ev.function, ev.value);
                         sent = true;
-                        if (!owner.IsActiveAndEnabled() || owner.Controller() != &ac) return true;  // a receiver stopped us
+                        if (!owner.IsEnabledInTree() || owner.Controller() != &ac) return true;  // a receiver stopped us
                     }
                 }
         }

@@ -19,7 +19,7 @@ void AnimatorIK::Bind(const AnimatorController& ac) {
         if (ac.layers[l].ikPass) m_ikLayers.push_back(static_cast<int>(l));
 }
 
-void AnimatorIK::SetLookAtWeight(float weight, float bodyWeight, float headWeight, float clampWeight) {
+void AnimatorIK::SetLookWeight(float weight, float bodyWeight, float headWeight, float clampWeight) {
     m_lookAtWeight = std::clamp(weight, 0.0f, 1.0f);
     m_lookAtBody = std::clamp(bodyWeight, 0.0f, 1.0f);
     m_lookAtHead = std::clamp(headWeight, 0.0f, 1.0f);
@@ -31,7 +31,7 @@ void AnimatorIK::RunPass(Component& self, std::vector<Component*>& hooks, const 
         if (hooks.empty()) self.GetEntity().GetAllComponents(hooks);
         bool called = false;
         for (Component* c : hooks)
-            if (c != &self && c->HasHook(HookIKPass) && c->IsActiveAndEnabled()) {
+            if (c != &self && c->HasHook(HookIKPass) && c->IsEnabledInTree()) {
                 called = true;
                 c->OnIKPass(l);
             }
@@ -48,7 +48,7 @@ void AnimatorIK::RunPass(Component& self, std::vector<Component*>& hooks, const 
 // the next frame can undo it where no clip poses them.
 void AnimatorIK::ApplyLookAt(const BoneEntityTable& bones) {
     if (m_lookAtWeight <= 0.0f) return;
-    const Entity* headEntity = bones[static_cast<size_t>(HumanBodyBones::Head)].Get();
+    const Entity* headEntity = bones[static_cast<size_t>(HumanBone::Head)].Get();
     if (!headEntity) return;
     const Transform& head = headEntity->GetTransform();
     const glm::vec3 toTarget = m_lookAtPosition - head.Position();
@@ -66,9 +66,9 @@ void AnimatorIK::ApplyLookAt(const BoneEntityTable& bones) {
     const float neck = (total - chest) * m_lookAtHead * 0.5f;
     const float headTurn = (total - chest - neck) * m_lookAtHead;
     const struct {
-        HumanBodyBones bone;
+        HumanBone bone;
         float turn;
-    } steps[] = {{HumanBodyBones::Chest, chest}, {HumanBodyBones::Neck, neck}, {HumanBodyBones::Head, headTurn}};
+    } steps[] = {{HumanBone::Chest, chest}, {HumanBone::Neck, neck}, {HumanBone::Head, headTurn}};
     for (size_t i = 0; i < 3; ++i) {
         Entity* e = bones[static_cast<size_t>(steps[i].bone)].Get();
         if (!e || steps[i].turn <= 0.0f) continue;

@@ -25,11 +25,11 @@ public:
     // Notes the controller's layers with an IK pass. Allocates: bind time only.
     void Bind(const AnimatorController& controller);
 
-    void SetLookAtPosition(const glm::vec3& worldPosition) { m_lookAtPosition = worldPosition; }
+    void LookAt(const glm::vec3& worldPosition) { m_lookAtPosition = worldPosition; }
     // Each weight is clamped to [0, 1]: weight 0 turns nothing; body is the chest's share of
     // the turn, head how much of the rest the neck and head take; clamp 0 lets them turn up to
     // 180 degrees, 1 not at all.
-    void SetLookAtWeight(float weight, float bodyWeight, float headWeight, float clampWeight);
+    void SetLookWeight(float weight, float bodyWeight, float headWeight, float clampWeight);
 
     // The IK pass: for each IK layer, OnIKPass(layer) on every enabled component of the entity
     // other than `self` that overrides it, then the look-at on `bones`, then the look-at

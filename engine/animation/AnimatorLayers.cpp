@@ -106,7 +106,7 @@ void AnimatorLayers::Bind(const AnimatorController& ac, size_t boneCount) {
         for (size_t s = 0; s < layer.states.size(); ++s) {
             rt.behaviourBegin[s] = static_cast<int>(m_behaviours.size());
             for (const AnimatorBehaviourEntry& entry : layer.states[s].behaviours) {
-                std::unique_ptr<StateMachineBehaviour> b = AnimatorBehaviours::Create(entry.name);
+                std::unique_ptr<StateBehaviour> b = AnimatorBehaviours::Create(entry.name);
                 if (!b) {
                     if (FirstReport(&ac, entry.field))
                         Log::Warn("Animator controller {}: {}: unknown behaviour \"{}\"; the state plays without it",
@@ -146,8 +146,8 @@ void AnimatorLayers::Reset() {
 // ---------------------------------------------------------------------------------------------
 // States
 
-AnimatorStateInfo AnimatorLayers::MakeInfo(int layer, int state, double normalizedTime) const {
-    AnimatorStateInfo info;
+StatePlayback AnimatorLayers::MakeInfo(int layer, int state, double normalizedTime) const {
+    StatePlayback info;
     if (!m_controller || layer < 0 || state < 0) return info;
     const AnimatorState& s = m_controller->layers[static_cast<size_t>(layer)].states[static_cast<size_t>(state)];
     info.fullPathHash = s.fullPathHash;
@@ -427,20 +427,20 @@ bool AnimatorLayers::RunBehaviours(Animator& owner) {
     }
     for (size_t l = 0; l < m_layers.size(); ++l) {
         const int layer = static_cast<int>(l);
-        // Calls a behaviour makes (a Play from OnStateEnter) queue up for the next frame.
+        // Calls a behaviour makes (a Play from OnEnter) queue up for the next frame.
         const size_t n = m_layers[l].pending.size();
         for (size_t i = 0; i < n; ++i) {
             const AnimatorLayerRuntime::Pending p = m_layers[l].pending[i];
             if (m_layers[l].behaviourBegin[static_cast<size_t>(p.state)] ==
                 m_layers[l].behaviourBegin[static_cast<size_t>(p.state) + 1])
                 continue;
-            const AnimatorStateInfo info = MakeInfo(layer, p.state, p.time);
+            const StatePlayback info = MakeInfo(layer, p.state, p.time);
             for (int b = m_layers[l].behaviourBegin[static_cast<size_t>(p.state)];
                  b < m_layers[l].behaviourBegin[static_cast<size_t>(p.state) + 1]; ++b) {
                 if (p.enter)
-                    m_behaviours[static_cast<size_t>(b)]->OnStateEnter(owner, info, layer);
+                    m_behaviours[static_cast<size_t>(b)]->OnEnter(owner, info, layer);
                 else
-                    m_behaviours[static_cast<size_t>(b)]->OnStateExit(owner, info, layer);
+                    m_behaviours[static_cast<size_t>(b)]->OnExit(owner, info, layer);
                 if (!m_controller) return true;
             }
         }
@@ -454,9 +454,9 @@ bool AnimatorLayers::RunBehaviours(Animator& owner) {
             const int state = s.state;
             if (entered || rt.behaviourBegin[static_cast<size_t>(state)] == rt.behaviourBegin[static_cast<size_t>(state) + 1])
                 continue;
-            const AnimatorStateInfo info = MakeInfo(layer, s.state, s.time);
+            const StatePlayback info = MakeInfo(layer, s.state, s.time);
             for (int b = rt.behaviourBegin[static_cast<size_t>(state)]; b < rt.behaviourBegin[static_cast<size_t>(state) + 1]; ++b)
-                m_behaviours[static_cast<size_t>(b)]->OnStateUpdate(owner, info, layer);
+                m_behaviours[static_cast<size_t>(b)]->OnUpdate(owner, info, layer);
         }
         std::vector<AnimatorLayerRuntime::Pending>& pending = m_layers[l].pending;
         pending.erase(pending.begin(), pending.begin() + static_cast<std::ptrdiff_t>(std::min(n, pending.size())));

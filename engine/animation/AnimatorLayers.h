@@ -18,8 +18,8 @@
 
 #include "engine/animation/AnimatorController.h"
 #include "engine/animation/AnimatorParameters.h"
-#include "engine/animation/AnimatorStateInfo.h"
-#include "engine/animation/StateMachineBehaviour.h"
+#include "engine/animation/StatePlayback.h"
+#include "engine/animation/StateBehaviour.h"
 
 namespace engine {
 
@@ -120,7 +120,7 @@ public:
     size_t Count() const { return m_layers.size(); }
     AnimatorLayerRuntime& operator[](size_t layer) { return m_layers[layer]; }
     const AnimatorLayerRuntime& operator[](size_t layer) const { return m_layers[layer]; }
-    const std::vector<std::unique_ptr<StateMachineBehaviour>>& Behaviours() const { return m_behaviours; }
+    const std::vector<std::unique_ptr<StateBehaviour>>& Behaviours() const { return m_behaviours; }
 
     // The layer that has a state with `stateHash` (short name or full path) and that state's
     // index in it (-1 and -1 when none has). Layer -1 takes the first layer that has it; a
@@ -138,7 +138,7 @@ public:
     // slot never weighed or without motion.
     float MotionLength(int layer, int slot) const;
     // What the state tells at `normalizedTime`; an empty info for no state.
-    AnimatorStateInfo MakeInfo(int layer, int state, double normalizedTime) const;
+    StatePlayback MakeInfo(int layer, int state, double normalizedTime) const;
 
     // The frame's advance by dt (already scaled by the animator's speed): each playing state's
     // time moves by dt × its speed × its multiplier over its length, a running fade moves on
@@ -146,7 +146,7 @@ public:
     void Advance(float dt);
     // The behaviour calls of the frame, layer by layer: the exits and enters queued since the
     // last step, then the update of every playing state that did not just start. Calls a
-    // behaviour makes (a Play from OnStateEnter) wait for the next frame. Returns false when
+    // behaviour makes (a Play from OnEnter) wait for the next frame. Returns false when
     // no state has a behaviour, so no call can have been made. A behaviour may unbind the
     // animator: the step then stops at once.
     bool RunBehaviours(Animator& owner);
@@ -161,7 +161,7 @@ private:
     AnimatorParameters& m_params;
     const AnimatorController* m_controller = nullptr;
     std::vector<AnimatorLayerRuntime> m_layers;
-    std::vector<std::unique_ptr<StateMachineBehaviour>> m_behaviours;
+    std::vector<std::unique_ptr<StateBehaviour>> m_behaviours;
 };
 
 }  // namespace engine

@@ -27,7 +27,7 @@ void AnimatorPose::Bind(Entity& self, const AnimatorController& ac) {
         m_restPos[b] = e->GetTransform().LocalPosition();
     }
     for (int h = 0; h < kHumanBoneCount; ++h) {
-        Entity* e = self.FindChild(HumanoidSkeleton::BoneName(static_cast<HumanBodyBones>(h)));
+        Entity* e = self.FindChild(HumanoidSkeleton::BoneName(static_cast<HumanBone>(h)));
         m_humanBones[static_cast<size_t>(h)] = e ? e->RefThis() : Ref<Entity>();
     }
     m_poseRot.assign(boneCount, glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
@@ -35,7 +35,7 @@ void AnimatorPose::Bind(Entity& self, const AnimatorController& ac) {
     m_acc.Resize(static_cast<int>(boneCount));
 }
 
-Entity* AnimatorPose::HumanBone(HumanBodyBones bone) const { return m_humanBones[static_cast<size_t>(bone)].Get(); }
+Entity* AnimatorPose::HumanBone(HumanBone bone) const { return m_humanBones[static_cast<size_t>(bone)].Get(); }
 
 void AnimatorPose::Pose(const AnimatorController& ac, const AnimatorLayers& layerList, const Transform& root) {
     const size_t boneCount = ac.bones.size();
@@ -122,7 +122,7 @@ void AnimatorPose::ApplyRootMotion(Component& self, bool applyToEntity, std::vec
     self.GetEntity().GetAllComponents(hooks);
     bool handled = false;
     for (Component* c : hooks) {
-        if (c == &self || !c->HasHook(HookRootMotion) || !c->IsActiveAndEnabled()) continue;
+        if (c == &self || !c->HasHook(HookRootMotion) || !c->IsEnabledInTree()) continue;
         handled = true;
         c->OnRootMotion();
     }

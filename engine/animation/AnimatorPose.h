@@ -36,8 +36,8 @@ public:
     }
     // Lays the layers' weighted states over the rest pose, base layer first (each higher one
     // overriding or adding by its weight and mask), writes the result into the bone entities
-    // and keeps the root motion of the frame: DeltaPosition turned into world space by `root`
-    // (the animator's entity), DeltaRotation to apply after the entity's rotation. The layers
+    // and keeps the root motion of the frame: RootDeltaPosition turned into world space by `root`
+    // (the animator's entity), RootDeltaRotation to apply after the entity's rotation. The layers
     // must be bound to `controller`, and this Bind made with it.
     void Pose(const AnimatorController& controller, const AnimatorLayers& layers, const Transform& root);
     // Hands the frame's root motion on: every enabled component of the entity other than
@@ -47,10 +47,10 @@ public:
     // hook ran (only a hook can add or remove a component; then it is emptied).
     void ApplyRootMotion(Component& self, bool applyToEntity, std::vector<Component*>& hooks) const;
 
-    const glm::vec3& DeltaPosition() const { return m_deltaPosition; }
-    const glm::quat& DeltaRotation() const { return m_deltaRotation; }
+    const glm::vec3& RootDeltaPosition() const { return m_deltaPosition; }
+    const glm::quat& RootDeltaRotation() const { return m_deltaRotation; }
     // The bone entity for a humanoid bone as found at the last Bind (null if absent or gone).
-    Entity* HumanBone(HumanBodyBones bone) const;
+    Entity* HumanBone(HumanBone bone) const;
     const BoneEntityTable& HumanBones() const { return m_humanBones; }
 
 private:
