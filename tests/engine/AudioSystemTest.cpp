@@ -10,7 +10,7 @@
 #include "engine/audio/OpenALBackend.h"
 #include "engine/audio/SynthSounds.h"
 #include "engine/core/Log.h"
-#include "engine/core/TestWorld.h"
+#include "tests/support/engine/TestWorld.h"
 
 #include <gtest/gtest.h>
 
