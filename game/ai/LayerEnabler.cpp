@@ -19,11 +19,11 @@ void LayerEnabler::Configure(const engine::BehaviourSettings& settings) {
     OnExit = settings.GetBool("onExit", OnExit);
 }
 
-void LayerEnabler::OnStateEnter(engine::Animator& animator, const engine::AnimatorStateInfo&, int layerIndex) {
+void LayerEnabler::OnEnter(engine::Animator& animator, const engine::StatePlayback&, int layerIndex) {
     if (AIStateMachine* m = _stateMachine.Get()) m->SetLayerActive(animator.GetLayerName(layerIndex), OnEnter);
 }
 
-void LayerEnabler::OnStateExit(engine::Animator& animator, const engine::AnimatorStateInfo&, int layerIndex) {
+void LayerEnabler::OnExit(engine::Animator& animator, const engine::StatePlayback&, int layerIndex) {
     if (AIStateMachine* m = _stateMachine.Get()) m->SetLayerActive(animator.GetLayerName(layerIndex), OnExit);
 }
 

@@ -19,8 +19,8 @@ public:
     static void Register();
 
     void Configure(const engine::BehaviourSettings& settings) override;
-    void OnStateEnter(engine::Animator& animator, const engine::AnimatorStateInfo& info, int layerIndex) override;
-    void OnStateExit(engine::Animator& animator, const engine::AnimatorStateInfo& info, int layerIndex) override;
+    void OnEnter(engine::Animator& animator, const engine::StatePlayback& info, int layerIndex) override;
+    void OnExit(engine::Animator& animator, const engine::StatePlayback& info, int layerIndex) override;
 };
 
 // Registers the AI framework's animation-state links (RootMotionConfigurator, LayerEnabler)
