@@ -73,8 +73,8 @@ struct Herd {
     engine::TestWorld world;
     std::vector<engine::Animator*> animators;
     int frame = 0;
-    const int speedId = engine::Animator::StringToHash("Speed");
-    const int attackId = engine::Animator::StringToHash("Attack");
+    const int speedId = engine::Animator::HashName("Speed");
+    const int attackId = engine::Animator::HashName("Attack");
 
     explicit Herd(const engine::AnimationLibrary& lib) {
         const auto controller = lib.FindController("ZombieSample");
@@ -82,9 +82,9 @@ struct Herd {
             engine::Entity* e = world.CreateEntity("zombie");
             e->GetTransform().SetPosition({static_cast<float>(i % 20), 0.0f, static_cast<float>(i / 20)});
             engine::BuildSkeletonEntities(world, e);
-            auto* a = e->AddComponent<engine::Animator>();
+            auto* a = e->Add<engine::Animator>();
             a->controller = controller;
-            a->applyRootMotion = true;
+            a->useRootMotion = true;
             animators.push_back(a);
         }
     }
@@ -385,7 +385,7 @@ float PoseDifference(const Herd& herd, const BareHerd& bare, const engine::Anima
         engine::Animator* a = herd.animators[static_cast<size_t>(i)];
         const BareZombie& z = bare.zombies[static_cast<size_t>(i)];
         for (size_t b = 0; b < controller.bones.size(); ++b) {
-            const engine::Transform* t = a->GetBoneTransform(controller.bones[b].humanBone);
+            const engine::Transform* t = a->Bone(controller.bones[b].humanBone);
             if (!t) return 1e9f;
             worst = std::max(worst, RotationDifference(t->LocalRotation(), z.rot[b]));
             worst = std::max(worst, PositionDifference(t->LocalPosition(), z.pos[b]));
@@ -394,7 +394,7 @@ float PoseDifference(const Herd& herd, const BareHerd& bare, const engine::Anima
         worst = std::max(worst, RotationDifference(root.LocalRotation(), z.rootRot));
         worst = std::max(worst, PositionDifference(root.LocalPosition(), z.rootPos));
         for (int l = 0; l < 4; ++l) {
-            const float engineTime = a->GetCurrentAnimatorStateInfo(l).normalizedTime;
+            const float engineTime = a->CurrentState(l).normalizedTime;
             const double bareTime = l == 0 ? z.cur.time : z.layerTime[l - 1];
             worst = std::max(worst, std::abs(engineTime - static_cast<float>(bareTime)));
         }

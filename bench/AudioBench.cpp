@@ -47,13 +47,13 @@ struct AudioScene {
     explicit AudioScene(int count) {
         audio.SetMixer(&mixer);
         ears = world.CreateEntity("Ears");
-        ears->AddComponent<engine::AudioListener>();
+        ears->Add<engine::AudioListener>();
         const auto clips = engine::SynthSounds::Shared();
         const std::vector<engine::AudioClipPtr>& all = clips->All();
         const char* groups[] = {"Zombies", "SFX", "Music", "UI"};
         for (int i = 0; i < count; ++i) {
             engine::Entity* e = world.CreateEntity("Source");
-            auto* s = e->AddComponent<engine::AudioSource>();
+            auto* s = e->Add<engine::AudioSource>();
             s->SetClip(all[static_cast<size_t>(i) % all.size()]);
             s->loop = true;
             s->spatialBlend = (i % 4 == 0) ? 0.0f : 1.0f;
@@ -123,17 +123,17 @@ BENCHMARK(BM_AudioUpdateOnly)->Arg(32)->Arg(64)->Iterations(10000)->Unit(benchma
 void BM_AudioOneShotEveryFrame(benchmark::State& state) {
     AudioScene scene(32);
     engine::Entity* gunEntity = scene.world.CreateEntity("Gun");
-    auto* gun = gunEntity->AddComponent<engine::AudioSource>();
+    auto* gun = gunEntity->Add<engine::AudioSource>();
     gun->mixerGroup = "SFX";
     const engine::AudioClipPtr shot = engine::SynthSounds::Shared()->Find("MinigunShot");
     for (int i = 0; i < 60; ++i) {
-        gun->PlayOneShot(shot);
+        gun->PlayOnce(shot);
         scene.world.Step(kDt);
     }
     uint64_t allocations = 0;
     for (auto _ : state) {
         const uint64_t before = bench::Allocations();
-        gun->PlayOneShot(shot);
+        gun->PlayOnce(shot);
         scene.world.Step(kDt);
         allocations += bench::Allocations() - before;
     }

@@ -76,7 +76,7 @@ struct Scene {
             clips.push_back(Clip("Sound" + std::to_string(i), 0.15 + 0.1 * i));
             library->Add(clips.back());
         }
-        world.CreateEntity("Listener")->AddComponent<engine::AudioListener>();
+        world.CreateEntity("Listener")->Add<engine::AudioListener>();
         manager = AddAudioManager(world, &mixer, library, kVoices);
     }
 
@@ -90,7 +90,7 @@ void BM_AudioManagerStealing(benchmark::State& state) {
     Scene s;
     std::vector<Emitter*> emitters;
     for (int i = 0; i < kSources; ++i) {
-        Emitter* e = s.world.CreateEntity("Emitter")->AddComponent<Emitter>();
+        Emitter* e = s.world.CreateEntity("Emitter")->Add<Emitter>();
         e->manager = s.manager;
         e->clips = &s.clips;
         e->track = (i % 4 == 0) ? "Player" : "Zombies";
@@ -143,7 +143,7 @@ void BM_AudioManagerLayeredSources(benchmark::State& state) {
     for (int i = 0; i < kSources; ++i) {
         engine::Entity* e = s.world.CreateEntity("Zombie");
         e->GetTransform().SetPosition({static_cast<float>(i), 0.0f, 3.0f});
-        Morvane::ILayeredAudioSource* l = s.manager->RegisterLayeredAudioSource(e->AddComponent<engine::AudioSource>(), 3);
+        Morvane::ILayeredAudioSource* l = s.manager->RegisterLayeredAudioSource(e->Add<engine::AudioSource>(), 3);
         l->Play(collections[0], 0, 0, true);
         layered.emplace_back(l);
     }

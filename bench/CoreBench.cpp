@@ -50,7 +50,7 @@ struct Sleeper : engine::Component {
 
 void BM_Frame10kOnFrame(benchmark::State& state) {
     engine::TestWorld w;
-    for (int i = 0; i < kObjects; ++i) w.CreateEntity("spinner")->AddComponent<Spinner>();
+    for (int i = 0; i < kObjects; ++i) w.CreateEntity("spinner")->Add<Spinner>();
     w.Step(kDt);
     for (auto _ : state) w.Step(kDt);
     state.SetItemsProcessed(state.iterations() * kObjects);
@@ -61,7 +61,7 @@ void BM_Frame10kWaitingRoutines(benchmark::State& state) {
     engine::TestWorld w;
     w.GetRoutines().Reserve(kObjects);
     for (int i = 0; i < kObjects; ++i) {
-        auto* s = w.CreateEntity("sleeper")->AddComponent<Sleeper>();
+        auto* s = w.CreateEntity("sleeper")->Add<Sleeper>();
         s->StartRoutine(s->Sleep(1000.0f));
     }
     w.Step(kDt);
@@ -74,7 +74,7 @@ void BM_Frame10kRoutinesResumedEachFrame(benchmark::State& state) {
     engine::TestWorld w;
     w.GetRoutines().Reserve(kObjects);
     for (int i = 0; i < kObjects; ++i) {
-        auto* s = w.CreateEntity("ticker")->AddComponent<Sleeper>();
+        auto* s = w.CreateEntity("ticker")->Add<Sleeper>();
         s->StartRoutine(s->Tick());
     }
     w.Step(kDt);
@@ -110,8 +110,8 @@ void BM_SteadyFrameAllocations(benchmark::State& state) {
     w.GetRoutines().Reserve(2 * kObjects);
     for (int i = 0; i < kObjects; ++i) {
         engine::Entity* e = w.CreateEntity("mover");
-        e->AddComponent<Mover>();
-        auto* s = e->AddComponent<Sleeper>();
+        e->Add<Mover>();
+        auto* s = e->Add<Sleeper>();
         s->StartRoutine(s->Sleep(0.5f + 0.001f * static_cast<float>(i % 100)), "sleep");
         if (i % 10 == 0) s->StartRoutine(s->Tick(), "tick");
     }

@@ -17,11 +17,11 @@ struct Reader : engine::Component {
     int presses = 0;
     void OnFrame() override {
         const engine::Input& in = GetWorld().Module<engine::Input>();
-        sum += in.GetAxis("Horizontal") + in.GetAxis("Vertical") + in.GetAxis("Mouse X") + in.GetAxis("Mouse Y") +
-               in.GetAxis("Mouse ScrollWheel") + in.GetAxisRaw("Fire1");
-        if (in.GetButtonDown("Fire1") || in.GetButton("Aim") || in.GetButtonUp("Reload")) ++presses;
-        if (in.GetKeyDown(engine::Key::Digit3) || in.GetMouseButton(0)) ++presses;
-        for (int i = 0; i < in.TouchCount(); ++i) sum += in.GetTouch(i).deltaPosition.x;
+        sum += in.Axis("Horizontal") + in.Axis("Vertical") + in.Axis("Mouse X") + in.Axis("Mouse Y") +
+               in.Axis("Mouse ScrollWheel") + in.AxisRaw("Fire1");
+        if (in.Pressed("Fire1") || in.Held("Aim") || in.Released("Reload")) ++presses;
+        if (in.KeyPressed(engine::Key::Digit3) || in.MouseHeld(0)) ++presses;
+        for (int i = 0; i < in.TouchCount(); ++i) sum += in.TouchAt(i).delta.x;
     }
 };
 
@@ -29,7 +29,7 @@ void BM_InputSteadyFrameAllocations(benchmark::State& state) {
     engine::TestWorld w;
     engine::Input& input = w.Module<engine::Input>();
     engine::ScriptedInputSource& script = input.AddSource<engine::ScriptedInputSource>();
-    Reader* reader = w.CreateEntity("reader")->AddComponent<Reader>();
+    Reader* reader = w.CreateEntity("reader")->Add<Reader>();
     // Everything the loop will touch is named once first, so the source has its entries.
     script.SetAxis("Vertical", 1.0f);
     script.Press("Fire1");

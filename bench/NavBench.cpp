@@ -72,7 +72,7 @@ struct EngineCrowd {
         for (const Route& r : routes) {
             engine::Entity* e = world.CreateEntity("zombie");
             e->GetTransform().SetPosition(r.a);
-            auto* a = e->AddComponent<engine::NavAgent>();
+            auto* a = e->Add<engine::NavAgent>();
             a->SetDestination(r.b);
             agents.push_back(a);
             toB.push_back(true);
@@ -217,7 +217,7 @@ void BM_NavBakeArena(benchmark::State& state) {
 }
 BENCHMARK(BM_NavBakeArena)->Unit(benchmark::kMillisecond);
 
-void BM_NavCalculatePathAcrossArena(benchmark::State& state) {
+void BM_NavFindPathAcrossArena(benchmark::State& state) {
     engine::Log::SetConsoleLevel(engine::LogLevel::Warn);
     engine::TestWorld world;
     engine::NavMesh& nav = world.Module<engine::NavMesh>();
@@ -227,13 +227,13 @@ void BM_NavCalculatePathAcrossArena(benchmark::State& state) {
     uint64_t allocations = 0;
     for (auto _ : state) {
         const uint64_t before = bench::Allocations();
-        nav.CalculatePath({-17, 0, -18}, {17, 0, 18}, engine::NavArea::kAllAreas, path);
+        nav.FindPath({-17, 0, -18}, {17, 0, 18}, engine::NavArea::kAllAreas, path);
         allocations += bench::Allocations() - before;
         benchmark::DoNotOptimize(path.corners.data());
     }
     state.counters["corners"] = static_cast<double>(path.corners.size());
     if (allocations != 0) state.SkipWithError("a path query into a reserved path allocated");
 }
-BENCHMARK(BM_NavCalculatePathAcrossArena)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_NavFindPathAcrossArena)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -1,6 +1,6 @@
 // The physics layer against bare Bullet doing the same work: 200 spheres resting on a ground box
 // (steady state) stepped once per frame, plus 1,000 downward rays per frame. The engine runs it
-// as World::Step with the physics module and Physics::Raycast; the bare run is
+// as World::Step with the physics module and Physics::CastRay; the bare run is
 // btDiscreteDynamicsWorld::stepSimulation and rayTest with ClosestRayResultCallback, set up the
 // same way. BM_PhysicsEngineVsBare times both in the same run, in alternating chunks, and reports
 // engine_us, bare_us and ratio (engine / bare); it also counts heap allocations per steady frame,
@@ -54,20 +54,20 @@ struct EngineScene {
     EngineScene() {
         engine::Entity* ground = world.CreateEntity("Ground");
         ground->GetTransform().SetPosition({0, -0.5f, 0});
-        ground->AddComponent<engine::BoxCollider>(glm::vec3(40, 1, 40));
+        ground->Add<engine::BoxShape>(glm::vec3(40, 1, 40));
         for (int i = 0; i < kBodies; ++i) {
             engine::Entity* e = world.CreateEntity("Ball");
             e->GetTransform().SetPosition(SpherePosition(i));
-            auto* rb = e->AddComponent<engine::RigidBody>();
+            auto* rb = e->Add<engine::RigidBody>();
             rb->SetAngularDrag(0.0f);
-            e->AddComponent<engine::SphereCollider>(kRadius);
+            e->Add<engine::SphereShape>(kRadius);
         }
         for (int i = 0; i < kSettleFrames; ++i) Frame();
     }
     void Frame() {
         world.Step(kDt);
         for (const glm::vec3& o : origins)
-            if (auto hit = engine::Physics::Raycast(world, o, {0, -1, 0}, 10.0f)) sink += hit->distance;
+            if (auto hit = engine::Physics::CastRay(world, o, {0, -1, 0}, 10.0f)) sink += hit->distance;
     }
 };
 
@@ -171,9 +171,9 @@ void BM_PhysicsBareFrame(benchmark::State& state) {
 BENCHMARK(BM_PhysicsBareFrame)->Unit(benchmark::kMicrosecond);
 
 // Every hit along 1,000 rays per frame into a vector given room once: still no allocation.
-void BM_PhysicsRaycastAllFrame(benchmark::State& state) {
+void BM_PhysicsCastRayAllFrame(benchmark::State& state) {
     EngineScene eng;
-    std::vector<engine::RaycastHit> hits;
+    std::vector<engine::CastHit> hits;
     hits.reserve(16);
     uint64_t allocs = 0;
     size_t seen = 0;
@@ -181,7 +181,7 @@ void BM_PhysicsRaycastAllFrame(benchmark::State& state) {
         const uint64_t before = bench::Allocations();
         eng.world.Step(kDt);
         for (const glm::vec3& o : eng.origins)
-            seen += static_cast<size_t>(engine::Physics::RaycastAll(eng.world, o, {0, -1, 0}, 10.0f, engine::kAllLayers,
+            seen += static_cast<size_t>(engine::Physics::CastRayAll(eng.world, o, {0, -1, 0}, 10.0f, engine::kAllLayers,
                                                                     engine::QueryTriggers::Collide, hits));
         allocs += bench::Allocations() - before;
     }
@@ -189,9 +189,9 @@ void BM_PhysicsRaycastAllFrame(benchmark::State& state) {
     state.counters["allocs_per_frame"] = static_cast<double>(allocs) / static_cast<double>(state.iterations());
     state.counters["hits_per_frame"] = static_cast<double>(seen) / static_cast<double>(state.iterations());
     state.SetItemsProcessed(state.iterations() * kRays);
-    if (allocs != 0) state.SkipWithError("RaycastAll into a reserved vector allocated on the heap");
+    if (allocs != 0) state.SkipWithError("CastRayAll into a reserved vector allocated on the heap");
 }
-BENCHMARK(BM_PhysicsRaycastAllFrame)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PhysicsCastRayAllFrame)->Unit(benchmark::kMicrosecond);
 
 // The same without rays and with every body kept awake and sliding (pushed to and fro), so the
 // step itself is what is compared: engine_us, bare_us and ratio as above.
@@ -208,7 +208,7 @@ void BM_PhysicsActiveStepVsBare(benchmark::State& state) {
     ActivePush engPush, barePush;
     auto engineFrame = [&] {
         const float a = engPush.Next();
-        for (engine::RigidBody* b : bodies) b->AddForce({a, 0, 0}, engine::ForceMode::Acceleration);
+        for (engine::RigidBody* b : bodies) b->Push({a, 0, 0}, engine::PushKind::Acceleration);
         eng.world.Step(kDt);
     };
     auto bareFrame = [&] {

@@ -32,8 +32,8 @@
 #include "engine/render/Camera.h"
 #include "engine/render/Decal.h"
 #include "engine/render/Light.h"
-#include "engine/render/MeshRenderer.h"
-#include "engine/render/ParticleSystem.h"
+#include "engine/render/MeshView.h"
+#include "engine/render/ParticleEmitter.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Screen.h"
 #include "engine/render/UiDrawer.h"
@@ -66,21 +66,21 @@ void BuildLevel(World& world) {
     world.Module<Screen>().SetSize(kWidth, kHeight);
     Entity* cam = world.CreateEntity("Camera");
     cam->SetTag("MainCamera");
-    cam->AddComponent<Camera>();
+    cam->Add<Camera>();
     cam->GetTransform().SetPosition({0.0f, 1.7f, -12.0f});
     cam->GetTransform().LookAt({0.0f, 1.0f, 0.0f});
-    Light* fl = cam->AddComponent<Light>(Light::Type::Spot);
+    Light* fl = cam->Add<Light>(Light::Type::Spot);
     fl->range = 20.0f;
-    world.CreateEntity("Sun")->AddComponent<Light>();
+    world.CreateEntity("Sun")->Add<Light>();
 
-    world.CreateEntity("Ground")->AddComponent<MeshRenderer>(Mesh::Plane({60.0f, 60.0f}, 8),
+    world.CreateEntity("Ground")->Add<MeshView>(Mesh::Plane({60.0f, 60.0f}, 8),
                                                              Material::Create("Standard", {0.4f, 0.4f, 0.38f, 1.0f}));
     auto crate = Mesh::Box({1.0f, 1.0f, 1.0f});
     auto wood = Material::Create("Standard", {0.5f, 0.35f, 0.2f, 1.0f});
     for (int i = 0; i < 60; ++i) {
         Entity* e = world.CreateEntity("Crate");
         e->GetTransform().SetPosition({-15.0f + static_cast<float>(i % 10) * 3.3f, 0.5f, 5.0f + static_cast<float>(i / 10) * 3.0f});
-        e->AddComponent<MeshRenderer>(crate, wood);
+        e->Add<MeshView>(crate, wood);
     }
     auto limb = Mesh::Capsule(0.12f, 0.6f, 12, 4);
     auto skin = Material::Create("Standard", {0.45f, 0.55f, 0.42f, 1.0f});
@@ -90,17 +90,17 @@ void BuildLevel(World& world) {
         for (int part = 0; part < 11; ++part) {
             Entity* bone = world.CreateEntity("Bone", root);
             bone->GetTransform().SetLocalPosition({0.0f, 0.2f + 0.15f * static_cast<float>(part), 0.0f});
-            bone->AddComponent<MeshRenderer>(limb, skin);
+            bone->Add<MeshView>(limb, skin);
         }
         for (int d = 0; d < 1 + z % 2; ++d) {
             Entity* decal = world.CreateEntity("Blood", root);
             decal->GetTransform().SetLocalPosition({0.0f, 1.0f, -0.13f});
-            decal->AddComponent<Decal>()->seed = static_cast<float>(z);
+            decal->Add<Decal>()->seed = static_cast<float>(z);
         }
     }
     Entity* fx = world.CreateEntity("Spurt");
     fx->GetTransform().SetPosition({0.0f, 1.2f, 0.0f});
-    ParticleSystem* ps = fx->AddComponent<ParticleSystem>();
+    ParticleEmitter* ps = fx->Add<ParticleEmitter>();
     ps->emissionRate = 120.0f;
     ps->gravityModifier = 1.0f;
 }
@@ -153,13 +153,13 @@ void BM_UiDrawFrame(benchmark::State& state) {
     Canvas* canvas = UiTree::CreateCanvas(world, "HUD");
     for (int i = 0; i < 40; ++i) {
         Image* img = UiTree::Create<Image>(world, "Icon", &canvas->GetEntity());
-        img->GetEntity().GetComponent<UiRect>()->Pin({0, 0}, {80, 80}, {60.0f + static_cast<float>(i % 20) * 90.0f, 60.0f + static_cast<float>(i / 20) * 90.0f});
+        img->GetEntity().Get<UiRect>()->Pin({0, 0}, {80, 80}, {60.0f + static_cast<float>(i % 20) * 90.0f, 60.0f + static_cast<float>(i / 20) * 90.0f});
         img->color = {0.2f, 0.3f, 0.8f, 0.8f};
     }
     std::vector<Text*> labels;
     for (int i = 0; i < 20; ++i) {
         Text* t = UiTree::Create<Text>(world, "Label", &canvas->GetEntity());
-        t->GetEntity().GetComponent<UiRect>()->Pin({0, 1}, {600, 60}, {320.0f + static_cast<float>(i % 2) * 700.0f, -40.0f - static_cast<float>(i / 2) * 70.0f});
+        t->GetEntity().Get<UiRect>()->Pin({0, 1}, {600, 60}, {320.0f + static_cast<float>(i % 2) * 700.0f, -40.0f - static_cast<float>(i / 2) * 70.0f});
         t->fontSize = 36;
         labels.push_back(t);
     }
@@ -195,9 +195,9 @@ BENCHMARK(BM_UiDrawFrame)->Unit(benchmark::kMicrosecond)->UseRealTime();
 // 20 blood and spark emitters at 200 particles each, stepped as a frame does.
 void BM_ParticlesSimulate(benchmark::State& state) {
     TestWorld world;
-    std::vector<ParticleSystem*> systems;
+    std::vector<ParticleEmitter*> systems;
     for (int i = 0; i < 20; ++i) {
-        ParticleSystem* ps = world.CreateEntity("Fx")->AddComponent<ParticleSystem>();
+        ParticleEmitter* ps = world.CreateEntity("Fx")->Add<ParticleEmitter>();
         ps->playOnStart = false;
         ps->emissionRate = 400.0f;
         ps->lifetime = {0.4f, 0.5f};
@@ -207,13 +207,13 @@ void BM_ParticlesSimulate(benchmark::State& state) {
         systems.push_back(ps);
     }
     for (int i = 0; i < 60; ++i)
-        for (ParticleSystem* ps : systems) ps->Simulate(1.0f / 60.0f);
+        for (ParticleEmitter* ps : systems) ps->Simulate(1.0f / 60.0f);
     uint64_t allocations = 0, frames = 0;
     int alive = 0;
     for (auto _ : state) {
         const uint64_t before = bench::Allocations();
         alive = 0;
-        for (ParticleSystem* ps : systems) {
+        for (ParticleEmitter* ps : systems) {
             ps->Simulate(1.0f / 60.0f);
             alive += ps->ParticleCount();
         }
@@ -254,20 +254,20 @@ struct GameYard {
         world.Module<Screen>().SetSize(kWidth, kHeight);
         world.GetScenes().Register("Yard", [this, count, dressed](World& w) {
             const Arena arena = ArenaBuilder::Build(w);
-            DayAndNightControl* clock = w.CreateEntity("Clock")->AddComponent<DayAndNightControl>();
+            DayAndNightControl* clock = w.CreateEntity("Clock")->Add<DayAndNightControl>();
             clock->currentTime = 0.72f;
             if (dressed) BuildLevelVisuals(w, arena, clock);
             Entity* player = w.CreateEntity("Player");
             player->SetTag("Player");
             Entity* cam = w.CreateEntity("Camera", player);
             cam->SetTag("MainCamera");
-            cam->AddComponent<Camera>()->farClip = 200.0f;
+            cam->Add<Camera>()->farClip = 200.0f;
             player->GetTransform().SetPosition({0.0f, 0.0f, -13.0f});
             cam->GetTransform().SetLocalPositionAndRotation(
                 {0.0f, 1.6f, 0.0f}, glm::angleAxis(glm::radians(8.0f), glm::vec3(1.0f, 0.0f, 0.0f)));
 
             const auto controller = ZombieAnimations()->FindController("ZombieSample");
-            const int speedId = Animator::StringToHash("Speed");
+            const int speedId = Animator::HashName("Speed");
             for (int i = 0; i < count; ++i) {
                 Entity* z = w.CreateEntity("Zombie");
                 const float x = -12.0f + 24.0f * static_cast<float>(i % 20) / 19.0f;
@@ -275,10 +275,10 @@ struct GameYard {
                 z->GetTransform().SetPosition({x, 0.0f, zz});
                 const BoneEntityTable bones = BuildSkeletonEntities(w, z);
                 if (dressed) BuildHumanoidVisual(w, bones, i);
-                Animator* a = z->AddComponent<Animator>();
+                Animator* a = z->Add<Animator>();
                 a->controller = controller;
                 a->SetFloat(speedId, 1.2f);
-                NavAgent* nav = z->AddComponent<NavAgent>();
+                NavAgent* nav = z->Add<NavAgent>();
                 nav->speed = 1.2f;
                 nav->radius = 0.3f;
                 agents.push_back(nav);

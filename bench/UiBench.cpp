@@ -46,7 +46,7 @@ struct UiScene {
         for (int s = 0; s < 10; ++s) {
             UiRect* screen = UiTree::CreateRect(world, "Screen" + std::to_string(s), &canvas->GetEntity());
             screen->Stretch({static_cast<float>(s) * 10.0f, 0.0f}, {0.0f, 0.0f});
-            screen->GetEntity().AddComponent<CanvasGroup>();
+            screen->GetEntity().Add<CanvasGroup>();
             screens.push_back(screen);
             for (int i = 0; i < 48; ++i) {
                 const glm::vec2 at(60.0f + static_cast<float>(i % 12) * 150.0f, 100.0f + static_cast<float>(i / 12) * 200.0f);
@@ -54,15 +54,15 @@ struct UiScene {
                 r->Pin(glm::vec2(0.0f), {120.0f, 60.0f}, at);
                 Entity& e = r->GetEntity();
                 switch (i % 4) {
-                    case 0: e.AddComponent<Image>(); break;
-                    case 1: labels.push_back(e.AddComponent<Text>()); break;
+                    case 0: e.Add<Image>(); break;
+                    case 1: labels.push_back(e.Add<Text>()); break;
                     case 2:
-                        e.AddComponent<Image>();
-                        e.AddComponent<Button>();
+                        e.Add<Image>();
+                        e.Add<Button>();
                         break;
                     case 3:
-                        e.AddComponent<Image>();
-                        if (Slider* sl = e.AddComponent<Slider>(); !slider && s == 9) slider = sl;
+                        e.Add<Image>();
+                        if (Slider* sl = e.Add<Slider>(); !slider && s == 9) slider = sl;
                         break;
                 }
                 if (i % 10 == 0) movers.push_back(r);
@@ -70,27 +70,27 @@ struct UiScene {
         }
         // The page strip: strip, content, 7 pages.
         Image* bg = UiTree::Create<Image>(world, "Strip", &canvas->GetEntity());
-        bg->GetComponent<UiRect>()->Pin(glm::vec2(0.5f, 0.0f), {400.0f, 150.0f}, {0.0f, 100.0f});
-        strip = bg->GetEntity().AddComponent<PageScroller>();
+        bg->Get<UiRect>()->Pin(glm::vec2(0.5f, 0.0f), {400.0f, 150.0f}, {0.0f, 100.0f});
+        strip = bg->GetEntity().Add<PageScroller>();
         UiRect* content = UiTree::CreateRect(world, "Content", &bg->GetEntity());
         strip->content = content;
         for (int p = 0; p < 7; ++p) UiTree::Create<Image>(world, "Page" + std::to_string(p), &content->GetEntity());
         // The shop list: view, content with a layout group, 12 entries.
         Image* shopBg = UiTree::Create<Image>(world, "Shop", &canvas->GetEntity());
-        shopBg->GetComponent<UiRect>()->Pin(glm::vec2(1.0f, 0.5f), {300.0f, 400.0f}, {-200.0f, 0.0f});
-        shop = shopBg->GetEntity().AddComponent<ScrollView>();
+        shopBg->Get<UiRect>()->Pin(glm::vec2(1.0f, 0.5f), {300.0f, 400.0f}, {-200.0f, 0.0f});
+        shop = shopBg->GetEntity().Add<ScrollView>();
         UiRect* list = UiTree::CreateRect(world, "List", &shopBg->GetEntity());
         list->SetAnchors({0.0f, 1.0f}, {1.0f, 1.0f});
         list->SetPivot({0.5f, 1.0f});
-        list->GetEntity().AddComponent<LayoutGroup>()->fitContent = true;
+        list->GetEntity().Add<LayoutGroup>()->fitContent = true;
         shop->content = list;
         for (int i = 0; i < 12; ++i) {
             UiRect* entry = UiTree::CreateRect(world, "Entry" + std::to_string(i), &list->GetEntity());
             entry->SetSizeDelta({0.0f, 80.0f});
-            entry->GetEntity().AddComponent<Image>();
-            entry->GetEntity().AddComponent<Button>();
+            entry->GetEntity().Add<Image>();
+            entry->GetEntity().Add<Button>();
         }
-        fader = screens[0]->GetEntity().AddComponent<UiAnimator>();
+        fader = screens[0]->GetEntity().Add<UiAnimator>();
         // Labels get their largest text once, so later numbers fit the storage they have.
         for (Text* t : labels) t->SetText("<b>-9999999999</b>");
         world.StepFrames(3, kDt);
@@ -108,7 +108,7 @@ struct UiScene {
         for (size_t i = 0; i < 4; ++i) labels[(frame + i) % labels.size()]->SetInt(static_cast<long long>(frame * 37 + i));
         shop->Scroll(frame % 20 < 10 ? -1.0f : 1.0f);
         // A finger drags the last screen's slider; the mouse taps around.
-        const glm::vec2 sliderAt = slider->GetComponent<UiRect>()->ScreenCenter();
+        const glm::vec2 sliderAt = slider->Get<UiRect>()->ScreenCenter();
         if (frame % 60 == 0) ui.PointerDown(sliderAt, 0);
         ui.PointerMove(sliderAt + glm::vec2(wobble - 20.0f, 0.0f), 0);
         if (frame % 60 == 59) ui.PointerUp(sliderAt, 0);
@@ -182,7 +182,7 @@ void BM_UiRebuildAfterShowHide(benchmark::State& state) {
     uint64_t allocations = 0;
     for (auto _ : state) {
         const uint64_t before = bench::Allocations();
-        scene.screens[3]->GetEntity().SetActive(n % 2 == 1);
+        scene.screens[3]->GetEntity().Activate(n % 2 == 1);
         scene.ui.UpdateLayout();
         allocations += bench::Allocations() - before;
         ++n;

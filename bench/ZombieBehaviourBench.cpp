@@ -116,20 +116,20 @@ struct Yard {
         VEZID::ZombieTemplate::ConfigureLayers(world);
         {
             engine::World::BuildScope build(world);
-            world.CreateEntity("First")->AddComponent<FirstProbe>(&stamps);
+            world.CreateEntity("First")->Add<FirstProbe>(&stamps);
             ArenaBuilder::Build(world);
         }
         world.Module<engine::NavMesh>().SetMaxAgents(256);
         world.Module<engine::NavMesh>().Bake();
         VEZID::TestPlayer::RegisterTemplate(world.GetTemplates());
         engine::Entity* player =
-            world.GetTemplates().Instantiate(VEZID::TestPlayer::kTemplateName, playerAt, glm::quat(1, 0, 0, 0));
+            world.GetTemplates().Make(VEZID::TestPlayer::kTemplateName, playerAt, glm::quat(1, 0, 0, 0));
         // The chase, not the fight: no melee zone, so nobody stops to attack.
-        if (engine::Entity* zone = player->FindChild(VEZID::TestPlayer::kMeleeZoneName)) zone->SetActive(false);
+        if (engine::Entity* zone = player->FindChild(VEZID::TestPlayer::kMeleeZoneName)) zone->Activate(false);
         for (int i = 0; i < kZombies; ++i) zombies.push_back(MakeZombie(Start(i), perception));
         {
             engine::World::BuildScope build(world);
-            world.CreateEntity("Last")->AddComponent<LastProbe>(&stamps);
+            world.CreateEntity("Last")->Add<LastProbe>(&stamps);
         }
     }
 
@@ -142,44 +142,44 @@ struct Yard {
         const glm::vec3 toPlayer = playerAt - at;
         root->GetTransform().SetPositionAndRotation(
             at, glm::angleAxis(std::atan2(toPlayer.x, toPlayer.z), glm::vec3(0, 1, 0)));
-        engine::RigidBody* body = root->AddComponent<engine::RigidBody>();
+        engine::RigidBody* body = root->Add<engine::RigidBody>();
         body->SetIsKinematic(true);
         body->SetUseGravity(false);
-        root->AddComponent<engine::CapsuleCollider>(0.3f, 1.8f, engine::CapsuleCollider::Y, glm::vec3(0, 0.9f, 0));
-        engine::NavAgent* agent = root->AddComponent<engine::NavAgent>();
+        root->Add<engine::CapsuleShape>(0.3f, 1.8f, engine::CapsuleShape::Y, glm::vec3(0, 0.9f, 0));
+        engine::NavAgent* agent = root->Add<engine::NavAgent>();
         agent->speed = kAgentSpeed;
         agent->radius = kAgentRadius;
         agent->stoppingDistance = 0.5f;
-        root->AddComponent<VEZID::Health>()->m_HealthValue.m_Value = 100.0f;
-        auto* brain = root->AddComponent<Morvane::AIZombieStateMachine>();
+        root->Add<VEZID::Health>()->m_HealthValue.m_Value = 100.0f;
+        auto* brain = root->Add<Morvane::AIZombieStateMachine>();
 
         engine::Entity* sensor = world.CreateEntity("Sensor", root);
         sensor->SetLayer(VEZID::ZombieTemplate::kTriggerLayer);
         sensor->GetTransform().SetLocalPosition({0, 1.5f, 0});
-        engine::RigidBody* sb = sensor->AddComponent<engine::RigidBody>();
+        engine::RigidBody* sb = sensor->Add<engine::RigidBody>();
         sb->SetIsKinematic(true);
         sb->SetUseGravity(false);
-        engine::SphereCollider* sphere = sensor->AddComponent<engine::SphereCollider>(kSensorRadius);
+        engine::SphereShape* sphere = sensor->Add<engine::SphereShape>(kSensorRadius);
         sphere->SetIsTrigger(true);
-        if (perception) sensor->AddComponent<Morvane::AISensor>();
+        if (perception) sensor->Add<Morvane::AISensor>();
         brain->_sensorTrigger = sphere;
 
         engine::Entity* target = world.CreateEntity("Target");
         target->SetLayer(VEZID::ZombieTemplate::kTriggerLayer);
-        engine::RigidBody* tb = target->AddComponent<engine::RigidBody>();
+        engine::RigidBody* tb = target->Add<engine::RigidBody>();
         tb->SetIsKinematic(true);
         tb->SetUseGravity(false);
-        engine::SphereCollider* trig = target->AddComponent<engine::SphereCollider>(1.0f);
+        engine::SphereShape* trig = target->Add<engine::SphereShape>(1.0f);
         trig->SetIsTrigger(true);
         trig->SetEnabled(false);
         brain->_targetTrigger = trig;
 
-        root->AddComponent<Morvane::AIZombieState_Idle>();
-        root->AddComponent<Morvane::AIZombieState_Alerted>();
-        root->AddComponent<Morvane::AIZombieState_Patrol>();
-        root->AddComponent<Morvane::AIZombieState_Pursuit>()->_maxDuration = 1e9f;  // chase for the whole run
-        root->AddComponent<Morvane::AIZombieState_Attack>();
-        root->AddComponent<AIZombieState_Feeding1>();
+        root->Add<Morvane::AIZombieState_Idle>();
+        root->Add<Morvane::AIZombieState_Alerted>();
+        root->Add<Morvane::AIZombieState_Patrol>();
+        root->Add<Morvane::AIZombieState_Pursuit>()->_maxDuration = 1e9f;  // chase for the whole run
+        root->Add<Morvane::AIZombieState_Attack>();
+        root->Add<AIZombieState_Feeding1>();
         return brain;
     }
 

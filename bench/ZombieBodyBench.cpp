@@ -72,15 +72,15 @@ struct Yard {
         engine::Entity* floor = world.CreateEntity("Floor");
         floor->SetLayer(PhysicsLayer::FLOOR);
         floor->GetTransform().SetPosition({0, -0.1f, 0});
-        floor->AddComponent<engine::BoxCollider>(glm::vec3(120, 0.2f, 120))->navigationStatic = true;
+        floor->Add<engine::BoxShape>(glm::vec3(120, 0.2f, 120))->navigationStatic = true;
         world.Module<engine::NavMesh>().Bake(engine::NavBakeSettings{});
         VEZID::ZombieTemplate::Register(world.GetTemplates(), kName, 0);
         for (int i = 0; i < count; ++i) {
             engine::Entity* e = world.GetPool().Spawn(kName, Spot(i, perRow), glm::quat(1, 0, 0, 0));
-            auto* h = e->GetComponent<VEZID::ZombieHandler>();
+            auto* h = e->Get<VEZID::ZombieHandler>();
             h->Initialize();
             zombies.push_back(h);
-            brains.push_back(e->GetComponent<Morvane::AIZombieStateMachine>());
+            brains.push_back(e->Get<Morvane::AIZombieStateMachine>());
         }
         world.StepFrames(2, kDt);
         for (int i = 0; i < count; ++i) Start(i);
@@ -91,7 +91,7 @@ struct Yard {
 
     engine::RigidBody* LeftShin(int i) {
         engine::Entity* shin = zombies[static_cast<size_t>(i)]->GetEntity().FindChild("LeftLowerLeg");
-        return shin ? shin->GetComponent<engine::RigidBody>() : nullptr;
+        return shin ? shin->Get<engine::RigidBody>() : nullptr;
     }
 
     void Start(int i) {
@@ -99,7 +99,7 @@ struct Yard {
         engine::Entity& e = zombies[static_cast<size_t>(i)]->GetEntity();
         if (mode == kWalking) {
             b->setSpeed(1.0f);
-            if (auto* nav = e.GetComponent<engine::NavAgent>()) nav->SetDestination(Spot(i, perRow) + glm::vec3(0, 0, 30));
+            if (auto* nav = e.Get<engine::NavAgent>()) nav->SetDestination(Spot(i, perRow) + glm::vec3(0, 0, 30));
         } else if (mode == kRagdolling) {
             // A leg hit drops any zombie into its ragdoll, whatever the push.
             b->TakeDamage(e.GetTransform().Position() + glm::vec3(0, 0.5f, 0), glm::vec3(0, 0, 40), 1, LeftShin(i),
@@ -113,10 +113,10 @@ struct Yard {
             brains[static_cast<size_t>(i)]->SetEnabled(false);
             zombies[static_cast<size_t>(i)]->SetEnabled(false);
         } else if (cut == kNoAnimators) {
-            if (auto* a = e.GetComponent<engine::Animator>()) a->SetEnabled(false);
+            if (auto* a = e.Get<engine::Animator>()) a->SetEnabled(false);
         } else if (cut == kNoBones) {
             std::vector<engine::RigidBody*> bodies;
-            e.GetComponentsInChildren<engine::RigidBody>(bodies, true);
+            e.FindAllInChildren<engine::RigidBody>(bodies, true);
             for (engine::RigidBody* body : bodies)
                 if (body->GetEntity().Layer() == PhysicsLayer::ENEMY) body->SetEnabled(false);
         }
@@ -133,7 +133,7 @@ struct Yard {
         }
         if (mode == kWalking && frame % 600 == 0) {
             for (int i = 0; i < count; ++i)
-                if (auto* nav = zombies[static_cast<size_t>(i)]->GetEntity().GetComponent<engine::NavAgent>())
+                if (auto* nav = zombies[static_cast<size_t>(i)]->GetEntity().Get<engine::NavAgent>())
                     nav->SetDestination(Spot(i, perRow) + glm::vec3(0, 0, (frame / 600) % 2 ? 0.0f : 30.0f));
         }
         world.Step(kDt);
@@ -264,13 +264,13 @@ void BM_ZombiePoolCycle(benchmark::State& state) {
     engine::TestWorld world(5);
     engine::Entity* floor = world.CreateEntity("Floor");
     floor->GetTransform().SetPosition({0, -0.1f, 0});
-    floor->AddComponent<engine::BoxCollider>(glm::vec3(40, 0.2f, 40))->navigationStatic = true;
+    floor->Add<engine::BoxShape>(glm::vec3(40, 0.2f, 40))->navigationStatic = true;
     world.Module<engine::NavMesh>().Bake(engine::NavBakeSettings{});
     VEZID::ZombieTemplate::Register(world.GetTemplates(), kName, 0);
     world.GetPool().Prewarm(kName, 4);
     auto cycle = [&](int i) {
         engine::Entity* e = world.GetPool().Spawn(kName, glm::vec3(static_cast<float>(i % 4), 0, 0), glm::quat(1, 0, 0, 0));
-        auto* h = e->GetComponent<VEZID::ZombieHandler>();
+        auto* h = e->Get<VEZID::ZombieHandler>();
         h->Initialize();
         world.Step(kDt);
         h->KillSelf();

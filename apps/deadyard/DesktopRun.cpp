@@ -73,7 +73,7 @@ public:
         Velmora::GameUIManager* ui = Velmora::GameUIManager::instance();
         const bool playing = ui && ui->stateMain() == Core::GameState::State::Normal;
         // The loop has freed the mouse already; a level in play pauses as its button would.
-        if (playing && world.Module<engine::Input>().GetKeyDown(engine::Key::Escape)) ui->OnPauseButton();
+        if (playing && world.Module<engine::Input>().KeyPressed(engine::Key::Escape)) ui->OnPauseButton();
         // While playing, the player's controller holds the mouse (or leaves it to the on-screen
         // controls); menus, the pause screen and the end screens always get the pointer.
         if (!playing) world.Module<engine::Cursor>().SetLocked(false);

@@ -53,7 +53,7 @@ glm::quat SampleRotation(const std::vector<RotationKey>& keys, float time) {
     return glm::slerp(a.value, to, u);
 }
 
-glm::vec3 SamplePosition(const std::vector<PositionKey>& keys, float time) {
+glm::vec3 NearestPoint(const std::vector<PositionKey>& keys, float time) {
     if (time <= keys.front().time) return keys.front().value;
     if (time >= keys.back().time) return keys.back().value;
     const size_t i = UpperKey(keys, time);
@@ -111,7 +111,7 @@ RootDelta AnimationClip::SampleRootDelta(double fromNormalized, double toNormali
         const glm::quat r0 = rootRotations.empty() ? glm::quat(1, 0, 0, 0) : SampleRotation(rootRotations, t0);
         const glm::quat inv0 = glm::inverse(r0);
         if (!rootPositions.empty())
-            d.position = inv0 * (SamplePosition(rootPositions, t1) - SamplePosition(rootPositions, t0));
+            d.position = inv0 * (NearestPoint(rootPositions, t1) - NearestPoint(rootPositions, t0));
         if (!rootRotations.empty()) d.rotation = glm::normalize(inv0 * SampleRotation(rootRotations, t1));
         return d;
     };
@@ -287,7 +287,7 @@ AnimationClip::LoadResult AnimationClip::Parse(std::string_view text, std::strin
             track.bone = b.key();
             if (clip.rig == ClipRig::Humanoid) {
                 track.humanBone = HumanoidSkeleton::FindBone(track.bone);
-                if (track.humanBone == HumanBodyBones::LastBone) {
+                if (track.humanBone == HumanBone::LastBone) {
                     r.Fail(field, "unknown bone (not a humanoid bone)");
                     return fail();
                 }

@@ -42,7 +42,7 @@ struct PositionKey {
 
 struct BoneTrack {
     std::string bone;
-    HumanBodyBones humanBone = HumanBodyBones::LastBone;  // for humanoid clips
+    HumanBone humanBone = HumanBone::LastBone;  // for humanoid clips
     std::vector<RotationKey> rotations;                   // may be empty
     std::vector<PositionKey> positions;                   // may be empty
 };
@@ -117,7 +117,7 @@ struct AnimationClipLoadResult {
 
 // Sampling helpers (key lists sorted by time; an empty list is not sampled).
 glm::quat SampleRotation(const std::vector<RotationKey>& keys, float time);
-glm::vec3 SamplePosition(const std::vector<PositionKey>& keys, float time);
+glm::vec3 NearestPoint(const std::vector<PositionKey>& keys, float time);
 // Yaw (Y), then pitch (X), then roll (Z), in degrees.
 glm::quat RotationFromEulerDegrees(const glm::vec3& degrees);
 

@@ -119,7 +119,7 @@ Animator::Animator(const Animator& o)
     : Component(o),
       controller(o.controller),
       controllerName(o.controllerName),
-      applyRootMotion(o.applyRootMotion),
+      useRootMotion(o.useRootMotion),
       speed(o.speed),
       updateMode(o.updateMode),
       keepStateOnDisable(o.keepStateOnDisable) {}
@@ -210,7 +210,7 @@ void Animator::Bind() {
         m_restPos[b] = e->GetTransform().LocalPosition();
     }
     for (int h = 0; h < kHumanBoneCount; ++h) {
-        Entity* e = self.FindChild(HumanoidSkeleton::BoneName(static_cast<HumanBodyBones>(h)));
+        Entity* e = self.FindChild(HumanoidSkeleton::BoneName(static_cast<HumanBone>(h)));
         m_humanBones[static_cast<size_t>(h)] = e ? e->RefThis() : Ref<Entity>();
     }
     m_poseRot.assign(boneCount, glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
@@ -262,7 +262,7 @@ void Animator::Bind() {
         for (size_t s = 0; s < layer.states.size(); ++s) {
             rt.behaviourBegin[s] = static_cast<int>(m_behaviours.size());
             for (const AnimatorBehaviourEntry& entry : layer.states[s].behaviours) {
-                std::unique_ptr<StateMachineBehaviour> b = AnimatorBehaviours::Create(entry.name);
+                std::unique_ptr<StateBehaviour> b = AnimatorBehaviours::Create(entry.name);
                 if (!b) {
                     if (FirstReport(&ac, entry.field))
                         Log::Warn("Animator controller {}: {}: unknown behaviour \"{}\"; the state plays without it",
@@ -364,11 +364,11 @@ void Animator::SetFlagAt(int id, std::string_view name, AnimatorParameterType ty
     if (p >= 0) WriteFlag(static_cast<size_t>(p), value);
 }
 
-void Animator::SetFloat(std::string_view name, float value) { SetFloatAt(StringToHash(name), name, value); }
+void Animator::SetFloat(std::string_view name, float value) { SetFloatAt(HashName(name), name, value); }
 void Animator::SetFloat(int id, float value) { SetFloatAt(id, {}, value); }
 
 void Animator::SetFloat(std::string_view name, float value, float dampTime, float deltaTime) {
-    const int p = ParamIndex(StringToHash(name), name, AnimatorParameterType::Float);
+    const int p = ParamIndex(HashName(name), name, AnimatorParameterType::Float);
     if (p < 0) return;
     if (m_params[static_cast<size_t>(p)].curve) m_curvesAtRest = false;
     const float f = m_params[static_cast<size_t>(p)].f;
@@ -386,7 +386,7 @@ void Animator::SetFloat(int id, float value, float dampTime, float deltaTime) {
 }
 
 float Animator::GetFloat(std::string_view name) {
-    const int p = ParamIndex(StringToHash(name), name, AnimatorParameterType::Float);
+    const int p = ParamIndex(HashName(name), name, AnimatorParameterType::Float);
     return p >= 0 ? m_params[static_cast<size_t>(p)].f : 0.0f;
 }
 
@@ -396,7 +396,7 @@ float Animator::GetFloat(int id) {
 }
 
 void Animator::SetInt(std::string_view name, int value) {
-    const int p = ParamIndex(StringToHash(name), name, AnimatorParameterType::Int);
+    const int p = ParamIndex(HashName(name), name, AnimatorParameterType::Int);
     if (p >= 0) WriteInt(static_cast<size_t>(p), value);
 }
 
@@ -406,7 +406,7 @@ void Animator::SetInt(int id, int value) {
 }
 
 int Animator::GetInt(std::string_view name) {
-    const int p = ParamIndex(StringToHash(name), name, AnimatorParameterType::Int);
+    const int p = ParamIndex(HashName(name), name, AnimatorParameterType::Int);
     return p >= 0 ? m_params[static_cast<size_t>(p)].i : 0;
 }
 
@@ -416,12 +416,12 @@ int Animator::GetInt(int id) {
 }
 
 void Animator::SetBool(std::string_view name, bool value) {
-    SetFlagAt(StringToHash(name), name, AnimatorParameterType::Bool, value);
+    SetFlagAt(HashName(name), name, AnimatorParameterType::Bool, value);
 }
 void Animator::SetBool(int id, bool value) { SetFlagAt(id, {}, AnimatorParameterType::Bool, value); }
 
 bool Animator::GetBool(std::string_view name) {
-    const int p = ParamIndex(StringToHash(name), name, AnimatorParameterType::Bool);
+    const int p = ParamIndex(HashName(name), name, AnimatorParameterType::Bool);
     return p >= 0 && m_params[static_cast<size_t>(p)].b;
 }
 
@@ -430,12 +430,12 @@ bool Animator::GetBool(int id) {
     return p >= 0 && m_params[static_cast<size_t>(p)].b;
 }
 
-void Animator::SetTrigger(std::string_view name) { SetFlagAt(StringToHash(name), name, AnimatorParameterType::Trigger, true); }
+void Animator::SetTrigger(std::string_view name) { SetFlagAt(HashName(name), name, AnimatorParameterType::Trigger, true); }
 void Animator::SetTrigger(int id) { SetFlagAt(id, {}, AnimatorParameterType::Trigger, true); }
-void Animator::ResetTrigger(std::string_view name) {
-    SetFlagAt(StringToHash(name), name, AnimatorParameterType::Trigger, false);
+void Animator::ClearTrigger(std::string_view name) {
+    SetFlagAt(HashName(name), name, AnimatorParameterType::Trigger, false);
 }
-void Animator::ResetTrigger(int id) { SetFlagAt(id, {}, AnimatorParameterType::Trigger, false); }
+void Animator::ClearTrigger(int id) { SetFlagAt(id, {}, AnimatorParameterType::Trigger, false); }
 
 bool Animator::HasParameter(int id) { return EnsureBound() && m_bound->FindParameter(id) >= 0; }
 
@@ -463,8 +463,8 @@ void Animator::SetLayerWeight(int layer, float weight) {
     m_layers[static_cast<size_t>(layer)].weight = std::isfinite(weight) ? std::clamp(weight, 0.0f, 1.0f) : 0.0f;
 }
 
-AnimatorStateInfo Animator::MakeInfo(int layer, int state, double normalizedTime) const {
-    AnimatorStateInfo info;
+StatePlayback Animator::MakeInfo(int layer, int state, double normalizedTime) const {
+    StatePlayback info;
     if (!m_bound || layer < 0 || state < 0) return info;
     const AnimatorState& s = m_bound->layers[static_cast<size_t>(layer)].states[static_cast<size_t>(state)];
     info.fullPathHash = s.fullPathHash;
@@ -483,20 +483,20 @@ AnimatorStateInfo Animator::MakeInfo(int layer, int state, double normalizedTime
     return info;
 }
 
-AnimatorStateInfo Animator::GetCurrentAnimatorStateInfo(int layer) {
+StatePlayback Animator::CurrentState(int layer) {
     if (!EnsureBound() || layer < 0 || layer >= static_cast<int>(m_layers.size())) return {};
     const LayerRuntime& rt = m_layers[static_cast<size_t>(layer)];
     return MakeInfo(layer, rt.current.state, rt.current.time);
 }
 
-AnimatorStateInfo Animator::GetNextAnimatorStateInfo(int layer) {
+StatePlayback Animator::NextState(int layer) {
     if (!EnsureBound() || layer < 0 || layer >= static_cast<int>(m_layers.size())) return {};
     const LayerRuntime& rt = m_layers[static_cast<size_t>(layer)];
     if (!rt.inTransition) return {};
     return MakeInfo(layer, rt.next.state, rt.next.time);
 }
 
-bool Animator::IsInTransition(int layer) {
+bool Animator::IsBlending(int layer) {
     if (!EnsureBound() || layer < 0 || layer >= static_cast<int>(m_layers.size())) return false;
     return m_layers[static_cast<size_t>(layer)].inTransition;
 }
@@ -549,7 +549,7 @@ static void LeaveState(Animator::LayerRuntime& rt, int state, double time) {
 
 void Animator::Play(std::string_view stateName, int layer, float normalizedTime) {
     int state = -1;
-    const int l = ResolveStateLayer(StringToHash(stateName), layer, state);
+    const int l = ResolveStateLayer(HashName(stateName), layer, state);
     if (l < 0) {
         if (m_bound) Log::Warn("Animator on '{}': Play: no state \"{}\" (layer {})", Name(), stateName, layer);
         return;
@@ -572,22 +572,22 @@ void Animator::Play(int stateHash, int layer, float normalizedTime) {
     EnterState(l, state, std::isfinite(normalizedTime) ? normalizedTime : 0.0);
 }
 
-void Animator::CrossFade(std::string_view stateName, float normalizedDuration, int layer, float normalizedTimeOffset) {
+void Animator::BlendTo(std::string_view stateName, float normalizedDuration, int layer, float normalizedTimeOffset) {
     int state = -1;
-    const int l = ResolveStateLayer(StringToHash(stateName), layer, state);
+    const int l = ResolveStateLayer(HashName(stateName), layer, state);
     if (l < 0) {
-        if (m_bound) Log::Warn("Animator on '{}': CrossFade: no state \"{}\" (layer {})", Name(), stateName, layer);
+        if (m_bound) Log::Warn("Animator on '{}': BlendTo: no state \"{}\" (layer {})", Name(), stateName, layer);
         return;
     }
     const float length = m_layers[static_cast<size_t>(l)].current.state >= 0 ? MotionLength(l, 0) : 1.0f;
     StartTransition(l, state, std::max(normalizedDuration, 0.0f) * length, normalizedTimeOffset);
 }
 
-void Animator::CrossFadeInFixedTime(std::string_view stateName, float seconds, int layer, float normalizedTimeOffset) {
+void Animator::BlendToInSeconds(std::string_view stateName, float seconds, int layer, float normalizedTimeOffset) {
     int state = -1;
-    const int l = ResolveStateLayer(StringToHash(stateName), layer, state);
+    const int l = ResolveStateLayer(HashName(stateName), layer, state);
     if (l < 0) {
-        if (m_bound) Log::Warn("Animator on '{}': CrossFadeInFixedTime: no state \"{}\" (layer {})", Name(), stateName, layer);
+        if (m_bound) Log::Warn("Animator on '{}': BlendToInSeconds: no state \"{}\" (layer {})", Name(), stateName, layer);
         return;
     }
     StartTransition(l, state, std::max(seconds, 0.0f), normalizedTimeOffset);
@@ -928,7 +928,7 @@ bool Animator::FireEvents() {
                     if ((p > from + kEps || (includeStart && p >= from - kEps)) && p <= to + kEps) {
                         GetEntity().Notify(ev.function, ev.value);
                         sent = true;
-                        if (!IsActiveAndEnabled() || m_bound.get() != &ac) return true;  // a receiver stopped us
+                        if (!IsEnabledInTree() || m_bound.get() != &ac) return true;  // a receiver stopped us
                     }
                 }
         }
@@ -1014,20 +1014,20 @@ bool Animator::RunBehaviours() {
     }
     for (size_t l = 0; l < m_layers.size(); ++l) {
         const int layer = static_cast<int>(l);
-        // Calls a behaviour makes (a Play from OnStateEnter) queue up for the next frame.
+        // Calls a behaviour makes (a Play from OnEnter) queue up for the next frame.
         const size_t n = m_layers[l].pending.size();
         for (size_t i = 0; i < n; ++i) {
             const LayerRuntime::Pending p = m_layers[l].pending[i];
             if (m_layers[l].behaviourBegin[static_cast<size_t>(p.state)] ==
                 m_layers[l].behaviourBegin[static_cast<size_t>(p.state) + 1])
                 continue;
-            const AnimatorStateInfo info = MakeInfo(layer, p.state, p.time);
+            const StatePlayback info = MakeInfo(layer, p.state, p.time);
             for (int b = m_layers[l].behaviourBegin[static_cast<size_t>(p.state)];
                  b < m_layers[l].behaviourBegin[static_cast<size_t>(p.state) + 1]; ++b) {
                 if (p.enter)
-                    m_behaviours[static_cast<size_t>(b)]->OnStateEnter(*this, info, layer);
+                    m_behaviours[static_cast<size_t>(b)]->OnEnter(*this, info, layer);
                 else
-                    m_behaviours[static_cast<size_t>(b)]->OnStateExit(*this, info, layer);
+                    m_behaviours[static_cast<size_t>(b)]->OnExit(*this, info, layer);
                 if (!m_bound) return true;
             }
         }
@@ -1041,9 +1041,9 @@ bool Animator::RunBehaviours() {
             const int state = s.state;
             if (entered || rt.behaviourBegin[static_cast<size_t>(state)] == rt.behaviourBegin[static_cast<size_t>(state) + 1])
                 continue;
-            const AnimatorStateInfo info = MakeInfo(layer, s.state, s.time);
+            const StatePlayback info = MakeInfo(layer, s.state, s.time);
             for (int b = rt.behaviourBegin[static_cast<size_t>(state)]; b < rt.behaviourBegin[static_cast<size_t>(state) + 1]; ++b)
-                m_behaviours[static_cast<size_t>(b)]->OnStateUpdate(*this, info, layer);
+                m_behaviours[static_cast<size_t>(b)]->OnUpdate(*this, info, layer);
         }
         std::vector<LayerRuntime::Pending>& pending = m_layers[l].pending;
         pending.erase(pending.begin(), pending.begin() + static_cast<std::ptrdiff_t>(std::min(n, pending.size())));
@@ -1058,12 +1058,12 @@ void Animator::ApplyRootMotion() {
     GetEntity().GetAllComponents(m_hookScratch);
     bool handled = false;
     for (Component* c : m_hookScratch) {
-        if (c == this || !c->HasHook(HookRootMotion) || !c->IsActiveAndEnabled()) continue;
+        if (c == this || !c->HasHook(HookRootMotion) || !c->IsEnabledInTree()) continue;
         handled = true;
         c->OnRootMotion();
     }
     if (handled) m_hookScratch.clear();
-    if (handled || !applyRootMotion) return;
+    if (handled || !useRootMotion) return;
     Transform& t = GetTransform();
     // A root without a parent is its own world placement; reading it as such saves building
     // the world matrix that the move below throws away again.
@@ -1079,7 +1079,7 @@ void Animator::RunIKPass() {
         if (m_hookScratch.empty()) GetEntity().GetAllComponents(m_hookScratch);
         bool called = false;
         for (Component* c : m_hookScratch)
-            if (c != this && c->HasHook(HookIKPass) && c->IsActiveAndEnabled()) {
+            if (c != this && c->HasHook(HookIKPass) && c->IsEnabledInTree()) {
                 called = true;
                 c->OnIKPass(l);
             }
@@ -1096,7 +1096,7 @@ void Animator::RunIKPass() {
 // the next frame can undo it where no clip poses them.
 void Animator::ApplyLookAt() {
     if (m_lookAtWeight <= 0.0f) return;
-    const Entity* headEntity = m_humanBones[static_cast<size_t>(HumanBodyBones::Head)].Get();
+    const Entity* headEntity = m_humanBones[static_cast<size_t>(HumanBone::Head)].Get();
     if (!headEntity) return;
     const Transform& head = headEntity->GetTransform();
     const glm::vec3 toTarget = m_lookAtPosition - head.Position();
@@ -1114,9 +1114,9 @@ void Animator::ApplyLookAt() {
     const float neck = (total - chest) * m_lookAtHead * 0.5f;
     const float headTurn = (total - chest - neck) * m_lookAtHead;
     const struct {
-        HumanBodyBones bone;
+        HumanBone bone;
         float turn;
-    } steps[] = {{HumanBodyBones::Chest, chest}, {HumanBodyBones::Neck, neck}, {HumanBodyBones::Head, headTurn}};
+    } steps[] = {{HumanBone::Chest, chest}, {HumanBone::Neck, neck}, {HumanBone::Head, headTurn}};
     for (size_t i = 0; i < 3; ++i) {
         Entity* e = m_humanBones[static_cast<size_t>(steps[i].bone)].Get();
         if (!e || steps[i].turn <= 0.0f) continue;
@@ -1145,15 +1145,15 @@ void Animator::Update(float deltaTime) {
     // Only a receiver or a behaviour can disable us or change the controller, so the checks
     // after the events and the behaviours ask again only when one was called (or when the
     // update was asked for while not enabled at all).
-    const bool live = IsActiveAndEnabled();
+    const bool live = IsEnabledInTree();
     AdvanceLayers(dt);
     UndoLookAt();
     PoseBones();
     const bool sent = FireEvents();
-    if ((sent || !live) && (!IsActiveAndEnabled() || !m_bound)) return;
+    if ((sent || !live) && (!IsEnabledInTree() || !m_bound)) return;
     WriteCurves();
     const bool ran = RunBehaviours();
-    if ((ran || !live) && (!IsActiveAndEnabled() || !m_bound)) return;
+    if ((ran || !live) && (!IsEnabledInTree() || !m_bound)) return;
     ApplyRootMotion();
     RunIKPass();
 }
@@ -1166,11 +1166,11 @@ glm::vec3 Animator::RootPosition() const { return GetTransform().Position() + m_
 glm::quat Animator::RootRotation() const { return glm::normalize(GetTransform().Rotation() * m_deltaRotation); }
 
 glm::vec3 Animator::BodyPosition() {
-    if (Transform* hips = GetBoneTransform(HumanBodyBones::Hips)) return hips->Position();
+    if (Transform* hips = Bone(HumanBone::Hips)) return hips->Position();
     return GetTransform().Position();
 }
 
-Transform* Animator::GetBoneTransform(HumanBodyBones bone) {
+Transform* Animator::Bone(HumanBone bone) {
     const int i = static_cast<int>(bone);
     if (i < 0 || i >= kHumanBoneCount) return nullptr;
     if (m_needsBind) EnsureBound();
@@ -1182,9 +1182,9 @@ Transform* Animator::GetBoneTransform(HumanBodyBones bone) {
     return e ? &e->GetTransform() : nullptr;
 }
 
-void Animator::SetLookAtPosition(const glm::vec3& worldPosition) { m_lookAtPosition = worldPosition; }
+void Animator::LookAt(const glm::vec3& worldPosition) { m_lookAtPosition = worldPosition; }
 
-void Animator::SetLookAtWeight(float weight, float bodyWeight, float headWeight, float /*eyesWeight*/, float clampWeight) {
+void Animator::SetLookWeight(float weight, float bodyWeight, float headWeight, float /*eyesWeight*/, float clampWeight) {
     m_lookAtWeight = std::clamp(weight, 0.0f, 1.0f);
     m_lookAtBody = std::clamp(bodyWeight, 0.0f, 1.0f);
     m_lookAtHead = std::clamp(headWeight, 0.0f, 1.0f);

@@ -15,7 +15,7 @@
 //   5. clip curves into their parameters
 //   6. state behaviours (exit, enter, update)
 //   7. root motion: components on the entity that override OnRootMotion are called and apply
-//      DeltaPosition()/DeltaRotation() themselves; without one, applyRootMotion moves and
+//      RootDeltaPosition()/RootDeltaRotation() themselves; without one, useRootMotion moves and
 //      turns the entity
 //   8. for each layer with an IK pass, OnIKPass(layer) on the components that override it,
 //      then look-at (set it every frame; it is cleared after being applied)
@@ -37,10 +37,10 @@
 
 #include "engine/animation/AnimationHash.h"
 #include "engine/animation/AnimatorController.h"
-#include "engine/animation/AnimatorStateInfo.h"
+#include "engine/animation/StatePlayback.h"
 #include "engine/animation/Pose.h"
 #include "engine/animation/Skeleton.h"
-#include "engine/animation/StateMachineBehaviour.h"
+#include "engine/animation/StateBehaviour.h"
 #include "engine/core/Component.h"
 
 namespace engine {
@@ -54,7 +54,7 @@ public:
     // Editor-set.
     std::shared_ptr<const AnimatorController> controller;
     std::string controllerName;  // looked up in the animation system's library when controller is null
-    bool applyRootMotion = false;
+    bool useRootMotion = false;
     float speed = 1.0f;
     AnimatorUpdateMode updateMode = AnimatorUpdateMode::Normal;
     bool keepStateOnDisable = false;
@@ -63,7 +63,7 @@ public:
     Animator(const Animator& o);  // copies the settings and parameter values, not the run-time state
     ~Animator() override;
 
-    static int StringToHash(std::string_view name) { return AnimationHash(name); }
+    static int HashName(std::string_view name) { return AnimationHash(name); }
 
     // Parameters by name or hash. Unknown names and wrong types are warned about once per
     // animator and name, and change nothing; reads then give 0 / false.
@@ -84,10 +84,10 @@ public:
     bool GetBool(int id);
     void SetTrigger(std::string_view name);
     void SetTrigger(int id);
-    void ResetTrigger(std::string_view name);
-    void ResetTrigger(int id);
+    void ClearTrigger(std::string_view name);
+    void ClearTrigger(int id);
     bool HasParameter(int id);
-    bool HasParameter(std::string_view name) { return HasParameter(StringToHash(name)); }
+    bool HasParameter(std::string_view name) { return HasParameter(HashName(name)); }
     int ParameterCount();
 
     // Layers. The base layer's weight is always 1.
@@ -98,9 +98,9 @@ public:
     void SetLayerWeight(int layer, float weight);  // clamped to [0, 1]
 
     // States. An invalid layer gives an empty info (Valid() false).
-    AnimatorStateInfo GetCurrentAnimatorStateInfo(int layer);
-    AnimatorStateInfo GetNextAnimatorStateInfo(int layer);  // empty unless in transition
-    bool IsInTransition(int layer);
+    StatePlayback CurrentState(int layer);
+    StatePlayback NextState(int layer);  // empty unless in transition
+    bool IsBlending(int layer);
     bool HasState(int layer, int stateHash);
     // Jumps to a state (short name or "Layer.State"); layer -1 takes the first layer that has
     // it. Ends a running transition. An unknown state logs a warning.
@@ -108,15 +108,15 @@ public:
     void Play(int stateHash, int layer = -1, float normalizedTime = 0.0f);
     // Starts a transition to the state from the current one; the duration is a fraction of
     // the current state's length, the offset the destination's normalized start time.
-    void CrossFade(std::string_view stateName, float normalizedDuration, int layer = -1,
+    void BlendTo(std::string_view stateName, float normalizedDuration, int layer = -1,
                    float normalizedTimeOffset = 0.0f);
-    void CrossFadeInFixedTime(std::string_view stateName, float seconds, int layer = -1,
+    void BlendToInSeconds(std::string_view stateName, float seconds, int layer = -1,
                               float normalizedTimeOffset = 0.0f);
 
-    // This frame's root motion: DeltaPosition in world space, DeltaRotation to apply after
+    // This frame's root motion: RootDeltaPosition in world space, RootDeltaRotation to apply after
     // the entity's rotation. RootPosition/RootRotation are where the entity ends up with it.
-    const glm::vec3& DeltaPosition() const { return m_deltaPosition; }
-    const glm::quat& DeltaRotation() const { return m_deltaRotation; }
+    const glm::vec3& RootDeltaPosition() const { return m_deltaPosition; }
+    const glm::quat& RootDeltaRotation() const { return m_deltaRotation; }
     glm::vec3 RootPosition() const;
     glm::quat RootRotation() const;
     // The hips' world position (the entity's without bones).
@@ -124,13 +124,13 @@ public:
 
     // The bone entity's transform (valid during the call), or null when the skeleton has no
     // such bone.
-    Transform* GetBoneTransform(HumanBodyBones bone);
+    Transform* Bone(HumanBone bone);
 
     // Look-at, applied after the IK pass: turns the chest (body), neck and head (head) towards
     // the point; clamp 0 lets them turn up to 180 degrees, 1 not at all. Eyes have no bones.
     // The turn lasts one frame: the next update puts the bones back before posing.
-    void SetLookAtPosition(const glm::vec3& worldPosition);
-    void SetLookAtWeight(float weight, float bodyWeight = 0.0f, float headWeight = 1.0f, float eyesWeight = 0.0f,
+    void LookAt(const glm::vec3& worldPosition);
+    void SetLookWeight(float weight, float bodyWeight = 0.0f, float headWeight = 1.0f, float eyesWeight = 0.0f,
                          float clampWeight = 0.5f);
 
     // The behaviour instances of this animator (all states) that are a T (made on first use).
@@ -203,7 +203,7 @@ private:
     void RunIKPass();
     void ApplyLookAt();
     void UndoLookAt();
-    AnimatorStateInfo MakeInfo(int layer, int state, double normalizedTime) const;
+    StatePlayback MakeInfo(int layer, int state, double normalizedTime) const;
 
     std::shared_ptr<const AnimatorController> m_bound;
     std::string m_triedName;  // the controller name looked up last (found or not)
@@ -229,7 +229,7 @@ private:
     bool m_curvesAtRest = false;
     std::vector<int> m_ikLayers;  // layers with an IK pass
 
-    std::vector<std::unique_ptr<StateMachineBehaviour>> m_behaviours;
+    std::vector<std::unique_ptr<StateBehaviour>> m_behaviours;
     std::vector<Component*> m_hookScratch;
 
     glm::vec3 m_deltaPosition{0.0f};

@@ -522,7 +522,7 @@ AnimatorController::LoadResult AnimatorController::Parse(std::string_view text, 
             const int b = c->FindBone(bone);
             if (b >= 0)
                 layer.mask[static_cast<size_t>(b)] = 1;
-            else if (HumanoidSkeleton::FindBone(bone) == HumanBodyBones::LastBone)
+            else if (HumanoidSkeleton::FindBone(bone) == HumanBone::LastBone)
                 l.r.Warn(field, fmt::format("unknown bone \"{}\"", bone));
         }
     }

@@ -41,7 +41,7 @@
 #include "engine/animation/AnimationClip.h"
 #include "engine/animation/BlendTree.h"
 #include "engine/animation/Skeleton.h"
-#include "engine/animation/StateMachineBehaviour.h"
+#include "engine/animation/StateBehaviour.h"
 
 namespace engine {
 
@@ -134,7 +134,7 @@ struct AnimatorLayer {
 // A bone that some clip of the controller animates.
 struct AnimatorBone {
     std::string name;
-    HumanBodyBones humanBone = HumanBodyBones::LastBone;
+    HumanBone humanBone = HumanBone::LastBone;
 };
 
 struct AnimatorControllerLoadResult;

@@ -60,7 +60,7 @@ void ClipPlayer::OnEnabled() {
 }
 
 void ClipPlayer::OnStart() {
-    // Fields set right after AddComponent arrive after the first OnEnabled.
+    // Fields set right after Add arrive after the first OnEnabled.
     if (playAutomatically && !m_autoPlayed && !clip.empty() && !IsPlaying()) m_autoPlayed = Play();
 }
 
@@ -182,10 +182,10 @@ bool ClipPlayer::Play(std::string_view name) {
     return true;
 }
 
-void ClipPlayer::CrossFade(std::string_view name, float fadeLength) {
+void ClipPlayer::BlendTo(std::string_view name, float fadeLength) {
     ClipState* s = State(name);
     if (!s) {
-        Log::Warn("ClipPlayer on '{}': CrossFade: no clip \"{}\"", Name(), name);
+        Log::Warn("ClipPlayer on '{}': BlendTo: no clip \"{}\"", Name(), name);
         return;
     }
     if (!(fadeLength > 0.0f)) {
@@ -328,7 +328,7 @@ void ClipPlayer::FireEvents(ClipState& s, float from, float to, bool includeStar
             const double p = k + ev.time / c.length;
             if ((p > a + kEndEpsilon || (includeStart && p >= a - kEndEpsilon)) && p <= b + kEndEpsilon) {
                 GetEntity().Notify(ev.function, ev.value);
-                if (!IsActiveAndEnabled()) return;
+                if (!IsEnabledInTree()) return;
             }
         }
 }
@@ -394,7 +394,7 @@ void ClipPlayer::Update(float deltaTime) {
             FireEvents(s, s.time, s.m_prevTime, fresh);  // same stretch, for the events' sake
         else
             FireEvents(s, s.m_prevTime, std::min(s.time, s.EffectiveWrap() == WrapMode::Loop ? s.time : s.Length()), fresh);
-        if (!IsActiveAndEnabled()) return;
+        if (!IsEnabledInTree()) return;
     }
     for (ClipState& s : m_states) {
         if (!s.enabled || !s.m_clip) continue;

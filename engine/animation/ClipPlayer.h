@@ -79,7 +79,7 @@ public:
     bool Play(std::string_view name);
     // Fades the named clip in over fadeLength seconds and every other out (they stop when
     // faded). A clip not playing starts from its beginning.
-    void CrossFade(std::string_view name, float fadeLength = 0.3f);
+    void BlendTo(std::string_view name, float fadeLength = 0.3f);
     // Plays the clip once everything playing now has stopped (at once when nothing plays).
     void PlayQueued(std::string_view name);
     void Stop();

@@ -52,7 +52,7 @@ void PoseAccumulator::AddClip(const AnimationClip& clip, float clipTime, float w
         if (bone < 0) continue;
         const BoneTrack& t = clip.tracks[i];
         if (!t.rotations.empty()) AddRotation(bone, SampleRotation(t.rotations, clipTime), weight);
-        if (!t.positions.empty()) AddPosition(bone, SamplePosition(t.positions, clipTime), weight);
+        if (!t.positions.empty()) AddPosition(bone, NearestPoint(t.positions, clipTime), weight);
     }
 }
 
@@ -65,7 +65,7 @@ void PoseAccumulator::AddClipAdditive(const AnimationClip& clip, float clipTime,
         if (!t.rotations.empty())
             AddRotation(bone, glm::inverse(t.rotations.front().value) * SampleRotation(t.rotations, clipTime), weight);
         if (!t.positions.empty())
-            AddPosition(bone, SamplePosition(t.positions, clipTime) - t.positions.front().value, weight);
+            AddPosition(bone, NearestPoint(t.positions, clipTime) - t.positions.front().value, weight);
     }
 }
 

@@ -10,35 +10,35 @@ namespace {
 
 struct HumanBoneDef {
     const char* name;
-    HumanBodyBones parent;
+    HumanBone parent;
     glm::vec3 offset;  // from the parent bone (the hips: from the character's origin)
 };
 
-constexpr HumanBodyBones kNone = HumanBodyBones::LastBone;
+constexpr HumanBone kNone = HumanBone::LastBone;
 
 // A 1.8 m figure in a T-pose: hips at 0.95 m, head bone at 1.57 m (its top near 1.8 m), hands
 // 0.86 m out to each side. Left is -X.
 const HumanBoneDef kHumanBones[kHumanBoneCount] = {
     {"Hips", kNone, {0.0f, 0.95f, 0.0f}},
-    {"Spine", HumanBodyBones::Hips, {0.0f, 0.10f, 0.0f}},
-    {"Chest", HumanBodyBones::Spine, {0.0f, 0.20f, 0.0f}},
-    {"Neck", HumanBodyBones::Chest, {0.0f, 0.22f, 0.0f}},
-    {"Head", HumanBodyBones::Neck, {0.0f, 0.10f, 0.0f}},
-    {"Jaw", HumanBodyBones::Head, {0.0f, -0.02f, 0.07f}},
-    {"LeftUpperLeg", HumanBodyBones::Hips, {-0.09f, -0.06f, 0.0f}},
-    {"LeftLowerLeg", HumanBodyBones::LeftUpperLeg, {0.0f, -0.42f, 0.0f}},
-    {"LeftFoot", HumanBodyBones::LeftLowerLeg, {0.0f, -0.40f, 0.0f}},
-    {"RightUpperLeg", HumanBodyBones::Hips, {0.09f, -0.06f, 0.0f}},
-    {"RightLowerLeg", HumanBodyBones::RightUpperLeg, {0.0f, -0.42f, 0.0f}},
-    {"RightFoot", HumanBodyBones::RightLowerLeg, {0.0f, -0.40f, 0.0f}},
-    {"LeftShoulder", HumanBodyBones::Chest, {-0.04f, 0.19f, 0.0f}},
-    {"LeftUpperArm", HumanBodyBones::LeftShoulder, {-0.14f, 0.0f, 0.0f}},
-    {"LeftLowerArm", HumanBodyBones::LeftUpperArm, {-0.28f, 0.0f, 0.0f}},
-    {"LeftHand", HumanBodyBones::LeftLowerArm, {-0.25f, 0.0f, 0.0f}},
-    {"RightShoulder", HumanBodyBones::Chest, {0.04f, 0.19f, 0.0f}},
-    {"RightUpperArm", HumanBodyBones::RightShoulder, {0.14f, 0.0f, 0.0f}},
-    {"RightLowerArm", HumanBodyBones::RightUpperArm, {0.28f, 0.0f, 0.0f}},
-    {"RightHand", HumanBodyBones::RightLowerArm, {0.25f, 0.0f, 0.0f}},
+    {"Spine", HumanBone::Hips, {0.0f, 0.10f, 0.0f}},
+    {"Chest", HumanBone::Spine, {0.0f, 0.20f, 0.0f}},
+    {"Neck", HumanBone::Chest, {0.0f, 0.22f, 0.0f}},
+    {"Head", HumanBone::Neck, {0.0f, 0.10f, 0.0f}},
+    {"Jaw", HumanBone::Head, {0.0f, -0.02f, 0.07f}},
+    {"LeftUpperLeg", HumanBone::Hips, {-0.09f, -0.06f, 0.0f}},
+    {"LeftLowerLeg", HumanBone::LeftUpperLeg, {0.0f, -0.42f, 0.0f}},
+    {"LeftFoot", HumanBone::LeftLowerLeg, {0.0f, -0.40f, 0.0f}},
+    {"RightUpperLeg", HumanBone::Hips, {0.09f, -0.06f, 0.0f}},
+    {"RightLowerLeg", HumanBone::RightUpperLeg, {0.0f, -0.42f, 0.0f}},
+    {"RightFoot", HumanBone::RightLowerLeg, {0.0f, -0.40f, 0.0f}},
+    {"LeftShoulder", HumanBone::Chest, {-0.04f, 0.19f, 0.0f}},
+    {"LeftUpperArm", HumanBone::LeftShoulder, {-0.14f, 0.0f, 0.0f}},
+    {"LeftLowerArm", HumanBone::LeftUpperArm, {-0.28f, 0.0f, 0.0f}},
+    {"LeftHand", HumanBone::LeftLowerArm, {-0.25f, 0.0f, 0.0f}},
+    {"RightShoulder", HumanBone::Chest, {0.04f, 0.19f, 0.0f}},
+    {"RightUpperArm", HumanBone::RightShoulder, {0.14f, 0.0f, 0.0f}},
+    {"RightLowerArm", HumanBone::RightUpperArm, {0.28f, 0.0f, 0.0f}},
+    {"RightHand", HumanBone::RightLowerArm, {0.25f, 0.0f, 0.0f}},
 };
 
 }  // namespace
@@ -66,21 +66,21 @@ const Skeleton& HumanoidSkeleton::Get() {
     return skeleton;
 }
 
-std::string_view HumanoidSkeleton::BoneName(HumanBodyBones b) {
+std::string_view HumanoidSkeleton::BoneName(HumanBone b) {
     const int i = static_cast<int>(b);
     if (i < 0 || i >= kHumanBoneCount) return {};
     return kHumanBones[i].name;
 }
 
-HumanBodyBones HumanoidSkeleton::FindBone(std::string_view name) {
+HumanBone HumanoidSkeleton::FindBone(std::string_view name) {
     for (int i = 0; i < kHumanBoneCount; ++i)
-        if (name == kHumanBones[i].name) return static_cast<HumanBodyBones>(i);
-    return HumanBodyBones::LastBone;
+        if (name == kHumanBones[i].name) return static_cast<HumanBone>(i);
+    return HumanBone::LastBone;
 }
 
-HumanBodyBones HumanoidSkeleton::Parent(HumanBodyBones b) {
+HumanBone HumanoidSkeleton::Parent(HumanBone b) {
     const int i = static_cast<int>(b);
-    if (i < 0 || i >= kHumanBoneCount) return HumanBodyBones::LastBone;
+    if (i < 0 || i >= kHumanBoneCount) return HumanBone::LastBone;
     return kHumanBones[i].parent;
 }
 

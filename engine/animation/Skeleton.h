@@ -22,7 +22,7 @@ class World;
 class Entity;
 
 // The humanoid rig's bones; the bone entities carry these names exactly.
-enum class HumanBodyBones : int {
+enum class HumanBone : int {
     Hips,
     Spine,
     Chest,
@@ -46,9 +46,9 @@ enum class HumanBodyBones : int {
     LastBone  // not a bone: the count, and "no such bone"
 };
 
-constexpr int kHumanBoneCount = static_cast<int>(HumanBodyBones::LastBone);
+constexpr int kHumanBoneCount = static_cast<int>(HumanBone::LastBone);
 
-// One bone entity per humanoid bone, indexed by HumanBodyBones.
+// One bone entity per humanoid bone, indexed by HumanBone.
 using BoneEntityTable = std::array<Ref<Entity>, kHumanBoneCount>;
 
 class Skeleton {
@@ -76,12 +76,12 @@ private:
 
 class HumanoidSkeleton {
 public:
-    // The standard humanoid; bone i is HumanBodyBones(i).
+    // The standard humanoid; bone i is HumanBone(i).
     static const Skeleton& Get();
-    static std::string_view BoneName(HumanBodyBones b);
-    // HumanBodyBones::LastBone when the name is not a humanoid bone.
-    static HumanBodyBones FindBone(std::string_view name);
-    static HumanBodyBones Parent(HumanBodyBones b);  // LastBone for the hips
+    static std::string_view BoneName(HumanBone b);
+    // HumanBone::LastBone when the name is not a humanoid bone.
+    static HumanBone FindBone(std::string_view name);
+    static HumanBone Parent(HumanBone b);  // LastBone for the hips
 };
 
 // Makes the humanoid's bone entities under `root` (the hips a child of the root, every other

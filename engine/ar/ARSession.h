@@ -8,7 +8,7 @@
 // latest device pose, so the whole frame (OnFrame included) sees the same pose.
 //
 // Scene objects reach it through components: ARSessionComponent (switches it on and off with
-// its object), ARPlaneManager, ARAnchorManager and ARCameraManager on the session origin's
+// its object), PlaneTracker, AnchorTracker and CameraFeed on the session origin's
 // object, ARPoseDriver on whatever follows the device.
 #pragma once
 

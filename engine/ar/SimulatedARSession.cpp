@@ -50,7 +50,7 @@ void SimulatedARSession::Update(ARSession& session, float dt) {
     m_time += dt;
     if (m_config.mouseAndKeys)
         if (const Input* input = session.GetWorld().FindModule<Input>())
-            if (input->GetKeyDown(Key::F8)) m_lost = !m_lost;
+            if (input->KeyPressed(Key::F8)) m_lost = !m_lost;
     if (m_time >= m_config.cameraStartSeconds) SubmitFrame(session);
 
     const bool tracking = !m_lost && m_time >= m_config.initializingSeconds;
@@ -83,20 +83,20 @@ void SimulatedARSession::DrivePose(ARSession& session, float dt) {
         const Input* input = m_config.mouseAndKeys ? session.GetWorld().FindModule<Input>() : nullptr;
         if (input && dt > 0.0f) {
             const Cursor* cursor = session.GetWorld().FindModule<Cursor>();
-            if ((cursor && cursor->IsLocked()) || input->GetMouseButton(1)) {
+            if ((cursor && cursor->IsLocked()) || input->MouseHeld(1)) {
                 const glm::vec2 d = input->MouseDelta();
                 m_yaw += d.x * m_config.lookDegreesPerPixel;
                 m_pitch = std::clamp(m_pitch - d.y * m_config.lookDegreesPerPixel, -85.0f, 85.0f);
             }
             glm::vec3 move(0.0f);
-            if (input->GetKey(Key::W) || input->GetKey(Key::UpArrow)) move.z += 1.0f;
-            if (input->GetKey(Key::S) || input->GetKey(Key::DownArrow)) move.z -= 1.0f;
-            if (input->GetKey(Key::D) || input->GetKey(Key::RightArrow)) move.x += 1.0f;
-            if (input->GetKey(Key::A) || input->GetKey(Key::LeftArrow)) move.x -= 1.0f;
-            if (input->GetKey(Key::E)) move.y += 1.0f;
-            if (input->GetKey(Key::Q)) move.y -= 1.0f;
+            if (input->KeyHeld(Key::W) || input->KeyHeld(Key::UpArrow)) move.z += 1.0f;
+            if (input->KeyHeld(Key::S) || input->KeyHeld(Key::DownArrow)) move.z -= 1.0f;
+            if (input->KeyHeld(Key::D) || input->KeyHeld(Key::RightArrow)) move.x += 1.0f;
+            if (input->KeyHeld(Key::A) || input->KeyHeld(Key::LeftArrow)) move.x -= 1.0f;
+            if (input->KeyHeld(Key::E)) move.y += 1.0f;
+            if (input->KeyHeld(Key::Q)) move.y -= 1.0f;
             if (move != glm::vec3(0.0f)) {
-                const float speed = m_config.walkSpeed * (input->GetKey(Key::LeftShift) ? 2.5f : 1.0f);
+                const float speed = m_config.walkSpeed * (input->KeyHeld(Key::LeftShift) ? 2.5f : 1.0f);
                 const glm::quat yaw = glm::angleAxis(glm::radians(m_yaw), glm::vec3(0, 1, 0));
                 m_position += (yaw * glm::vec3(move.x, 0.0f, move.z) + glm::vec3(0.0f, move.y, 0.0f)) * speed * dt;
             }

@@ -5,7 +5,7 @@
 #include "engine/core/World.h"
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
-#include "engine/render/MeshRenderer.h"
+#include "engine/render/MeshView.h"
 
 namespace engine {
 
@@ -18,7 +18,7 @@ Entity* Part(World& world, Entity* parent, const char* name, std::shared_ptr<Mes
     auto material = Material::Create("Standard", color);
     material->name = name;
     material->SetFloat("_Glossiness", 0.1f);
-    e->AddComponent<MeshRenderer>(std::move(mesh), std::move(material));
+    e->Add<MeshView>(std::move(mesh), std::move(material));
     return e;
 }
 

@@ -20,7 +20,7 @@ AudioSource::AudioSource(const AudioSource& o)
       priority(o.priority),
       mixerGroup(o.mixerGroup),
       mute(o.mute),
-      playOnAwake(o.playOnAwake),
+      playOnEnable(o.playOnEnable),
       ignoreListenerPause(o.ignoreListenerPause),
       m_clip(o.m_clip) {}
 
@@ -51,7 +51,7 @@ void AudioSource::Play() {
     m_system->StartPlayback(*this, m_clip, offset, false, 1.0f);
 }
 
-bool AudioSource::PlayOneShot(const AudioClipPtr& clip, float volumeScale) {
+bool AudioSource::PlayOnce(const AudioClipPtr& clip, float volumeScale) {
     if (!IsLive() || !m_system) {
         Log::Warn("Audio source \"{}\" is disabled or inactive; it cannot play a one-shot", Name());
         return false;
@@ -74,7 +74,7 @@ void AudioSource::Pause() {
     if (IsPlaying()) m_paused = true;
 }
 
-void AudioSource::UnPause() { m_paused = false; }
+void AudioSource::Resume() { m_paused = false; }
 
 bool AudioSource::IsPlaying() const {
     return !m_paused && (m_mainSlot >= 0 || m_oneShots > 0);
@@ -117,7 +117,7 @@ bool AudioSource::IsAudible() const {
 
 void AudioSource::OnEnabled() {
     m_system = &GetWorld().Module<AudioSystem>();
-    if (playOnAwake && m_clip) Play();
+    if (playOnEnable && m_clip) Play();
 }
 
 void AudioSource::OnDisabled() {

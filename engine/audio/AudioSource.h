@@ -32,7 +32,7 @@ public:
     int priority = 128;          // 0 most important .. 256 least, for the hardware voices
     std::string mixerGroup;      // mixer group by name; empty plays through the master
     bool mute = false;           // plays on in silence
-    bool playOnAwake = false;    // Play() each time the source is enabled, when it has a clip
+    bool playOnEnable = false;    // Play() each time the source is enabled, when it has a clip
     bool ignoreListenerPause = false;  // menus' sounds go on while the game's audio is paused
 
     static constexpr float kMinPitch = 0.01f;
@@ -54,11 +54,11 @@ public:
     void Play();
     // Plays `clip` once on top of whatever plays, with this source's settings and volume x
     // volumeScale. False (log line) for a null clip or a disabled source.
-    bool PlayOneShot(const AudioClipPtr& clip, float volumeScale = 1.0f);
+    bool PlayOnce(const AudioClipPtr& clip, float volumeScale = 1.0f);
     // Stops the clip and every one-shot.
     void Stop();
     void Pause();
-    void UnPause();
+    void Resume();
 
     // The clip or a one-shot is playing (a paused source is not playing; one held by the
     // listener pause still is).

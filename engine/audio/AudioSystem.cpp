@@ -161,7 +161,7 @@ int AudioSystem::StartPlayback(AudioSource& s, const AudioClipPtr& clip, double 
         ++s.m_oneShots;
     else
         s.m_mainSlot = slot;
-    Record(oneShot ? PlayEventKind::PlayOneShot : PlayEventKind::Play, p);
+    Record(oneShot ? PlayEventKind::PlayOnce : PlayEventKind::Play, p);
     return slot;
 }
 

@@ -103,7 +103,7 @@ public:
     void GetPlaybacks(std::vector<PlaybackInfo>& out) const;
 
     // What started and stopped, oldest first (the oldest are dropped past kPlayLogCapacity).
-    enum class PlayEventKind { Play, PlayOneShot, Stop, End };
+    enum class PlayEventKind { Play, PlayOnce, Stop, End };
     struct PlayEvent {
         PlayEventKind kind = PlayEventKind::Play;
         double time = 0.0;  // real time

@@ -36,12 +36,12 @@ void Component::SetEnabled(bool enabled) {
     w.Refresh(this);
 }
 
-bool Component::IsActiveAndEnabled() const {
-    return !m_dead && m_enabled && m_entity && !m_entity->m_dead && m_entity->m_activeInHierarchy;
+bool Component::IsEnabledInTree() const {
+    return !m_dead && m_enabled && m_entity && !m_entity->m_dead && m_entity->m_activeInTree;
 }
 
 RoutineHandle Component::StartRoutine(Routine r, std::string_view name) {
-    if (!IsActiveAndEnabled()) {
+    if (!IsEnabledInTree()) {
         Log::Warn("StartRoutine '{}' on '{}': the component is inactive or disabled", name, Name());
         return {};
     }

@@ -1,10 +1,10 @@
 // Base of every component: a behaviour attached to an entity. The world calls a component's
-// hooks at fixed moments of the frame, but only the hooks its class overrides (AddComponent<T>
+// hooks at fixed moments of the frame, but only the hooks its class overrides (Add<T>
 // works out the set at compile time). Hooks are public virtuals with empty bodies.
 //
 // Moments:
 //   OnCreate      once, when the component first sits in an entity active in hierarchy
-//                 (at AddComponent, at the entity's first activation, or when the outermost
+//                 (at Add, at the entity's first activation, or when the outermost
 //                 build scope closes)
 //   OnEnabled     after OnCreate, and on each re-enable / re-activation
 //   OnStart       once, at the start of the first frame in which the component is enabled,
@@ -17,7 +17,7 @@
 //   OnTriggerBegin/Stay/End, OnContactBegin   from physics
 //   OnRootMotion, OnIKPass                    from animation
 //
-// Components are made only through Entity::AddComponent<T>(...) (or copies by World::Clone);
+// Components are made only through Entity::Add<T>(...) (or copies by World::Clone);
 // the entity is already known in the constructor, so GetEntity() works there.
 #pragma once
 
@@ -57,12 +57,12 @@ public:
     Transform& GetTransform() const;
     // First component of type T on the same entity (defined in Entity.h).
     template <class T>
-    T* GetComponent() const;
+    T* Get() const;
 
     bool Enabled() const { return m_enabled; }
     void SetEnabled(bool enabled);
     // Enabled and its entity active in hierarchy (and not destroyed).
-    bool IsActiveAndEnabled() const;
+    bool IsEnabledInTree() const;
     // OnEnabled ran and OnDisabled has not run since: the component receives frame hooks.
     bool IsLive() const { return m_live; }
 

@@ -1,6 +1,6 @@
 // What the world knows about a component class: which hooks it overrides (worked out at
 // compile time, so the world calls only those), how to copy one for World::Clone, and its
-// table of message receivers. One instance per class, made the first time AddComponent<T> runs.
+// table of message receivers. One instance per class, made the first time Add<T> runs.
 #pragma once
 
 #include <cstdint>

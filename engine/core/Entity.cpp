@@ -22,9 +22,9 @@ void Entity::SetLayer(int layer) {
     m_layer = layer;
 }
 
-void Entity::SetActive(bool active) {
-    if (m_activeSelf == active) return;
-    m_activeSelf = active;
+void Entity::Activate(bool active) {
+    if (m_active == active) return;
+    m_active = active;
     if (m_dead) return;
     m_world->UpdateActiveTree(this);
 }
@@ -63,7 +63,7 @@ Entity* Entity::FindChild(std::string_view name) const {
 }
 
 bool Entity::NotifySelf(std::string_view name, const Value& v) {
-    if (m_dead || !m_activeInHierarchy) return false;
+    if (m_dead || !m_activeInTree) return false;
     bool any = false;
     for (size_t i = 0; i < m_components.size(); ++i) {
         Component* c = m_components[i];
@@ -72,7 +72,7 @@ bool Entity::NotifySelf(std::string_view name, const Value& v) {
         if (table.Empty()) continue;
         table.ForEach(name, [&](const ReceiverTable::Entry& e) {
             // A receiver may have destroyed or disabled its own component.
-            if (c->m_dead || !c->m_enabled || m_dead || !m_activeInHierarchy) return;
+            if (c->m_dead || !c->m_enabled || m_dead || !m_activeInTree) return;
             e.thunk(*c, v, e.member);
             any = true;
         });
@@ -81,7 +81,7 @@ bool Entity::NotifySelf(std::string_view name, const Value& v) {
 }
 
 bool Entity::NotifyTree(std::string_view name, const Value& v) {
-    if (m_dead || !m_activeInHierarchy) return false;
+    if (m_dead || !m_activeInTree) return false;
     bool any = NotifySelf(name, v);
     for (size_t i = 0; i < m_transform.m_children.size(); ++i) any |= m_transform.m_children[i]->m_entity->NotifyTree(name, v);
     return any;

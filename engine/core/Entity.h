@@ -36,30 +36,30 @@ public:
 
     const std::string& Tag() const { return m_tag; }
     void SetTag(std::string tag) { m_tag = std::move(tag); }
-    bool CompareTag(std::string_view tag) const { return m_tag == tag; }
+    bool HasTag(std::string_view tag) const { return m_tag == tag; }
 
     // Physics layer 0..31; other values are refused with a warning.
     int Layer() const { return m_layer; }
     void SetLayer(int layer);
 
-    bool ActiveSelf() const { return m_activeSelf; }
-    bool ActiveInHierarchy() const { return m_activeInHierarchy; }
+    bool IsActive() const { return m_active; }
+    bool IsActiveInTree() const { return m_activeInTree; }
     // Runs OnEnabled / OnDisabled (and a first OnCreate) of the affected components, this
     // entity first, then its descendants depth first, components in the order they were added.
-    void SetActive(bool active);
+    void Activate(bool active);
 
     // Its destruction is running now or has run (a delayed Destroy still waiting does not
     // count): physics skips hooks to entities that are going away.
     bool IsDying() const { return m_dying || m_dead; }
 
-    // The scene whose builder made this entity ("DontDestroyOnLoad" once persistent).
+    // The scene whose builder made this entity ("Persistent" once persistent).
     const std::string& SceneName() const { return m_scene; }
 
     // Adds a T built from args. Hooks run at once when the entity is active in hierarchy and no
     // build scope is open; otherwise later (see Component.h).
     template <class T, class... A>
-    T* AddComponent(A&&... args) {
-        static_assert(std::is_base_of_v<Component, T>, "AddComponent<T>: T must derive from engine::Component");
+    T* Add(A&&... args) {
+        static_assert(std::is_base_of_v<Component, T>, "Add<T>: T must derive from engine::Component");
         const ComponentType& type = ComponentTypeOf<T>();
         Entity* outer = detail::g_constructingEntity;
         detail::g_constructingEntity = this;
@@ -71,46 +71,46 @@ public:
 
     // Lookups skip destroyed components; disabled ones count.
     template <class T>
-    T* GetComponent() const {
+    T* Get() const {
         for (Component* c : m_components)
             if (!c->m_dead)
                 if (T* t = dynamic_cast<T*>(c)) return t;
         return nullptr;
     }
     template <class T>
-    void GetComponents(std::vector<T*>& out) const {
+    void GetAll(std::vector<T*>& out) const {
         for (Component* c : m_components)
             if (!c->m_dead)
                 if (T* t = dynamic_cast<T*>(c)) out.push_back(t);
     }
     // This entity, then its descendants depth first; inactive entities are skipped unless asked.
     template <class T>
-    T* GetComponentInChildren(bool includeInactive = false) const {
-        if (!includeInactive && !m_activeInHierarchy) return nullptr;
-        if (T* t = GetComponent<T>()) return t;
+    T* FindInChildren(bool includeInactive = false) const {
+        if (!includeInactive && !m_activeInTree) return nullptr;
+        if (T* t = Get<T>()) return t;
         for (Transform* ch : m_transform.m_children)
-            if (T* t = ch->GetEntity().template GetComponentInChildren<T>(includeInactive)) return t;
+            if (T* t = ch->GetEntity().template FindInChildren<T>(includeInactive)) return t;
         return nullptr;
     }
     template <class T>
-    void GetComponentsInChildren(std::vector<T*>& out, bool includeInactive = false) const {
-        if (!includeInactive && !m_activeInHierarchy) return;
-        GetComponents<T>(out);
+    void FindAllInChildren(std::vector<T*>& out, bool includeInactive = false) const {
+        if (!includeInactive && !m_activeInTree) return;
+        GetAll<T>(out);
         for (Transform* ch : m_transform.m_children)
-            ch->GetEntity().template GetComponentsInChildren<T>(out, includeInactive);
+            ch->GetEntity().template FindAllInChildren<T>(out, includeInactive);
     }
     // This entity, then its parents.
     template <class T>
-    T* GetComponentInParent(bool includeInactive = false) const {
+    T* FindInParents(bool includeInactive = false) const {
         for (const Entity* e = this; e; e = e->ParentEntity())
-            if (includeInactive || e->m_activeInHierarchy)
-                if (T* t = e->GetComponent<T>()) return t;
+            if (includeInactive || e->m_activeInTree)
+                if (T* t = e->Get<T>()) return t;
         return nullptr;
     }
     template <class T>
-    void GetComponentsInParent(std::vector<T*>& out, bool includeInactive = false) const {
+    void FindAllInParents(std::vector<T*>& out, bool includeInactive = false) const {
         for (const Entity* e = this; e; e = e->ParentEntity())
-            if (includeInactive || e->m_activeInHierarchy) e->GetComponents<T>(out);
+            if (includeInactive || e->m_activeInTree) e->GetAll<T>(out);
     }
     // Every live component, in the order they were added.
     void GetAllComponents(std::vector<Component*>& out) const;
@@ -148,8 +148,8 @@ private:
     std::string m_tag = "Untagged";
     std::string m_scene;
     int m_layer = 0;
-    bool m_activeSelf = true;
-    bool m_activeInHierarchy = true;
+    bool m_active = true;
+    bool m_activeInTree = true;
     bool m_persistent = false;
     bool m_dying = false;  // its destruction is running
     bool m_dead = false;   // destroyed; freed when no engine loop runs
@@ -158,8 +158,8 @@ private:
 };
 
 template <class T>
-T* Component::GetComponent() const {
-    return m_entity->GetComponent<T>();
+T* Component::Get() const {
+    return m_entity->Get<T>();
 }
 
 }  // namespace engine

@@ -6,7 +6,7 @@
 //         r.Add("Damage", &MyComp::ApplyDamageMessage);
 //     }
 //
-// AddComponent<T> fills T's table the first time a T is added. A class that declares nothing of
+// Add<T> fills T's table the first time a T is added. A class that declares nothing of
 // its own uses the nearest base's DeclareReceivers.
 #pragma once
 

@@ -35,7 +35,7 @@ void Transform::RemoveChild(Transform* c) {
     if (it != m_children.end()) m_children.erase(it);
 }
 
-void Transform::SetParent(Transform* parent, bool worldPositionStays) {
+void Transform::SetParent(Transform* parent, bool keepWorldPose) {
     if (parent == m_parent) return;
     if (parent) {
         if (parent == this || parent->IsChildOf(*this)) {
@@ -55,19 +55,19 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     }
     glm::vec3 worldPos(0.0f), worldScale(1.0f);
     glm::quat worldRot(1.0f, 0.0f, 0.0f, 0.0f);
-    if (worldPositionStays) {
+    if (keepWorldPose) {
         worldPos = Position();
         worldRot = Rotation();
-        worldScale = LossyScale();
+        worldScale = WorldScale();
     }
     if (m_parent) m_parent->RemoveChild(this);
     m_parent = parent;
     if (parent) parent->m_children.push_back(this);
-    if (worldPositionStays) {
+    if (keepWorldPose) {
         if (parent) {
             m_localPosition = glm::vec3(parent->WorldToLocal() * glm::vec4(worldPos, 1.0f));
             m_localRotation = glm::normalize(glm::inverse(parent->Rotation()) * worldRot);
-            const glm::vec3 ps = parent->LossyScale();
+            const glm::vec3 ps = parent->WorldScale();
             for (int i = 0; i < 3; ++i) m_localScale[i] = std::fabs(ps[i]) > 1e-8f ? worldScale[i] / ps[i] : worldScale[i];
         } else {
             m_localPosition = worldPos;
@@ -129,9 +129,9 @@ void Transform::SetPositionAndRotation(const glm::vec3& p, const glm::quat& q) {
     SetRotation(q);
 }
 
-glm::vec3 Transform::LossyScale() const {
+glm::vec3 Transform::WorldScale() const {
     UpdateWorld();
-    return m_lossyScale;
+    return m_worldScale;
 }
 
 const glm::mat4& Transform::LocalToWorld() const {
@@ -152,19 +152,19 @@ glm::vec3 Transform::Forward() const { return Rotation() * glm::vec3(0.0f, 0.0f,
 glm::vec3 Transform::Right() const { return Rotation() * glm::vec3(1.0f, 0.0f, 0.0f); }
 glm::vec3 Transform::Up() const { return Rotation() * glm::vec3(0.0f, 1.0f, 0.0f); }
 
-glm::vec3 Transform::TransformPoint(const glm::vec3& p) const {
+glm::vec3 Transform::ToWorld(const glm::vec3& p) const {
     return glm::vec3(LocalToWorld() * glm::vec4(p, 1.0f));
 }
 
-glm::vec3 Transform::InverseTransformPoint(const glm::vec3& p) const {
+glm::vec3 Transform::ToLocal(const glm::vec3& p) const {
     return glm::vec3(WorldToLocal() * glm::vec4(p, 1.0f));
 }
 
-glm::vec3 Transform::TransformDirection(const glm::vec3& d) const { return Rotation() * d; }
+glm::vec3 Transform::ToWorldDirection(const glm::vec3& d) const { return Rotation() * d; }
 
-glm::vec3 Transform::InverseTransformDirection(const glm::vec3& d) const { return glm::inverse(Rotation()) * d; }
+glm::vec3 Transform::ToLocalDirection(const glm::vec3& d) const { return glm::inverse(Rotation()) * d; }
 
-glm::vec3 Transform::TransformVector(const glm::vec3& v) const { return glm::mat3(LocalToWorld()) * v; }
+glm::vec3 Transform::ToWorldVector(const glm::vec3& v) const { return glm::mat3(LocalToWorld()) * v; }
 
 void Transform::LookAt(const glm::vec3& worldTarget, const glm::vec3& worldUp) {
     const glm::vec3 dir = worldTarget - Position();
@@ -194,11 +194,11 @@ void Transform::UpdateWorld() const {
         m_parent->UpdateWorld();
         m_localToWorld = m_parent->m_localToWorld * local;
         m_worldRotation = m_parent->m_worldRotation * m_localRotation;
-        m_lossyScale = m_parent->m_lossyScale * m_localScale;
+        m_worldScale = m_parent->m_worldScale * m_localScale;
     } else {
         m_localToWorld = local;
         m_worldRotation = m_localRotation;
-        m_lossyScale = m_localScale;
+        m_worldScale = m_localScale;
     }
     m_dirty = false;
     m_inverseDirty = true;

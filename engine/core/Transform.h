@@ -21,11 +21,11 @@ public:
 
     Entity& GetEntity() const { return *m_entity; }
 
-    // Parenting. With worldPositionStays the world position, rotation and (as far as a
+    // Parenting. With keepWorldPose the world position, rotation and (as far as a
     // non-uniform parent allows) scale are kept; otherwise the local values are kept.
     // A parent that is this transform, one of its descendants or in another world is refused
     // with an error log line.
-    void SetParent(Transform* parent, bool worldPositionStays = true);
+    void SetParent(Transform* parent, bool keepWorldPose = true);
     Transform* Parent() const { return m_parent; }
     int ChildCount() const { return static_cast<int>(m_children.size()); }
     Transform* Child(int i) const;
@@ -59,7 +59,7 @@ public:
     void SetRotation(const glm::quat& q);
     void SetPositionAndRotation(const glm::vec3& p, const glm::quat& q);
     // World scale as the product of the local scales (exact without rotated non-uniform scale).
-    glm::vec3 LossyScale() const;
+    glm::vec3 WorldScale() const;
 
     const glm::mat4& LocalToWorld() const;
     const glm::mat4& WorldToLocal() const;
@@ -68,11 +68,11 @@ public:
     glm::vec3 Right() const;    // +X
     glm::vec3 Up() const;       // +Y
 
-    glm::vec3 TransformPoint(const glm::vec3& p) const;
-    glm::vec3 InverseTransformPoint(const glm::vec3& p) const;
-    glm::vec3 TransformDirection(const glm::vec3& d) const;         // rotation only
-    glm::vec3 InverseTransformDirection(const glm::vec3& d) const;  // rotation only
-    glm::vec3 TransformVector(const glm::vec3& v) const;            // rotation and scale
+    glm::vec3 ToWorld(const glm::vec3& p) const;
+    glm::vec3 ToLocal(const glm::vec3& p) const;
+    glm::vec3 ToWorldDirection(const glm::vec3& d) const;  // rotation only
+    glm::vec3 ToLocalDirection(const glm::vec3& d) const;  // rotation only
+    glm::vec3 ToWorldVector(const glm::vec3& v) const;     // rotation and scale
 
     // Turns +Z towards a world point (nothing happens when the point is this position).
     void LookAt(const glm::vec3& worldTarget, const glm::vec3& worldUp = glm::vec3(0, 1, 0));
@@ -110,7 +110,7 @@ private:
     mutable glm::mat4 m_localToWorld{1.0f};
     mutable glm::mat4 m_worldToLocal{1.0f};
     mutable glm::quat m_worldRotation{1.0f, 0.0f, 0.0f, 0.0f};
-    mutable glm::vec3 m_lossyScale{1.0f};
+    mutable glm::vec3 m_worldScale{1.0f};
 
     static inline uint64_t s_rebuilds = 0;
     static inline uint64_t s_changes = 0;

@@ -71,7 +71,7 @@ Entity* World::CreateEntity(std::string name, Entity* parent) {
 void World::OnComponentAdded(Component* c) {
     Entity* e = c->m_entity;
     if (e->m_dying || e->m_dead) {
-        Log::Error("AddComponent<{}> on '{}': the entity is being destroyed", c->m_type->name, e->Name());
+        Log::Error("Add<{}> on '{}': the entity is being destroyed", c->m_type->name, e->Name());
         c->m_dead = true;
         c->ReleaseId();
         m_deadComponents.push_back(c);
@@ -82,7 +82,7 @@ void World::OnComponentAdded(Component* c) {
         m_pendingCreate.push_back(c->Id());
         return;
     }
-    if (e->m_activeInHierarchy) {
+    if (e->m_activeInTree) {
         Guard guard(*this);
         CreateAndEnable(c);
     }
@@ -90,7 +90,7 @@ void World::OnComponentAdded(Component* c) {
 
 bool World::ShouldBeLive(const Component* c) const {
     const Entity* e = c->m_entity;
-    return !c->m_dead && c->m_created && c->m_enabled && !e->m_dying && !e->m_dead && e->m_activeInHierarchy;
+    return !c->m_dead && c->m_created && c->m_enabled && !e->m_dying && !e->m_dead && e->m_activeInTree;
 }
 
 void World::CreateAndEnable(Component* c) {
@@ -215,14 +215,14 @@ void World::ReleaseScratch() { --m_scratchUsed; }
 void World::UpdateActiveTree(Entity* e) {
     if (e->m_dead) return;
     const Entity* parent = e->ParentEntity();
-    const bool active = e->m_activeSelf && (!parent || parent->m_activeInHierarchy);
-    if (active == e->m_activeInHierarchy) return;  // nothing below changes either
+    const bool active = e->m_active && (!parent || parent->m_activeInTree);
+    if (active == e->m_activeInTree) return;  // nothing below changes either
     Guard guard(*this);
     std::vector<Entity*>& tree = AcquireScratch();
     CollectTree(e, tree);
     for (Entity* x : tree) {
         const Entity* p = x->ParentEntity();
-        x->m_activeInHierarchy = x->m_activeSelf && (!p || p->m_activeInHierarchy);
+        x->m_activeInTree = x->m_active && (!p || p->m_activeInTree);
     }
     // Hooks run after every flag is right, so each sees a consistent tree. A hook may change
     // things again; each component is brought in line with the state as it is then.
@@ -233,7 +233,7 @@ void World::UpdateActiveTree(Entity* e) {
             Component* c = x->m_components[k];
             if (c->m_dead || c->m_pendingCreate) continue;
             if (!c->m_created) {
-                if (x->m_activeInHierarchy) CreateAndEnable(c);
+                if (x->m_activeInTree) CreateAndEnable(c);
             } else {
                 Refresh(c);
             }
@@ -265,13 +265,13 @@ void World::Destroy(Component* c, float delay) {
     m_destroyRequests.push_back({c->Id(), m_time.GameTimeExact() + std::max(0.0f, delay), false});
 }
 
-void World::DestroyImmediate(Entity* e) {
+void World::DestroyNow(Entity* e) {
     if (!e || e->m_dead) return;
     Guard guard(*this);
     DestroyEntityNow(e);
 }
 
-void World::DestroyImmediate(Component* c) {
+void World::DestroyNow(Component* c) {
     if (!c || c->m_dead) return;
     Guard guard(*this);
     DestroyComponentNow(c);
@@ -411,20 +411,20 @@ void World::DestroyScene(std::string_view scene) {
 // ---------------------------------------------------------------------------------------------
 // Lookups
 
-Entity* World::FindWithTag(std::string_view tag) const {
+Entity* World::FindTagged(std::string_view tag) const {
     for (Entity* e : m_entities)
-        if (e && !e->m_dead && e->m_activeInHierarchy && e->m_tag == tag) return e;
+        if (e && !e->m_dead && e->m_activeInTree && e->m_tag == tag) return e;
     return nullptr;
 }
 
-void World::FindAllWithTag(std::string_view tag, std::vector<Entity*>& out) const {
+void World::FindAllTagged(std::string_view tag, std::vector<Entity*>& out) const {
     for (Entity* e : m_entities)
-        if (e && !e->m_dead && e->m_activeInHierarchy && e->m_tag == tag) out.push_back(e);
+        if (e && !e->m_dead && e->m_activeInTree && e->m_tag == tag) out.push_back(e);
 }
 
 Entity* World::Find(std::string_view name) const {
     for (Entity* e : m_entities)
-        if (e && !e->m_dead && e->m_activeInHierarchy && e->Name() == name) return e;
+        if (e && !e->m_dead && e->m_activeInTree && e->Name() == name) return e;
     return nullptr;
 }
 
@@ -529,7 +529,7 @@ void World::CloseBuildScope() {
         Component* c = static_cast<Component*>(o);
         if (!c->m_pendingCreate) continue;
         c->m_pendingCreate = false;
-        if (c->m_entity->m_activeInHierarchy) CreateAndEnable(c);
+        if (c->m_entity->m_activeInTree) CreateAndEnable(c);
     }
 }
 
@@ -539,7 +539,7 @@ Entity* World::CloneTree(const Entity& src, Entity* parent) {
     e->m_layer = src.m_layer;
     e->m_transform.SetLocalPositionAndRotation(src.m_transform.m_localPosition, src.m_transform.m_localRotation);
     e->m_transform.SetLocalScale(src.m_transform.m_localScale);
-    e->SetActive(src.m_activeSelf);
+    e->Activate(src.m_active);
     for (size_t i = 0; i < src.m_components.size(); ++i) {
         const Component* sc = src.m_components[i];
         if (sc->m_dead) continue;
@@ -576,11 +576,11 @@ Entity* World::Clone(const Entity& src, const glm::vec3& pos, const glm::quat& r
     return root;
 }
 
-void World::DontDestroyOnLoad(Entity* e) {
+void World::KeepAcrossScenes(Entity* e) {
     if (!e || e->m_dead) return;
     Entity* root = e->Root();
     if (root != e)
-        Log::Warn("DontDestroyOnLoad: '{}' is not a root object; its root '{}' is kept instead", e->Name(),
+        Log::Warn("KeepAcrossScenes: '{}' is not a root object; its root '{}' is kept instead", e->Name(),
                   root->Name());
     root->m_persistent = true;
     std::vector<Entity*>& tree = AcquireScratch();

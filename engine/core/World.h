@@ -71,24 +71,24 @@ public:
     void Destroy(Entity* e, float delay = 0.0f);
     void Destroy(Component* c, float delay = 0.0f);
     // Now: hooks run, Refs read null. For teardown code and one-instance checks.
-    void DestroyImmediate(Entity* e);
-    void DestroyImmediate(Component* c);
+    void DestroyNow(Entity* e);
+    void DestroyNow(Component* c);
 
     // Lookups skip destroyed and inactive entities.
-    Entity* FindWithTag(std::string_view tag) const;
-    void FindAllWithTag(std::string_view tag, std::vector<Entity*>& out) const;
+    Entity* FindTagged(std::string_view tag) const;
+    void FindAllTagged(std::string_view tag, std::vector<Entity*>& out) const;
     Entity* Find(std::string_view name) const;
     template <class T>
     T* FindComponent() const {
         for (Entity* e : m_entities)
-            if (e && !e->m_dead && e->m_activeInHierarchy)
-                if (T* t = e->GetComponent<T>()) return t;
+            if (e && !e->m_dead && e->m_activeInTree)
+                if (T* t = e->Get<T>()) return t;
         return nullptr;
     }
     template <class T>
     void FindComponents(std::vector<T*>& out) const {
         for (Entity* e : m_entities)
-            if (e && !e->m_dead && e->m_activeInHierarchy) e->GetComponents<T>(out);
+            if (e && !e->m_dead && e->m_activeInTree) e->GetAll<T>(out);
     }
     // Components the world calls for HookFixedStep, HookFrame or HookAfterFrame right now
     // (0 for other hooks); for diagnostics and tests.
@@ -153,7 +153,7 @@ public:
     Entity* Clone(const Entity& src, const glm::vec3& pos, const glm::quat& rot, Entity* parent = nullptr);
 
     // Root entities only (a child marks its root, with a warning).
-    void DontDestroyOnLoad(Entity* e);
+    void KeepAcrossScenes(Entity* e);
     bool IsPersistent(const Entity& e) const;
 
     // Engine use: the scenes' Single load.
@@ -195,7 +195,7 @@ private:
     void CreateAndEnable(Component* c);
     void KillComponent(Component* c);
     bool ShouldBeLive(const Component* c) const;
-    void UpdateActiveTree(Entity* e);  // after SetActive / SetParent
+    void UpdateActiveTree(Entity* e);  // after Activate / SetParent
     void CollectTree(Entity* e, std::vector<Entity*>& out) const;
     void AddToHookList(Component* c, HookList list);
     void RemoveFromHookList(Component* c, HookList list);

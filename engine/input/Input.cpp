@@ -171,7 +171,7 @@ Input::Entry Input::Find(std::string_view name) const {
     return e;
 }
 
-float Input::GetAxis(std::string_view name) const {
+float Input::Axis(std::string_view name) const {
     const Entry e = Find(name);
     if (e.kind == Entry::Button) return m_buttons[static_cast<size_t>(e.index)].held ? 1.0f : 0.0f;
     if (e.kind != Entry::Axis) return 0.0f;
@@ -179,21 +179,21 @@ float Input::GetAxis(std::string_view name) const {
     return std::abs(v) < m_map.axes[static_cast<size_t>(e.index)].deadZone ? 0.0f : v;
 }
 
-float Input::GetAxisRaw(std::string_view name) const {
+float Input::AxisRaw(std::string_view name) const {
     const Entry e = Find(name);
     if (e.kind == Entry::Button) return m_buttons[static_cast<size_t>(e.index)].held ? 1.0f : 0.0f;
     if (e.kind != Entry::Axis) return 0.0f;
     return m_axes[static_cast<size_t>(e.index)].raw;
 }
 
-bool Input::GetButton(std::string_view name) const {
+bool Input::Held(std::string_view name) const {
     const Entry e = Find(name);
     if (e.kind == Entry::Button) return m_buttons[static_cast<size_t>(e.index)].held;
     if (e.kind == Entry::Axis) return m_axes[static_cast<size_t>(e.index)].held;
     return false;
 }
 
-bool Input::GetButtonDown(std::string_view name) const {
+bool Input::Pressed(std::string_view name) const {
     const Entry e = Find(name);
     if (e.kind == Entry::Button) {
         const ButtonState& s = m_buttons[static_cast<size_t>(e.index)];
@@ -206,7 +206,7 @@ bool Input::GetButtonDown(std::string_view name) const {
     return false;
 }
 
-bool Input::GetButtonUp(std::string_view name) const {
+bool Input::Released(std::string_view name) const {
     const Entry e = Find(name);
     if (e.kind == Entry::Button) {
         const ButtonState& s = m_buttons[static_cast<size_t>(e.index)];
@@ -223,11 +223,11 @@ namespace {
 bool ValidKey(Key k) { return k != Key::None && static_cast<int>(k) < kKeyCount; }
 }  // namespace
 
-bool Input::GetKey(Key key) const { return ValidKey(key) && m_keys.test(static_cast<size_t>(key)); }
-bool Input::GetKeyDown(Key key) const {
+bool Input::KeyHeld(Key key) const { return ValidKey(key) && m_keys.test(static_cast<size_t>(key)); }
+bool Input::KeyPressed(Key key) const {
     return ValidKey(key) && m_keys.test(static_cast<size_t>(key)) && !m_prevKeys.test(static_cast<size_t>(key));
 }
-bool Input::GetKeyUp(Key key) const {
+bool Input::KeyReleased(Key key) const {
     return ValidKey(key) && !m_keys.test(static_cast<size_t>(key)) && m_prevKeys.test(static_cast<size_t>(key));
 }
 
@@ -240,23 +240,23 @@ bool Input::ParseKey(std::string_view keyName, Key& key) const {
     return false;
 }
 
-bool Input::GetKey(std::string_view keyName) const {
+bool Input::KeyHeld(std::string_view keyName) const {
     Key k = Key::None;
-    return ParseKey(keyName, k) && GetKey(k);
+    return ParseKey(keyName, k) && KeyHeld(k);
 }
-bool Input::GetKeyDown(std::string_view keyName) const {
+bool Input::KeyPressed(std::string_view keyName) const {
     Key k = Key::None;
-    return ParseKey(keyName, k) && GetKeyDown(k);
+    return ParseKey(keyName, k) && KeyPressed(k);
 }
-bool Input::GetKeyUp(std::string_view keyName) const {
+bool Input::KeyReleased(std::string_view keyName) const {
     Key k = Key::None;
-    return ParseKey(keyName, k) && GetKeyUp(k);
+    return ParseKey(keyName, k) && KeyReleased(k);
 }
 
-bool Input::AnyKey() const { return m_keys.any() || m_mouse.any(); }
-bool Input::AnyKeyDown() const { return (m_keys & ~m_prevKeys).any() || (m_mouse & ~m_prevMouse).any(); }
+bool Input::AnyKeyHeld() const { return m_keys.any() || m_mouse.any(); }
+bool Input::AnyKeyPressed() const { return (m_keys & ~m_prevKeys).any() || (m_mouse & ~m_prevMouse).any(); }
 
-bool Input::GetMouseButton(int button) const {
+bool Input::MouseHeld(int button) const {
     if (button < 0 || button >= kMouseButtonCount) {
         if (!m_warnedMouseButton) {
             m_warnedMouseButton = true;
@@ -266,15 +266,15 @@ bool Input::GetMouseButton(int button) const {
     }
     return m_mouse.test(static_cast<size_t>(button));
 }
-bool Input::GetMouseButtonDown(int button) const {
-    return GetMouseButton(button) && !m_prevMouse.test(static_cast<size_t>(button));
+bool Input::MousePressed(int button) const {
+    return MouseHeld(button) && !m_prevMouse.test(static_cast<size_t>(button));
 }
-bool Input::GetMouseButtonUp(int button) const {
-    if (button < 0 || button >= kMouseButtonCount) return GetMouseButton(button);  // warns once, false
+bool Input::MouseReleased(int button) const {
+    if (button < 0 || button >= kMouseButtonCount) return MouseHeld(button);  // warns once, false
     return !m_mouse.test(static_cast<size_t>(button)) && m_prevMouse.test(static_cast<size_t>(button));
 }
 
-const Touch& Input::GetTouch(int index) const {
+const Touch& Input::TouchAt(int index) const {
     static const Touch kNoTouch{};
     if (index < 0 || index >= m_touchCount) {
         if (!m_warnedTouch) {

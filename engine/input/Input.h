@@ -69,27 +69,27 @@ public:
 
     // Smoothed value: Keys axes move towards the pressed direction at `sensitivity` per second
     // and back to 0 at `gravity`; mouse axes are this frame's movement times `sensitivity`.
-    float GetAxis(std::string_view name) const;
+    float Axis(std::string_view name) const;
     // Unsmoothed: -1, 0 or 1 for a Keys axis, the movement times `sensitivity` for a mouse axis.
-    float GetAxisRaw(std::string_view name) const;
-    bool GetButton(std::string_view name) const;
-    bool GetButtonDown(std::string_view name) const;
-    bool GetButtonUp(std::string_view name) const;
+    float AxisRaw(std::string_view name) const;
+    bool Held(std::string_view name) const;
+    bool Pressed(std::string_view name) const;
+    bool Released(std::string_view name) const;
 
-    bool GetKey(Key key) const;
-    bool GetKeyDown(Key key) const;
-    bool GetKeyUp(Key key) const;
+    bool KeyHeld(Key key) const;
+    bool KeyPressed(Key key) const;
+    bool KeyReleased(Key key) const;
     // By key name ("Space", "Digit3"); an unknown name warns once and reads false.
-    bool GetKey(std::string_view keyName) const;
-    bool GetKeyDown(std::string_view keyName) const;
-    bool GetKeyUp(std::string_view keyName) const;
+    bool KeyHeld(std::string_view keyName) const;
+    bool KeyPressed(std::string_view keyName) const;
+    bool KeyReleased(std::string_view keyName) const;
     // Any key or mouse button held / pressed this frame.
-    bool AnyKey() const;
-    bool AnyKeyDown() const;
+    bool AnyKeyHeld() const;
+    bool AnyKeyPressed() const;
 
-    bool GetMouseButton(int button) const;
-    bool GetMouseButtonDown(int button) const;
-    bool GetMouseButtonUp(int button) const;
+    bool MouseHeld(int button) const;
+    bool MousePressed(int button) const;
+    bool MouseReleased(int button) const;
     // Pixels from the bottom-left corner, y up.
     glm::vec2 MousePosition() const { return m_mousePosition; }
     // This frame's movement in pixels (x right, y up) and wheel steps.
@@ -98,7 +98,7 @@ public:
 
     int TouchCount() const { return m_touchCount; }
     // Index 0 .. TouchCount() - 1; another index warns once and reads a finger with id -1.
-    const Touch& GetTouch(int index) const;
+    const Touch& TouchAt(int index) const;
 
     // Device acceleration in g (0 without an accelerometer).
     glm::vec3 Acceleration() const { return m_acceleration; }

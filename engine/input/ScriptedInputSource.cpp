@@ -106,7 +106,7 @@ void ScriptedInputSource::MoveTouch(int fingerId, glm::vec2 position) {
         Log::Warn("ScriptedInputSource: finger {} is not down", fingerId);
         return;
     }
-    f->touch.deltaPosition += position - f->touch.position;
+    f->touch.delta += position - f->touch.position;
     f->touch.position = position;
     f->moved = true;
 }
@@ -180,7 +180,7 @@ void ScriptedInputSource::Poll(InputFrame& frame) {
         const bool gone = !f.began && f.ending;
         f.began = false;
         f.moved = false;
-        f.touch.deltaPosition = glm::vec2(0.0f);
+        f.touch.delta = glm::vec2(0.0f);
         if (gone)
             m_fingers.erase(m_fingers.begin() + static_cast<std::ptrdiff_t>(i));
         else

@@ -24,7 +24,7 @@ class ScriptedInputSource : public InputSource {
 public:
     ScriptedInputSource();
 
-    // Named axes, read as given until cleared (GetAxis and GetAxisRaw both return it).
+    // Named axes, read as given until cleared (Axis and AxisRaw both return it).
     void SetAxis(std::string_view name, float value);
     void ClearAxis(std::string_view name);
     // Named buttons.

@@ -11,7 +11,7 @@ enum class TouchPhase { Began, Moved, Stationary, Ended, Canceled };
 struct Touch {
     int fingerId = -1;
     glm::vec2 position{0.0f};
-    glm::vec2 deltaPosition{0.0f};  // moved since the last frame
+    glm::vec2 delta{0.0f};  // moved since the last frame
     TouchPhase phase = TouchPhase::Canceled;
 };
 

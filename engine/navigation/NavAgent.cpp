@@ -133,14 +133,14 @@ void NavAgent::GetPath(NavPath& out) const {
     for (int i = 0; i < n; ++i) out.corners.push_back(V(&v[i * 3]));
 }
 
-bool NavAgent::CalculatePath(const glm::vec3& target, NavPath& out) const {
+bool NavAgent::FindPath(const glm::vec3& target, NavPath& out) const {
     NavMesh* mesh = m_state.mesh ? m_state.mesh : GetWorld().FindModule<NavMesh>();
     if (!mesh) {
         out.Clear();
-        Log::Warn("NavAgent '{}': CalculatePath before any navigation mesh exists", GetEntity().Name());
+        Log::Warn("NavAgent '{}': FindPath before any navigation mesh exists", GetEntity().Name());
         return false;
     }
-    return mesh->CalculatePath(NextPosition(), target, areaMask, out);
+    return mesh->FindPath(NextPosition(), target, areaMask, out);
 }
 
 glm::vec3 NavAgent::Velocity() const {
@@ -173,12 +173,12 @@ void NavAgent::SetNextPosition(const glm::vec3& p) {
     m_state.mesh->m_crowd->SetNextPosition(*this, p);
 }
 
-bool NavAgent::Warp(const glm::vec3& p) {
+bool NavAgent::Teleport(const glm::vec3& p) {
     if (!m_state.mesh) {
-        Log::Warn("NavAgent '{}': Warp on a disabled agent", GetEntity().Name());
+        Log::Warn("NavAgent '{}': Teleport on a disabled agent", GetEntity().Name());
         return false;
     }
-    return m_state.mesh->m_crowd->Warp(*this, p);
+    return m_state.mesh->m_crowd->Teleport(*this, p);
 }
 
 bool NavAgent::IsOnNavMesh() const {

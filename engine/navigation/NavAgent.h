@@ -74,7 +74,7 @@ public:
     // The same into a NavPath (keeps its capacity); status as PathStatus().
     void GetPath(NavPath& out) const;
     // A path from the agent's position with its area mask, without following it.
-    bool CalculatePath(const glm::vec3& target, NavPath& out) const;
+    bool FindPath(const glm::vec3& target, NavPath& out) const;
 
     // Actual velocity of the last step.
     glm::vec3 Velocity() const;
@@ -89,7 +89,7 @@ public:
     void SetNextPosition(const glm::vec3& p);
     // Teleports onto the mesh point nearest to p (velocity zeroed, the destination kept and
     // replanned). False, with a warning, when no mesh is near p.
-    bool Warp(const glm::vec3& p);
+    bool Teleport(const glm::vec3& p);
 
     bool IsOnNavMesh() const;
     bool IsOnOffMeshLink() const;

@@ -379,16 +379,16 @@ void NavCrowd::ResetPath(NavAgent& a) {
     }
 }
 
-bool NavCrowd::Warp(NavAgent& a, const glm::vec3& p) {
+bool NavCrowd::Teleport(NavAgent& a, const glm::vec3& p) {
     if (!m_crowd) {
-        Log::Warn("NavAgent '{}': Warp to ({:.2f}, {:.2f}, {:.2f}) needs a baked navigation mesh", NameOf(a), p.x, p.y, p.z);
+        Log::Warn("NavAgent '{}': Teleport to ({:.2f}, {:.2f}, {:.2f}) needs a baked navigation mesh", NameOf(a), p.x, p.y, p.z);
         return false;
     }
     dtPolyRef ref = 0;
     float nearest[3];
     m_data->query->findNearestPoly(&p.x, &m_snap.x, FilterOf(a), &ref, nearest);
     if (!ref) {
-        Log::Warn("NavAgent '{}': Warp to ({:.2f}, {:.2f}, {:.2f}) failed: no navigation mesh within ({}, {}, {}) m",
+        Log::Warn("NavAgent '{}': Teleport to ({:.2f}, {:.2f}, {:.2f}) failed: no navigation mesh within ({}, {}, {}) m",
                   NameOf(a), p.x, p.y, p.z, m_snap.x, m_snap.y, m_snap.z);
         return false;
     }

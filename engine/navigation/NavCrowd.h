@@ -49,7 +49,7 @@ public:
     // Agent operations (the agent is registered).
     bool SetDestination(NavAgent& a, const glm::vec3& target);
     void ResetPath(NavAgent& a);
-    bool Warp(NavAgent& a, const glm::vec3& p);
+    bool Teleport(NavAgent& a, const glm::vec3& p);
     void SetNextPosition(NavAgent& a, const glm::vec3& p);
     // Straight path from the agent to its path's end into the scratch buffer; returns the count.
     int StraightPath(const NavAgent& a) const;

@@ -5,9 +5,9 @@
 
 namespace engine {
 
-glm::vec3 NavLink::WorldStart() const { return GetTransform().TransformPoint(startPoint); }
+glm::vec3 NavLink::WorldStart() const { return GetTransform().ToWorld(startPoint); }
 
-glm::vec3 NavLink::WorldEnd() const { return GetTransform().TransformPoint(endPoint); }
+glm::vec3 NavLink::WorldEnd() const { return GetTransform().ToWorld(endPoint); }
 
 NavOffMeshLink NavLink::AsLink() const {
     NavOffMeshLink l;

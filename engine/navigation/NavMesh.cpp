@@ -180,7 +180,7 @@ void NavMesh::CollectLinks(std::vector<NavOffMeshLink>& out) const {
     std::vector<NavLink*> placed;
     m_world.FindComponents<NavLink>(placed);
     for (NavLink* l : placed)
-        if (l->IsActiveAndEnabled()) out.push_back(l->AsLink());
+        if (l->IsEnabledInTree()) out.push_back(l->AsLink());
 }
 
 void NavMesh::OnSceneLoaded(const std::string& scene) {
@@ -254,8 +254,8 @@ bool NavMesh::WarnIfNotBaked(const char* what) const {
     return true;
 }
 
-std::optional<NavHit> NavMesh::SamplePosition(const glm::vec3& pos, float maxDistance, uint32_t areaMask) const {
-    if (WarnIfNotBaked("SamplePosition")) return std::nullopt;
+std::optional<NavHit> NavMesh::NearestPoint(const glm::vec3& pos, float maxDistance, uint32_t areaMask) const {
+    if (WarnIfNotBaked("NearestPoint")) return std::nullopt;
     if (!Finite(pos) || !(maxDistance >= 0.0f)) return std::nullopt;
     dtQueryFilter filter;
     m_data->MakeFilter(areaMask, m_areaCosts, filter);
@@ -275,9 +275,9 @@ std::optional<NavHit> NavMesh::SamplePosition(const glm::vec3& pos, float maxDis
     return hit;
 }
 
-bool NavMesh::CalculatePath(const glm::vec3& from, const glm::vec3& to, uint32_t areaMask, NavPath& out) const {
+bool NavMesh::FindPath(const glm::vec3& from, const glm::vec3& to, uint32_t areaMask, NavPath& out) const {
     out.Clear();
-    if (WarnIfNotBaked("CalculatePath")) return false;
+    if (WarnIfNotBaked("FindPath")) return false;
     if (!Finite(from) || !Finite(to)) return false;
     dtQueryFilter filter;
     m_data->MakeFilter(areaMask, m_areaCosts, filter);
@@ -299,11 +299,11 @@ bool NavMesh::CalculatePath(const glm::vec3& from, const glm::vec3& to, uint32_t
     return true;
 }
 
-NavRaycastHit NavMesh::Raycast(const glm::vec3& from, const glm::vec3& to, uint32_t areaMask) const {
-    NavRaycastHit r;
+NavRayHit NavMesh::CastRay(const glm::vec3& from, const glm::vec3& to, uint32_t areaMask) const {
+    NavRayHit r;
     r.hit = true;  // a ray that cannot start is blocked where it stands
     r.position = from;
-    if (WarnIfNotBaked("Raycast")) return r;
+    if (WarnIfNotBaked("CastRay")) return r;
     if (!Finite(from) || !Finite(to)) return r;
     dtQueryFilter filter;
     m_data->MakeFilter(areaMask, m_areaCosts, filter);
@@ -405,7 +405,7 @@ bool NavMesh::CollectColliderGeometry(NavGeometry& out, int& colliderCount) cons
     std::vector<Collider*> colliders;
     m_world.FindComponents<Collider>(colliders);
     for (Collider* c : colliders) {
-        if (!c->navigationStatic || c->IsTrigger() || !c->IsActiveAndEnabled()) continue;
+        if (!c->navigationStatic || c->IsTrigger() || !c->IsEnabledInTree()) continue;
         const int first = out.TriangleCount();
         c->AppendWorldTriangles(out.vertices, out.indices);
         out.indices.resize(out.indices.size() / 3 * 3);
@@ -416,7 +416,7 @@ bool NavMesh::CollectColliderGeometry(NavGeometry& out, int& colliderCount) cons
             area = NavArea::kWalkable;
         }
         out.areas.resize(static_cast<size_t>(out.TriangleCount()), static_cast<uint8_t>(area));
-        const auto* mesh = dynamic_cast<const MeshCollider*>(c);
+        const auto* mesh = dynamic_cast<const MeshShape*>(c);
         if (!mesh || mesh->Convex()) out.MarkSolidFrom(first);
         if (out.TriangleCount() > first) ++colliderCount;
     }

@@ -82,13 +82,13 @@ public:
     int AreaFromName(std::string_view name) const;
 
     // Nearest mesh point within maxDistance of pos over the allowed areas.
-    std::optional<NavHit> SamplePosition(const glm::vec3& pos, float maxDistance,
+    std::optional<NavHit> NearestPoint(const glm::vec3& pos, float maxDistance,
                                          uint32_t areaMask = NavArea::kAllAreas) const;
     // Path between the mesh points nearest to from and to (each looked for within
     // SnapExtents()). True when a path exists (Complete or Partial); false with status
     // Invalid when either end is off the mesh. `out` keeps its capacity.
-    bool CalculatePath(const glm::vec3& from, const glm::vec3& to, uint32_t areaMask, NavPath& out) const;
-    NavRaycastHit Raycast(const glm::vec3& from, const glm::vec3& to, uint32_t areaMask = NavArea::kAllAreas) const;
+    bool FindPath(const glm::vec3& from, const glm::vec3& to, uint32_t areaMask, NavPath& out) const;
+    NavRayHit CastRay(const glm::vec3& from, const glm::vec3& to, uint32_t areaMask = NavArea::kAllAreas) const;
     // A random mesh point, uniform over the mesh's surface.
     std::optional<glm::vec3> RandomPoint(Random& rng, uint32_t areaMask = NavArea::kAllAreas) const;
     // A random mesh point within `radius` (horizontally) of the mesh point nearest to center,
@@ -97,7 +97,7 @@ public:
                                                  uint32_t areaMask = NavArea::kAllAreas) const;
 
     // Half extents of the box searched around a point that must be put on the mesh (agent
-    // placement, Warp, destinations, path ends). Default (2, 2, 2).
+    // placement, Teleport, destinations, path ends). Default (2, 2, 2).
     void SetSnapExtents(const glm::vec3& halfExtents);
     const glm::vec3& SnapExtents() const { return m_snapExtents; }
 

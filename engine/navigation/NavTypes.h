@@ -115,7 +115,7 @@ struct NavPath {
 // towards `to`. hit: an edge of the mesh (a wall) stopped it before `to`; position and
 // distance then tell where, normal is the wall's (horizontal). Without a hit, position is the
 // end of the walk.
-struct NavRaycastHit {
+struct NavRayHit {
     bool hit = false;
     glm::vec3 position{0.0f};
     glm::vec3 normal{0.0f};

@@ -17,7 +17,7 @@ namespace engine {
 
 namespace {
 
-glm::vec3 AbsScale(const Transform& t) { return glm::abs(t.LossyScale()); }
+glm::vec3 AbsScale(const Transform& t) { return glm::abs(t.WorldScale()); }
 
 float MaxOf(const glm::vec3& v) { return std::max(v.x, std::max(v.y, v.z)); }
 
@@ -28,7 +28,7 @@ glm::vec3 UnitAxis(int axis) {
 }
 
 // The world-space segment and radius of a capsule.
-void CapsuleWorld(const CapsuleCollider& c, glm::vec3& p0, glm::vec3& p1, float& r) {
+void CapsuleWorld(const CapsuleShape& c, glm::vec3& p0, glm::vec3& p1, float& r) {
     const Transform& t = c.GetTransform();
     const glm::vec3 s = AbsScale(t);
     const int a = std::clamp(c.Direction(), 0, 2);
@@ -36,7 +36,7 @@ void CapsuleWorld(const CapsuleCollider& c, glm::vec3& p0, glm::vec3& p1, float&
     const float h = std::max(c.Height() * s[a], 2.0f * r);
     const float half = h * 0.5f - r;
     const glm::vec3 dir = glm::normalize(t.Rotation() * UnitAxis(a));
-    const glm::vec3 wc = t.TransformPoint(c.Center());
+    const glm::vec3 wc = t.ToWorld(c.Center());
     p0 = wc - dir * half;
     p1 = wc + dir * half;
 }
@@ -184,26 +184,26 @@ Aabb Collider::Bounds() const { return ComputeBounds(); }
 RigidBody* Collider::GetRigidBody() const {
     if (m_state && m_state->registered) return m_state->body;
     for (const Entity* e = &GetEntity(); e; e = e->ParentEntity())
-        if (RigidBody* rb = e->GetComponent<RigidBody>())
-            if (rb->IsActiveAndEnabled()) return rb;
+        if (RigidBody* rb = e->Get<RigidBody>())
+            if (rb->IsEnabledInTree()) return rb;
     return nullptr;
 }
 
 // ---------------------------------------------------------------------------------------------
 // Box
 
-BoxCollider::BoxCollider(const glm::vec3& size, const glm::vec3& center) : Collider(ColliderShape::Box), m_size(size) {
+BoxShape::BoxShape(const glm::vec3& size, const glm::vec3& center) : Collider(ColliderShape::Box), m_size(size) {
     SetCenter(center);
 }
 
-void BoxCollider::SetSize(const glm::vec3& s) {
+void BoxShape::SetSize(const glm::vec3& s) {
     const glm::vec3 v = glm::max(s, glm::vec3(0.0f));
     if (v == m_size) return;
     m_size = v;
     ShapeChanged();
 }
 
-Aabb BoxCollider::ComputeBounds() const {
+Aabb BoxShape::ComputeBounds() const {
     const glm::mat4& m = GetTransform().LocalToWorld();
     const glm::vec3 h = m_size * 0.5f;
     Aabb b;
@@ -218,7 +218,7 @@ Aabb BoxCollider::ComputeBounds() const {
     return b;
 }
 
-void BoxCollider::AppendWorldTriangles(std::vector<glm::vec3>& vertices, std::vector<int>& indices) const {
+void BoxShape::AppendWorldTriangles(std::vector<glm::vec3>& vertices, std::vector<int>& indices) const {
     const glm::mat4& m = GetTransform().LocalToWorld();
     const glm::mat3 m3(m);
     const glm::vec3 w = glm::vec3(m * glm::vec4(Center(), 1.0f));
@@ -245,29 +245,29 @@ void BoxCollider::AppendWorldTriangles(std::vector<glm::vec3>& vertices, std::ve
 // ---------------------------------------------------------------------------------------------
 // Sphere
 
-SphereCollider::SphereCollider(float radius, const glm::vec3& center)
+SphereShape::SphereShape(float radius, const glm::vec3& center)
     : Collider(ColliderShape::Sphere), m_radius(std::max(0.0f, radius)) {
     SetCenter(center);
 }
 
-void SphereCollider::SetRadius(float r) {
+void SphereShape::SetRadius(float r) {
     r = std::max(0.0f, r);
     if (r == m_radius) return;
     m_radius = r;
     ShapeChanged();
 }
 
-glm::vec3 SphereCollider::WorldCenter() const { return GetTransform().TransformPoint(Center()); }
+glm::vec3 SphereShape::WorldCenter() const { return GetTransform().ToWorld(Center()); }
 
-float SphereCollider::WorldRadius() const { return m_radius * MaxOf(AbsScale(GetTransform())); }
+float SphereShape::WorldRadius() const { return m_radius * MaxOf(AbsScale(GetTransform())); }
 
-Aabb SphereCollider::ComputeBounds() const {
+Aabb SphereShape::ComputeBounds() const {
     const glm::vec3 c = WorldCenter();
     const float r = WorldRadius();
     return Aabb{c - glm::vec3(r), c + glm::vec3(r)};
 }
 
-void SphereCollider::AppendWorldTriangles(std::vector<glm::vec3>& vertices, std::vector<int>& indices) const {
+void SphereShape::AppendWorldTriangles(std::vector<glm::vec3>& vertices, std::vector<int>& indices) const {
     const glm::vec3 c = WorldCenter();
     const float r = WorldRadius();
     const float s45 = std::sqrt(0.5f);
@@ -281,7 +281,7 @@ void SphereCollider::AppendWorldTriangles(std::vector<glm::vec3>& vertices, std:
 // ---------------------------------------------------------------------------------------------
 // Capsule
 
-CapsuleCollider::CapsuleCollider(float radius, float height, int direction, const glm::vec3& center)
+CapsuleShape::CapsuleShape(float radius, float height, int direction, const glm::vec3& center)
     : Collider(ColliderShape::Capsule),
       m_radius(std::max(0.0f, radius)),
       m_height(std::max(0.0f, height)),
@@ -289,35 +289,35 @@ CapsuleCollider::CapsuleCollider(float radius, float height, int direction, cons
     SetCenter(center);
 }
 
-void CapsuleCollider::SetRadius(float r) {
+void CapsuleShape::SetRadius(float r) {
     r = std::max(0.0f, r);
     if (r == m_radius) return;
     m_radius = r;
     ShapeChanged();
 }
 
-void CapsuleCollider::SetHeight(float h) {
+void CapsuleShape::SetHeight(float h) {
     h = std::max(0.0f, h);
     if (h == m_height) return;
     m_height = h;
     ShapeChanged();
 }
 
-void CapsuleCollider::SetDirection(int axis) {
+void CapsuleShape::SetDirection(int axis) {
     axis = std::clamp(axis, 0, 2);
     if (axis == m_direction) return;
     m_direction = axis;
     ShapeChanged();
 }
 
-Aabb CapsuleCollider::ComputeBounds() const {
+Aabb CapsuleShape::ComputeBounds() const {
     glm::vec3 p0, p1;
     float r;
     CapsuleWorld(*this, p0, p1, r);
     return Aabb{glm::min(p0, p1) - glm::vec3(r), glm::max(p0, p1) + glm::vec3(r)};
 }
 
-void CapsuleCollider::AppendWorldTriangles(std::vector<glm::vec3>& vertices, std::vector<int>& indices) const {
+void CapsuleShape::AppendWorldTriangles(std::vector<glm::vec3>& vertices, std::vector<int>& indices) const {
     glm::vec3 p0, p1;
     float r;
     CapsuleWorld(*this, p0, p1, r);
@@ -338,17 +338,17 @@ void CapsuleCollider::AppendWorldTriangles(std::vector<glm::vec3>& vertices, std
 // ---------------------------------------------------------------------------------------------
 // Mesh
 
-MeshCollider::MeshCollider(std::vector<glm::vec3> vertices, std::vector<int> indices, bool convex)
+MeshShape::MeshShape(std::vector<glm::vec3> vertices, std::vector<int> indices, bool convex)
     : Collider(ColliderShape::Mesh), m_convex(convex) {
     SetMesh(std::move(vertices), std::move(indices));
 }
 
-void MeshCollider::SetMesh(std::vector<glm::vec3> vertices, std::vector<int> indices) {
+void MeshShape::SetMesh(std::vector<glm::vec3> vertices, std::vector<int> indices) {
     bool ok = indices.size() % 3 == 0;
     for (int i : indices)
         if (i < 0 || static_cast<size_t>(i) >= vertices.size()) ok = false;
     if (!ok) {
-        Log::Error("MeshCollider on '{}': {} indices for {} vertices do not make whole triangles; mesh dropped",
+        Log::Error("MeshShape on '{}': {} indices for {} vertices do not make whole triangles; mesh dropped",
                    Name(), indices.size(), vertices.size());
         vertices.clear();
         indices.clear();
@@ -358,13 +358,13 @@ void MeshCollider::SetMesh(std::vector<glm::vec3> vertices, std::vector<int> ind
     ShapeChanged();
 }
 
-void MeshCollider::SetConvex(bool convex) {
+void MeshShape::SetConvex(bool convex) {
     if (convex == m_convex) return;
     m_convex = convex;
     ShapeChanged();
 }
 
-Aabb MeshCollider::ComputeBounds() const {
+Aabb MeshShape::ComputeBounds() const {
     const glm::mat4& m = GetTransform().LocalToWorld();
     if (m_vertices.empty()) {
         const glm::vec3 p = glm::vec3(m[3]);
@@ -381,7 +381,7 @@ Aabb MeshCollider::ComputeBounds() const {
     return b;
 }
 
-void MeshCollider::AppendWorldTriangles(std::vector<glm::vec3>& vertices, std::vector<int>& indices) const {
+void MeshShape::AppendWorldTriangles(std::vector<glm::vec3>& vertices, std::vector<int>& indices) const {
     const glm::mat4& m = GetTransform().LocalToWorld();
     const bool mirrored = glm::determinant(glm::mat3(m)) < 0.0f;
     const int base = static_cast<int>(vertices.size());
@@ -405,7 +405,7 @@ btCollisionShape* BuildColliderShape(const Collider& c, ColliderState& st, const
     st.builtAsHull = false;
     switch (c.Shape()) {
     case ColliderShape::Box: {
-        const BoxCollider& b = static_cast<const BoxCollider&>(c);
+        const BoxShape& b = static_cast<const BoxShape&>(c);
         const glm::vec3 half = glm::max(b.Size() * s * 0.5f, glm::vec3(1e-3f));
         btBoxShape* box = new btBoxShape(ToBt(half));
         // Bullet rounds a box by its margin from inside; thin boxes need a thinner one.
@@ -414,12 +414,12 @@ btCollisionShape* BuildColliderShape(const Collider& c, ColliderState& st, const
         break;
     }
     case ColliderShape::Sphere: {
-        const SphereCollider& sp = static_cast<const SphereCollider&>(c);
+        const SphereShape& sp = static_cast<const SphereShape&>(c);
         shape = new btSphereShape(std::max(1e-4f, sp.Radius() * MaxOf(s)));
         break;
     }
     case ColliderShape::Capsule: {
-        const CapsuleCollider& cap = static_cast<const CapsuleCollider&>(c);
+        const CapsuleShape& cap = static_cast<const CapsuleShape&>(c);
         const int a = std::clamp(cap.Direction(), 0, 2);
         const float r = std::max(1e-4f, cap.Radius() * std::max(s[(a + 1) % 3], s[(a + 2) % 3]));
         const float cylinder = std::max(0.0f, cap.Height() * s[a] - 2.0f * r);
@@ -432,7 +432,7 @@ btCollisionShape* BuildColliderShape(const Collider& c, ColliderState& st, const
         break;
     }
     case ColliderShape::Mesh: {
-        const MeshCollider& m = static_cast<const MeshCollider&>(c);
+        const MeshShape& m = static_cast<const MeshShape&>(c);
         if (m.Vertices().empty() || m.Indices().size() < 3) return nullptr;
         // Bullet's copy, scaled here, so the tree is built once for the scaled mesh.
         st.meshVertices = m.Vertices();
@@ -440,7 +440,7 @@ btCollisionShape* BuildColliderShape(const Collider& c, ColliderState& st, const
         st.meshIndices = m.Indices();
         if (m.Convex() || hullOnly) {
             if (!m.Convex())
-                Log::Warn("MeshCollider on '{}': a concave mesh under a dynamic body collides as its convex hull",
+                Log::Warn("MeshShape on '{}': a concave mesh under a dynamic body collides as its convex hull",
                           c.Name());
             st.builtAsHull = !m.Convex();
             shape = new btConvexHullShape(reinterpret_cast<const btScalar*>(st.meshVertices.data()),

@@ -88,11 +88,11 @@ private:
     detail::ColliderState* m_state = nullptr;  // made on first registration, kept until destruction
 };
 
-class BoxCollider : public Collider {
+class BoxShape : public Collider {
 public:
-    BoxCollider() : Collider(ColliderShape::Box) {}
-    explicit BoxCollider(const glm::vec3& size, const glm::vec3& center = glm::vec3(0.0f));
-    BoxCollider(const BoxCollider&) = default;
+    BoxShape() : Collider(ColliderShape::Box) {}
+    explicit BoxShape(const glm::vec3& size, const glm::vec3& center = glm::vec3(0.0f));
+    BoxShape(const BoxShape&) = default;
 
     // Full edge lengths (not half extents).
     const glm::vec3& Size() const { return m_size; }
@@ -107,11 +107,11 @@ private:
     glm::vec3 m_size{1.0f};
 };
 
-class SphereCollider : public Collider {
+class SphereShape : public Collider {
 public:
-    SphereCollider() : Collider(ColliderShape::Sphere) {}
-    explicit SphereCollider(float radius, const glm::vec3& center = glm::vec3(0.0f));
-    SphereCollider(const SphereCollider&) = default;
+    SphereShape() : Collider(ColliderShape::Sphere) {}
+    explicit SphereShape(float radius, const glm::vec3& center = glm::vec3(0.0f));
+    SphereShape(const SphereShape&) = default;
 
     float Radius() const { return m_radius; }
     void SetRadius(float r);
@@ -128,13 +128,13 @@ private:
     float m_radius = 0.5f;
 };
 
-class CapsuleCollider : public Collider {
+class CapsuleShape : public Collider {
 public:
     enum Axis { X = 0, Y = 1, Z = 2 };
 
-    CapsuleCollider() : Collider(ColliderShape::Capsule) {}
-    CapsuleCollider(float radius, float height, int direction = Y, const glm::vec3& center = glm::vec3(0.0f));
-    CapsuleCollider(const CapsuleCollider&) = default;
+    CapsuleShape() : Collider(ColliderShape::Capsule) {}
+    CapsuleShape(float radius, float height, int direction = Y, const glm::vec3& center = glm::vec3(0.0f));
+    CapsuleShape(const CapsuleShape&) = default;
 
     float Radius() const { return m_radius; }
     void SetRadius(float r);
@@ -159,11 +159,11 @@ private:
 // A triangle mesh. Non-convex meshes are for static (or kinematic) geometry; under a dynamic
 // body a non-convex mesh collides as its convex hull (with a warning). Convex meshes collide as
 // their hull anywhere.
-class MeshCollider : public Collider {
+class MeshShape : public Collider {
 public:
-    MeshCollider() : Collider(ColliderShape::Mesh) {}
-    MeshCollider(std::vector<glm::vec3> vertices, std::vector<int> indices, bool convex = false);
-    MeshCollider(const MeshCollider&) = default;
+    MeshShape() : Collider(ColliderShape::Mesh) {}
+    MeshShape(std::vector<glm::vec3> vertices, std::vector<int> indices, bool convex = false);
+    MeshShape(const MeshShape&) = default;
 
     // Local-space vertices and three indices per triangle. Indices outside the vertex list
     // drop the mesh with an error log line.

@@ -107,7 +107,7 @@ void PhysicsImpl::FormJoint(Joint& j) {
     JointState& js = *j.m_state;
     if (js.constraint) return;
     Entity& e = j.GetEntity();
-    RigidBody* a = e.GetComponent<RigidBody>();
+    RigidBody* a = e.Get<RigidBody>();
     if (!a || !a->m_state || !a->m_state->registered || !a->m_state->object.inWorld) return;  // waits for its body
     RigidBody* b = j.connectedBody.Get();
     if (b) {
@@ -126,7 +126,7 @@ void PhysicsImpl::FormJoint(Joint& j) {
     const ConeTwistJoint* cone = dynamic_cast<ConeTwistJoint*>(&j);
     // Bullet twists about a cone-twist frame's X axis and hinges about a hinge frame's Z axis.
     btTransform frameA;
-    frameA.setOrigin(ToBt(j.anchor * glm::abs(e.GetTransform().LossyScale())));
+    frameA.setOrigin(ToBt(j.anchor * glm::abs(e.GetTransform().WorldScale())));
     frameA.setBasis(hinge ? FrameBasis(j.axis, glm::vec3(1, 0, 0), 2)
                           : FrameBasis(j.axis, cone ? cone->swingAxis : glm::vec3(0, 1, 0), 0));
     if (!j.m_restFrameKnown) {

@@ -5,8 +5,8 @@
 
 namespace engine {
 
-void Physics::IgnoreCollision(Collider& a, Collider& b, bool ignore) {
-    a.GetWorld().Module<PhysicsWorld>().IgnoreCollision(a, b, ignore);
+void Physics::IgnorePair(Collider& a, Collider& b, bool ignore) {
+    a.GetWorld().Module<PhysicsWorld>().IgnorePair(a, b, ignore);
 }
 
 }  // namespace engine

@@ -207,7 +207,7 @@ void PhysicsImpl::DeliverSide(Hook hook, Collider& self, Entity* selfBodyEntity,
     if (e2 == e1) e2 = nullptr;
     std::vector<Component*>& receivers = AcquireReceivers();
     for (Entity* e : {e1, e2}) {
-        if (!e || !e->ActiveInHierarchy() || e->IsDying()) continue;
+        if (!e || !e->IsActiveInTree() || e->IsDying()) continue;
         e->GetAllComponents(receivers);
     }
     for (Component* comp : receivers) {

@@ -130,7 +130,7 @@ struct BodyState {
     glm::vec3 preVelocity{0.0f};
     bool hasMovePosition = false;
     bool hasMoveRotation = false;
-    bool writeAfterStep = false;  // a kinematic MovePosition / MoveRotation to show after the step
+    bool writeAfterStep = false;  // a kinematic MoveTo / TurnTo to show after the step
     glm::vec3 movePosition{0.0f};
     glm::quat moveRotation{1.0f, 0.0f, 0.0f, 0.0f};
     std::vector<Collider*> triggers;  // triggers this body carries

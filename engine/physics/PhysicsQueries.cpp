@@ -42,7 +42,7 @@ struct QueryFilter {
 
 int ChildIndexOf(const btCollisionWorld::LocalShapeInfo* info) { return info ? info->m_triangleIndex : -1; }
 
-void FillHit(RaycastHit& h, Collider* c, const glm::vec3& point, const glm::vec3& normal, float distance, int triangle) {
+void FillHit(CastHit& h, Collider* c, const glm::vec3& point, const glm::vec3& normal, float distance, int triangle) {
     h.collider = c;
     h.entity = &c->GetEntity();
     h.rigidbody = c->GetRigidBody();
@@ -86,7 +86,7 @@ struct AllRays : btCollisionWorld::RayResultCallback {
     QueryFilter filter;
     glm::vec3 from, dir;
     float length;
-    std::vector<RaycastHit>* out;
+    std::vector<CastHit>* out;
 
     bool needsCollision(btBroadphaseProxy* proxy) const override { return filter.AdmitsObject(proxy); }
     btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
@@ -155,7 +155,7 @@ bool PrepareCast(const glm::vec3& direction, float maxDistance, glm::vec3& dir, 
 
 }  // namespace
 
-std::optional<RaycastHit> PhysicsWorld::Raycast(const glm::vec3& origin, const glm::vec3& direction,
+std::optional<CastHit> PhysicsWorld::CastRay(const glm::vec3& origin, const glm::vec3& direction,
                                                 float maxDistance, uint32_t layerMask, QueryTriggers triggers) {
     glm::vec3 dir;
     float length;
@@ -167,14 +167,14 @@ std::optional<RaycastHit> PhysicsWorld::Raycast(const glm::vec3& origin, const g
     const btVector3 from = ToBt(origin), to = ToBt(origin + dir * length);
     p.dynamics.rayTest(from, to, cb);
     if (!cb.collider) return std::nullopt;
-    RaycastHit h;
+    CastHit h;
     const float d = cb.m_closestHitFraction * length;
     FillHit(h, cb.collider, origin + dir * d, glm::normalize(ToGlm(cb.normal)), d, cb.triangle);
     return h;
 }
 
-int PhysicsWorld::RaycastAll(const glm::vec3& origin, const glm::vec3& direction, float maxDistance,
-                             uint32_t layerMask, QueryTriggers triggers, std::vector<RaycastHit>& out) {
+int PhysicsWorld::CastRayAll(const glm::vec3& origin, const glm::vec3& direction, float maxDistance,
+                             uint32_t layerMask, QueryTriggers triggers, std::vector<CastHit>& out) {
     out.clear();
     glm::vec3 dir;
     float length;
@@ -188,7 +188,7 @@ int PhysicsWorld::RaycastAll(const glm::vec3& origin, const glm::vec3& direction
     cb.length = length;
     cb.out = &out;
     p.dynamics.rayTest(ToBt(origin), ToBt(origin + dir * length), cb);
-    std::sort(out.begin(), out.end(), [](const RaycastHit& a, const RaycastHit& b) { return a.distance < b.distance; });
+    std::sort(out.begin(), out.end(), [](const CastHit& a, const CastHit& b) { return a.distance < b.distance; });
     // One hit per collider (a mesh can be crossed more than once): keep the nearest.
     const uint32_t stamp = ++p.queryStamp;
     size_t w = 0;
@@ -201,9 +201,9 @@ int PhysicsWorld::RaycastAll(const glm::vec3& origin, const glm::vec3& direction
     return static_cast<int>(w);
 }
 
-std::optional<RaycastHit> PhysicsWorld::SphereCast(const glm::vec3& origin, float radius, const glm::vec3& direction,
+std::optional<CastHit> PhysicsWorld::CastSphere(const glm::vec3& origin, float radius, const glm::vec3& direction,
                                                    float maxDistance, uint32_t layerMask, QueryTriggers triggers) {
-    if (!(radius > 0.0f)) return Raycast(origin, direction, maxDistance, layerMask, triggers);
+    if (!(radius > 0.0f)) return CastRay(origin, direction, maxDistance, layerMask, triggers);
     glm::vec3 dir;
     float length;
     if (!PrepareCast(direction, maxDistance, dir, length)) return std::nullopt;
@@ -216,13 +216,13 @@ std::optional<RaycastHit> PhysicsWorld::SphereCast(const glm::vec3& origin, floa
     const btTransform to(btQuaternion::getIdentity(), ToBt(origin + dir * length));
     p.dynamics.convexSweepTest(&p.querySphere, from, to, cb, 0.0f);
     if (!cb.collider) return std::nullopt;
-    RaycastHit h;
+    CastHit h;
     FillHit(h, cb.collider, ToGlm(cb.point), glm::normalize(ToGlm(cb.normal)), cb.m_closestHitFraction * length,
             cb.triangle);
     return h;
 }
 
-int PhysicsWorld::OverlapSphere(const glm::vec3& center, float radius, uint32_t layerMask, QueryTriggers triggers,
+int PhysicsWorld::Overlap(const glm::vec3& center, float radius, uint32_t layerMask, QueryTriggers triggers,
                                 std::vector<Collider*>& out) {
     out.clear();
     if (!(radius > 0.0f)) return 0;

@@ -79,7 +79,7 @@ btTransform EntityPose(const Entity& e) {
 
 btTransform ColliderWorldPose(const Collider& c) {
     const Transform& t = c.GetTransform();
-    return btTransform(ToBt(glm::normalize(t.Rotation())), ToBt(t.TransformPoint(c.Center())));
+    return btTransform(ToBt(glm::normalize(t.Rotation())), ToBt(t.ToWorld(c.Center())));
 }
 
 // The collider's pose in its body's frame (the body entity's position and rotation).
@@ -93,7 +93,7 @@ bool PhysDispatcher::needsCollision(const btCollisionObject* a, const btCollisio
     const PhysObject* ob = static_cast<const PhysObject*>(b->getUserPointer());
     if (oa && ob) {
         // Ignored pairs never reach the pair cache (the broadphase filter refuses them, and
-        // IgnoreCollision drops one that is there), so the set lookup is left to the filter:
+        // IgnorePair drops one that is there), so the set lookup is left to the filter:
         // this runs for every overlapping pair every step.
         if (!m_impl->ObjectsMayPair(*oa, *ob, false)) return false;
         // Kinematic or static against kinematic or static: nothing to push, nothing to report.
@@ -268,7 +268,7 @@ void PhysicsImpl::WakeBodiesIn(const btVector3& min, const btVector3& max) {
 
 RigidBody* PhysicsImpl::FindBody(const Entity& from) const {
     for (const Entity* e = &from; e; e = e->ParentEntity()) {
-        RigidBody* rb = e->GetComponent<RigidBody>();
+        RigidBody* rb = e->Get<RigidBody>();
         if (rb && rb->m_state && rb->m_state->registered && rb->m_state->impl == this) return rb;
     }
     return nullptr;
@@ -302,7 +302,7 @@ void PhysicsImpl::RegisterCollider(Collider& c) {
     RigidBody* body = FindBody(e);
     st.body = body;
     st.lastMatrix = t.LocalToWorld();
-    st.builtScale = t.LossyScale();
+    st.builtScale = t.WorldScale();
     const bool hullOnly = body && !c.m_isTrigger && !body->m_kinematic;
     st.shape = ShapeFor(c, hullOnly);
     dirty = true;
@@ -469,10 +469,10 @@ void PhysicsImpl::RebuildColliderShape(Collider& c) {
         ReregisterCollider(c);
         return;
     }
-    st.builtScale = c.GetTransform().LossyScale();
+    st.builtScale = c.GetTransform().WorldScale();
     // A sphere changes in place: its Bullet shape keeps its identity, so contacts carry on.
     if (c.m_shape == ColliderShape::Sphere && st.shape && st.shape->getShapeType() == SPHERE_SHAPE_PROXYTYPE) {
-        const SphereCollider& s = static_cast<const SphereCollider&>(c);
+        const SphereShape& s = static_cast<const SphereShape&>(c);
         static_cast<btSphereShape*>(st.shape)->setUnscaledRadius(std::max(1e-4f, s.WorldRadius()));
         st.shapeStamp = nextShapeStamp++;  // a compound holding it is built again
         if (st.object == &st.own) {
@@ -513,7 +513,7 @@ btCollisionShape* PhysicsImpl::ShapeFor(Collider& c, bool hullOnly) {
     ColliderState& st = *c.m_state;
     if (st.keptShape) {
         // A concave mesh is built as a hull under a dynamic body only.
-        const bool sameKind = c.m_shape != ColliderShape::Mesh || static_cast<const MeshCollider&>(c).Convex() ||
+        const bool sameKind = c.m_shape != ColliderShape::Mesh || static_cast<const MeshShape&>(c).Convex() ||
                               st.builtAsHull == hullOnly;
         if (sameKind && st.keptScale == st.builtScale) {
             btCollisionShape* shape = st.keptShape;
@@ -607,7 +607,7 @@ void PhysicsImpl::RegisterBody(RigidBody& b) {
 
     // Colliders below that belonged to a body further up (or were static) are ours now.
     std::vector<Collider*>& below = AcquireColliders();
-    e.GetComponentsInChildren<Collider>(below);
+    e.FindAllInChildren<Collider>(below);
     for (Collider* c : below) {
         if (!bs.registered) break;  // a hook took us out again
         if (c->m_state && c->m_state->registered && c->m_state->body != &b && FindBody(c->GetEntity()) == &b)
@@ -641,7 +641,7 @@ void PhysicsImpl::UnregisterBody(RigidBody& b) {
         for (Collider* c : leaving) {
             const ColliderState& st = *c->m_state;
             if (!st.shape || !c->IsLive() || c->GetEntity().IsDying()) continue;
-            if (c->Enabled() && c->GetEntity().ActiveInHierarchy()) continue;
+            if (c->Enabled() && c->GetEntity().IsActiveInTree()) continue;
             btVector3 mn, mx;
             st.shape->getAabb(ColliderWorldPose(*c), mn, mx);
             WakeBodiesIn(mn, mx);
@@ -682,7 +682,7 @@ void PhysicsImpl::UnregisterBody(RigidBody& b) {
     // them back would build (and free) a shape and a collision object for nothing.
     for (Collider* c : leaving) {
         if (!c->m_state || c->m_state->registered || !c->IsLive() || c->GetEntity().IsDying()) continue;
-        if (c->Enabled() && c->GetEntity().ActiveInHierarchy()) {
+        if (c->Enabled() && c->GetEntity().IsActiveInTree()) {
             RegisterCollider(*c);
         }
     }
@@ -744,7 +744,7 @@ void PhysicsImpl::RebuildBody(RigidBody& b) {
     PhysObject& o = bs.object;
     // Concave meshes collide as hulls while the body is dynamic.
     for (Collider* c : o.children)
-        if (c && c->m_shape == ColliderShape::Mesh && !static_cast<MeshCollider*>(c)->Convex() &&
+        if (c && c->m_shape == ColliderShape::Mesh && !static_cast<MeshShape*>(c)->Convex() &&
             c->m_state->builtAsHull != !b.m_kinematic) {
             ColliderState& st = *c->m_state;
             btTriangleIndexVertexArray* oldMesh = st.meshArray;
@@ -945,7 +945,7 @@ void PhysicsImpl::Sync(bool full) {
             const glm::mat4& m = t.LocalToWorld();
             if (std::memcmp(&m, &st.lastMatrix, sizeof(glm::mat4)) == 0) continue;
             st.lastMatrix = m;
-            if (t.LossyScale() != st.builtScale) {
+            if (t.WorldScale() != st.builtScale) {
                 RebuildColliderShape(c);
                 if (st.body && st.body->m_state->shapeDirty) RebuildBody(*st.body);
                 if (!st.registered || !st.object) continue;
@@ -1058,12 +1058,12 @@ int PhysicsWorld::LayerFromName(std::string_view name) const {
     return -1;
 }
 
-uint32_t PhysicsWorld::LayerMask(std::initializer_list<std::string_view> names) const {
+uint32_t PhysicsWorld::LayerBits(std::initializer_list<std::string_view> names) const {
     uint32_t mask = 0;
     for (std::string_view n : names) {
         const int l = LayerFromName(n);
         if (l < 0)
-            Log::Warn("LayerMask: no layer is named '{}'", n);
+            Log::Warn("LayerBits: no layer is named '{}'", n);
         else
             mask |= LayerBit(l);
     }
@@ -1092,10 +1092,10 @@ bool PhysicsWorld::GetLayerCollision(int a, int b) const {
     return (m_impl->matrix[a] & LayerBit(b)) != 0;
 }
 
-void PhysicsWorld::IgnoreCollision(Collider& a, Collider& b, bool ignore) {
+void PhysicsWorld::IgnorePair(Collider& a, Collider& b, bool ignore) {
     if (&a == &b) return;
     if (&a.GetWorld() != &m_world || &b.GetWorld() != &m_world) {
-        Log::Error("IgnoreCollision: '{}' and '{}' must both belong to this world", a.Name(), b.Name());
+        Log::Error("IgnorePair: '{}' and '{}' must both belong to this world", a.Name(), b.Name());
         return;
     }
     detail::PhysicsImpl& p = *m_impl;
@@ -1123,7 +1123,7 @@ void PhysicsWorld::IgnoreCollision(Collider& a, Collider& b, bool ignore) {
     }
 }
 
-bool PhysicsWorld::IsCollisionIgnored(const Collider& a, const Collider& b) const { return m_impl->Ignored(a, b); }
+bool PhysicsWorld::IsPairIgnored(const Collider& a, const Collider& b) const { return m_impl->Ignored(a, b); }
 
 int PhysicsWorld::BodyCount() const { return static_cast<int>(m_impl->bodies.size()); }
 int PhysicsWorld::ColliderCount() const { return static_cast<int>(m_impl->colliders.size()); }

@@ -38,7 +38,7 @@
 #include <vector>
 
 #include "engine/core/World.h"
-#include "engine/physics/RaycastHit.h"
+#include "engine/physics/CastHit.h"
 
 namespace engine {
 
@@ -69,33 +69,33 @@ public:
     const std::string& LayerName(int layer) const;  // "" when unnamed or out of range
     int LayerFromName(std::string_view name) const;  // -1 when no layer has that name
     // Mask of the named layers; unknown names are skipped with a warning.
-    uint32_t LayerMask(std::initializer_list<std::string_view> names) const;
+    uint32_t LayerBits(std::initializer_list<std::string_view> names) const;
     template <class... N>
-    uint32_t LayerMask(const N&... names) const {
-        return LayerMask({std::string_view(names)...});
+    uint32_t LayerBits(const N&... names) const {
+        return LayerBits({std::string_view(names)...});
     }
     void SetLayerCollision(int a, int b, bool collide);
     bool GetLayerCollision(int a, int b) const;
 
     // The two colliders neither collide nor report triggers to each other (until undone or
     // one of them is destroyed).
-    void IgnoreCollision(Collider& a, Collider& b, bool ignore = true);
-    bool IsCollisionIgnored(const Collider& a, const Collider& b) const;
+    void IgnorePair(Collider& a, Collider& b, bool ignore = true);
+    bool IsPairIgnored(const Collider& a, const Collider& b) const;
 
     // Casts. layerMask: bit i admits layer i. A ray starting inside a collider does not hit it;
     // neither does a sphere cast that starts overlapping one.
-    std::optional<RaycastHit> Raycast(const glm::vec3& origin, const glm::vec3& direction,
+    std::optional<CastHit> CastRay(const glm::vec3& origin, const glm::vec3& direction,
                                       float maxDistance = kMaxQueryDistance, uint32_t layerMask = kAllLayers,
                                       QueryTriggers triggers = QueryTriggers::Collide);
     // Every collider the ray crosses (the nearest hit of each), nearest first, into `out`
     // (cleared first; give it capacity to keep the call allocation-free). Returns the count.
-    int RaycastAll(const glm::vec3& origin, const glm::vec3& direction, float maxDistance, uint32_t layerMask,
-                   QueryTriggers triggers, std::vector<RaycastHit>& out);
-    std::optional<RaycastHit> SphereCast(const glm::vec3& origin, float radius, const glm::vec3& direction,
+    int CastRayAll(const glm::vec3& origin, const glm::vec3& direction, float maxDistance, uint32_t layerMask,
+                   QueryTriggers triggers, std::vector<CastHit>& out);
+    std::optional<CastHit> CastSphere(const glm::vec3& origin, float radius, const glm::vec3& direction,
                                          float maxDistance = kMaxQueryDistance, uint32_t layerMask = kAllLayers,
                                          QueryTriggers triggers = QueryTriggers::Collide);
     // Every collider touching the sphere, each once, into `out` (cleared first). Returns the count.
-    int OverlapSphere(const glm::vec3& center, float radius, uint32_t layerMask, QueryTriggers triggers,
+    int Overlap(const glm::vec3& center, float radius, uint32_t layerMask, QueryTriggers triggers,
                       std::vector<Collider*>& out);
 
     // One fixed step as described above. The world's FixedStep system calls it; nothing else

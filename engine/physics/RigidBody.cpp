@@ -69,7 +69,7 @@ void RigidBody::SetIsKinematic(bool kinematic) {
     }
     // Concave meshes under the body switch between mesh and hull.
     for (Collider* c : m_state->object.children)
-        if (c && c->Shape() == ColliderShape::Mesh && !static_cast<MeshCollider*>(c)->Convex()) {
+        if (c && c->Shape() == ColliderShape::Mesh && !static_cast<MeshShape*>(c)->Convex()) {
             m_state->impl->MarkBodyDirty(*this);
             break;
         }
@@ -144,7 +144,7 @@ glm::quat RigidBody::Rotation() const {
     return ToGlm(rb->getWorldTransform().getRotation());
 }
 
-void RigidBody::MovePosition(const glm::vec3& p) {
+void RigidBody::MoveTo(const glm::vec3& p) {
     if (!Live(*this, m_state)) {
         GetTransform().SetPosition(p);
         return;
@@ -154,7 +154,7 @@ void RigidBody::MovePosition(const glm::vec3& p) {
     m_state->impl->dirty = true;
 }
 
-void RigidBody::MoveRotation(const glm::quat& q) {
+void RigidBody::TurnTo(const glm::quat& q) {
     if (!Live(*this, m_state)) {
         GetTransform().SetRotation(q);
         return;
@@ -164,39 +164,39 @@ void RigidBody::MoveRotation(const glm::quat& q) {
     m_state->impl->dirty = true;
 }
 
-void RigidBody::AddForce(const glm::vec3& f, ForceMode mode) {
+void RigidBody::Push(const glm::vec3& f, PushKind mode) {
     btRigidBody* rb = Live(*this, m_state);
     if (!rb || m_kinematic) return;
     rb->activate(true);
     switch (mode) {
-    case ForceMode::Force: rb->applyCentralForce(ToBt(f)); break;
-    case ForceMode::Acceleration: rb->applyCentralForce(ToBt(f * m_mass)); break;
-    case ForceMode::Impulse: rb->applyCentralImpulse(ToBt(f)); break;
-    case ForceMode::VelocityChange: rb->applyCentralImpulse(ToBt(f * m_mass)); break;
+    case PushKind::Force: rb->applyCentralForce(ToBt(f)); break;
+    case PushKind::Acceleration: rb->applyCentralForce(ToBt(f * m_mass)); break;
+    case PushKind::Impulse: rb->applyCentralImpulse(ToBt(f)); break;
+    case PushKind::VelocityChange: rb->applyCentralImpulse(ToBt(f * m_mass)); break;
     }
 }
 
-void RigidBody::AddRelativeForce(const glm::vec3& localF, ForceMode mode) {
+void RigidBody::PushLocal(const glm::vec3& localF, PushKind mode) {
     btRigidBody* rb = Live(*this, m_state);
     if (!rb) return;
     m_state->impl->SyncIfNeeded();  // the rotation as the Transform has it now
-    AddForce(ToGlm(rb->getWorldTransform().getBasis() * ToBt(localF)), mode);
+    Push(ToGlm(rb->getWorldTransform().getBasis() * ToBt(localF)), mode);
 }
 
-void RigidBody::AddTorque(const glm::vec3& t, ForceMode mode) {
+void RigidBody::Twist(const glm::vec3& t, PushKind mode) {
     btRigidBody* rb = Live(*this, m_state);
     if (!rb || m_kinematic) return;
     rb->activate(true);
     switch (mode) {
-    case ForceMode::Force: rb->applyTorque(ToBt(t)); break;
-    case ForceMode::Impulse: rb->applyTorqueImpulse(ToBt(t)); break;
-    case ForceMode::Acceleration:
-    case ForceMode::VelocityChange: {
+    case PushKind::Force: rb->applyTorque(ToBt(t)); break;
+    case PushKind::Impulse: rb->applyTorqueImpulse(ToBt(t)); break;
+    case PushKind::Acceleration:
+    case PushKind::VelocityChange: {
         // Whatever the inertia: scale by the inertia tensor so the change is exactly t.
         const btMatrix3x3& invI = rb->getInvInertiaTensorWorld();
         if (std::fabs(invI.determinant()) < 1e-12f) break;
         const btVector3 scaled = invI.inverse() * ToBt(t);
-        if (mode == ForceMode::Acceleration)
+        if (mode == PushKind::Acceleration)
             rb->applyTorque(scaled);
         else
             rb->applyTorqueImpulse(scaled);
@@ -205,29 +205,29 @@ void RigidBody::AddTorque(const glm::vec3& t, ForceMode mode) {
     }
 }
 
-void RigidBody::AddRelativeTorque(const glm::vec3& localT, ForceMode mode) {
+void RigidBody::TwistLocal(const glm::vec3& localT, PushKind mode) {
     btRigidBody* rb = Live(*this, m_state);
     if (!rb) return;
     m_state->impl->SyncIfNeeded();  // the rotation as the Transform has it now
-    AddTorque(ToGlm(rb->getWorldTransform().getBasis() * ToBt(localT)), mode);
+    Twist(ToGlm(rb->getWorldTransform().getBasis() * ToBt(localT)), mode);
 }
 
-void RigidBody::AddForceAtPosition(const glm::vec3& f, const glm::vec3& worldPoint, ForceMode mode) {
+void RigidBody::PushAt(const glm::vec3& f, const glm::vec3& worldPoint, PushKind mode) {
     btRigidBody* rb = Live(*this, m_state);
     if (!rb || m_kinematic) return;
     m_state->impl->SyncIfNeeded();
     rb->activate(true);
     const btVector3 rel = ToBt(worldPoint) - rb->getWorldTransform().getOrigin();
     switch (mode) {
-    case ForceMode::Force: rb->applyForce(ToBt(f), rel); break;
-    case ForceMode::Acceleration: rb->applyForce(ToBt(f * m_mass), rel); break;
-    case ForceMode::Impulse: rb->applyImpulse(ToBt(f), rel); break;
-    case ForceMode::VelocityChange: rb->applyImpulse(ToBt(f * m_mass), rel); break;
+    case PushKind::Force: rb->applyForce(ToBt(f), rel); break;
+    case PushKind::Acceleration: rb->applyForce(ToBt(f * m_mass), rel); break;
+    case PushKind::Impulse: rb->applyImpulse(ToBt(f), rel); break;
+    case PushKind::VelocityChange: rb->applyImpulse(ToBt(f * m_mass), rel); break;
     }
 }
 
-void RigidBody::AddExplosionForce(float force, const glm::vec3& position, float radius, float upwardsModifier,
-                                  ForceMode mode) {
+void RigidBody::ApplyBlast(float force, const glm::vec3& position, float radius, float upwardsModifier,
+                                  PushKind mode) {
     btRigidBody* rb = Live(*this, m_state);
     if (!rb || m_kinematic) return;
     m_state->impl->SyncIfNeeded();
@@ -245,7 +245,7 @@ void RigidBody::AddExplosionForce(float force, const glm::vec3& position, float 
     glm::vec3 dir = centre - (position - glm::vec3(0.0f, upwardsModifier, 0.0f));
     const float len = glm::length(dir);
     dir = len > 1e-6f ? dir / len : glm::vec3(0.0f, 1.0f, 0.0f);
-    AddForceAtPosition(dir * (force * scale), nearest, mode);
+    PushAt(dir * (force * scale), nearest, mode);
 }
 
 void RigidBody::Sleep() {
@@ -256,7 +256,7 @@ void RigidBody::Sleep() {
     rb->setActivationState(ISLAND_SLEEPING);
 }
 
-void RigidBody::WakeUp() {
+void RigidBody::Wake() {
     if (btRigidBody* rb = Live(*this, m_state))
         if (!m_kinematic) rb->activate(true);
 }

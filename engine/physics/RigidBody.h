@@ -1,6 +1,6 @@
 // A body that physics moves: mass, gravity, drag, velocities, forces, per-axis freezes and
 // sleep. Its colliders are the ones on its entity and on child entities that have no body of
-// their own. A kinematic body is moved by its Transform (or MovePosition / MoveRotation) and
+// their own. A kinematic body is moved by its Transform (or MoveTo / TurnTo) and
 // pushes dynamic bodies with the velocity of that motion; a dynamic body writes its pose back
 // to the Transform after every step. Switching kinematic on and off at run time is cheap and
 // keeps joints (the ragdoll switches between animated and simulated).
@@ -24,7 +24,7 @@ struct BodyState;
 struct PhysicsImpl;
 }
 
-enum class ForceMode {
+enum class PushKind {
     Force,           // newtons, over the next step
     Impulse,         // newton-seconds, at once
     VelocityChange,  // metres per second, at once, whatever the mass
@@ -83,24 +83,24 @@ public:
     glm::quat Rotation() const;
     // Kinematic: moves there during the next step (pushing what is in the way). Dynamic: a
     // teleport that keeps the velocity.
-    void MovePosition(const glm::vec3& p);
-    void MoveRotation(const glm::quat& q);
+    void MoveTo(const glm::vec3& p);
+    void TurnTo(const glm::quat& q);
 
     // Forces wake a sleeping body; kinematic bodies ignore them.
-    void AddForce(const glm::vec3& f, ForceMode mode = ForceMode::Force);
-    void AddRelativeForce(const glm::vec3& localF, ForceMode mode = ForceMode::Force);
-    void AddTorque(const glm::vec3& t, ForceMode mode = ForceMode::Force);
-    void AddRelativeTorque(const glm::vec3& localT, ForceMode mode = ForceMode::Force);
-    void AddForceAtPosition(const glm::vec3& f, const glm::vec3& worldPoint, ForceMode mode = ForceMode::Force);
+    void Push(const glm::vec3& f, PushKind mode = PushKind::Force);
+    void PushLocal(const glm::vec3& localF, PushKind mode = PushKind::Force);
+    void Twist(const glm::vec3& t, PushKind mode = PushKind::Force);
+    void TwistLocal(const glm::vec3& localT, PushKind mode = PushKind::Force);
+    void PushAt(const glm::vec3& f, const glm::vec3& worldPoint, PushKind mode = PushKind::Force);
     // A push away from an explosion at `position`: the direction runs from the explosion point
     // (lowered by upwardsModifier) to the body; the size falls off linearly from `force` at
     // the body's colliders (distance 0) to nothing at `radius` (radius 0: no fall-off). Applied
     // at the point of the body's bounds nearest to the explosion, so it also spins the body.
-    void AddExplosionForce(float force, const glm::vec3& position, float radius, float upwardsModifier = 0.0f,
-                           ForceMode mode = ForceMode::Force);
+    void ApplyBlast(float force, const glm::vec3& position, float radius, float upwardsModifier = 0.0f,
+                           PushKind mode = PushKind::Force);
 
     void Sleep();
-    void WakeUp();
+    void Wake();
     bool IsSleeping() const;
 
     // Registered with physics (enabled, entity active) right now.

@@ -151,10 +151,10 @@ void SdlInputSource::Poll(InputFrame& frame) {
         Touch t;
         t.fingerId = 0;
         t.position = m_finger.position;
-        t.deltaPosition = m_finger.position - m_finger.lastReported;
+        t.delta = m_finger.position - m_finger.lastReported;
         if (m_finger.began) t.phase = TouchPhase::Began;
         else if (m_finger.ending) t.phase = TouchPhase::Ended;
-        else if (m_finger.moved && t.deltaPosition != glm::vec2(0.0f)) t.phase = TouchPhase::Moved;
+        else if (m_finger.moved && t.delta != glm::vec2(0.0f)) t.phase = TouchPhase::Moved;
         else t.phase = TouchPhase::Stationary;
         frame.AddTouch(t);
         m_finger.lastReported = m_finger.position;

@@ -54,7 +54,7 @@ glm::mat4 Camera::ViewMatrix() const {
     return glm::translate(rotation, -t.Position());
 }
 
-glm::vec3 Camera::WorldToScreenPoint(const glm::vec3& world) const {
+glm::vec3 Camera::WorldToScreen(const glm::vec3& world) const {
     const glm::mat4 view = ViewMatrix();
     const glm::vec4 viewPos = view * glm::vec4(world, 1.0f);
     const glm::vec4 clip = ProjectionMatrix() * viewPos;
@@ -64,7 +64,7 @@ glm::vec3 Camera::WorldToScreenPoint(const glm::vec3& world) const {
     return {px.x + (ndc.x * 0.5f + 0.5f) * px.z, px.y + (ndc.y * 0.5f + 0.5f) * px.w, viewPos.z};
 }
 
-Ray Camera::ViewportPointToRay(const glm::vec2& viewport) const {
+Ray Camera::ViewportRay(const glm::vec2& viewport) const {
     const glm::mat4 inv = glm::inverse(ViewProjectionMatrix());
     const glm::vec2 ndc = viewport * 2.0f - 1.0f;
     const glm::vec4 nearH = inv * glm::vec4(ndc, -1.0f, 1.0f);
@@ -79,16 +79,16 @@ Ray Camera::ViewportPointToRay(const glm::vec2& viewport) const {
     return ray;
 }
 
-Ray Camera::ScreenPointToRay(const glm::vec2& screen) const {
+Ray Camera::ScreenRay(const glm::vec2& screen) const {
     const glm::vec4 px = PixelRect();
     const glm::vec2 v(px.z > 0.0f ? (screen.x - px.x) / px.z : 0.5f, px.w > 0.0f ? (screen.y - px.y) / px.w : 0.5f);
-    return ViewportPointToRay(v);
+    return ViewportRay(v);
 }
 
 Camera* Camera::Main(World& world) {
     const auto& cams = world.Module<RenderScene>().Cameras();
     for (Camera* c : cams)
-        if (c->GetEntity().CompareTag("MainCamera")) return c;
+        if (c->GetEntity().HasTag("MainCamera")) return c;
     return cams.empty() ? nullptr : cams.front();
 }
 

@@ -61,11 +61,11 @@ public:
     glm::mat4 ViewProjectionMatrix() const { return ProjectionMatrix() * ViewMatrix(); }
 
     // Screen pixels (x, y) and the distance in front of the camera (z); z < 0 behind it.
-    glm::vec3 WorldToScreenPoint(const glm::vec3& world) const;
+    glm::vec3 WorldToScreen(const glm::vec3& world) const;
     // Through a screen pixel from the near plane.
-    Ray ScreenPointToRay(const glm::vec2& screen) const;
+    Ray ScreenRay(const glm::vec2& screen) const;
     // Through a viewport point (0..1 across the camera's own viewport, 0.5, 0.5 the centre).
-    Ray ViewportPointToRay(const glm::vec2& viewport) const;
+    Ray ViewportRay(const glm::vec2& viewport) const;
 
     // The enabled camera on an entity tagged "MainCamera" (the first enabled one when none is
     // tagged), or null.

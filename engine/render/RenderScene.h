@@ -13,10 +13,10 @@
 namespace engine {
 
 class Camera;
-class MeshRenderer;
+class MeshView;
 class Light;
 class Decal;
-class ParticleSystem;
+class ParticleEmitter;
 class ImageEffect;
 
 class RenderScene : public WorldModule {
@@ -24,10 +24,10 @@ public:
     explicit RenderScene(World&) {}
 
     const std::vector<Camera*>& Cameras() const { return m_cameras; }
-    const std::vector<MeshRenderer*>& Renderers() const { return m_renderers; }
+    const std::vector<MeshView*>& Renderers() const { return m_renderers; }
     const std::vector<Light*>& Lights() const { return m_lights; }
     const std::vector<Decal*>& Decals() const { return m_decals; }
-    const std::vector<ParticleSystem*>& ParticleSystems() const { return m_particles; }
+    const std::vector<ParticleEmitter*>& ParticleEmitters() const { return m_particles; }
     const std::vector<ImageEffect*>& ImageEffects() const { return m_effects; }
 
     // Cameras in drawing order: by depth, then by the order they were enabled.
@@ -36,14 +36,14 @@ public:
     // Component use.
     void Add(Camera* c) { AddTo(m_cameras, c); }
     void Remove(Camera* c) { RemoveFrom(m_cameras, c); }
-    void Add(MeshRenderer* r) { AddTo(m_renderers, r); }
-    void Remove(MeshRenderer* r) { RemoveFrom(m_renderers, r); }
+    void Add(MeshView* r) { AddTo(m_renderers, r); }
+    void Remove(MeshView* r) { RemoveFrom(m_renderers, r); }
     void Add(Light* l) { AddTo(m_lights, l); }
     void Remove(Light* l) { RemoveFrom(m_lights, l); }
     void Add(Decal* d) { AddTo(m_decals, d); }
     void Remove(Decal* d) { RemoveFrom(m_decals, d); }
-    void Add(ParticleSystem* p) { AddTo(m_particles, p); }
-    void Remove(ParticleSystem* p) { RemoveFrom(m_particles, p); }
+    void Add(ParticleEmitter* p) { AddTo(m_particles, p); }
+    void Remove(ParticleEmitter* p) { RemoveFrom(m_particles, p); }
     void Add(ImageEffect* e) { AddTo(m_effects, e); }
     void Remove(ImageEffect* e) { RemoveFrom(m_effects, e); }
 
@@ -60,10 +60,10 @@ private:
     }
 
     std::vector<Camera*> m_cameras;
-    std::vector<MeshRenderer*> m_renderers;
+    std::vector<MeshView*> m_renderers;
     std::vector<Light*> m_lights;
     std::vector<Decal*> m_decals;
-    std::vector<ParticleSystem*> m_particles;
+    std::vector<ParticleEmitter*> m_particles;
     std::vector<ImageEffect*> m_effects;
 };
 

@@ -23,8 +23,8 @@
 #include "engine/render/GlProgram.h"
 #include "engine/render/ImageEffect.h"
 #include "engine/render/Light.h"
-#include "engine/render/MeshRenderer.h"
-#include "engine/render/ParticleSystem.h"
+#include "engine/render/MeshView.h"
+#include "engine/render/ParticleEmitter.h"
 #include "engine/render/RenderScene.h"
 #include "engine/render/RenderSettings.h"
 #include "engine/render/Screen.h"
@@ -52,7 +52,7 @@ struct GpuTexture {
 };
 
 struct DrawItem {
-    MeshRenderer* renderer;
+    MeshView* renderer;
     GpuMesh* gpu;
     Material* material;
     GlProgram* program;
@@ -514,7 +514,7 @@ struct Renderer::Impl {
     void CollectMeshes(const Camera& cam) {
         opaque.clear();
         transparent.clear();
-        for (MeshRenderer* r : world.Module<RenderScene>().Renderers()) {
+        for (MeshView* r : world.Module<RenderScene>().Renderers()) {
             if (!r->mesh || !LayerIn(cam.cullingMask, r->GetEntity())) continue;
             const Aabb b = r->WorldBounds();
             const glm::vec3 c = b.Center();
@@ -617,7 +617,7 @@ struct Renderer::Impl {
     }
 
     void DrawParticles(const Camera& cam) {
-        const auto& systems = world.Module<RenderScene>().ParticleSystems();
+        const auto& systems = world.Module<RenderScene>().ParticleEmitters();
         if (systems.empty()) return;
         GlProgram* p = FindProgram("Particles");
         if (!p) return;
@@ -626,7 +626,7 @@ struct Renderer::Impl {
         Use(*p);
         glDisable(GL_CULL_FACE);
         glBindVertexArray(particleVao);
-        for (const ParticleSystem* ps : systems) {
+        for (const ParticleEmitter* ps : systems) {
             const int n = ps->ParticleCount();
             if (n == 0 || !LayerIn(cam.cullingMask, ps->GetEntity())) continue;
             EnsureParticleIndices(n);

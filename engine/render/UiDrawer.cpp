@@ -555,7 +555,7 @@ struct UiDrawer::Impl {
         const auto nodes = ui->Nodes();
         for (const UiNode& n : nodes) {
             Entity* e = n.entity.Get();
-            if (!e || !e->ActiveInHierarchy() || n.alpha <= 0.002f) continue;
+            if (!e || !e->IsActiveInTree() || n.alpha <= 0.002f) continue;
             if (n.canvas < 0 || n.canvas >= ui->CanvasCount()) continue;
             scale = ui->CanvasAt(n.canvas).scaleFactor;
             // What ancestors clip away stays hidden; an unclipped node keeps to the screen.

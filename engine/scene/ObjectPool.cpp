@@ -40,14 +40,14 @@ Entity* ObjectPool::Spawn(std::string_view templateName, const glm::vec3& pos, c
     Prune(g);
     for (const Ref<Entity>& r : g.items) {
         Entity* e = r.Get();
-        if (!e || e->ActiveSelf() || e->IsDestroying()) continue;
+        if (!e || e->IsActive() || e->IsDestroying()) continue;
         // Placed first, so OnEnabled sees where it is.
         if (e->GetTransform().Parent()) e->GetTransform().SetParent(nullptr, true);
         e->GetTransform().SetPositionAndRotation(pos, rot);
-        e->SetActive(true);
+        e->Activate(true);
         return e;
     }
-    Entity* e = m_world.GetTemplates().Instantiate(templateName, pos, rot);
+    Entity* e = m_world.GetTemplates().Make(templateName, pos, rot);
     if (!e) return nullptr;
     // The builder may have run something that grew m_groups; look the group up again.
     Group& g2 = GetGroup(templateName);
@@ -60,10 +60,10 @@ void ObjectPool::Despawn(Entity* e) {
     if (!e || !e->IsAlive()) return;
     if (!IsPooled(*e)) {
         Log::Warn("ObjectPool::Despawn: '{}' was not spawned from the pool; deactivated", e->Name());
-        e->SetActive(false);
+        e->Activate(false);
         return;
     }
-    e->SetActive(false);
+    e->Activate(false);
     if (e->GetTransform().Parent()) e->GetTransform().SetParent(nullptr, true);
 }
 
@@ -77,8 +77,8 @@ void ObjectPool::Prewarm(std::string_view templateName, int n) {
         {
             // Deactivated before the scope closes: no hook runs until the first spawn.
             World::BuildScope scope(m_world);
-            e = m_world.GetTemplates().Instantiate(templateName, glm::vec3(0.0f), glm::quat(1, 0, 0, 0));
-            if (e) e->SetActive(false);
+            e = m_world.GetTemplates().Make(templateName, glm::vec3(0.0f), glm::quat(1, 0, 0, 0));
+            if (e) e->Activate(false);
         }
         if (!e) return;
         Group& g = GetGroup(templateName);
@@ -96,14 +96,14 @@ bool ObjectPool::IsPooled(const Entity& e) const {
     return false;
 }
 
-bool ObjectPool::IsSpawned(const Entity& e) const { return IsPooled(e) && e.ActiveSelf(); }
+bool ObjectPool::IsSpawned(const Entity& e) const { return IsPooled(e) && e.IsActive(); }
 
 int ObjectPool::SpawnedCount(std::string_view templateName) const {
     const Group* g = FindGroup(templateName);
     if (!g) return 0;
     int n = 0;
     for (const Ref<Entity>& r : g->items)
-        if (const Entity* e = r.Get(); e && e->ActiveSelf()) ++n;
+        if (const Entity* e = r.Get(); e && e->IsActive()) ++n;
     return n;
 }
 
@@ -112,7 +112,7 @@ int ObjectPool::AvailableCount(std::string_view templateName) const {
     if (!g) return 0;
     int n = 0;
     for (const Ref<Entity>& r : g->items)
-        if (const Entity* e = r.Get(); e && !e->ActiveSelf() && !e->IsDestroying()) ++n;
+        if (const Entity* e = r.Get(); e && !e->IsActive() && !e->IsDestroying()) ++n;
     return n;
 }
 

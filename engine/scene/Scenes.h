@@ -44,7 +44,7 @@ private:
 
 class Scenes {
 public:
-    static constexpr const char* kPersistentScene = "DontDestroyOnLoad";
+    static constexpr const char* kPersistentScene = "Persistent";
     // Frames a background load takes to reach 0.9.
     static constexpr int kAsyncLoadFrames = 4;
 

@@ -22,7 +22,7 @@ bool Templates::Has(std::string_view name) const {
     return false;
 }
 
-Entity* Templates::Instantiate(std::string_view name, const glm::vec3& pos, const glm::quat& rot, Entity* parent) {
+Entity* Templates::Make(std::string_view name, const glm::vec3& pos, const glm::quat& rot, Entity* parent) {
     std::shared_ptr<Builder> builder;
     for (const auto& [n, b] : m_builders)
         if (n == name) builder = b;

@@ -1,5 +1,5 @@
 // Named templates: a builder that makes an entity tree with its components and editor-set
-// values. Instantiate runs the builder inside a build scope and places the result, so no hook
+// values. Make runs the builder inside a build scope and places the result, so no hook
 // runs before the tree is complete and in place.
 #pragma once
 
@@ -29,8 +29,8 @@ public:
     bool Has(std::string_view name) const;
     // The builder's root entity placed at pos/rot (world) under parent; an unknown name (or a
     // builder that returns nothing) logs an error and returns nullptr.
-    Entity* Instantiate(std::string_view name, const glm::vec3& pos, const glm::quat& rot, Entity* parent = nullptr);
-    Entity* Instantiate(std::string_view name) { return Instantiate(name, glm::vec3(0.0f), glm::quat(1, 0, 0, 0)); }
+    Entity* Make(std::string_view name, const glm::vec3& pos, const glm::quat& rot, Entity* parent = nullptr);
+    Entity* Make(std::string_view name) { return Make(name, glm::vec3(0.0f), glm::quat(1, 0, 0, 0)); }
 
 private:
     World& m_world;

@@ -19,7 +19,7 @@ public:
     // Presses the button from code (tests, bots, key shortcuts); returns whether onClick fired.
     bool Click();
 
-    void OnPointerClick(const UiPointerEvent&) override { Click(); }
+    void OnClick(const UiPointerEvent&) override { Click(); }
 };
 
 }  // namespace engine

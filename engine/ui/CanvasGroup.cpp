@@ -11,7 +11,7 @@ CanvasGroup::CanvasGroup(const CanvasGroup& o)
     : UiComponent(o),
       m_alpha(o.m_alpha),
       m_interactable(o.m_interactable),
-      m_blocksRaycasts(o.m_blocksRaycasts),
+      m_blocksInput(o.m_blocksInput),
       m_ignoreParentGroups(o.m_ignoreParentGroups) {}
 
 void CanvasGroup::SetAlpha(float a) {
@@ -27,9 +27,9 @@ void CanvasGroup::SetInteractable(bool v) {
     MarkLayoutDirty();
 }
 
-void CanvasGroup::SetBlocksRaycasts(bool v) {
-    if (v == m_blocksRaycasts) return;
-    m_blocksRaycasts = v;
+void CanvasGroup::SetBlocksInput(bool v) {
+    if (v == m_blocksInput) return;
+    m_blocksInput = v;
     MarkLayoutDirty();
 }
 
@@ -42,7 +42,7 @@ void CanvasGroup::SetIgnoreParentGroups(bool v) {
 void CanvasGroup::SetVisible(bool visible) {
     SetAlpha(visible ? 1.0f : 0.0f);
     SetInteractable(visible);
-    SetBlocksRaycasts(visible);
+    SetBlocksInput(visible);
 }
 
 namespace {
@@ -51,7 +51,7 @@ namespace {
 template <class F>
 void ForEachGroupUp(const Entity& e, F&& f) {
     for (const Entity* x = &e; x; x = x->ParentEntity()) {
-        const CanvasGroup* g = x->GetComponent<CanvasGroup>();
+        const CanvasGroup* g = x->Get<CanvasGroup>();
         if (!g || !g->Enabled()) continue;
         f(*g);
         if (g->IgnoreParentGroups()) return;
@@ -60,21 +60,21 @@ void ForEachGroupUp(const Entity& e, F&& f) {
 
 }  // namespace
 
-float CanvasGroup::AlphaInHierarchy(const Entity& e) {
+float CanvasGroup::AlphaInTree(const Entity& e) {
     float a = 1.0f;
     ForEachGroupUp(e, [&](const CanvasGroup& g) { a *= g.Alpha(); });
     return a;
 }
 
-bool CanvasGroup::InteractableInHierarchy(const Entity& e) {
+bool CanvasGroup::InteractableInTree(const Entity& e) {
     bool v = true;
     ForEachGroupUp(e, [&](const CanvasGroup& g) { v = v && g.Interactable(); });
     return v;
 }
 
-bool CanvasGroup::BlocksRaycastsInHierarchy(const Entity& e) {
+bool CanvasGroup::BlocksInputInTree(const Entity& e) {
     bool v = true;
-    ForEachGroupUp(e, [&](const CanvasGroup& g) { v = v && g.BlocksRaycasts(); });
+    ForEachGroupUp(e, [&](const CanvasGroup& g) { v = v && g.BlocksInput(); });
     return v;
 }
 

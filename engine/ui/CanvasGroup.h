@@ -1,7 +1,7 @@
 // Alpha, interactivity and input blocking for a whole subtree at once, as screens fade in and
 // out. The values a group's elements get are the products (alpha) and conjunctions
-// (interactable, blocksRaycasts) of every enabled group from the element up to the root, or up
-// to the first group that ignores its parents. An element with blocksRaycasts off in its
+// (interactable, blocksInput) of every enabled group from the element up to the root, or up
+// to the first group that ignores its parents. An element with blocksInput off in its
 // hierarchy is passed through by hit tests; with interactable off its widgets ignore presses.
 #pragma once
 
@@ -20,8 +20,8 @@ public:
     void SetAlpha(float a);  // clamped to 0..1
     bool Interactable() const { return m_interactable; }
     void SetInteractable(bool v);
-    bool BlocksRaycasts() const { return m_blocksRaycasts; }
-    void SetBlocksRaycasts(bool v);
+    bool BlocksInput() const { return m_blocksInput; }
+    void SetBlocksInput(bool v);
     bool IgnoreParentGroups() const { return m_ignoreParentGroups; }
     void SetIgnoreParentGroups(bool v);
     // The instant show and hide of a screen: alpha 1 or 0, interactable and blocking, or not.
@@ -29,14 +29,14 @@ public:
 
     // The combined values for an entity, worked out now along its parent chain (the layout
     // pass keeps the same values per element for drawing and hit tests).
-    static float AlphaInHierarchy(const Entity& e);
-    static bool InteractableInHierarchy(const Entity& e);
-    static bool BlocksRaycastsInHierarchy(const Entity& e);
+    static float AlphaInTree(const Entity& e);
+    static bool InteractableInTree(const Entity& e);
+    static bool BlocksInputInTree(const Entity& e);
 
 private:
     float m_alpha = 1.0f;
     bool m_interactable = true;
-    bool m_blocksRaycasts = true;
+    bool m_blocksInput = true;
     bool m_ignoreParentGroups = false;
 };
 

@@ -5,6 +5,6 @@ namespace engine {
 
 Graphic::Graphic() { RequireRect(); }
 
-Graphic::Graphic(const Graphic& o) : UiComponent(o), color(o.color), raycastTarget(o.raycastTarget), m_tint(o.m_tint) {}
+Graphic::Graphic(const Graphic& o) : UiComponent(o), color(o.color), pointerTarget(o.pointerTarget), m_tint(o.m_tint) {}
 
 }  // namespace engine

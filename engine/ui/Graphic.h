@@ -16,7 +16,7 @@ public:
 
     glm::vec4 color{1.0f};
     // Hit tests stop at this element (and hand the press to it or its ancestors).
-    bool raycastTarget = true;
+    bool pointerTarget = true;
 
     // Set by the widget that uses this graphic for its state colours (1 when none does).
     glm::vec4 Tint() const { return m_tint; }

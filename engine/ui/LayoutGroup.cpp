@@ -28,8 +28,8 @@ void LayoutGroup::Arrange() {
     const Transform& t = GetEntity().GetTransform();
     for (int k = 0; k < t.ChildCount(); ++k) {
         Entity& e = t.Child(k)->GetEntity();
-        if (!e.ActiveSelf()) continue;
-        UiRect* r = e.GetComponent<UiRect>();
+        if (!e.IsActive()) continue;
+        UiRect* r = e.Get<UiRect>();
         if (!r) continue;
         if (placed++ > 0) cursor += spacing;
         const glm::vec2 size = r->SizeDelta();

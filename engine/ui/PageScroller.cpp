@@ -44,7 +44,7 @@ int PageScroller::PageCount() const {
     int n = 0;
     for (int i = 0; i < t.ChildCount(); ++i) {
         const Entity& e = t.Child(i)->GetEntity();
-        if (e.ActiveSelf() && e.GetComponent<UiRect>()) ++n;
+        if (e.IsActive() && e.Get<UiRect>()) ++n;
     }
     return n;
 }
@@ -92,8 +92,8 @@ void PageScroller::Arrange(int pages, float step) {
     int i = 0;
     for (int k = 0; k < t.ChildCount() && i < pages; ++k) {
         Entity& e = t.Child(k)->GetEntity();
-        if (!e.ActiveSelf()) continue;
-        UiRect* page = e.GetComponent<UiRect>();
+        if (!e.IsActive()) continue;
+        UiRect* page = e.Get<UiRect>();
         if (!page) continue;
         const float at = static_cast<float>(i++) * step;
         page->SetAnchors(glm::vec2(0.0f), glm::vec2(1.0f));
@@ -134,7 +134,7 @@ void PageScroller::Update(float realDt) {
     Arrange(n, step);
 }
 
-void PageScroller::OnBeginDrag(const UiPointerEvent& e) {
+void PageScroller::OnDragBegin(const UiPointerEvent& e) {
     m_dragging = true;
     m_snapping = false;
     m_dragPointer = e.pointerId;
@@ -150,7 +150,7 @@ void PageScroller::OnDrag(const UiPointerEvent& e) {
     Arrange(PageCount(), PageStep());
 }
 
-void PageScroller::OnEndDrag(const UiPointerEvent& e) {
+void PageScroller::OnDragEnd(const UiPointerEvent& e) {
     if (!m_dragging || e.pointerId != m_dragPointer) return;
     OnDrag(e);
     m_dragging = false;

@@ -57,9 +57,9 @@ public:
 
     bool TakesPress() const override { return false; }
     bool TakesDrag() const override { return true; }
-    void OnBeginDrag(const UiPointerEvent& e) override;
+    void OnDragBegin(const UiPointerEvent& e) override;
     void OnDrag(const UiPointerEvent& e) override;
-    void OnEndDrag(const UiPointerEvent& e) override;
+    void OnDragEnd(const UiPointerEvent& e) override;
 
 private:
     void Arrange(int pages, float step);

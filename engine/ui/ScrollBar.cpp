@@ -31,7 +31,7 @@ void ScrollBar::Set(float v, bool notify) {
 
 void ScrollBar::SetValue(float v) { Set(v, true); }
 
-void ScrollBar::SetValueWithoutNotify(float v) { Set(v, false); }
+void ScrollBar::SetValueQuietly(float v) { Set(v, false); }
 
 void ScrollBar::SetDirection(Direction d) {
     if (d == m_direction) return;
@@ -82,8 +82,8 @@ void ScrollBar::SetFromPointer(glm::vec2 canvasPos) {
     SetValue(reversed ? 1.0f - n : n);
 }
 
-void ScrollBar::OnPointerDown(const UiPointerEvent& e) {
-    UiSelectable::OnPointerDown(e);
+void ScrollBar::OnPress(const UiPointerEvent& e) {
+    UiSelectable::OnPress(e);
     SetFromPointer(e.position);
 }
 

@@ -27,7 +27,7 @@ public:
     void SetDirection(Direction d);
     float Value() const { return m_value; }
     void SetValue(float v);
-    void SetValueWithoutNotify(float v);
+    void SetValueQuietly(float v);
     float Size() const { return m_size; }
     void SetSize(float s);  // clamped to 0..1
     int NumberOfSteps() const { return m_steps; }
@@ -35,7 +35,7 @@ public:
 
     bool TakesDrag() const override { return true; }
     bool DragsAtOnce() const override { return true; }
-    void OnPointerDown(const UiPointerEvent& e) override;
+    void OnPress(const UiPointerEvent& e) override;
     void OnDrag(const UiPointerEvent& e) override;
 
 private:

@@ -119,11 +119,11 @@ void ScrollView::SyncBars(glm::vec2 travel, glm::vec2 n) {
     m_syncing = true;
     if (ScrollBar* b = horizontalBar.Get()) {
         b->SetSize(view.x + travel.x > 0.0f ? view.x / (view.x + travel.x) : 1.0f);
-        b->SetValueWithoutNotify(n.x);
+        b->SetValueQuietly(n.x);
     }
     if (ScrollBar* b = verticalBar.Get()) {
         b->SetSize(view.y + travel.y > 0.0f ? view.y / (view.y + travel.y) : 1.0f);
-        b->SetValueWithoutNotify(n.y);
+        b->SetValueQuietly(n.y);
     }
     m_syncing = false;
 }
@@ -151,7 +151,7 @@ void ScrollView::Update() {
     }
 }
 
-void ScrollView::OnBeginDrag(const UiPointerEvent& e) {
+void ScrollView::OnDragBegin(const UiPointerEvent& e) {
     const UiRect* c = content.Get();
     if (!c) return;
     m_dragging = true;
@@ -171,7 +171,7 @@ void ScrollView::OnDrag(const UiPointerEvent& e) {
     Clamp();
 }
 
-void ScrollView::OnEndDrag(const UiPointerEvent& e) {
+void ScrollView::OnDragEnd(const UiPointerEvent& e) {
     if (e.pointerId != m_dragPointer) return;
     m_dragging = false;
     Clamp();

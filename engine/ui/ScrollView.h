@@ -48,9 +48,9 @@ public:
 
     bool TakesPress() const override { return false; }
     bool TakesDrag() const override { return true; }
-    void OnBeginDrag(const UiPointerEvent& e) override;
+    void OnDragBegin(const UiPointerEvent& e) override;
     void OnDrag(const UiPointerEvent& e) override;
-    void OnEndDrag(const UiPointerEvent& e) override;
+    void OnDragEnd(const UiPointerEvent& e) override;
 
 private:
     // How far the content may travel on each axis (0 when it fits), and where it is now.

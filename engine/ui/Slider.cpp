@@ -40,7 +40,7 @@ void Slider::Set(float v, bool notify) {
 
 void Slider::SetValue(float v) { Set(v, true); }
 
-void Slider::SetValueWithoutNotify(float v) { Set(v, false); }
+void Slider::SetValueQuietly(float v) { Set(v, false); }
 
 void Slider::SetDirection(Direction d) {
     if (d == m_direction) return;
@@ -112,8 +112,8 @@ void Slider::SetFromPointer(glm::vec2 canvasPos) {
     SetNormalizedValue(reversed ? 1.0f - n : n);
 }
 
-void Slider::OnPointerDown(const UiPointerEvent& e) {
-    UiSelectable::OnPointerDown(e);
+void Slider::OnPress(const UiPointerEvent& e) {
+    UiSelectable::OnPress(e);
     SetFromPointer(e.position);
 }
 

@@ -1,6 +1,6 @@
 // A value between minValue and maxValue, set from code or by pressing and dragging along the
 // slider's rect. wholeNumbers rounds to integers. onValueChanged fires once for each change of
-// the value (never for a set that leaves it unchanged, never for SetValueWithoutNotify).
+// the value (never for a set that leaves it unchanged, never for SetValueQuietly).
 // The optional fill and handle rects are anchored to show the value.
 // A copy made by World::Clone still points at the original's fill and handle rects: set them again.
 #pragma once
@@ -37,14 +37,14 @@ public:
 
     float Value() const { return m_value; }
     void SetValue(float v);
-    void SetValueWithoutNotify(float v);
+    void SetValueQuietly(float v);
     // 0 at minValue, 1 at maxValue (0 when the range is empty).
     float NormalizedValue() const;
     void SetNormalizedValue(float n);
 
     bool TakesDrag() const override { return true; }
     bool DragsAtOnce() const override { return true; }
-    void OnPointerDown(const UiPointerEvent& e) override;
+    void OnPress(const UiPointerEvent& e) override;
     void OnDrag(const UiPointerEvent& e) override;
 
 private:

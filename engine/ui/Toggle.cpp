@@ -26,7 +26,7 @@ void Toggle::OnDisabled() {
 void Toggle::SetGroup(ToggleGroup* group) {
     if (ToggleGroup* old = m_group.Get()) old->Unregister(this);
     m_group = Ref<ToggleGroup>(group);
-    if (group && IsActiveAndEnabled()) {
+    if (group && IsEnabledInTree()) {
         group->Register(this);
         if (m_isOn) group->NotifyToggleOn(this, true);
     }
@@ -39,17 +39,17 @@ void Toggle::UpdateGraphic() {
 void Toggle::Set(bool on, bool notify) {
     if (on == m_isOn) return;
     ToggleGroup* g = m_group.Get();
-    if (g && !on && IsActiveAndEnabled() && !g->AllowsOff(this)) return;
+    if (g && !on && IsEnabledInTree() && !g->AllowsOff(this)) return;
     m_isOn = on;
     UpdateGraphic();
     // Others go off before this one reports, so listeners see the group settled.
-    if (g && on && IsActiveAndEnabled()) g->NotifyToggleOn(this, notify);
+    if (g && on && IsEnabledInTree()) g->NotifyToggleOn(this, notify);
     if (notify) onValueChanged.Invoke(m_isOn);
 }
 
 void Toggle::SetIsOn(bool on) { Set(on, true); }
 
-void Toggle::SetIsOnWithoutNotify(bool on) { Set(on, false); }
+void Toggle::SetIsOnQuietly(bool on) { Set(on, false); }
 
 bool Toggle::Click() {
     if (!IsInteractable()) return false;

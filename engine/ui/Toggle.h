@@ -1,5 +1,5 @@
 // An on/off switch. A click (from code or a pointer) flips it while it is interactable;
-// onValueChanged fires once for each change of isOn, never for SetIsOnWithoutNotify. The
+// onValueChanged fires once for each change of isOn, never for SetIsOnQuietly. The
 // optional `graphic` (a checkmark) is enabled while on. In a ToggleGroup, turning one on turns
 // the others off, and the last one on cannot be turned off unless the group allows it.
 #pragma once
@@ -26,14 +26,14 @@ public:
 
     bool IsOn() const { return m_isOn; }
     void SetIsOn(bool on);
-    void SetIsOnWithoutNotify(bool on);
+    void SetIsOnQuietly(bool on);
     // Flips it as a press would; returns whether it changed.
     bool Click();
 
     ToggleGroup* Group() const { return m_group.Get(); }
     void SetGroup(ToggleGroup* group);
 
-    void OnPointerClick(const UiPointerEvent&) override { Click(); }
+    void OnClick(const UiPointerEvent&) override { Click(); }
 
 private:
     friend class ToggleGroup;

@@ -15,13 +15,13 @@ bool TouchButton::Released() const { return m_lifts.Marked(Now()); }
 
 glm::vec2 TouchButton::DragDelta() const { return m_drag.Sum(Now()) * dragSensitivity; }
 
-void TouchButton::OnPointerDown(const UiPointerEvent& e) {
+void TouchButton::OnPress(const UiPointerEvent& e) {
     if (Pressed()) return;  // a second finger on a held button changes nothing
     m_pointer = e.pointerId;
     m_toggle = !m_toggle;
 }
 
-void TouchButton::OnPointerUp(const UiPointerEvent& e) {
+void TouchButton::OnRelease(const UiPointerEvent& e) {
     if (e.pointerId != m_pointer) return;
     m_pointer = kNoPointer;
     m_lifts.Mark(Now());

@@ -12,14 +12,14 @@ TouchJoystick::TouchJoystick() { RequireRect(); }
 TouchJoystick::TouchJoystick(const TouchJoystick& o)
     : UiComponent(o), radius(o.radius), deadZone(o.deadZone), knob(o.knob) {}
 
-void TouchJoystick::OnPointerDown(const UiPointerEvent& e) {
+void TouchJoystick::OnPress(const UiPointerEvent& e) {
     if (m_pointer != kNoPointer) return;
     m_pointer = e.pointerId;
     m_press = e.position;
     SetOffset(glm::vec2(0.0f));
 }
 
-void TouchJoystick::OnPointerUp(const UiPointerEvent& e) {
+void TouchJoystick::OnRelease(const UiPointerEvent& e) {
     if (e.pointerId != m_pointer) return;
     m_pointer = kNoPointer;
     SetOffset(glm::vec2(0.0f));

@@ -11,11 +11,11 @@ TouchLookPad::TouchLookPad(const TouchLookPad& o) : UiComponent(o), sensitivity(
 
 glm::vec2 TouchLookPad::LookDelta() const { return m_drag.Sum(GetWorld().GetTime().Frame()) * sensitivity; }
 
-void TouchLookPad::OnPointerDown(const UiPointerEvent& e) {
+void TouchLookPad::OnPress(const UiPointerEvent& e) {
     if (m_pointer == kNoPointer) m_pointer = e.pointerId;
 }
 
-void TouchLookPad::OnPointerUp(const UiPointerEvent& e) {
+void TouchLookPad::OnRelease(const UiPointerEvent& e) {
     if (e.pointerId == m_pointer) m_pointer = kNoPointer;
 }
 

@@ -23,8 +23,8 @@ public:
 
     bool TakesDrag() const override { return true; }
     bool DragsAtOnce() const override { return true; }
-    void OnPointerDown(const UiPointerEvent& e) override;
-    void OnPointerUp(const UiPointerEvent& e) override;
+    void OnPress(const UiPointerEvent& e) override;
+    void OnRelease(const UiPointerEvent& e) override;
     void OnDrag(const UiPointerEvent& e) override;
     void OnDisabled() override;
 

@@ -272,7 +272,7 @@ bool UiAnimator::HasState(std::string_view name) const { return FindState(name) 
 
 void UiAnimator::SetDefaultState(std::string_view name) {
     m_defaultState.assign(name.data(), name.size());
-    if (m_state < 0 && IsActiveAndEnabled()) Enter(m_defaultState, true);
+    if (m_state < 0 && IsEnabledInTree()) Enter(m_defaultState, true);
 }
 
 const std::string& UiAnimator::CurrentState() const {
@@ -296,10 +296,10 @@ bool UiAnimator::Enter(std::string_view name, bool instant) {
     // Copies: a listener below may add states and move the vector.
     const UiAnimatorState s = m_states[static_cast<size_t>(i)];
     const float d = instant ? 0.0f : s.duration;
-    if (s.interactable || s.blocksRaycasts) {
+    if (s.interactable || s.blocksInput) {
         if (CanvasGroup* g = Target(m_group)) {
             if (s.interactable) g->SetInteractable(*s.interactable);
-            if (s.blocksRaycasts) g->SetBlocksRaycasts(*s.blocksRaycasts);
+            if (s.blocksInput) g->SetBlocksInput(*s.blocksInput);
         } else {
             WarnOnce("CanvasGroup for the on/off values of state", s.name);
         }
@@ -341,7 +341,7 @@ void UiAnimator::SetTrigger(std::string_view name) {
     p->value = true;
 }
 
-void UiAnimator::ResetTrigger(std::string_view name) {
+void UiAnimator::ClearTrigger(std::string_view name) {
     Param* p = FindParam(name);
     if (p && p->trigger) p->value = false;
 }

@@ -9,7 +9,7 @@
 //
 // States are named sets of target values with a transition time: Play("Shown") moves every
 // value the state sets from where it is to the state's value over that time; the on/off values
-// (interactable, blocksRaycasts of the CanvasGroup) switch at the start. Transitions move
+// (interactable, blocksInput of the CanvasGroup) switch at the start. Transitions move
 // between states when a bool parameter is true or false or a trigger is set, checked in each
 // update; a trigger is used up by the transition it fires. A state may name a `next` state to
 // go on to when it finishes. onStateEntered reports each state entered with its length, and
@@ -56,7 +56,7 @@ struct UiAnimatorState {
     std::optional<glm::vec4> color;
     std::optional<float> fill;
     std::optional<bool> interactable;
-    std::optional<bool> blocksRaycasts;
+    std::optional<bool> blocksInput;
     std::string next;  // state to play when this one finishes; empty stays
 };
 
@@ -113,13 +113,13 @@ public:
     void SetBool(std::string_view name, bool value);
     bool GetBool(std::string_view name) const;
     void SetTrigger(std::string_view name);
-    void ResetTrigger(std::string_view name);
+    void ClearTrigger(std::string_view name);
 
     // Empty before any state.
     const std::string& CurrentState() const;
     bool IsInState(std::string_view name) const { return CurrentState() == name; }
     // The current state's values are still on their way.
-    bool IsInTransition() const { return m_state >= 0 && !m_stateFinished; }
+    bool IsBlending() const { return m_state >= 0 && !m_stateFinished; }
     float StateTime() const { return static_cast<float>(m_stateTime); }
     // Seconds; -1 for an unknown state.
     float StateLength(std::string_view name) const;
@@ -157,7 +157,7 @@ private:
     template <class T>
     T* Target(Ref<T>& cache) {
         if (T* t = cache.Get()) return t;
-        T* t = GetComponent<T>();
+        T* t = Get<T>();
         cache = Ref<T>(t);
         return t;
     }

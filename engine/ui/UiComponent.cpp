@@ -16,12 +16,12 @@ void UiComponent::OnEnabled() { m_ui->MarkStructureDirty(); }
 void UiComponent::OnDisabled() { m_ui->MarkStructureDirty(); }
 
 void UiComponent::RequireRect() {
-    if (!GetEntity().GetComponent<UiRect>()) GetEntity().AddComponent<UiRect>();
+    if (!GetEntity().Get<UiRect>()) GetEntity().Add<UiRect>();
 }
 
 UiRect* UiComponent::OwnRect() const {
     if (UiRect* r = m_ownRect.Get()) return r;
-    UiRect* r = GetEntity().GetComponent<UiRect>();
+    UiRect* r = GetEntity().Get<UiRect>();
     m_ownRect = Ref<UiRect>(r);
     return r;
 }

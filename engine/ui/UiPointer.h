@@ -28,16 +28,16 @@ public:
     // A drag that should begin with the press (a slider), not after the drag threshold.
     virtual bool DragsAtOnce() const { return false; }
 
-    virtual void OnPointerEnter(const UiPointerEvent&) {}
-    virtual void OnPointerExit(const UiPointerEvent&) {}
-    virtual void OnPointerDown(const UiPointerEvent&) {}
+    virtual void OnHoverBegin(const UiPointerEvent&) {}
+    virtual void OnHoverEnd(const UiPointerEvent&) {}
+    virtual void OnPress(const UiPointerEvent&) {}
     // Also sent, without a click after it, when a press is cancelled by a drag elsewhere.
-    virtual void OnPointerUp(const UiPointerEvent&) {}
+    virtual void OnRelease(const UiPointerEvent&) {}
     // Up over the same handler that took the down.
-    virtual void OnPointerClick(const UiPointerEvent&) {}
-    virtual void OnBeginDrag(const UiPointerEvent&) {}
+    virtual void OnClick(const UiPointerEvent&) {}
+    virtual void OnDragBegin(const UiPointerEvent&) {}
     virtual void OnDrag(const UiPointerEvent&) {}
-    virtual void OnEndDrag(const UiPointerEvent&) {}
+    virtual void OnDragEnd(const UiPointerEvent&) {}
 };
 
 }  // namespace engine

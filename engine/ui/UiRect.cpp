@@ -113,7 +113,7 @@ void UiRect::SetClipChildren(bool clip) {
 
 UiRect* UiRect::LayoutParent() const {
     for (Entity* e = GetEntity().ParentEntity(); e; e = e->ParentEntity())
-        if (UiRect* r = e->GetComponent<UiRect>()) return r;
+        if (UiRect* r = e->Get<UiRect>()) return r;
     return nullptr;
 }
 
@@ -164,7 +164,7 @@ Rect2D UiRect::LocalRect() const { return EnsureFrame().rect; }
 Canvas* UiRect::GetCanvas() const {
     Canvas* top = nullptr;
     for (Entity* e = &GetEntity(); e; e = e->ParentEntity())
-        if (Canvas* c = e->GetComponent<Canvas>()) top = c;
+        if (Canvas* c = e->Get<Canvas>()) top = c;
     return top;
 }
 

@@ -24,7 +24,7 @@ void UiSelectable::SetInteractable(bool v) {
 }
 
 bool UiSelectable::IsInteractable() const {
-    return m_interactable && IsActiveAndEnabled() && CanvasGroup::InteractableInHierarchy(GetEntity());
+    return m_interactable && IsEnabledInTree() && CanvasGroup::InteractableInTree(GetEntity());
 }
 
 UiSelectable::State UiSelectable::CurrentState() const {
@@ -49,22 +49,22 @@ void UiSelectable::ApplyTint(bool groupsInteractable, Graphic* ownGraphic) {
     g->SetTint(c * colors.colorMultiplier);
 }
 
-void UiSelectable::OnPointerEnter(const UiPointerEvent&) {
+void UiSelectable::OnHoverBegin(const UiPointerEvent&) {
     ++m_hoverCount;
     MarkLayoutDirty();
 }
 
-void UiSelectable::OnPointerExit(const UiPointerEvent&) {
+void UiSelectable::OnHoverEnd(const UiPointerEvent&) {
     if (m_hoverCount > 0) --m_hoverCount;
     MarkLayoutDirty();
 }
 
-void UiSelectable::OnPointerDown(const UiPointerEvent&) {
+void UiSelectable::OnPress(const UiPointerEvent&) {
     ++m_pressCount;
     MarkLayoutDirty();
 }
 
-void UiSelectable::OnPointerUp(const UiPointerEvent&) {
+void UiSelectable::OnRelease(const UiPointerEvent&) {
     if (m_pressCount > 0) --m_pressCount;
     MarkLayoutDirty();
 }

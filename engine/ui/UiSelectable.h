@@ -47,10 +47,10 @@ public:
     // the entity's own, when targetGraphic is not set).
     void ApplyTint(bool groupsInteractable, Graphic* ownGraphic);
 
-    void OnPointerEnter(const UiPointerEvent&) override;
-    void OnPointerExit(const UiPointerEvent&) override;
-    void OnPointerDown(const UiPointerEvent&) override;
-    void OnPointerUp(const UiPointerEvent&) override;
+    void OnHoverBegin(const UiPointerEvent&) override;
+    void OnHoverEnd(const UiPointerEvent&) override;
+    void OnPress(const UiPointerEvent&) override;
+    void OnRelease(const UiPointerEvent&) override;
 
 private:
 

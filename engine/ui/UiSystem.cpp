@@ -93,7 +93,7 @@ void Compact(std::vector<Ref<T>>& list) {
 
 UiPointerHandler* AsHandler(const Ref<Component>& r) {
     Component* c = r.Get();
-    if (!c || !c->IsActiveAndEnabled()) return nullptr;
+    if (!c || !c->IsEnabledInTree()) return nullptr;
     return dynamic_cast<UiPointerHandler*>(c);
 }
 
@@ -128,20 +128,20 @@ void UiSystem::Animate(float realDt) {
     const size_t animators = m_animators.size();
     for (size_t i = 0; i < animators; ++i)
         if (UiAnimator* a = m_animators[i].Get())
-            if (a->IsActiveAndEnabled()) a->Update(a->useScaledTime ? scaled : realDt);
+            if (a->IsEnabledInTree()) a->Update(a->useScaledTime ? scaled : realDt);
     const size_t scrollers = m_scrollers.size();
     for (size_t i = 0; i < scrollers; ++i)
         if (PageScroller* s = m_scrollers[i].Get())
-            if (s->IsActiveAndEnabled()) s->Update(realDt);
+            if (s->IsEnabledInTree()) s->Update(realDt);
     // Groups made later usually sit deeper: arranging them first gives their parents the
     // sizes they fitted to.
     for (size_t i = m_layoutGroups.size(); i-- > 0;)
         if (LayoutGroup* g = m_layoutGroups[i].Get())
-            if (g->IsActiveAndEnabled()) g->Arrange();
+            if (g->IsEnabledInTree()) g->Arrange();
     const size_t views = m_scrollViews.size();
     for (size_t i = 0; i < views; ++i)
         if (ScrollView* v = m_scrollViews[i].Get())
-            if (v->IsActiveAndEnabled()) v->Update();
+            if (v->IsEnabledInTree()) v->Update();
     m_animating = false;
     if (m_animatorsDirty) {
         m_animatorsDirty = false;
@@ -158,7 +158,7 @@ void UiSystem::Animate(float realDt) {
 bool UiSystem::StructureStillValid() const {
     for (const UiNode& n : m_nodes) {
         const Entity* e = n.entity.Get();
-        if (!e || !e->ActiveInHierarchy()) return false;
+        if (!e || !e->IsActiveInTree()) return false;
         const Transform& t = e->GetTransform();
         if (t.Parent() != n.transformParent || t.ChildCount() != n.childCount) return false;
         for (int k = 0; k < n.childCount; ++k)
@@ -219,7 +219,7 @@ void UiSystem::AddTree(Entity& e, int parent, int canvas, int depth) {
     const Transform& t = e.GetTransform();
     for (int k = 0; k < t.ChildCount(); ++k) {
         Entity& child = t.Child(k)->GetEntity();
-        if (!child.ActiveInHierarchy() || child.IsDying()) continue;
+        if (!child.IsActiveInTree() || child.IsDying()) continue;
         AddTree(child, index, canvas, depth + 1);
     }
 }
@@ -234,7 +234,7 @@ void UiSystem::Rebuild() {
     Compact(m_canvases);
     for (const Ref<Canvas>& r : m_canvases) {
         Canvas* c = r.Get();
-        if (!c || !c->IsActiveAndEnabled() || !c->IsRootCanvas()) continue;
+        if (!c || !c->IsEnabledInTree() || !c->IsRootCanvas()) continue;
         UiCanvasEntry entry;
         entry.canvas = r;
         entry.sortOrder = c->SortOrder();
@@ -292,7 +292,7 @@ void UiSystem::LayoutPass() {
 
             float alpha = p ? p->alpha : 1.0f;
             bool interactable = p ? p->interactable : true;
-            bool blocks = p ? p->blocksRaycasts : true;
+            bool blocks = p ? p->blocksInput : true;
             if (const CanvasGroup* g = n.group.Get(); g && g->Enabled()) {
                 if (g->IgnoreParentGroups()) {
                     alpha = 1.0f;
@@ -301,11 +301,11 @@ void UiSystem::LayoutPass() {
                 }
                 alpha *= g->Alpha();
                 interactable = interactable && g->Interactable();
-                blocks = blocks && g->BlocksRaycasts();
+                blocks = blocks && g->BlocksInput();
             }
             n.alpha = alpha;
             n.interactable = interactable;
-            n.blocksRaycasts = blocks;
+            n.blocksInput = blocks;
 
             n.clip = p ? p->childClip : Rect2D::Infinite();
             const UiRect* r = n.rect.Get();
@@ -324,9 +324,9 @@ void UiSystem::LayoutPass() {
 // Hit tests
 
 namespace {
-bool IsRaycastTarget(const UiNode& n) {
-    if (const Image* im = n.image.Get(); im && im->Enabled() && im->raycastTarget) return true;
-    if (const Text* tx = n.text.Get(); tx && tx->Enabled() && tx->raycastTarget) return true;
+bool IsPointerTarget(const UiNode& n) {
+    if (const Image* im = n.image.Get(); im && im->Enabled() && im->pointerTarget) return true;
+    if (const Text* tx = n.text.Get(); tx && tx->Enabled() && tx->pointerTarget) return true;
     return false;
 }
 }  // namespace
@@ -339,8 +339,8 @@ int UiSystem::HitNode(glm::vec2 screenPos, glm::vec2* canvasPos) {
         const glm::vec2 cp = screenPos / root.scaleFactor;
         for (int i = root.end - 1; i >= root.first; --i) {
             const UiNode& n = m_nodes[static_cast<size_t>(i)];
-            if (!n.blocksRaycasts || !n.area.Contains(cp) || !n.clip.Contains(cp)) continue;
-            if (!IsRaycastTarget(n)) continue;
+            if (!n.blocksInput || !n.area.Contains(cp) || !n.clip.Contains(cp)) continue;
+            if (!IsPointerTarget(n)) continue;
             if (canvasPos) *canvasPos = cp;
             return i;
         }
@@ -419,8 +419,8 @@ void UiSystem::UpdateHover(Pointer& p, glm::vec2 screenPos, int hitNode) {
     const UiPointerEvent e = MakeEvent(p, screenPos, screenPos);
     const Ref<Component> before = p.hover;
     p.hover = now;
-    if (UiPointerHandler* h = AsHandler(before)) h->OnPointerExit(e);
-    if (UiPointerHandler* h = AsHandler(now)) h->OnPointerEnter(e);
+    if (UiPointerHandler* h = AsHandler(before)) h->OnHoverEnd(e);
+    if (UiPointerHandler* h = AsHandler(now)) h->OnHoverBegin(e);
 }
 
 void UiSystem::PointerDown(glm::vec2 screenPos, int pointerId) {
@@ -442,7 +442,7 @@ void UiSystem::PointerDown(glm::vec2 screenPos, int pointerId) {
     }
     UpdateHover(*p, screenPos, hit);
     // The pointer array is fixed, so p stays valid through the handlers' callbacks.
-    if (UiPointerHandler* h = AsHandler(p->press)) h->OnPointerDown(MakeEvent(*p, screenPos, screenPos));
+    if (UiPointerHandler* h = AsHandler(p->press)) h->OnPress(MakeEvent(*p, screenPos, screenPos));
 }
 
 void UiSystem::PointerMove(glm::vec2 screenPos, int pointerId) {
@@ -470,10 +470,10 @@ void UiSystem::PointerMove(glm::vec2 screenPos, int pointerId) {
                 p->dragging = true;
                 if (!(p->press == p->drag)) {
                     // The drag belongs to someone else (a strip under a button): no click.
-                    if (UiPointerHandler* ph = AsHandler(p->press)) ph->OnPointerUp(e);
+                    if (UiPointerHandler* ph = AsHandler(p->press)) ph->OnRelease(e);
                     p->pressCancelled = true;
                 }
-                dh->OnBeginDrag(e);
+                dh->OnDragBegin(e);
             }
         }
     if (p->dragging)
@@ -496,13 +496,13 @@ void UiSystem::PointerUp(glm::vec2 screenPos, int pointerId) {
     p->drag = {};
     if (!cancelled)
         if (UiPointerHandler* ph = AsHandler(press)) {
-            ph->OnPointerUp(e);
+            ph->OnRelease(e);
             const int hit = HitNode(screenPos, nullptr);
             if (hit >= 0 && FindHandler(hit, false) == press)
-                if (UiPointerHandler* ch = AsHandler(press)) ch->OnPointerClick(e);
+                if (UiPointerHandler* ch = AsHandler(press)) ch->OnClick(e);
         }
     if (dragging)
-        if (UiPointerHandler* dh = AsHandler(drag)) dh->OnEndDrag(e);
+        if (UiPointerHandler* dh = AsHandler(drag)) dh->OnDragEnd(e);
     if (pointerId != kMousePointer) UpdateHover(*p, screenPos, -1);  // a lifted finger hovers nothing
     ReleasePointerIfIdle(*p);
 }
@@ -521,9 +521,9 @@ void UiSystem::PointerCancel(int pointerId) {
         p->press = {};
         p->drag = {};
         if (!cancelled)
-            if (UiPointerHandler* ph = AsHandler(press)) ph->OnPointerUp(e);
+            if (UiPointerHandler* ph = AsHandler(press)) ph->OnRelease(e);
         if (dragging)
-            if (UiPointerHandler* dh = AsHandler(drag)) dh->OnEndDrag(e);
+            if (UiPointerHandler* dh = AsHandler(drag)) dh->OnDragEnd(e);
     }
     UpdateHover(*p, p->screenPos, -1);
     ReleasePointerIfIdle(*p);
@@ -536,7 +536,7 @@ void UiSystem::PointerScroll(glm::vec2 screenPos, float steps) {
     // The nearest scroll view at or above the element under the pointer.
     for (int i = hit; i >= 0; i = m_nodes[static_cast<size_t>(i)].parent) {
         const Ref<Component>& r = m_nodes[static_cast<size_t>(i)].handler;
-        if (ScrollView* v = dynamic_cast<ScrollView*>(r.Get()); v && v->IsActiveAndEnabled()) {
+        if (ScrollView* v = dynamic_cast<ScrollView*>(r.Get()); v && v->IsEnabledInTree()) {
             v->Scroll(steps);
             return;
         }
@@ -547,16 +547,16 @@ void UiSystem::ReadPointers(const Input& input, bool mouse, bool touches) {
     if (mouse) {
         const glm::vec2 pos = input.MousePosition();
         if (input.MouseScrollDelta() != 0.0f) PointerScroll(pos, input.MouseScrollDelta());
-        if (input.GetMouseButtonDown(0))
+        if (input.MousePressed(0))
             PointerDown(pos, kMousePointer);
-        else if (input.GetMouseButtonUp(0))
+        else if (input.MouseReleased(0))
             PointerUp(pos, kMousePointer);
         else if (input.MouseDelta() != glm::vec2(0.0f))
             PointerMove(pos, kMousePointer);
     }
     if (touches)
         for (int i = 0; i < input.TouchCount(); ++i) {
-            const Touch& t = input.GetTouch(i);
+            const Touch& t = input.TouchAt(i);
             switch (t.phase) {
                 case TouchPhase::Began: PointerDown(t.position, t.fingerId); break;
                 case TouchPhase::Moved: PointerMove(t.position, t.fingerId); break;

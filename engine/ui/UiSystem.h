@@ -70,7 +70,7 @@ struct UiNode {
     Rect2D childClip;           // what its children may show
     float alpha = 1.0f;         // product of the canvas groups above
     bool interactable = true;   // the canvas groups above allow interaction
-    bool blocksRaycasts = true;  // the canvas groups above let hit tests stop here
+    bool blocksInput = true;  // the canvas groups above let hit tests stop here
     // Shape check: compared with the live tree, never dereferenced.
     const Transform* transformParent = nullptr;
     int childBegin = 0;

@@ -10,7 +10,7 @@ namespace engine {
 
 Canvas* UiTree::CreateCanvas(World& world, std::string name, glm::vec2 referenceResolution, int sortOrder) {
     Entity* e = world.CreateEntity(std::move(name));
-    Canvas* c = e->AddComponent<Canvas>();
+    Canvas* c = e->Add<Canvas>();
     c->SetReferenceResolution(referenceResolution);
     c->SetSortOrder(sortOrder);
     return c;
@@ -18,7 +18,7 @@ Canvas* UiTree::CreateCanvas(World& world, std::string name, glm::vec2 reference
 
 UiRect* UiTree::CreateRect(World& world, std::string name, Entity* parent) {
     Entity* e = world.CreateEntity(std::move(name), parent);
-    return e->AddComponent<UiRect>();
+    return e->Add<UiRect>();
 }
 
 namespace {
@@ -54,10 +54,10 @@ bool UiTree::SetText(const Entity& root, std::string_view path, std::string_view
     return true;
 }
 
-bool UiTree::SetActive(const Entity& root, std::string_view path, bool active) {
+bool UiTree::Activate(const Entity& root, std::string_view path, bool active) {
     Entity* e = Find(root, path);
     if (!e) return false;
-    e->SetActive(active);
+    e->Activate(active);
     return true;
 }
 

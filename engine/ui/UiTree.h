@@ -32,20 +32,20 @@ UiRect* CreateRect(World& world, std::string name, Entity* parent);
 template <class T>
 T* Create(World& world, std::string name, Entity* parent) {
     UiRect* r = CreateRect(world, std::move(name), parent);
-    return r->GetEntity().template AddComponent<T>();
+    return r->GetEntity().template Add<T>();
 }
 
 Entity* Find(const Entity& root, std::string_view path);
 template <class T>
 T* FindComponent(const Entity& root, std::string_view path) {
     const Entity* e = Find(root, path);
-    return e ? e->GetComponent<T>() : nullptr;
+    return e ? e->Get<T>() : nullptr;
 }
 
 // Sets the Text at path; false when there is none.
 bool SetText(const Entity& root, std::string_view path, std::string_view text);
 // Activates or deactivates the entity at path; false when there is none.
-bool SetActive(const Entity& root, std::string_view path, bool active);
+bool Activate(const Entity& root, std::string_view path, bool active);
 
 }  // namespace UiTree
 

@@ -11,10 +11,10 @@
 namespace Morvane {
 
 void AIDamageTrigger::OnStart() {
-    AIStateMachine* m = GetEntity().Root()->GetComponentInChildren<AIStateMachine>(true);
+    AIStateMachine* m = GetEntity().Root()->FindInChildren<AIStateMachine>(true);
     _stateMachine = engine::Ref<AIStateMachine>(m);
     _animator = engine::Ref<engine::Animator>(m ? m->animator() : nullptr);
-    _parameterHash = engine::Animator::StringToHash(_parameter);
+    _parameterHash = engine::Animator::HashName(_parameter);
     if (!m)
         engine::Log::Warn("[AIDamageTrigger] '{}' has no AI state machine above it: it hurts nobody",
                           GetEntity().Name());
@@ -29,7 +29,7 @@ void AIDamageTrigger::OnStart() {
 bool AIDamageTrigger::BlowIsLive(engine::Collider& other) {
     engine::Animator* anim = _animator.Get();
     if (!anim || !anim->HasParameter(_parameterHash)) return false;
-    if (!other.GetEntity().CompareTag("Player")) return false;
+    if (!other.GetEntity().HasTag("Player")) return false;
     return anim->GetFloat(_parameterHash) > kLiveThreshold;
 }
 
@@ -41,7 +41,7 @@ void AIDamageTrigger::OnTriggerStay(engine::Collider& other) {
     AIStateMachine* m = _stateMachine.Get();
     if (!m || m->boneControlType() != AIBoneControlType::Animated) return;
     if (!BlowIsLive(other)) return;
-    if (Dispatcher* d = other.GetEntity().GetComponent<Dispatcher>())
+    if (Dispatcher* d = other.GetEntity().Get<Dispatcher>())
         d->Dispatch("TakeDamage", {engine::Value(&GetEntity()), _damageAmount, _doDamageSound && _firstContact,
                                    _doPainSound});
     _firstContact = false;

@@ -8,8 +8,8 @@
 #include "engine/physics/Collider.h"
 
 void AISoundEmitter::OnCreate() {
-    _collider = engine::Ref<engine::SphereCollider>(GetComponent<engine::SphereCollider>());
-    engine::SphereCollider* c = _collider.Get();
+    _collider = engine::Ref<engine::SphereShape>(Get<engine::SphereShape>());
+    engine::SphereShape* c = _collider.Get();
     if (!c) return;
     _srcRadius = _tgtRadius = _currentRadius = c->Radius();
     _interpolator = 0.0f;
@@ -22,7 +22,7 @@ void AISoundEmitter::OnFrame() {
 }
 
 void AISoundEmitter::OnFixedStep() {
-    engine::SphereCollider* c = _collider.Get();
+    engine::SphereShape* c = _collider.Get();
     if (!c) return;
     c->SetRadius(_currentRadius);
     c->SetEnabled(_currentRadius >= std::numeric_limits<float>::min());

@@ -7,7 +7,7 @@
 #include "engine/core/Ref.h"
 
 namespace engine {
-class SphereCollider;
+class SphereShape;
 }
 
 class AISoundEmitter : public engine::Component {
@@ -24,7 +24,7 @@ public:
     void OnFixedStep() override;
 
 private:
-    engine::Ref<engine::SphereCollider> _collider;
+    engine::Ref<engine::SphereShape> _collider;
     float _srcRadius = 0.0f;
     float _tgtRadius = 0.0f;
     float _interpolator = 0.0f;

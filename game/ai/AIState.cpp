@@ -20,16 +20,16 @@ void AIState::OnAnimatorUpdated() {
     if (!animator) return;
     const float dt = GetWorld().GetTime().DeltaTime();
     if (_stateMachine->useRootPosition() && dt > 0.0f)
-        if (engine::NavAgent* agent = _stateMachine->navAgent()) agent->SetVelocity(animator->DeltaPosition() / dt);
+        if (engine::NavAgent* agent = _stateMachine->navAgent()) agent->SetVelocity(animator->RootDeltaPosition() / dt);
     if (_stateMachine->useRootRotation()) _stateMachine->GetTransform().SetRotation(animator->RootRotation());
 }
 
-void AIState::ConvertSphereColliderToWorldSpace(const engine::SphereCollider* col, glm::vec3& pos, float& radius) {
+void AIState::ConvertSphereColliderToWorldSpace(const engine::SphereShape* col, glm::vec3& pos, float& radius) {
     pos = glm::vec3(0.0f);
     radius = 0.0f;
     if (!col) return;
     const engine::Transform& t = col->GetTransform();
-    const glm::vec3 scale = t.LossyScale();
+    const glm::vec3 scale = t.WorldScale();
     pos = t.Position() + col->Center() * scale;
     radius = col->Radius() * std::max(std::abs(scale.x), std::max(std::abs(scale.y), std::abs(scale.z)));
 }

@@ -11,7 +11,7 @@
 
 namespace engine {
 class Collider;
-class SphereCollider;
+class SphereShape;
 }  // namespace engine
 
 namespace Morvane {
@@ -43,7 +43,7 @@ public:
 
     // World centre and radius of a sphere (scale applied: the largest axis); zero and 0 for
     // null.
-    static void ConvertSphereColliderToWorldSpace(const engine::SphereCollider* col, glm::vec3& pos, float& radius);
+    static void ConvertSphereColliderToWorldSpace(const engine::SphereShape* col, glm::vec3& pos, float& radius);
     // Degrees from `from` to `to` about the vertical, signed by the y of their cross product
     // (0 counts as positive). 0 for equal vectors and when either is zero.
     static float FindSignedAngle(const glm::vec3& fromVector, const glm::vec3& toVector);

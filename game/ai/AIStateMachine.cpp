@@ -72,11 +72,11 @@ AIState* AIStateMachine::FindState(AIStateType type) const {
 // ---- lifecycle ------------------------------------------------------------------------------
 
 void AIStateMachine::OnCreate() {
-    _animator = engine::Ref<engine::Animator>(GetComponent<engine::Animator>());
-    _navAgent = engine::Ref<engine::NavAgent>(GetComponent<engine::NavAgent>());
-    _collider = engine::Ref<engine::Collider>(GetComponent<engine::Collider>());
-    _rigidbody = engine::Ref<engine::RigidBody>(GetComponent<engine::RigidBody>());
-    m_audioSource = engine::Ref<engine::AudioSource>(GetComponent<engine::AudioSource>());
+    _animator = engine::Ref<engine::Animator>(Get<engine::Animator>());
+    _navAgent = engine::Ref<engine::NavAgent>(Get<engine::NavAgent>());
+    _collider = engine::Ref<engine::Collider>(Get<engine::Collider>());
+    _rigidbody = engine::Ref<engine::RigidBody>(Get<engine::RigidBody>());
+    m_audioSource = engine::Ref<engine::AudioSource>(Get<engine::AudioSource>());
     _layeredAudioSource.Reset();
 
     _aiBodyPartLayer = engine::Physics::LayerFromName(GetWorld(), "Enemy");
@@ -85,7 +85,7 @@ void AIStateMachine::OnCreate() {
     _bodyParts.clear();
     if (engine::Entity* root = _rootBone.Get()) {
         std::vector<engine::RigidBody*> bodies;
-        root->GetComponentsInChildren<engine::RigidBody>(bodies, true);
+        root->FindAllInChildren<engine::RigidBody>(bodies, true);
         for (engine::RigidBody* rb : bodies)
             if (_aiBodyPartLayer >= 0 && rb->GetEntity().Layer() == _aiBodyPartLayer)
                 _bodyParts.emplace_back(rb);
@@ -102,8 +102,8 @@ void AIStateMachine::OnCreate() {
 void AIStateMachine::OnStart() {
     const std::string& name = GetEntity().Name();
     const bool tell = NamesMissingPieces();
-    if (engine::SphereCollider* sensor = _sensorTrigger.Get()) {
-        if (AISensor* s = sensor->GetComponent<AISensor>())
+    if (engine::SphereShape* sensor = _sensorTrigger.Get()) {
+        if (AISensor* s = sensor->Get<AISensor>())
             s->setParentStateMachine(this);
         else
             WarnMissing("sensor", "it perceives nothing (the sensor sphere carries no AISensor)");
@@ -119,7 +119,7 @@ void AIStateMachine::OnStart() {
 
     _states.fill({});
     std::vector<AIState*> states;
-    GetEntity().GetComponents<AIState>(states);
+    GetEntity().GetAll<AIState>(states);
     for (AIState* s : states) {
         const int i = static_cast<int>(s->GetStateType());
         if (i < 0 || i >= kAIStateTypeCount) continue;
@@ -279,7 +279,7 @@ void AIStateMachine::SetTarget(AITargetType t, engine::Collider* c, const glm::v
 void AIStateMachine::SetTarget(AITargetType t, engine::Collider* c, const glm::vec3& p, float d, float s) {
     AITarget& rec = target();
     rec.Set(GetWorld(), t, c, p, d);
-    if (engine::SphereCollider* trig = _targetTrigger.Get()) {
+    if (engine::SphereShape* trig = _targetTrigger.Get()) {
         trig->SetRadius(s);
         trig->GetTransform().SetPosition(rec.position());
         trig->SetEnabled(true);
@@ -288,7 +288,7 @@ void AIStateMachine::SetTarget(AITargetType t, engine::Collider* c, const glm::v
 
 void AIStateMachine::SetTarget(AITarget& t) {
     *_target = (&t == &m_ownTarget) ? nullptr : &t;
-    if (engine::SphereCollider* trig = _targetTrigger.Get()) {
+    if (engine::SphereShape* trig = _targetTrigger.Get()) {
         trig->SetRadius(_stoppingDistance);
         trig->GetTransform().SetPosition(t.position());
         trig->SetEnabled(true);
@@ -297,7 +297,7 @@ void AIStateMachine::SetTarget(AITarget& t) {
 
 void AIStateMachine::ClearTarget() {
     target().Clear();
-    if (engine::SphereCollider* trig = _targetTrigger.Get()) trig->SetEnabled(false);
+    if (engine::SphereShape* trig = _targetTrigger.Get()) trig->SetEnabled(false);
 }
 
 // ---- movement and root motion ---------------------------------------------------------------

@@ -55,8 +55,8 @@ public:
     AIStateType _currentStateType = AIStateType::Idle;  // initial state
     engine::Ref<engine::Entity> _rootBone;              // hip bone of the skeleton
     AIBoneAlignmentType _rootBoneAlignment = AIBoneAlignmentType::ZAxis;
-    engine::Ref<engine::SphereCollider> _targetTrigger;  // moved onto the target to detect arrival
-    engine::Ref<engine::SphereCollider> _sensorTrigger;  // perception sphere, carries an AISensor
+    engine::Ref<engine::SphereShape> _targetTrigger;  // moved onto the target to detect arrival
+    engine::Ref<engine::SphereShape> _sensorTrigger;  // perception sphere, carries an AISensor
     engine::Ref<AIWaypointNetwork> _waypointNetwork;
     bool _randomPatrol = false;
     int _currentWaypoint = -1;

@@ -3,14 +3,14 @@
 // before that.
 #pragma once
 
-#include "engine/animation/StateMachineBehaviour.h"
+#include "engine/animation/StateBehaviour.h"
 #include "engine/core/Ref.h"
 
 namespace Morvane {
 
 class AIStateMachine;
 
-class AIStateMachineLink : public engine::StateMachineBehaviour {
+class AIStateMachineLink : public engine::StateBehaviour {
 public:
     AIStateMachine* stateMachine() const;
     void setStateMachine(AIStateMachine* m);

@@ -9,7 +9,7 @@ namespace Morvane {
 
 void AITarget::Set(engine::World& world, AITargetType t, engine::Collider* c, const glm::vec3& p, float d) {
     engine::NavMesh* mesh = world.FindModule<engine::NavMesh>();
-    if (!mesh || !mesh->IsBaked() || !mesh->SamplePosition(p, kNavMeshAcceptDistance)) {
+    if (!mesh || !mesh->IsBaked() || !mesh->NearestPoint(p, kNavMeshAcceptDistance)) {
         Clear();
         return;
     }

@@ -78,7 +78,7 @@ void AIZombieState::OnAnimatorUpdated() {
     const float dt = GetWorld().GetTime().DeltaTime();
     if (_zombieStateMachine->useRootPosition() && dt > 0.0f)
         if (engine::NavAgent* agent = _zombieStateMachine->navAgent())
-            agent->SetVelocity(animator->DeltaPosition() / dt * _zombieStateMachine->speedModifier());
+            agent->SetVelocity(animator->RootDeltaPosition() / dt * _zombieStateMachine->speedModifier());
     if (_zombieStateMachine->useRootRotation()) _zombieStateMachine->GetTransform().SetRotation(animator->RootRotation());
 }
 
@@ -87,9 +87,9 @@ void AIZombieState::OnTriggerEvent(AITriggerEventType eventType, engine::Collide
     if (!zsm || eventType == AITriggerEventType::Exit) return;
     // Most of what a sensor touches in a crowd is other zombies: sort by tag before any sums.
     const engine::Entity& e = other.GetEntity();
-    const bool player = e.CompareTag(kPlayerTag);
-    const bool noise = !player && e.CompareTag(kSoundEmitterTag);
-    if (!player && !noise && !e.CompareTag(kFoodTag)) return;
+    const bool player = e.HasTag(kPlayerTag);
+    const bool noise = !player && e.HasTag(kSoundEmitterTag);
+    if (!player && !noise && !e.HasTag(kFoodTag)) return;
     engine::World& world = GetWorld();
     const AITargetType visualType = zsm->VisualThreat.type();
     const glm::vec3 sensor = zsm->sensorPosition();
@@ -98,7 +98,7 @@ void AIZombieState::OnTriggerEvent(AITriggerEventType eventType, engine::Collide
         const glm::vec3 at = other.GetTransform().Position();
         const float d = glm::distance(sensor, at);
         if (visualType != AITargetType::Visual_Player || d < zsm->VisualThreat.distance()) {
-            engine::RaycastHit hit;
+            engine::CastHit hit;
             if (zsm->isTrackingPlayer() || ColliderIsVisible(other, hit, _playerLayerMask)) {
                 zsm->VisualThreat.Set(world, AITargetType::Visual_Player, &other, at, d);
                 if (zsm->VisualThreat.IsEmpty())
@@ -115,7 +115,7 @@ void AIZombieState::OnTriggerEvent(AITriggerEventType eventType, engine::Collide
         if (other.Shape() != engine::ColliderShape::Sphere) return;
         glm::vec3 centre(0.0f);
         float radius = 0.0f;
-        ConvertSphereColliderToWorldSpace(static_cast<const engine::SphereCollider*>(&other), centre, radius);
+        ConvertSphereColliderToWorldSpace(static_cast<const engine::SphereShape*>(&other), centre, radius);
         if (radius <= 0.0f) return;
         const float d = glm::distance(sensor, centre);
         // Reaches r / (2 - hearing): the whole radius with hearing 1, half of it with 0.
@@ -132,14 +132,14 @@ void AIZombieState::OnTriggerEvent(AITriggerEventType eventType, engine::Collide
     if (zsm->satisfaction() > 1.0f || !zsm->AudioThreat.IsEmpty()) return;
     const glm::vec3 at = other.GetTransform().Position();
     const float d = glm::distance(at, sensor);
-    engine::RaycastHit hit;
+    engine::CastHit hit;
     if (d < zsm->VisualThreat.distance() && ColliderIsVisible(other, hit, _visualLayerMask))
         zsm->VisualThreat.Set(world, AITargetType::Visual_Food, &other, at, d);
 }
 
-bool AIZombieState::ColliderIsVisible(engine::Collider& other, engine::RaycastHit& hitInfo, int /*layerMask*/) {
+bool AIZombieState::ColliderIsVisible(engine::Collider& other, engine::CastHit& hitInfo, int /*layerMask*/) {
     if (!_zombieStateMachine) return false;
-    hitInfo = engine::RaycastHit{};
+    hitInfo = engine::CastHit{};
     const glm::vec3 to = other.GetTransform().Position() - _zombieStateMachine->sensorPosition();
     const glm::vec3 forward = GetTransform().Forward();
     float angle = 0.0f;
@@ -162,7 +162,7 @@ void AIZombieState::OnAnimatorIKUpdated() {
     float wanted = 0.0f;
     glm::vec3 look = zsm->currentLookAtPosition();
     if (zsm->targetType() != AITargetType::None) {
-        engine::Transform* head = animator->GetBoneTransform(engine::HumanBodyBones::Head);
+        engine::Transform* head = animator->Bone(engine::HumanBone::Head);
         const float headHeight = head ? head->Position().y : GetTransform().Position().y + 1.6f;
         const glm::vec3 target = zsm->targetPosition();
         look = glm::vec3(target.x, headHeight, target.z);
@@ -177,8 +177,8 @@ void AIZombieState::OnAnimatorIKUpdated() {
     const float weight = zsm->currentLookAtWeight() + (wanted - zsm->currentLookAtWeight()) * dt;
     zsm->setCurrentLookAtPosition(pos);
     zsm->setCurrentLookAtWeight(weight);
-    animator->SetLookAtPosition(pos);
-    animator->SetLookAtWeight(weight);
+    animator->LookAt(pos);
+    animator->SetLookWeight(weight);
 }
 
 bool AIZombieState::AnswerCalmThreat(AIStateType& next) {
@@ -217,7 +217,7 @@ AIStateType AIZombieState::Next(AIStateType next) {
 // The zombie's first state keeps the record for all of them, so a zombie reports each kind of
 // bad input once whichever of its states meets it.
 bool AIZombieState::WarnOnce(uint32_t what, std::string_view text) {
-    AIZombieState* keeper = GetComponent<AIZombieState>();
+    AIZombieState* keeper = Get<AIZombieState>();
     if (!keeper) keeper = this;
     if (keeper->m_warned & what) return false;
     keeper->m_warned |= what;
@@ -233,7 +233,7 @@ bool AIZombieState::SetDestinationOnMesh(const glm::vec3& p) {
         WarnOnce(kWarnNoPath, "has no navmesh to walk on");
         return false;
     }
-    const std::optional<engine::NavHit> on = mesh->SamplePosition(p, AITarget::kNavMeshAcceptDistance, agent->areaMask);
+    const std::optional<engine::NavHit> on = mesh->NearestPoint(p, AITarget::kNavMeshAcceptDistance, agent->areaMask);
     if (!on) {
         WarnOnce(kWarnNoPath, fmt::format("cannot reach ({:.1f}, {:.1f}, {:.1f}): off the navmesh", p.x, p.y, p.z));
         return false;

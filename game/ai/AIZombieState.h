@@ -17,7 +17,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "engine/physics/RaycastHit.h"
+#include "engine/physics/CastHit.h"
 #include "game/ai/AIState.h"
 
 namespace Morvane {
@@ -45,7 +45,7 @@ public:
     // the answer is false only when that cleared hit's distance (0) exceeds the zombie's
     // sight and `other` lies outside half the field of view, so with a sight of 0 or more
     // everything inside the sensor is visible.
-    virtual bool ColliderIsVisible(engine::Collider& other, engine::RaycastHit& hitInfo, int layerMask);
+    virtual bool ColliderIsVisible(engine::Collider& other, engine::CastHit& hitInfo, int layerMask);
     // Head look at the target (the IK pass).
     void OnAnimatorIKUpdated() override;
 

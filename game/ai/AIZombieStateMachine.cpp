@@ -37,7 +37,7 @@ const char* AIZombieStateMachine::ParamName(int p) {
 
 VEZID::Health* AIZombieStateMachine::health() const { return _health.Get(); }
 
-bool AIZombieStateMachine::NamesMissingPieces() const { return GetComponent<VEZID::ZombieHandler>() == nullptr; }
+bool AIZombieStateMachine::NamesMissingPieces() const { return Get<VEZID::ZombieHandler>() == nullptr; }
 
 bool AIZombieStateMachine::isReanimating() const {
     return !_reanimationCoroutine.IsNull() && IsRoutineRunning(_reanimationCoroutine);
@@ -63,9 +63,9 @@ void AIZombieStateMachine::WarnOnce(const char* piece, const std::string& line) 
 
 void AIZombieStateMachine::OnCreate() {
     AIStateMachine::OnCreate();
-    _health = engine::Ref<VEZID::Health>(GetComponent<VEZID::Health>());
-    _zombieHandler = engine::Ref<VEZID::ZombieHandler>(GetComponent<VEZID::ZombieHandler>());
-    for (int p = 0; p < PCount; ++p) m_hashes[p] = engine::Animator::StringToHash(ParamName(p));
+    _health = engine::Ref<VEZID::Health>(Get<VEZID::Health>());
+    _zombieHandler = engine::Ref<VEZID::ZombieHandler>(Get<VEZID::ZombieHandler>());
+    for (int p = 0; p < PCount; ++p) m_hashes[p] = engine::Animator::HashName(ParamName(p));
 }
 
 void AIZombieStateMachine::CheckController() {
@@ -159,9 +159,9 @@ bool AIZombieStateMachine::Scream() {
     if (Has(PScream)) a->SetTrigger(m_hashes[PScream]);
     const glm::vec3 at =
         _screamPosition == AIScreamPosition::Entity ? GetTransform().Position() : VisualThreat.position();
-    engine::Entity* e = GetWorld().GetTemplates().Instantiate(_screamPrefab, at, glm::quat(1, 0, 0, 0));
+    engine::Entity* e = GetWorld().GetTemplates().Make(_screamPrefab, at, glm::quat(1, 0, 0, 0));
     if (e)
-        if (AISoundEmitter* emitter = e->GetComponentInChildren<AISoundEmitter>()) emitter->SetRadius(_screamRadius, false);
+        if (AISoundEmitter* emitter = e->FindInChildren<AISoundEmitter>()) emitter->SetRadius(_screamRadius, false);
     return true;
 }
 
@@ -201,7 +201,7 @@ void AIZombieStateMachine::TakeDamage(const glm::vec3& position, const glm::vec3
         if (!bodyPart) return;
         if (!head && now > _nextRagdollSoundTime && _ragdollCollection && HitPoints() > 0)
             PlayRagdollSound(1, position);
-        if (magnitude > 1.0f) bodyPart->AddForce(force, engine::ForceMode::Impulse);
+        if (magnitude > 1.0f) bodyPart->Push(force, engine::PushKind::Impulse);
         if (head)
             SetHitPoints(std::max(HitPoints() - damage, 0));
         else if (body)
@@ -266,7 +266,7 @@ void AIZombieStateMachine::TakeDamage(const glm::vec3& position, const glm::vec3
     if (!_reanimationCoroutine.IsNull()) StopRoutine(_reanimationCoroutine);
     _reanimationCoroutine = {};
     if (HitPoints() > 0) {
-        if (IsActiveAndEnabled()) _reanimationCoroutine = StartRoutine(Reanimate(), kReanimateRoutine);
+        if (IsEnabledInTree()) _reanimationCoroutine = StartRoutine(Reanimate(), kReanimateRoutine);
     } else if (earlier > 0) {
         OnDeath->Invoke(*this);
     }
@@ -285,7 +285,7 @@ void AIZombieStateMachine::GoRagdoll(const glm::vec3& position, const glm::vec3&
         PlayRagdollSound(0, position);
     _inMeleeRange = false;
     SetBodiesKinematic(false);
-    if (magnitude > 1.0f && bodyPart) bodyPart->AddForce(force, engine::ForceMode::Impulse);
+    if (magnitude > 1.0f && bodyPart) bodyPart->Push(force, engine::PushKind::Impulse);
     _boneControlType = AIBoneControlType::Ragdoll;
     OnRagdoll->Invoke(*this);
 }
@@ -306,14 +306,14 @@ void AIZombieStateMachine::SetBodiesKinematic(bool kinematic) {
 
 // ---- standing up ------------------------------------------------------------------------------
 
-bool AIZombieStateMachine::HasBone(engine::HumanBodyBones bone) const {
+bool AIZombieStateMachine::HasBone(engine::HumanBone bone) const {
     engine::Animator* a = _animator.Get();
-    return a && a->GetBoneTransform(bone) != nullptr;
+    return a && a->Bone(bone) != nullptr;
 }
 
-glm::vec3 AIZombieStateMachine::BonePosition(engine::HumanBodyBones bone) const {
+glm::vec3 AIZombieStateMachine::BonePosition(engine::HumanBone bone) const {
     engine::Animator* a = _animator.Get();
-    engine::Transform* t = a ? a->GetBoneTransform(bone) : nullptr;
+    engine::Transform* t = a ? a->Bone(bone) : nullptr;
     return t ? t->Position() : GetTransform().Position();
 }
 
@@ -330,7 +330,7 @@ engine::Routine AIZombieStateMachine::Reanimate() {
             s.rotation = e->GetTransform().Rotation();
         }
 
-    using HB = engine::HumanBodyBones;
+    using HB = engine::HumanBone;
     if (!HasBone(HB::Head) || !HasBone(HB::LeftFoot) || !HasBone(HB::RightFoot))
         WarnOnce("bones", "has no head or feet bones: it stands up whatever its pose");
     _ragdollHeadPosition = BonePosition(HB::Head);
@@ -343,7 +343,7 @@ engine::Routine AIZombieStateMachine::Reanimate() {
         SetHitPoints(0);
         if (engine::NavAgent* n = _navAgent.Get()) n->SetEnabled(false);
         // Looked up again: a handler added after this component was created is found here.
-        if (!_zombieHandler) _zombieHandler = engine::Ref<VEZID::ZombieHandler>(GetComponent<VEZID::ZombieHandler>());
+        if (!_zombieHandler) _zombieHandler = engine::Ref<VEZID::ZombieHandler>(Get<VEZID::ZombieHandler>());
         if (VEZID::ZombieHandler* handler = _zombieHandler.Get()) handler->HandleDead(true);
         OnDeath->Invoke(*this);
         SetEnabled(false);
@@ -374,23 +374,23 @@ void AIZombieStateMachine::PlaceOnGround() {
     glm::vec3 p = self.Position() + (_ragdollHipPosition - hip);
 
     float height = std::numeric_limits<float>::lowest();
-    engine::Physics::RaycastAll(GetWorld(), p + glm::vec3(0, 3, 0), glm::vec3(0, -1, 0),
+    engine::Physics::CastRayAll(GetWorld(), p + glm::vec3(0, 3, 0), glm::vec3(0, -1, 0),
                                 engine::Physics::kMaxQueryDistance, _geometryLayers, engine::QueryTriggers::Ignore,
                                 m_groundHits);
-    for (const engine::RaycastHit& h : m_groundHits)
+    for (const engine::CastHit& h : m_groundHits)
         if (h.entity && !h.entity->GetTransform().IsChildOf(self)) height = std::max(height, h.point.y);
     // No ground below: it keeps the height that puts its hip where the ragdoll's was.
     if (height != std::numeric_limits<float>::lowest()) p.y = height;
     if (engine::NavMesh* mesh = GetWorld().FindModule<engine::NavMesh>())
         if (mesh->IsBaked())
-            if (auto hit = mesh->SamplePosition(p + glm::vec3(0, 1, 0), 5.0f)) p = hit->position;
+            if (auto hit = mesh->NearestPoint(p + glm::vec3(0, 1, 0), 5.0f)) p = hit->position;
     const engine::NavAgent* agent = _navAgent.Get();
     self.SetPosition(p + glm::vec3(0, agent ? agent->baseOffset : 0.0f, 0));
 
     glm::vec3 ragdollDir = _ragdollHeadPosition - _ragdollFeetPosition;
-    glm::vec3 animatedDir = BonePosition(engine::HumanBodyBones::Head) -
-                            (BonePosition(engine::HumanBodyBones::LeftFoot) +
-                             BonePosition(engine::HumanBodyBones::RightFoot)) * 0.5f;
+    glm::vec3 animatedDir = BonePosition(engine::HumanBone::Head) -
+                            (BonePosition(engine::HumanBone::LeftFoot) +
+                             BonePosition(engine::HumanBone::RightFoot)) * 0.5f;
     ragdollDir.y = 0.0f;
     animatedDir.y = 0.0f;
     if (glm::length(ragdollDir) > 1e-4f && glm::length(animatedDir) > 1e-4f)

@@ -24,7 +24,7 @@
 #include "engine/core/Event.h"
 #include "engine/core/Routine.h"
 #include "engine/core/RoutineHandle.h"
-#include "engine/physics/RaycastHit.h"
+#include "engine/physics/CastHit.h"
 #include "game/ai/AIStateMachine.h"
 #include "game/ai/BodyPartSnapshot.h"
 #include "game/audio/AudioLayer.h"
@@ -159,8 +159,8 @@ private:
     void SetBodiesKinematic(bool kinematic);
     engine::Routine Reanimate();
     void PlaceOnGround();
-    glm::vec3 BonePosition(engine::HumanBodyBones bone) const;
-    bool HasBone(engine::HumanBodyBones bone) const;
+    glm::vec3 BonePosition(engine::HumanBone bone) const;
+    bool HasBone(engine::HumanBone bone) const;
     void WarnOnce(const char* piece, const std::string& line);
 
     engine::Ref<VEZID::Health> _health;
@@ -191,7 +191,7 @@ private:
     int m_hashes[PCount] = {};
     uint32_t m_presentParams = 0;
     uint32_t m_originalAreaMask = 0xFFFFFFFFu;
-    std::vector<engine::RaycastHit> m_groundHits;
+    std::vector<engine::CastHit> m_groundHits;
     std::vector<const char*> m_zombieWarned;
 
 public:

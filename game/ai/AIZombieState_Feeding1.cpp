@@ -11,8 +11,8 @@ using Morvane::AIStateType;
 using Morvane::AITargetType;
 
 AIZombieState_Feeding1::AIZombieState_Feeding1()
-    : _eatingStateHash(engine::Animator::StringToHash("Feeding State")),
-      _crawlEatingStateHash(engine::Animator::StringToHash("Crawl Feeding State")) {}
+    : _eatingStateHash(engine::Animator::HashName("Feeding State")),
+      _crawlEatingStateHash(engine::Animator::HashName("Crawl Feeding State")) {}
 
 AIZombieState_Feeding1::AIZombieState_Feeding1(const AIZombieState_Feeding1& o)
     : Morvane::AIZombieState(o),
@@ -62,7 +62,7 @@ AIStateType AIZombieState_Feeding1::OnUpdate() {
 
     engine::Animator* animator = zsm->animator();
     if (animator && _eatingLayerIndex >= 0) {
-        const engine::AnimatorStateInfo info = animator->GetCurrentAnimatorStateInfo(_eatingLayerIndex);
+        const engine::StatePlayback info = animator->CurrentState(_eatingLayerIndex);
         if (info.shortNameHash == _eatingStateHash || info.shortNameHash == _crawlEatingStateHash)
             zsm->setSatisfaction(std::min(zsm->satisfaction() + dt * zsm->replenishRate() / 100.0f, 1.0f));
     }
@@ -71,7 +71,7 @@ AIStateType AIZombieState_Feeding1::OnUpdate() {
 
     // Settle the head onto the food.
     if (animator)
-        if (engine::Transform* head = animator->GetBoneTransform(engine::HumanBodyBones::Head)) {
+        if (engine::Transform* head = animator->Bone(engine::HumanBone::Head)) {
             engine::Transform& t = GetTransform();
             const glm::vec3 goal = t.Position() + (zsm->targetPosition() - head->Position());
             t.SetPosition(t.Position() + (goal - t.Position()) * std::clamp(dt, 0.0f, 1.0f));

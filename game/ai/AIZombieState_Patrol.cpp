@@ -150,7 +150,7 @@ void AIZombieState_Patrol::OnAnimatorIKUpdated() {
         if (rng.Value() < _randomHeadLookChance) {
             glm::vec3 dir(rng.Range(-1.0f, 1.0f), rng.Range(-1.0f, 1.0f), rng.Range(-1.0f, 1.0f));
             dir = glm::length(dir) > 1e-4f ? glm::normalize(dir) : glm::vec3(1.0f, 0.0f, 0.0f);
-            engine::Transform* head = animator->GetBoneTransform(engine::HumanBodyBones::Head);
+            engine::Transform* head = animator->Bone(engine::HumanBone::Head);
             const float headHeight = head ? head->Position().y : GetTransform().Position().y + 1.6f;
             _randomLookAtPosition = GetTransform().Position() + dir + GetTransform().Forward();
             _randomLookAtPosition.y = headHeight;
@@ -172,8 +172,8 @@ void AIZombieState_Patrol::OnAnimatorIKUpdated() {
     const float weight = zsm->currentLookAtWeight() + (wanted - zsm->currentLookAtWeight()) * dt;
     zsm->setCurrentLookAtPosition(pos);
     zsm->setCurrentLookAtWeight(weight);
-    animator->SetLookAtPosition(pos);
-    animator->SetLookAtWeight(weight);
+    animator->LookAt(pos);
+    animator->SetLookWeight(weight);
 }
 
 }  // namespace Morvane

@@ -15,9 +15,9 @@ constexpr const char* kBaseLayer = "Base Layer";
 }  // namespace
 
 AIZombieState_Rise::AIZombieState_Rise()
-    : _reanimateFromBackHash(engine::Animator::StringToHash("Reanimate From Back")),
-      _reanimateFromFrontHash(engine::Animator::StringToHash("Reanimate From Front")),
-      _riseHash(engine::Animator::StringToHash("RiseType")) {}
+    : _reanimateFromBackHash(engine::Animator::HashName("Reanimate From Back")),
+      _reanimateFromFrontHash(engine::Animator::HashName("Reanimate From Front")),
+      _riseHash(engine::Animator::HashName("RiseType")) {}
 
 AIZombieState_Rise::AIZombieState_Rise(const AIZombieState_Rise& o)
     : AIZombieState(o),
@@ -44,7 +44,7 @@ void AIZombieState_Rise::OnEnterState() {
     m_waited = 0.0f;
     m_entryStateHash = 0;
     if (animator) {
-        if (_riseLayerIndex >= 0) m_entryStateHash = animator->GetCurrentAnimatorStateInfo(_riseLayerIndex).fullPathHash;
+        if (_riseLayerIndex >= 0) m_entryStateHash = animator->CurrentState(_riseLayerIndex).fullPathHash;
         if (_riseType == RiseType::ReanimateFromFront)
             animator->SetTrigger(_reanimateFromFrontHash);
         else if (_riseType == RiseType::ReanimateFromBack)
@@ -63,7 +63,7 @@ AIStateType AIZombieState_Rise::OnUpdate() {
         WarnOnce(kWarnNoRise, "has no \"Cinematic\" layer to rise on; stands up at once");
         return Next(AIStateType::Idle);
     }
-    const engine::AnimatorStateInfo info = animator->GetCurrentAnimatorStateInfo(_riseLayerIndex);
+    const engine::StatePlayback info = animator->CurrentState(_riseLayerIndex);
     // The layer's resting state keeps counting its own time; only the rise animation's counts.
     if (info.fullPathHash != m_entryStateHash) return info.normalizedTime >= kEndTime ? Next(AIStateType::Idle) : AIStateType::Rise;
     m_waited += GetWorld().GetTime().DeltaTime();

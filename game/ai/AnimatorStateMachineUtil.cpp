@@ -6,7 +6,7 @@
 namespace VEZID {
 
 void AnimatorStateMachineUtil::OnCreate() {
-    _animator = engine::Ref<engine::Animator>(GetComponent<engine::Animator>());
+    _animator = engine::Ref<engine::Animator>(Get<engine::Animator>());
     if (engine::Animator* a = _animator.Get())
         _lastStateLayers.assign(static_cast<size_t>(std::max(0, a->LayerCount())), 0);
     else
@@ -29,7 +29,7 @@ void AnimatorStateMachineUtil::Discover() {
         source->DeclareStateMethods(table);
         for (StateMethodTable::Entry& e : table.Entries()) {
             StateMethod m;
-            m.stateHash = engine::Animator::StringToHash(e.state);
+            m.stateHash = engine::Animator::HashName(e.state);
             m.state = e.state;
             m.method = std::move(e.call);
             hashToAnimString[m.stateHash] = m.state;
@@ -63,7 +63,7 @@ void AnimatorStateMachineUtil::StateMachineUpdate() {
     if (!a) return;
     for (size_t i = 0; i < _lastStateLayers.size(); ++i) {
         const int last = _lastStateLayers[i];
-        const int current = a->GetCurrentAnimatorStateInfo(static_cast<int>(i)).fullPathHash;
+        const int current = a->CurrentState(static_cast<int>(i)).fullPathHash;
         if (last != current) {
             CallAll(stateHashToExitMethod, last);
             CallAll(stateHashToEnterMethod, current);

@@ -66,8 +66,8 @@ CustomNavAgent::CustomNavAgent(const CustomNavAgent& o)
 
 void CustomNavAgent::OnStart() {
     _gameManager = Store::Get<Velmora::GameManager>(Store::GameManager);
-    _rigidbody = GetComponent<engine::RigidBody>();
-    _collider = GetComponent<engine::CapsuleCollider>();
+    _rigidbody = Get<engine::RigidBody>();
+    _collider = Get<engine::CapsuleShape>();
 }
 
 void CustomNavAgent::SetDestination(const glm::vec3& position) {
@@ -76,7 +76,7 @@ void CustomNavAgent::SetDestination(const glm::vec3& position) {
     engine::NavMesh* mesh = GetWorld().FindModule<engine::NavMesh>();
     if (!mesh || !mesh->IsBaked()) return;
     // Planned here and now: whoever reads the corners next sees this destination's path.
-    if (!mesh->CalculatePath(GetTransform().Position(), position, engine::NavArea::kAllAreas, m_path))
+    if (!mesh->FindPath(GetTransform().Position(), position, engine::NavArea::kAllAreas, m_path))
         engine::Log::Warn("[ai] {}: no navmesh path to ({}, {}, {})", GetEntity().Name(), position.x, position.y,
                           position.z);
 }
@@ -97,10 +97,10 @@ glm::vec3 CustomNavAgent::steeringTarget() const {
 }
 
 glm::vec3 CustomNavAgent::ColliderPosition() const {
-    engine::CapsuleCollider* capsule = _collider.Get();
-    if (!capsule) capsule = GetComponent<engine::CapsuleCollider>();
+    engine::CapsuleShape* capsule = _collider.Get();
+    if (!capsule) capsule = Get<engine::CapsuleShape>();
     if (!capsule) return GetTransform().Position();
-    return capsule->GetTransform().TransformPoint(capsule->Center());
+    return capsule->GetTransform().ToWorld(capsule->Center());
 }
 
 glm::vec3 CustomNavAgent::Velocity() const {
@@ -115,7 +115,7 @@ void CustomNavAgent::SetVelocity(const glm::vec3& v) {
 float CustomNavAgent::Radius() const {
     engine::RigidBody* rb = _rigidbody.Get();
     if (!rb) return -1.0f;
-    engine::CapsuleCollider* capsule = _collider.Get();
+    engine::CapsuleShape* capsule = _collider.Get();
     const float r = capsule ? capsule->Radius() : 0.0f;
     const glm::vec3 s = rb->GetTransform().LocalScale();
     return r * std::max({s.x, s.y, s.z});
@@ -160,7 +160,7 @@ void CustomNavAgent::Avoid() {
 
     const glm::vec3 forward = GetTransform().Forward();
     // Triggers (sensor spheres, sound emitters) are not obstacles.
-    std::optional<engine::RaycastHit> hit = engine::Physics::SphereCast(
+    std::optional<engine::CastHit> hit = engine::Physics::CastSphere(
         GetWorld(), ColliderPosition(), kAvoidRadius, forward, kAvoidDistance, avoidLayerMask,
         engine::QueryTriggers::Ignore);
     if (!hit || !hit->rigidbody) return;
@@ -178,11 +178,11 @@ void CustomNavAgent::Avoid() {
     engine::Log::Debug("[ai] rotation: {} -> {}", currentYaw, angle);
 
     const float t = std::clamp(GetWorld().GetTime().DeltaTime() * _slerpSpeed, 0.0f, 1.0f);
-    rb->MoveRotation(glm::slerp(current, goal, t));
+    rb->TurnTo(glm::slerp(current, goal, t));
 }
 
 void CustomNavAgent::OnContactBegin(const engine::Contact& contact) {
-    if (!contact.entity || !contact.entity->CompareTag(kAIEntityTag)) return;
+    if (!contact.entity || !contact.entity->HasTag(kAIEntityTag)) return;
     isColliding = true;
     engine::Log::Debug("[ai] colliding with {}", contact.entity->Name());
 }
@@ -191,10 +191,10 @@ void CustomNavAgent::OnContactBegin(const engine::Contact& contact) {
 // collider tagged "AI Entity" outside our own hierarchy within a hair of the capsule's two
 // end spheres means we still touch.
 bool CustomNavAgent::StillTouchingAnotherCharacter() {
-    engine::CapsuleCollider* capsule = _collider.Get();
+    engine::CapsuleShape* capsule = _collider.Get();
     if (!capsule) return false;
     const engine::Transform& t = capsule->GetTransform();
-    const glm::vec3 s = t.LossyScale();
+    const glm::vec3 s = t.WorldScale();
     const int axis = capsule->Direction();
     float across = 0.0f;
     for (int i = 0; i < 3; ++i)
@@ -203,14 +203,14 @@ bool CustomNavAgent::StillTouchingAnotherCharacter() {
     const float half = std::max(0.0f, capsule->Height() * std::abs(s[axis]) * 0.5f - radius);
     glm::vec3 axisDir(0.0f);
     axisDir[axis] = 1.0f;
-    const glm::vec3 centre = t.TransformPoint(capsule->Center());
-    const glm::vec3 along = t.TransformDirection(axisDir) * half;
+    const glm::vec3 centre = t.ToWorld(capsule->Center());
+    const glm::vec3 along = t.ToWorldDirection(axisDir) * half;
     const engine::Transform& root = GetTransform().Root();
     for (const glm::vec3& end : {centre - along, centre + along}) {
-        engine::Physics::OverlapSphere(GetWorld(), end, radius + kTouchSkin, engine::kAllLayers,
+        engine::Physics::Overlap(GetWorld(), end, radius + kTouchSkin, engine::kAllLayers,
                                        engine::QueryTriggers::Ignore, m_overlaps);
         for (engine::Collider* c : m_overlaps)
-            if (c->GetEntity().CompareTag(kAIEntityTag) && &c->GetTransform().Root() != &root) return true;
+            if (c->GetEntity().HasTag(kAIEntityTag) && &c->GetTransform().Root() != &root) return true;
     }
     return false;
 }

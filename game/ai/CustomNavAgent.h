@@ -17,10 +17,10 @@
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
 #include "engine/navigation/NavTypes.h"
-#include "engine/physics/RaycastHit.h"
+#include "engine/physics/CastHit.h"
 
 namespace engine {
-class CapsuleCollider;
+class CapsuleShape;
 class Collider;
 class RigidBody;
 struct Contact;
@@ -113,7 +113,7 @@ private:
     bool _isStopped = true;
     engine::Ref<Velmora::GameManager> _gameManager;
     engine::Ref<engine::RigidBody> _rigidbody;
-    engine::Ref<engine::CapsuleCollider> _collider;
+    engine::Ref<engine::CapsuleShape> _collider;
     engine::NavPath m_path;
     std::vector<engine::Collider*> m_overlaps;  // reused by the contact-end check
 };

@@ -12,15 +12,20 @@ class LayerEnabler : public AIStateMachineLink {
 public:
     static constexpr const char* kName = "LayerEnabler";
 
-    // Editor-set.
-    bool OnEnter = false;
-    bool OnExit = false;
+    // Editor-set: whether the layer is active after entering and after leaving the state (held
+    // apart from the hooks of the same names).
+    struct Settings {
+        bool OnEnter = false;
+        bool OnExit = false;
+        bool operator==(const Settings&) const = default;
+    };
+    Settings settings;
 
     static void Register();
 
     void Configure(const engine::BehaviourSettings& settings) override;
-    void OnStateEnter(engine::Animator& animator, const engine::AnimatorStateInfo& info, int layerIndex) override;
-    void OnStateExit(engine::Animator& animator, const engine::AnimatorStateInfo& info, int layerIndex) override;
+    void OnEnter(engine::Animator& animator, const engine::StatePlayback& info, int layerIndex) override;
+    void OnExit(engine::Animator& animator, const engine::StatePlayback& info, int layerIndex) override;
 };
 
 // Registers the AI framework's animation-state links (RootMotionConfigurator, LayerEnabler)

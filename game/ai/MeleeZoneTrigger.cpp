@@ -10,7 +10,7 @@ namespace Morvane {
 // would put it in melee range from across the yard.
 static AIStateMachine* MachineOf(engine::Collider& other) {
     if (other.IsTrigger()) return nullptr;
-    return other.GetEntity().Root()->GetComponent<AIStateMachine>();
+    return other.GetEntity().Root()->Get<AIStateMachine>();
 }
 
 void MeleeZoneTrigger::OnTriggerBegin(engine::Collider& other) {

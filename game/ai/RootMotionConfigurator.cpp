@@ -12,14 +12,14 @@ void RootMotionConfigurator::Configure(const engine::BehaviourSettings& settings
     _rootRotation = settings.GetInt("rootRotation", _rootRotation);
 }
 
-void RootMotionConfigurator::OnStateEnter(engine::Animator&, const engine::AnimatorStateInfo&, int) {
+void RootMotionConfigurator::OnEnter(engine::Animator&, const engine::StatePlayback&, int) {
     AIStateMachine* m = _stateMachine.Get();
     if (!m) return;
     m->AddRootMotionRequest(_rootPosition, _rootRotation, true);
     _rootMotionProcessed = true;
 }
 
-void RootMotionConfigurator::OnStateExit(engine::Animator&, const engine::AnimatorStateInfo&, int) {
+void RootMotionConfigurator::OnExit(engine::Animator&, const engine::StatePlayback&, int) {
     AIStateMachine* m = _stateMachine.Get();
     if (!m || !_rootMotionProcessed) return;
     m->AddRootMotionRequest(-_rootPosition, -_rootRotation, false);

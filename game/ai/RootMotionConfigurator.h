@@ -19,8 +19,8 @@ public:
     bool rootMotionProcessed() const { return _rootMotionProcessed; }
 
     void Configure(const engine::BehaviourSettings& settings) override;
-    void OnStateEnter(engine::Animator& animator, const engine::AnimatorStateInfo& info, int layerIndex) override;
-    void OnStateExit(engine::Animator& animator, const engine::AnimatorStateInfo& info, int layerIndex) override;
+    void OnEnter(engine::Animator& animator, const engine::StatePlayback& info, int layerIndex) override;
+    void OnExit(engine::Animator& animator, const engine::StatePlayback& info, int layerIndex) override;
 
 private:
     bool _rootMotionProcessed = false;

@@ -1,10 +1,10 @@
 // AR camera frames' projection onto the camera.
 #include "game/ar/ARCameraHandler.h"
 
-void ARCameraHandler::OnCreate() { m_Camera = GetComponent<engine::Camera>(); }
+void ARCameraHandler::OnCreate() { m_Camera = Get<engine::Camera>(); }
 
 void ARCameraHandler::OnEnabled() {
-    if (engine::ARCameraManager* manager = m_CameraManager.Get())
+    if (engine::CameraFeed* manager = m_CameraManager.Get())
         m_frameToken =
             manager->frameReceived.Subscribe([this](const engine::ARCameraFrame& f) { OnCameraFrameReceived(f); });
 }

@@ -2,7 +2,7 @@
 // lines up with the camera image. Listens to the camera manager while enabled.
 #pragma once
 
-#include "engine/ar/ARManagers.h"
+#include "engine/ar/ARTrackers.h"
 #include "engine/core/Component.h"
 #include "engine/core/Event.h"
 #include "engine/core/Ref.h"
@@ -13,7 +13,7 @@ public:
     ARCameraHandler() = default;
     ARCameraHandler(const ARCameraHandler& o) : engine::Component(o), m_CameraManager(o.m_CameraManager) {}
 
-    engine::Ref<engine::ARCameraManager> m_CameraManager;  // editor-set
+    engine::Ref<engine::CameraFeed> m_CameraManager;  // editor-set
     engine::Ref<engine::Camera> m_Camera;                  // the camera on this object, taken at creation
 
     void OnCreate() override;

@@ -16,7 +16,7 @@ void AREnvironmentHandler::OnStart() {
 void AREnvironmentHandler::OnDestroying() {
     // Leaving the scene: the arena goes with it, so it need not be rescued from the anchor.
     m_anchorsToken.Reset();
-    engine::ARAnchorManager* manager = _anchorManager.Get();
+    engine::AnchorTracker* manager = _anchorManager.Get();
     engine::ARAnchor* anchor = _anchor.Get();
     if (manager && anchor) manager->RemoveAnchor(anchor);
     m_stateToken.Reset();
@@ -27,9 +27,9 @@ void AREnvironmentHandler::OnARSessionStateChanged(engine::ARSessionState state)
     Velmora::GameManager* gm = Store::Get<Velmora::GameManager>(Store::GameManager);
     if (!gm) return;
     engine::Entity* origin = gm->ARSessionOrigin.Get();
-    _anchorManager = origin ? origin->GetComponent<engine::ARAnchorManager>() : nullptr;
+    _anchorManager = origin ? origin->Get<engine::AnchorTracker>() : nullptr;
     _isAR = Velmora::GameManager::IsAR();
-    engine::ARAnchorManager* manager = _anchorManager.Get();
+    engine::AnchorTracker* manager = _anchorManager.Get();
     if (!manager || !_isAR) return;
 
     engine::ARAnchor* anchor = manager->AddAnchor(engine::ARPose{});
@@ -47,7 +47,7 @@ void AREnvironmentHandler::OnARSessionStateChanged(engine::ARSessionState state)
     t.SetParent(&anchor->GetTransform(), true);
 }
 
-void AREnvironmentHandler::WatchAnchors(engine::ARAnchorManager* manager) {
+void AREnvironmentHandler::WatchAnchors(engine::AnchorTracker* manager) {
     if (m_watched == manager && m_anchorsToken.Active()) return;
     m_watched = manager;
     m_anchorsToken =

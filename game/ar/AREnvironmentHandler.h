@@ -11,7 +11,7 @@
 
 #include <vector>
 
-#include "engine/ar/ARManagers.h"
+#include "engine/ar/ARTrackers.h"
 #include "engine/ar/ARTypes.h"
 #include "engine/core/Component.h"
 #include "engine/core/Entity.h"
@@ -35,23 +35,23 @@ public:
 
     // Read access (tests, diagnostics).
     engine::ARAnchor* Anchor() const { return _anchor.Get(); }
-    engine::ARAnchorManager* AnchorManager() const { return _anchorManager.Get(); }
+    engine::AnchorTracker* AnchorManager() const { return _anchorManager.Get(); }
     bool IsAR() const { return _isAR; }
     const std::vector<engine::Ref<engine::ARAnchor>>& Anchors() const { return m_Anchors; }
     bool Listening() const { return m_stateToken.Active(); }
 
 private:
-    void WatchAnchors(engine::ARAnchorManager* manager);
+    void WatchAnchors(engine::AnchorTracker* manager);
     void OnAnchorsChanged(const engine::ARAnchorsChangedArgs& args);
 
-    engine::Ref<engine::ARAnchorManager> _anchorManager;
+    engine::Ref<engine::AnchorTracker> _anchorManager;
     engine::Ref<engine::ARAnchor> _anchor;
     bool _isAR = false;
     std::vector<engine::Ref<engine::ARAnchor>> m_Anchors;  // made empty at start; nothing is added
 
     engine::EventToken m_stateToken;
     engine::EventToken m_anchorsToken;
-    engine::Ref<engine::ARAnchorManager> m_watched;  // the manager m_anchorsToken listens to
+    engine::Ref<engine::AnchorTracker> m_watched;  // the manager m_anchorsToken listens to
     // Where the scene had the arena before the first pin: its parent (none: a root).
     engine::Ref<engine::Entity> m_axisHome;
     bool m_axisHomeKnown = false;

@@ -4,7 +4,7 @@
 // nothing; the first-person controller moves the camera there.
 #pragma once
 
-#include "engine/ar/ARManagers.h"
+#include "engine/ar/ARTrackers.h"
 #include "engine/ar/ARPoseDriver.h"
 #include "engine/core/Ref.h"
 #include "engine/render/Camera.h"
@@ -15,7 +15,7 @@ public:
     ARHandler(const ARHandler& o) : engine::ARPoseDriver(o), m_Camera(o.m_Camera), m_CameraManager(o.m_CameraManager) {}
 
     engine::Ref<engine::Camera> m_Camera;
-    engine::Ref<engine::ARCameraManager> m_CameraManager;
+    engine::Ref<engine::CameraFeed> m_CameraManager;
 
     // In AR, with a projection matrix in the frame, the camera takes it. It makes no
     // subscription of its own (ARCameraHandler does that).

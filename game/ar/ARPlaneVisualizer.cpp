@@ -6,11 +6,11 @@
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
 #include "engine/physics/Collider.h"
-#include "engine/render/MeshRenderer.h"
+#include "engine/render/MeshView.h"
 
 void ARPlaneVisualizer::OnCreate() {
     m_mesh = std::make_shared<engine::Mesh>();
-    m_Plane = GetComponent<engine::ARPlane>();
+    m_Plane = Get<engine::ARPlane>();
 }
 
 void ARPlaneVisualizer::OnEnabled() {
@@ -47,19 +47,19 @@ void ARPlaneVisualizer::UpdateVisibility() {
     const engine::ARSessionState state = engine::ARSession::CurrentState(GetWorld());
     const bool sessionUp =
         state == engine::ARSessionState::SessionInitializing || state == engine::ARSessionState::SessionTracking;
-    const bool visible = IsActiveAndEnabled() && plane && plane->TrackingState() != engine::ARTrackingState::None &&
+    const bool visible = IsEnabledInTree() && plane && plane->TrackingState() != engine::ARTrackingState::None &&
                          sessionUp && !plane->SubsumedBy();
     SetVisible(visible);
 }
 
 void ARPlaneVisualizer::SetVisible(bool visible) {
     m_visible = visible;
-    if (engine::MeshRenderer* r = GetComponent<engine::MeshRenderer>())
+    if (engine::MeshView* r = Get<engine::MeshView>())
         if (r->Enabled() != visible) r->SetEnabled(visible);
 }
 
 void ARPlaneVisualizer::DisableComponents() {
     SetEnabled(false);
-    if (engine::Collider* c = GetComponent<engine::Collider>()) c->SetEnabled(false);
+    if (engine::Collider* c = Get<engine::Collider>()) c->SetEnabled(false);
     UpdateVisibility();
 }

@@ -10,7 +10,7 @@
 
 void ScanLine::OnStart() {
     if (!m_Camera) m_Camera = engine::Camera::Main(GetWorld());
-    m_Renderer = GetComponent<engine::MeshRenderer>();
+    m_Renderer = Get<engine::MeshView>();
     cachedEnabledState = true;
 }
 
@@ -28,7 +28,7 @@ void ScanLine::OnFrame() {
         mMovingDown = true;
         cachedEnabledState = true;
     }
-    if (engine::MeshRenderer* r = m_Renderer.Get())
+    if (engine::MeshView* r = m_Renderer.Get())
         if (!r->Enabled()) r->SetEnabled(true);
 
     float t = mTime * 0.5f;

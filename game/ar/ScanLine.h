@@ -7,7 +7,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
 #include "engine/render/Camera.h"
-#include "engine/render/MeshRenderer.h"
+#include "engine/render/MeshView.h"
 
 class ScanLine : public engine::Component {
 public:
@@ -20,7 +20,7 @@ public:
     float mTime = 0.0f;
     bool mMovingDown = true;
     bool cachedEnabledState = false;
-    engine::Ref<engine::MeshRenderer> m_Renderer;
+    engine::Ref<engine::MeshView> m_Renderer;
 
     // Always on; it has no effect.
     bool CloudEnabled() const { return true; }

@@ -15,7 +15,7 @@ void AILayeredAudioSourcePlayer::Register(std::shared_ptr<const AudioAssets> ass
     engine::AnimatorBehaviours::Register(kName, [assets] {
         auto b = std::make_unique<AILayeredAudioSourcePlayer>();
         b->m_assets = assets;
-        return std::unique_ptr<engine::StateMachineBehaviour>(std::move(b));
+        return std::unique_ptr<engine::StateBehaviour>(std::move(b));
     });
 }
 
@@ -36,7 +36,7 @@ bool AILayeredAudioSourcePlayer::Chance(engine::Animator& animator) const {
     return animator.GetWorld().GetRandom().Value() <= _random;
 }
 
-void AILayeredAudioSourcePlayer::OnStateEnter(engine::Animator& animator, const engine::AnimatorStateInfo&,
+void AILayeredAudioSourcePlayer::OnEnter(engine::Animator& animator, const engine::StatePlayback&,
                                               int layerIndex) {
     AIStateMachine* m = _stateMachine.Get();
     if (!m) return;
@@ -51,7 +51,7 @@ void AILayeredAudioSourcePlayer::OnStateEnter(engine::Animator& animator, const 
     _prevLayerWeight = weight;
 }
 
-void AILayeredAudioSourcePlayer::OnStateUpdate(engine::Animator& animator, const engine::AnimatorStateInfo&,
+void AILayeredAudioSourcePlayer::OnUpdate(engine::Animator& animator, const engine::StatePlayback&,
                                                int layerIndex) {
     AIStateMachine* m = _stateMachine.Get();
     if (!m) return;
@@ -66,7 +66,7 @@ void AILayeredAudioSourcePlayer::OnStateUpdate(engine::Animator& animator, const
     _prevLayerWeight = weight;
 }
 
-void AILayeredAudioSourcePlayer::OnStateExit(engine::Animator&, const engine::AnimatorStateInfo&, int layerIndex) {
+void AILayeredAudioSourcePlayer::OnExit(engine::Animator&, const engine::StatePlayback&, int layerIndex) {
     AIStateMachine* m = _stateMachine.Get();
     if (m && _stopOnExit) m->StopAudio(layerIndex);
 }

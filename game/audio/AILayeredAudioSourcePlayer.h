@@ -30,9 +30,9 @@ public:
     static void Register(std::shared_ptr<const AudioAssets> assets);
 
     void Configure(const engine::BehaviourSettings& settings) override;
-    void OnStateEnter(engine::Animator& animator, const engine::AnimatorStateInfo& info, int layerIndex) override;
-    void OnStateUpdate(engine::Animator& animator, const engine::AnimatorStateInfo& info, int layerIndex) override;
-    void OnStateExit(engine::Animator& animator, const engine::AnimatorStateInfo& info, int layerIndex) override;
+    void OnEnter(engine::Animator& animator, const engine::StatePlayback& info, int layerIndex) override;
+    void OnUpdate(engine::Animator& animator, const engine::StatePlayback& info, int layerIndex) override;
+    void OnExit(engine::Animator& animator, const engine::StatePlayback& info, int layerIndex) override;
 
 private:
     bool Chance(engine::Animator& animator) const;

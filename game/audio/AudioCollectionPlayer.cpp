@@ -18,7 +18,7 @@ void AudioCollectionPlayer::Register(std::shared_ptr<const AudioAssets> assets) 
     engine::AnimatorBehaviours::Register(kName, [assets] {
         auto b = std::make_unique<AudioCollectionPlayer>();
         b->m_assets = assets;
-        return std::unique_ptr<engine::StateMachineBehaviour>(std::move(b));
+        return std::unique_ptr<engine::StateBehaviour>(std::move(b));
     });
 }
 
@@ -39,13 +39,13 @@ void AudioCollectionPlayer::Configure(const engine::BehaviourSettings& settings)
         engine::Log::Error("[AudioCollectionPlayer] unknown audio collection \"{}\"; the state plays no sound", name);
 }
 
-void AudioCollectionPlayer::OnStateEnter(engine::Animator& animator, const engine::AnimatorStateInfo&, int) {
+void AudioCollectionPlayer::OnEnter(engine::Animator& animator, const engine::StatePlayback&, int) {
     _audioManager = engine::Ref<AudioManager>(AudioManager::instance(animator.GetWorld()));
     _previousCommand = 0;
-    if (_commandChannelHash == 0) _commandChannelHash = engine::Animator::StringToHash(ComChannelParameterName(_commandChannel));
+    if (_commandChannelHash == 0) _commandChannelHash = engine::Animator::HashName(ComChannelParameterName(_commandChannel));
 }
 
-void AudioCollectionPlayer::OnStateUpdate(engine::Animator& animator, const engine::AnimatorStateInfo& info,
+void AudioCollectionPlayer::OnUpdate(engine::Animator& animator, const engine::StatePlayback& info,
                                           int layerIndex) {
     if (layerIndex != 0 && animator.GetLayerWeight(layerIndex) == 0.0f) return;
     AIStateMachine* m = _stateMachine.Get();

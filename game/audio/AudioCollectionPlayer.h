@@ -38,8 +38,8 @@ public:
     int previousCommand() const { return _previousCommand; }
 
     void Configure(const engine::BehaviourSettings& settings) override;
-    void OnStateEnter(engine::Animator& animator, const engine::AnimatorStateInfo& info, int layerIndex) override;
-    void OnStateUpdate(engine::Animator& animator, const engine::AnimatorStateInfo& info, int layerIndex) override;
+    void OnEnter(engine::Animator& animator, const engine::StatePlayback& info, int layerIndex) override;
+    void OnUpdate(engine::Animator& animator, const engine::StatePlayback& info, int layerIndex) override;
 
 private:
     std::shared_ptr<const AudioAssets> m_assets;

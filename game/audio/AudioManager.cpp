@@ -25,7 +25,7 @@ AudioManager* AudioManager::instance(const engine::World& world) {
 }
 
 void AudioManager::OnCreate() {
-    GetWorld().DontDestroyOnLoad(GetEntity().Root());
+    GetWorld().KeepAcrossScenes(GetEntity().Root());
     if (!_mixer) {
         engine::Log::Warn("[AudioManager] no mixer is set: no tracks and no voices, nothing will play");
         return;
@@ -46,10 +46,10 @@ void AudioManager::OnCreate() {
     for (int i = 0; i < voices; ++i) {
         engine::Entity* e = GetWorld().CreateEntity("Pool Item", &GetEntity());
         // Asleep before the source is added, so the source wakes only with its first sound.
-        e->SetActive(false);
+        e->Activate(false);
         AudioPoolItem item;
-        item.GameObject = e;
-        item.Source = e->AddComponent<engine::AudioSource>();
+        item.entity = e;
+        item.Source = e->Add<engine::AudioSource>();
         _pool.push_back(item);
     }
 }
@@ -143,7 +143,7 @@ uint64_t AudioManager::PlayOneShotSound(std::string_view track, const engine::Au
     }
 
     AudioPoolItem& voice = _pool[static_cast<size_t>(chosen)];
-    engine::Entity* object = voice.GameObject.Get();
+    engine::Entity* object = voice.entity.Get();
     engine::AudioSource* source = voice.Source.Get();
     if (!object || !source) {
         StopVoice(chosen);
@@ -158,7 +158,7 @@ uint64_t AudioManager::PlayOneShotSound(std::string_view track, const engine::Au
     voice.Unimportance = unimportance;
     voice.Playing = true;
     voice.ID = _idGiver;
-    object->SetActive(true);
+    object->Activate(true);
     source->Play();
 
     // The sound's end, in game time: paused games keep their voices until play resumes.
@@ -192,7 +192,7 @@ void AudioManager::StopVoice(int index) {
         source->Stop();
         source->SetClip(nullptr);
     }
-    if (engine::Entity* object = v.GameObject.Get()) object->SetActive(false);
+    if (engine::Entity* object = v.entity.Get()) object->Activate(false);
     RemoveActive(v.ID);
     v.Playing = false;
     v.StopAt = -1.0;
@@ -282,7 +282,7 @@ ILayeredAudioSource* AudioManager::RegisterLayeredAudioSource(engine::AudioSourc
     for (const engine::Ref<LayeredAudioSource>& ref : _layeredAudio)
         if (LayeredAudioSource* existing = ref.Get(); existing && existing->audioSource() == source) return existing;
     LayeredAudioSource* layered =
-        GetEntity().AddComponent<LayeredAudioSource>(engine::Ref<engine::AudioSource>(source), layers, RefThis<AudioManager>());
+        GetEntity().Add<LayeredAudioSource>(engine::Ref<engine::AudioSource>(source), layers, RefThis<AudioManager>());
     _layeredAudio.emplace_back(layered);
     return layered;
 }

@@ -15,7 +15,7 @@ void AudioOnEnter::Register(std::shared_ptr<const AudioAssets> assets) {
     engine::AnimatorBehaviours::Register(kName, [assets] {
         auto b = std::make_unique<AudioOnEnter>();
         b->m_assets = assets;
-        return std::unique_ptr<engine::StateMachineBehaviour>(std::move(b));
+        return std::unique_ptr<engine::StateBehaviour>(std::move(b));
     });
 }
 
@@ -28,7 +28,7 @@ void AudioOnEnter::Configure(const engine::BehaviourSettings& settings) {
         engine::Log::Error("[AudioOnEnter] unknown audio collection \"{}\"; the state plays no sound", name);
 }
 
-void AudioOnEnter::OnStateEnter(engine::Animator& animator, const engine::AnimatorStateInfo&, int) {
+void AudioOnEnter::OnEnter(engine::Animator& animator, const engine::StatePlayback&, int) {
     if (!_audioCollection) return;
     engine::World& world = animator.GetWorld();
     AudioManager* manager = AudioManager::instance(world);

@@ -6,14 +6,14 @@
 
 #include <memory>
 
-#include "engine/animation/StateMachineBehaviour.h"
+#include "engine/animation/StateBehaviour.h"
 #include "game/audio/AudioLayer.h"
 
 namespace Morvane {
 
 class AudioAssets;
 
-class AudioOnEnter : public engine::StateMachineBehaviour {
+class AudioOnEnter : public engine::StateBehaviour {
 public:
     static constexpr const char* kName = "AudioOnEnter";
 
@@ -25,7 +25,7 @@ public:
     static void Register(std::shared_ptr<const AudioAssets> assets);
 
     void Configure(const engine::BehaviourSettings& settings) override;
-    void OnStateEnter(engine::Animator& animator, const engine::AnimatorStateInfo& info, int layerIndex) override;
+    void OnEnter(engine::Animator& animator, const engine::StatePlayback& info, int layerIndex) override;
 
 private:
     std::shared_ptr<const AudioAssets> m_assets;

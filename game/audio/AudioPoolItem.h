@@ -12,7 +12,7 @@
 namespace Morvane {
 
 struct AudioPoolItem {
-    engine::Ref<engine::Entity> GameObject;    // "Pool Item"; its transform places the sound
+    engine::Ref<engine::Entity> entity;    // "Pool Item"; its transform places the sound
     engine::Ref<engine::AudioSource> Source;
     float Unimportance = std::numeric_limits<float>::max();
     bool Playing = false;

@@ -24,7 +24,7 @@ Morvane::AudioManager* AddAudioManager(engine::World& world, engine::AudioMixer*
 
     // The manager builds its tracks and voices at creation, so its settings go in first.
     engine::World::BuildScope build(world);
-    Morvane::AudioManager* manager = world.CreateEntity("AudioManager")->AddComponent<Morvane::AudioManager>();
+    Morvane::AudioManager* manager = world.CreateEntity("AudioManager")->Add<Morvane::AudioManager>();
     manager->_mixer = mixer;
     manager->_maxSounds = maxSounds;
     return manager;
@@ -46,12 +46,12 @@ std::shared_ptr<const Morvane::AudioAssets> LoadGameAudio(std::shared_ptr<const 
 musicPlayer* AddMusicPlayer(engine::World& world, const SoundList& loops, engine::Entity* parent) {
     engine::World::BuildScope build(world);
     engine::Entity* e = world.CreateEntity("Music", parent);
-    engine::AudioSource* source = e->AddComponent<engine::AudioSource>();
+    engine::AudioSource* source = e->Add<engine::AudioSource>();
     source->spatialBlend = 0.0f;
     source->mixerGroup = "Music";
     source->priority = 0;  // never loses its hardware voice to effects
-    e->AddComponent<audioFader>();
-    musicPlayer* player = e->AddComponent<musicPlayer>();
+    e->Add<audioFader>();
+    musicPlayer* player = e->Add<musicPlayer>();
     player->tensionLoops.assign(loops.begin(), loops.end());
     return player;
 }

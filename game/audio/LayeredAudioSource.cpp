@@ -110,7 +110,7 @@ void LayeredAudioSource::PutOnSource(engine::AudioSource& source, const AudioLay
         const engine::AudioMixer::Group* group = manager->GetAudioGroupFromTrackName(layer.Collection->audioGroup());
         source.mixerGroup = group ? group->name : std::string();
     }
-    if (source.IsActiveAndEnabled()) source.Play();
+    if (source.IsEnabledInTree()) source.Play();
     // After Play, so that it seeks the playback just started (while stopped it sets where the
     // next Play begins).
     source.SetTime(layer.Time);

@@ -32,7 +32,7 @@ float audioFader::Volume() const {
 }
 
 void audioFader::OnCreate() {
-    audioSource = GetComponent<engine::AudioSource>();
+    audioSource = Get<engine::AudioSource>();
     if (engine::AudioSource* s = audioSource.Get())
         s->volume = 0.0f;
     else
@@ -53,7 +53,7 @@ void audioFader::Play() {
     fadeState = FadeState::FadingIn;
     engine::AudioSource* s = audioSource.Get();
     // A source with nothing on it yet waits for the first Fade.
-    if (s && s->Clip() && s->IsActiveAndEnabled()) s->Play();
+    if (s && s->Clip() && s->IsEnabledInTree()) s->Play();
 }
 
 void audioFader::Stop() {
@@ -80,7 +80,7 @@ void audioFader::SwitchToNextClip() {
     s->SetClip(nextClip);
     s->loop = nextClipLoop;
     fadeState = FadeState::FadingIn;
-    if (s->IsActiveAndEnabled() && s->Clip()) s->Play();
+    if (s->IsEnabledInTree() && s->Clip()) s->Play();
 }
 
 void audioFader::OnFrame() {

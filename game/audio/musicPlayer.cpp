@@ -8,7 +8,7 @@
 #include "engine/core/World.h"
 
 void musicPlayer::OnCreate() {
-    _fader = GetComponent<audioFader>();
+    _fader = Get<audioFader>();
     if (!_fader) engine::Log::Warn("[musicPlayer] \"{}\" has no audioFader; no music plays", GetEntity().Name());
 }
 

@@ -51,7 +51,7 @@ float Wrap(float degrees) {
 // Where a zombie is aimed at: the middle of its head, else a head's height over its feet.
 glm::vec3 AimPoint(engine::Entity& zombie) {
     if (engine::Entity* head = zombie.FindChild("Head")) {
-        if (engine::Collider* c = head->GetComponent<engine::Collider>()) return c->Bounds().Center();
+        if (engine::Collider* c = head->Get<engine::Collider>()) return c->Bounds().Center();
         return head->GetTransform().Position();
     }
     return zombie.GetTransform().Position() + glm::vec3(0.0f, 1.6f, 0.0f);
@@ -79,8 +79,8 @@ Bot::Bot(const Bot& o)
 
 Bot* Bot::Create(engine::World& world) {
     engine::Entity* e = world.CreateEntity(kEntityName);
-    world.DontDestroyOnLoad(e);
-    return e->AddComponent<Bot>();
+    world.KeepAcrossScenes(e);
+    return e->Add<Bot>();
 }
 
 void Bot::OnCreate() { m_input = &GetWorld().Module<engine::Input>().AddSource<engine::ScriptedInputSource>(); }
@@ -92,10 +92,10 @@ void Bot::OnDestroying() {
 }
 
 PlayerHandler* Bot::FindPlayer() {
-    if (PlayerHandler* p = m_player.Get(); p && p->IsActiveAndEnabled()) return p;
+    if (PlayerHandler* p = m_player.Get(); p && p->IsEnabledInTree()) return p;
     PlayerHandler* found = Velmora::GameManager::instance() ? Velmora::GameManager::PlayerHandler() : nullptr;
     if (!found)
-        if (engine::Entity* e = GetWorld().FindWithTag("Player")) found = e->GetComponent<PlayerHandler>();
+        if (engine::Entity* e = GetWorld().FindTagged("Player")) found = e->Get<PlayerHandler>();
     m_player = found ? found->RefThis<PlayerHandler>() : engine::Ref<PlayerHandler>();
     return found;
 }
@@ -112,7 +112,7 @@ void Bot::OnFrame() {
     PlayerHandler* player = FindPlayer();
     const Velmora::GameUIManager* ui = Velmora::GameUIManager::instance();
     const bool playing = player && player->IsAlive() && (!ui || ui->stateMain() == Core::GameState::State::Normal);
-    engine::Camera* camera = player ? player->GetEntity().GetComponentInChildren<engine::Camera>() : nullptr;
+    engine::Camera* camera = player ? player->GetEntity().FindInChildren<engine::Camera>() : nullptr;
     if (!playing || !camera) {
         LetGo();
         return;
@@ -174,7 +174,7 @@ bool Bot::Clear(const glm::vec3& eye, const glm::vec3& point, const engine::Enti
     const glm::vec3 along = point - eye;
     const float distance = glm::length(along);
     if (distance < 1e-3f) return true;
-    const auto hit = engine::Physics::Raycast(GetWorld(), eye, along / distance, distance + 0.3f,
+    const auto hit = engine::Physics::CastRay(GetWorld(), eye, along / distance, distance + 0.3f,
                                               PlayerShotMask(), engine::QueryTriggers::Ignore);
     if (!hit || !hit->entity) return true;
     return hit->entity->Root() == &owner;
@@ -186,8 +186,8 @@ bool Bot::NearestZombie(const glm::vec3& eye, Candidate& out) {
     bool any = false;
     for (const engine::Ref<Agent>& ref : lm->Agents()) {
         Agent* agent = ref.Get();
-        if (!agent || !agent->GetEntity().ActiveInHierarchy()) continue;
-        const Health* health = agent->GetComponent<Health>();
+        if (!agent || !agent->GetEntity().IsActiveInTree()) continue;
+        const Health* health = agent->Get<Health>();
         if (health && !health->IsAlive()) continue;
         glm::vec3 point = AimPoint(agent->GetEntity());
         const void* part = nullptr;  // the head
@@ -211,7 +211,7 @@ bool Bot::NearestZombie(const glm::vec3& eye, Candidate& out) {
 bool Bot::VisiblePart(const glm::vec3& eye, engine::Entity& zombie, const glm::vec3& hidden, glm::vec3& out,
                       const void*& part) {
     m_parts.clear();
-    zombie.GetComponentsInChildren<engine::Collider>(m_parts);
+    zombie.FindAllInChildren<engine::Collider>(m_parts);
     for (const engine::Collider* c : m_parts) {
         if (!c || c->IsTrigger()) continue;
         const glm::vec3 point = c->Bounds().Center();
@@ -237,7 +237,7 @@ bool Bot::NearestLoot(const glm::vec3& eye, Candidate& out) {
     bool any = false;
     for (const engine::Ref<LootItem>& ref : m_loot) {
         LootItem* item = ref.Get();
-        if (!item || !item->GetEntity().ActiveInHierarchy()) continue;
+        if (!item || !item->GetEntity().IsActiveInTree()) continue;
         const glm::vec3 point = item->GetTransform().Position();
         const float d = glm::distance(eye, point);
         if (d > lootRange || !InView(point)) continue;
@@ -267,7 +267,7 @@ void Bot::Lead(Candidate& target, float dt) {
 // Turns the view a share of the way onto the target each frame (no faster than maxTurnSpeed),
 // or, with nothing in view, sweeps round the way the last target went and levels the view.
 void Bot::Aim(const engine::Camera& camera, const PlayerHandler& player, const Candidate* target, float dt) {
-    const VEZIDController* controller = player.GetComponent<VEZIDController>();
+    const VEZIDController* controller = player.Get<VEZIDController>();
     const float xSens = controller ? controller->m_MouseLook.XSensitivity : 0.0f;
     const float ySens = controller ? controller->m_MouseLook.YSensitivity : 0.0f;
     const glm::vec3 eye = camera.GetEntity().GetTransform().Position();

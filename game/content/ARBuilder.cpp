@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "engine/ar/ARManagers.h"
+#include "engine/ar/ARTrackers.h"
 #include "engine/ar/ARSession.h"
 #include "engine/ar/ARSessionComponent.h"
 #include "engine/ar/SimulatedARSession.h"
@@ -16,7 +16,7 @@
 #include "engine/render/Camera.h"
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
-#include "engine/render/MeshRenderer.h"
+#include "engine/render/MeshView.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/TextureLibrary.h"
 #include "game/ar/ARCameraHandler.h"
@@ -38,8 +38,8 @@ constexpr float kPlaneLift = 0.02f;
 // so scaling by the half extents covers the plane) and the visualizer.
 void AddPlaneVisual(engine::Entity& e, const std::shared_ptr<engine::Mesh>& mesh,
                     const std::shared_ptr<engine::Material>& material) {
-    e.AddComponent<engine::MeshRenderer>(mesh, material)->SetEnabled(false);
-    e.AddComponent<ARPlaneVisualizer>();
+    e.Add<engine::MeshView>(mesh, material)->SetEnabled(false);
+    e.Add<ARPlaneVisualizer>();
 }
 
 std::shared_ptr<engine::Mesh> PlaneMesh() {
@@ -91,8 +91,8 @@ engine::Entity* BuildScanLine(engine::World& world, engine::Camera& camera) {
     material->blend = engine::BlendMode::Additive;
     material->doubleSided = true;
     material->renderQueue = 100;  // over the other transparent things
-    e->AddComponent<engine::MeshRenderer>(engine::Mesh::Quad(glm::vec2(1.0f)), material);
-    e->AddComponent<ScanLine>()->m_Camera = &camera;
+    e->Add<engine::MeshView>(engine::Mesh::Quad(glm::vec2(1.0f)), material);
+    e->Add<ScanLine>()->m_Camera = &camera;
     return e;
 }
 
@@ -110,8 +110,8 @@ engine::SimulatedARConfig LevelSimulatedARConfig() {
 
 ARSessionObjects BuildARSession(engine::World& world, const Arena& arena, const SceneData& data) {
     ARSessionObjects out;
-    engine::Entity* player = world.FindWithTag("Player");
-    engine::Camera* camera = player ? player->GetComponentInChildren<engine::Camera>(true) : nullptr;
+    engine::Entity* player = world.FindTagged("Player");
+    engine::Camera* camera = player ? player->FindInChildren<engine::Camera>(true) : nullptr;
     engine::ARSession& session = world.Module<engine::ARSession>();
     if (data.options.arSim) {
         engine::SimulatedARConfig config = LevelSimulatedARConfig();
@@ -128,34 +128,34 @@ ARSessionObjects BuildARSession(engine::World& world, const Arena& arena, const 
     }
 
     out.session = world.CreateEntity("ARSession");
-    out.session->AddComponent<engine::ARSessionComponent>();
+    out.session->Add<engine::ARSessionComponent>();
 
     out.origin = world.CreateEntity("ARSessionOrigin");
-    engine::ARPlaneManager* planes = out.origin->AddComponent<engine::ARPlaneManager>();
+    engine::PlaneTracker* planes = out.origin->Add<engine::PlaneTracker>();
     auto mesh = PlaneMesh();
     auto material = PlaneMaterial();
-    planes->planePrefab = [mesh, material](engine::Entity& e) { AddPlaneVisual(e, mesh, material); };
-    out.origin->AddComponent<engine::ARAnchorManager>();
-    engine::ARCameraManager* cameraManager = out.origin->AddComponent<engine::ARCameraManager>();
+    planes->planeBuilder = [mesh, material](engine::Entity& e) { AddPlaneVisual(e, mesh, material); };
+    out.origin->Add<engine::AnchorTracker>();
+    engine::CameraFeed* cameraManager = out.origin->Add<engine::CameraFeed>();
     // The drawn room stands in for the camera image; without a renderer nothing is built.
     if (data.options.arSim && world.FindModule<engine::Renderer>())
         LevelSimulatedARConfig().room.BuildVisual(world, out.origin);
 
     out.environment = world.CreateEntity("AREnvironment");
-    AREnvironmentHandler* env = out.environment->AddComponent<AREnvironmentHandler>();
+    AREnvironmentHandler* env = out.environment->Add<AREnvironmentHandler>();
     env->refrenceAxis = arena.root;
 
     const bool isAR = Velmora::GameManager::IsAR();
     if (player) {
-        ARHandler* pose = player->AddComponent<ARHandler>();
+        ARHandler* pose = player->Add<ARHandler>();
         pose->m_Camera = camera;
         pose->m_CameraManager = cameraManager;
         pose->SetEnabled(isAR);  // the player's pose follows the device only in AR
     }
     if (camera) {
-        camera->GetEntity().AddComponent<ARCameraHandler>()->m_CameraManager = cameraManager;
+        camera->GetEntity().Add<ARCameraHandler>()->m_CameraManager = cameraManager;
         out.scanLine = BuildScanLine(world, *camera);
-        out.scanLine->SetActive(isAR);
+        out.scanLine->Activate(isAR);
     } else {
         engine::Log::Info("[LevelAR] the player has no camera: no AR projection or scan line");
     }
@@ -168,8 +168,8 @@ ARSessionObjects BuildARSession(engine::World& world, const Arena& arena, const 
         }
     }
     if (!isAR) {
-        out.session->SetActive(false);
-        out.origin->SetActive(false);
+        out.session->Activate(false);
+        out.origin->Activate(false);
     }
     return out;
 }

@@ -75,7 +75,7 @@ Arena ArenaBuilder::Build(engine::World& world) {
         e->SetTag(box.tag);
         e->GetTransform().SetPositionAndRotation(
             box.center, glm::angleAxis(glm::radians(box.yawDegrees), glm::vec3(0.0f, 1.0f, 0.0f)));
-        engine::BoxCollider* collider = e->AddComponent<engine::BoxCollider>(box.size);
+        engine::BoxShape* collider = e->Add<engine::BoxShape>(box.size);
         collider->navigationStatic = true;
         collider->navigationArea = box.walkable ? engine::NavArea::kWalkable : engine::NavArea::kNotWalkable;
     }
@@ -85,9 +85,9 @@ Arena ArenaBuilder::Build(engine::World& world) {
         engine::Entity* e = world.CreateEntity(s.name, arena.spawnFieldRoot);
         e->GetTransform().SetPosition(s.position);
         if (s.IsPoint()) {
-            arena.spawnFields.push_back(e->AddComponent<VEZID::SpawnPoint>());
+            arena.spawnFields.push_back(e->Add<VEZID::SpawnPoint>());
         } else {
-            VEZID::SpawnArea* area = e->AddComponent<VEZID::SpawnArea>();
+            VEZID::SpawnArea* area = e->Add<VEZID::SpawnArea>();
             area->width = s.width;
             area->height = s.depth;
             arena.spawnFields.push_back(area);

@@ -11,11 +11,11 @@
 #include "engine/core/World.h"
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
-#include "engine/render/MeshRenderer.h"
+#include "engine/render/MeshView.h"
 
 namespace {
 
-using engine::HumanBodyBones;
+using engine::HumanBone;
 using engine::Material;
 using engine::Mesh;
 
@@ -104,11 +104,11 @@ engine::Entity* Part(engine::World& world, engine::Entity* bone, std::shared_ptr
                      const glm::quat& rotation = glm::quat(1.0f, 0.0f, 0.0f, 0.0f)) {
     engine::Entity* e = world.CreateEntity(bone->Name() + HumanoidVisual::kPartSuffix, bone);
     e->GetTransform().SetLocalPositionAndRotation(offset, rotation);
-    e->AddComponent<engine::MeshRenderer>(std::move(mesh), material);
+    e->Add<engine::MeshView>(std::move(mesh), material);
     return e;
 }
 
-engine::Entity* Bone(const engine::BoneEntityTable& bones, HumanBodyBones b) {
+engine::Entity* Bone(const engine::BoneEntityTable& bones, HumanBone b) {
     return bones[static_cast<size_t>(b)].Get();
 }
 
@@ -140,50 +140,50 @@ void BuildHumanoidVisual(engine::World& world, const engine::BoneEntityTable& bo
     // capsules are turned from upright to lie along it.
     const glm::quat alongX = glm::angleAxis(glm::radians(90.0f), glm::vec3(0.0f, 0.0f, 1.0f));
     struct Placement {
-        HumanBodyBones bone;
+        HumanBone bone;
         std::shared_ptr<const Mesh> mesh;
         const std::shared_ptr<Material>* material;
         glm::vec3 offset;
         bool alongArm;
     };
     const Placement placements[] = {
-        {HumanBodyBones::Hips, s.pelvis, &trousers, {0.0f, 0.0f, 0.0f}, false},
-        {HumanBodyBones::Spine, s.belly, &shirt, {0.0f, 0.09f, 0.0f}, false},
-        {HumanBodyBones::Chest, s.chest, &shirt, {0.0f, 0.10f, 0.0f}, false},
-        {HumanBodyBones::Neck, s.neck, &skin, {0.0f, 0.05f, 0.0f}, false},
-        {HumanBodyBones::Head, s.head, &skin, {0.0f, 0.10f, 0.01f}, false},
-        {HumanBodyBones::Jaw, s.jaw, &skin, {0.0f, -0.01f, -0.03f}, false},
-        {HumanBodyBones::LeftUpperLeg, s.upperLeg, &trousers, {0.0f, -0.21f, 0.0f}, false},
-        {HumanBodyBones::LeftLowerLeg, s.lowerLeg, &trousers, {0.0f, -0.20f, 0.0f}, false},
-        {HumanBodyBones::LeftFoot, s.foot, &skin, {0.0f, -0.035f, 0.05f}, false},
-        {HumanBodyBones::RightUpperLeg, s.upperLeg, &trousers, {0.0f, -0.21f, 0.0f}, false},
-        {HumanBodyBones::RightLowerLeg, s.lowerLeg, &trousers, {0.0f, -0.20f, 0.0f}, false},
-        {HumanBodyBones::RightFoot, s.foot, &skin, {0.0f, -0.035f, 0.05f}, false},
-        {HumanBodyBones::LeftUpperArm, s.upperArm, &shirt, {-0.14f, 0.0f, 0.0f}, true},
-        {HumanBodyBones::LeftLowerArm, s.lowerArm, &skin, {-0.125f, 0.0f, 0.0f}, true},
-        {HumanBodyBones::LeftHand, s.hand, &skin, {-0.06f, 0.0f, 0.0f}, false},
-        {HumanBodyBones::RightUpperArm, s.upperArm, &shirt, {0.14f, 0.0f, 0.0f}, true},
-        {HumanBodyBones::RightLowerArm, s.lowerArm, &skin, {0.125f, 0.0f, 0.0f}, true},
-        {HumanBodyBones::RightHand, s.hand, &skin, {0.06f, 0.0f, 0.0f}, false},
+        {HumanBone::Hips, s.pelvis, &trousers, {0.0f, 0.0f, 0.0f}, false},
+        {HumanBone::Spine, s.belly, &shirt, {0.0f, 0.09f, 0.0f}, false},
+        {HumanBone::Chest, s.chest, &shirt, {0.0f, 0.10f, 0.0f}, false},
+        {HumanBone::Neck, s.neck, &skin, {0.0f, 0.05f, 0.0f}, false},
+        {HumanBone::Head, s.head, &skin, {0.0f, 0.10f, 0.01f}, false},
+        {HumanBone::Jaw, s.jaw, &skin, {0.0f, -0.01f, -0.03f}, false},
+        {HumanBone::LeftUpperLeg, s.upperLeg, &trousers, {0.0f, -0.21f, 0.0f}, false},
+        {HumanBone::LeftLowerLeg, s.lowerLeg, &trousers, {0.0f, -0.20f, 0.0f}, false},
+        {HumanBone::LeftFoot, s.foot, &skin, {0.0f, -0.035f, 0.05f}, false},
+        {HumanBone::RightUpperLeg, s.upperLeg, &trousers, {0.0f, -0.21f, 0.0f}, false},
+        {HumanBone::RightLowerLeg, s.lowerLeg, &trousers, {0.0f, -0.20f, 0.0f}, false},
+        {HumanBone::RightFoot, s.foot, &skin, {0.0f, -0.035f, 0.05f}, false},
+        {HumanBone::LeftUpperArm, s.upperArm, &shirt, {-0.14f, 0.0f, 0.0f}, true},
+        {HumanBone::LeftLowerArm, s.lowerArm, &skin, {-0.125f, 0.0f, 0.0f}, true},
+        {HumanBone::LeftHand, s.hand, &skin, {-0.06f, 0.0f, 0.0f}, false},
+        {HumanBone::RightUpperArm, s.upperArm, &shirt, {0.14f, 0.0f, 0.0f}, true},
+        {HumanBone::RightLowerArm, s.lowerArm, &skin, {0.125f, 0.0f, 0.0f}, true},
+        {HumanBone::RightHand, s.hand, &skin, {0.06f, 0.0f, 0.0f}, false},
     };
     for (const Placement& p : placements) {
         engine::Entity* bone = Bone(bones, p.bone);
         if (!bone) continue;
         engine::Entity* part = Part(world, bone, p.mesh, *p.material, p.offset,
                                     p.alongArm ? alongX : glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
-        if (p.bone != HumanBodyBones::Head) continue;
+        if (p.bone != HumanBone::Head) continue;
         // The head's details ride on the head part, so they go wherever the head goes.
         for (float side : {-1.0f, 1.0f}) {
             engine::Entity* eye = world.CreateEntity("Eye", part);
             eye->GetTransform().SetLocalPosition({side * 0.04f, 0.015f, 0.095f});
-            eye->AddComponent<engine::MeshRenderer>(s.eye, parts.Eyes());
+            eye->Add<engine::MeshView>(s.eye, parts.Eyes());
         }
         if (look.hasHair) {
             engine::Entity* hair = world.CreateEntity("Hair", part);
             // A cap over the crown and the back of the head, clear of the face.
             hair->GetTransform().SetLocalPosition({0.0f, 0.05f, -0.025f});
             hair->GetTransform().SetLocalScale({1.02f, 0.55f, 0.95f});
-            hair->AddComponent<engine::MeshRenderer>(s.hair, HumanoidParts::Get(parts.hair, kHair, v % 2, 0.1f));
+            hair->Add<engine::MeshView>(s.hair, HumanoidParts::Get(parts.hair, kHair, v % 2, 0.1f));
         }
     }
 }
@@ -192,14 +192,14 @@ void PoseArmsForward(const engine::BoneEntityTable& bones) {
     // The left arm points along -X at rest; a quarter turn about Y brings it to +Z, and a
     // little tilt lets the hands hang just below the shoulders.
     const glm::quat droop = glm::angleAxis(glm::radians(8.0f), glm::vec3(1.0f, 0.0f, 0.0f));
-    if (engine::Entity* left = Bone(bones, HumanBodyBones::LeftUpperArm))
+    if (engine::Entity* left = Bone(bones, HumanBone::LeftUpperArm))
         left->GetTransform().SetLocalRotation(droop * glm::angleAxis(glm::radians(90.0f), glm::vec3(0.0f, 1.0f, 0.0f)));
-    if (engine::Entity* right = Bone(bones, HumanBodyBones::RightUpperArm))
+    if (engine::Entity* right = Bone(bones, HumanBone::RightUpperArm))
         right->GetTransform().SetLocalRotation(droop * glm::angleAxis(glm::radians(-90.0f), glm::vec3(0.0f, 1.0f, 0.0f)));
 }
 
-engine::Entity* HumanoidPart(const engine::BoneEntityTable& bones, HumanBodyBones bone) {
-    if (bone == HumanBodyBones::LastBone) return nullptr;
+engine::Entity* HumanoidPart(const engine::BoneEntityTable& bones, HumanBone bone) {
+    if (bone == HumanBone::LastBone) return nullptr;
     engine::Entity* b = Bone(bones, bone);
     return b ? b->FindChild(std::string(b->Name()) + HumanoidVisual::kPartSuffix) : nullptr;
 }

@@ -47,4 +47,4 @@ void BuildHumanoidVisual(engine::World& world, const engine::BoneEntityTable& bo
 void PoseArmsForward(const engine::BoneEntityTable& bones);
 
 // The part entity of a bone ("<Bone>Mesh" under the bone entity), or null.
-engine::Entity* HumanoidPart(const engine::BoneEntityTable& bones, engine::HumanBodyBones bone);
+engine::Entity* HumanoidPart(const engine::BoneEntityTable& bones, engine::HumanBone bone);

@@ -15,7 +15,7 @@
 #include "engine/render/Light.h"
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
-#include "engine/render/MeshRenderer.h"
+#include "engine/render/MeshView.h"
 #include "game/content/ArenaBuilder.h"
 #include "game/core/GameManager.h"
 #include "game/environment/DayAndNightControl.h"
@@ -27,7 +27,7 @@ namespace {
 using engine::Entity;
 using engine::Material;
 using engine::Mesh;
-using engine::MeshRenderer;
+using engine::MeshView;
 using engine::World;
 
 // ---- Noise for vertex colours ----
@@ -75,7 +75,7 @@ Entity* Piece(World& world, Entity* parent, const char* name, std::shared_ptr<co
               const glm::quat& rotation = glm::quat(1.0f, 0.0f, 0.0f, 0.0f)) {
     Entity* e = world.CreateEntity(name, parent);
     e->GetTransform().SetLocalPositionAndRotation(position, rotation);
-    e->AddComponent<MeshRenderer>(std::move(mesh), std::move(material));
+    e->Add<MeshView>(std::move(mesh), std::move(material));
     return e;
 }
 
@@ -282,7 +282,7 @@ void DressPost(World& world, Entity* root, const ArenaBox& box, const Looks& loo
         Entity* lamp =
             Piece(world, post, "Lamp", Mesh::Sphere(0.16f, 12, 8), looks.lamp, {0.0f, box.size.y * 0.5f + 0.12f, 0.0f});
         // A warm pool of light on the dirt around it.
-        engine::Light* glow = lamp->AddComponent<engine::Light>(engine::Light::Type::Point);
+        engine::Light* glow = lamp->Add<engine::Light>(engine::Light::Type::Point);
         glow->color = {1.0f, 0.78f, 0.5f, 1.0f};
         glow->intensity = 1.4f;
         glow->range = 7.0f;
@@ -375,8 +375,8 @@ Entity* BuildLevelVisuals(World& world, const Arena& arena, DayAndNightControl* 
 
     // The sun and moon, turned by the level clock.
     Entity* sunEntity = world.CreateEntity("Sun", root);
-    engine::Light* sun = sunEntity->AddComponent<engine::Light>(engine::Light::Type::Directional);
-    DayNightLighting* lighting = sunEntity->AddComponent<DayNightLighting>();
+    engine::Light* sun = sunEntity->Add<engine::Light>(engine::Light::Type::Directional);
+    DayNightLighting* lighting = sunEntity->Add<DayNightLighting>();
     lighting->sun = sun->RefThis<engine::Light>();
     if (clock) lighting->clock = clock->RefThis<DayAndNightControl>();
     lighting->colorCameraSky = !inRoom;
@@ -384,6 +384,6 @@ Entity* BuildLevelVisuals(World& world, const Arena& arena, DayAndNightControl* 
     // A view for a level with no camera of its own; it stands down as soon as there is one.
     Entity* view = world.CreateEntity("LevelViewCamera", root);
     view->GetTransform().SetLocalPosition(arena.playerStart + glm::vec3(0.0f, LevelVisuals::kEyeHeight, 0.0f));
-    view->AddComponent<LevelViewCamera>();
+    view->Add<LevelViewCamera>();
     return root;
 }

@@ -11,7 +11,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/physics/Collider.h"
-#include "engine/physics/RaycastHit.h"
+#include "engine/physics/CastHit.h"
 #include "engine/physics/RigidBody.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/Canvas.h"
@@ -65,7 +65,7 @@ constexpr uint32_t kWalkBlockers = engine::kAllLayers & ~(engine::LayerBit(Physi
 engine::Image* MakeImage(engine::World& world, engine::Entity* parent, const char* name, glm::vec2 anchor,
                          glm::vec2 size, glm::vec2 position, const glm::vec4& color) {
     engine::Image* image = engine::UiTree::Create<engine::Image>(world, name, parent);
-    image->GetEntity().GetComponent<engine::UiRect>()->Pin(anchor, size, position);
+    image->GetEntity().Get<engine::UiRect>()->Pin(anchor, size, position);
     image->color = color;
     return image;
 }
@@ -73,12 +73,12 @@ engine::Image* MakeImage(engine::World& world, engine::Entity* parent, const cha
 engine::Text* MakeLabel(engine::World& world, engine::Entity* parent, const char* name, const char* text,
                         glm::vec2 anchor, glm::vec2 size, glm::vec2 position, int fontSize) {
     engine::Text* label = engine::UiTree::Create<engine::Text>(world, name, parent);
-    label->GetEntity().GetComponent<engine::UiRect>()->Pin(anchor, size, position);
+    label->GetEntity().Get<engine::UiRect>()->Pin(anchor, size, position);
     label->SetText(text);
     label->fontSize = fontSize;
     label->alignment = engine::Text::Alignment::MiddleCenter;
     label->color = kTextColor;
-    label->raycastTarget = false;
+    label->pointerTarget = false;
     return label;
 }
 
@@ -86,19 +86,19 @@ engine::Ref<engine::TouchButton> MakeTouchButton(engine::World& world, engine::E
                                                  const char* label, glm::vec2 position, float size) {
     const glm::vec2 anchor(1.0f, 0.0f);
     engine::Image* face = MakeImage(world, parent, name, anchor, glm::vec2(size), position, kTouchButtonColor);
-    engine::TouchButton* button = face->GetEntity().AddComponent<engine::TouchButton>();
+    engine::TouchButton* button = face->GetEntity().Add<engine::TouchButton>();
     MakeLabel(world, &face->GetEntity(), "Label", label, glm::vec2(0.5f), glm::vec2(size), glm::vec2(0.0f), 30);
     return button->RefThis<engine::TouchButton>();
 }
 
 void BuildCrosshair(engine::World& world, engine::Entity* canvas) {
     engine::Entity* root = &engine::UiTree::CreateRect(world, PlayerNames::Crosshair, canvas)->GetEntity();
-    root->GetComponent<engine::UiRect>()->Pin(glm::vec2(0.5f), glm::vec2(64.0f));
-    VEZID::Crosshair* crosshair = root->AddComponent<VEZID::Crosshair>();
+    root->Get<engine::UiRect>()->Pin(glm::vec2(0.5f), glm::vec2(64.0f));
+    VEZID::Crosshair* crosshair = root->Add<VEZID::Crosshair>();
     const glm::vec2 centre(0.5f);
     auto stroke = [&](const char* name, glm::vec2 size, glm::vec2 at) {
         engine::Image* image = MakeImage(world, root, name, centre, size, at, kCrosshairColor);
-        image->raycastTarget = false;
+        image->pointerTarget = false;
         return image->RefThis<engine::Image>();
     };
     crosshair->up = stroke("Up", glm::vec2(4.0f, 16.0f), glm::vec2(0.0f, 16.0f));
@@ -109,57 +109,57 @@ void BuildCrosshair(engine::World& world, engine::Entity* canvas) {
 
 void BuildWaveCounter(engine::World& world, engine::Entity* canvas) {
     engine::Entity* root = &engine::UiTree::CreateRect(world, "WaveUI", canvas)->GetEntity();
-    root->GetComponent<engine::UiRect>()->Pin(glm::vec2(0.5f, 1.0f), glm::vec2(300.0f, 90.0f), glm::vec2(0.0f, -130.0f));
-    VEZID::WaveUI* wave = root->AddComponent<VEZID::WaveUI>();
+    root->Get<engine::UiRect>()->Pin(glm::vec2(0.5f, 1.0f), glm::vec2(300.0f, 90.0f), glm::vec2(0.0f, -130.0f));
+    VEZID::WaveUI* wave = root->Add<VEZID::WaveUI>();
     wave->eventName = VEZID::WaveSpawner::kWaveMessageType;
     wave->waveCount = MakeLabel(world, root, PlayerNames::WaveCount, "", glm::vec2(0.5f, 1.0f),
                                 glm::vec2(300.0f, 50.0f), glm::vec2(0.0f, -25.0f), 40)
                           ->RefThis<engine::Text>();
     engine::Image* track = MakeImage(world, root, PlayerNames::WaveSlider, glm::vec2(0.5f, 0.0f),
                                      glm::vec2(300.0f, 12.0f), glm::vec2(0.0f, 12.0f), glm::vec4(0.2f, 0.2f, 0.2f, 0.6f));
-    track->raycastTarget = false;
-    engine::ScrollBar* bar = track->GetEntity().AddComponent<engine::ScrollBar>();
+    track->pointerTarget = false;
+    engine::ScrollBar* bar = track->GetEntity().Add<engine::ScrollBar>();
     bar->SetInteractable(false);
     engine::Image* handle = MakeImage(world, &track->GetEntity(), "Handle", glm::vec2(0.5f), glm::vec2(300.0f, 12.0f),
                                       glm::vec2(0.0f), kTouchButtonColor);
-    handle->raycastTarget = false;
+    handle->pointerTarget = false;
     // The bar places the handle by its anchors alone.
-    handle->GetEntity().GetComponent<engine::UiRect>()->Stretch();
-    bar->handleRect = handle->GetEntity().GetComponent<engine::UiRect>()->RefThis<engine::UiRect>();
+    handle->GetEntity().Get<engine::UiRect>()->Stretch();
+    bar->handleRect = handle->GetEntity().Get<engine::UiRect>()->RefThis<engine::UiRect>();
     bar->SetSize(0.0f);
     wave->waveSlider = bar->RefThis<engine::ScrollBar>();
 }
 
 void BuildTitle(engine::World& world, engine::Entity* canvas) {
     engine::Entity* root = &engine::UiTree::CreateRect(world, "CommonUI", canvas)->GetEntity();
-    root->GetComponent<engine::UiRect>()->Stretch();
-    VEZID::CommonUI* common = root->AddComponent<VEZID::CommonUI>();
+    root->Get<engine::UiRect>()->Stretch();
+    VEZID::CommonUI* common = root->Add<VEZID::CommonUI>();
     engine::Text* title = MakeLabel(world, root, PlayerNames::Title, "", glm::vec2(0.5f, 0.7f),
                                     glm::vec2(1400.0f, 120.0f), glm::vec2(0.0f), 72);
-    title->GetEntity().SetActive(false);
+    title->GetEntity().Activate(false);
     common->Title = title->RefThis<engine::Text>();
 }
 
 VEZID::Inputs BuildTouchControls(engine::World& world, engine::Entity* canvas) {
     engine::Entity* controls = &engine::UiTree::CreateRect(world, PlayerNames::Controls, canvas)->GetEntity();
-    controls->GetComponent<engine::UiRect>()->Stretch();
+    controls->Get<engine::UiRect>()->Stretch();
     VEZID::Inputs inputs;
 
     // The right half turns the view; built first so the buttons on it are hit before it.
     engine::Image* pad = MakeImage(world, controls, PlayerNames::LookPad, glm::vec2(0.75f, 0.5f),
                                    glm::vec2(960.0f, 1080.0f), glm::vec2(0.0f), kPadColor);
-    inputs.lookPad = pad->GetEntity().AddComponent<engine::TouchLookPad>()->RefThis<engine::TouchLookPad>();
+    inputs.lookPad = pad->GetEntity().Add<engine::TouchLookPad>()->RefThis<engine::TouchLookPad>();
     // The look pad shows only while the controls answer the facade (MobileInputImpl turns it on).
-    pad->GetEntity().SetActive(false);
+    pad->GetEntity().Activate(false);
 
     engine::Image* stick = MakeImage(world, controls, PlayerNames::MoveJoystick, glm::vec2(0.0f, 0.0f),
                                      glm::vec2(320.0f), glm::vec2(260.0f, 260.0f), kStickColor);
-    engine::TouchJoystick* joystick = stick->GetEntity().AddComponent<engine::TouchJoystick>();
+    engine::TouchJoystick* joystick = stick->GetEntity().Add<engine::TouchJoystick>();
     joystick->radius = 120.0f;
     engine::Image* knob =
         MakeImage(world, &stick->GetEntity(), "Knob", glm::vec2(0.5f), glm::vec2(120.0f), glm::vec2(0.0f), kKnobColor);
-    knob->raycastTarget = false;
-    joystick->knob = knob->GetEntity().GetComponent<engine::UiRect>()->RefThis<engine::UiRect>();
+    knob->pointerTarget = false;
+    joystick->knob = knob->GetEntity().Get<engine::UiRect>()->RefThis<engine::UiRect>();
     inputs.moveJoystick = joystick->RefThis<engine::TouchJoystick>();
 
     inputs.shotButton = MakeTouchButton(world, controls, PlayerNames::ShotButton, "FIRE", glm::vec2(-200.0f, 260.0f), 200.0f);
@@ -172,7 +172,7 @@ VEZID::Inputs BuildTouchControls(engine::World& world, engine::Entity* canvas) {
     engine::Image* runFace = MakeImage(world, controls, PlayerNames::RunButton, glm::vec2(0.0f, 0.0f), glm::vec2(110.0f),
                                        glm::vec2(260.0f, 510.0f), kTouchButtonColor);
     MakeLabel(world, &runFace->GetEntity(), "Label", "RUN", glm::vec2(0.5f), glm::vec2(110.0f), glm::vec2(0.0f), 30);
-    inputs.runButton = runFace->GetEntity().AddComponent<engine::TouchButton>()->RefThis<engine::TouchButton>();
+    inputs.runButton = runFace->GetEntity().Add<engine::TouchButton>()->RefThis<engine::TouchButton>();
     return inputs;
 }
 
@@ -200,7 +200,7 @@ engine::Entity* BuildPlayerControls(engine::World& world) {
     BuildCrosshair(world, root);
     BuildTitle(world, root);
 
-    VEZID::MobileInput* mobile = root->AddComponent<VEZID::MobileInput>();
+    VEZID::MobileInput* mobile = root->Add<VEZID::MobileInput>();
     mobile->mobileInputs = inputs;
     mobile->controlsRoot = engine::UiTree::Find(*root, PlayerNames::Controls)->RefThis();
     return root;
@@ -214,12 +214,12 @@ engine::Entity* BuildPlayer(engine::World& world, const Arena& arena, const Scen
     player->SetTag("Player");
     player->SetLayer(PhysicsLayer::PLAYER);
     player->GetTransform().SetPosition(arena.playerStart);
-    VEZID::Health* health = player->AddComponent<VEZID::Health>();
+    VEZID::Health* health = player->Add<VEZID::Health>();
     health->m_HealthValue.Initialize("PlayerHealth");
     health->m_HealthValue.m_Value = 100.0f;
     health->m_HealthValue.m_MaxValue = 100.0f;
     health->m_HealthValue.m_MinValue = 0.0f;
-    VEZID::PlayerHandler* handler = player->AddComponent<VEZID::PlayerHandler>();
+    VEZID::PlayerHandler* handler = player->Add<VEZID::PlayerHandler>();
     handler->_walkRadius = PlayerBody::kWalkNoiseRadius;
     handler->_bloodEffect = ImpactNames::Blood;
     if (data.audio) {
@@ -232,22 +232,22 @@ engine::Entity* BuildPlayer(engine::World& world, const Arena& arena, const Scen
     }
 
     // Moved by the controller, never by physics; it pushes zombies out of its way.
-    engine::RigidBody* body = player->AddComponent<engine::RigidBody>();
+    engine::RigidBody* body = player->Add<engine::RigidBody>();
     body->SetIsKinematic(true);
     body->SetUseGravity(false);
-    player->AddComponent<engine::CapsuleCollider>(PlayerBody::kRadius, PlayerBody::kHeight, engine::CapsuleCollider::Y,
+    player->Add<engine::CapsuleShape>(PlayerBody::kRadius, PlayerBody::kHeight, engine::CapsuleShape::Y,
                                                   glm::vec3(0.0f, PlayerBody::kHeight * 0.5f, 0.0f));
 
     engine::Entity* eye = world.CreateEntity(PlayerNames::Camera, player);
     eye->SetTag("MainCamera");
     eye->SetLayer(PhysicsLayer::PLAYER);
     eye->GetTransform().SetLocalPosition(glm::vec3(0.0f, PlayerBody::kEyeHeight, 0.0f));
-    engine::Camera* camera = eye->AddComponent<engine::Camera>();
+    engine::Camera* camera = eye->Add<engine::Camera>();
     camera->fieldOfView = 60.0f;
     camera->nearClip = 0.05f;
     camera->farClip = 300.0f;
 
-    VEZID::VEZIDController* controller = player->AddComponent<VEZID::VEZIDController>();
+    VEZID::VEZIDController* controller = player->Add<VEZID::VEZIDController>();
     // No device tilt in plain 3D: the look axes (mouse, or the look pad) turn the view.
     controller->m_MouseLook.useAccelerator = false;
     controller->collisionMask = kWalkBlockers;
@@ -258,13 +258,13 @@ engine::Entity* BuildPlayer(engine::World& world, const Arena& arena, const Scen
     noise->SetTag("AI Sound Emitter");
     noise->SetLayer(PhysicsLayer::PLAYER);
     noise->GetTransform().SetLocalPosition(glm::vec3(0.0f, PlayerBody::kEyeHeight, 0.0f));
-    noise->AddComponent<engine::SphereCollider>(PlayerBody::kWalkNoiseRadius)->SetIsTrigger(true);
-    handler->_soundEmitter = noise->AddComponent<AISoundEmitter>()->RefThis<AISoundEmitter>();
+    noise->Add<engine::SphereShape>(PlayerBody::kWalkNoiseRadius)->SetIsTrigger(true);
+    handler->_soundEmitter = noise->Add<AISoundEmitter>()->RefThis<AISoundEmitter>();
     engine::Entity* zone = world.CreateEntity(PlayerNames::MeleeZone, player);
     zone->SetLayer(PhysicsLayer::PLAYER);
     zone->GetTransform().SetLocalPosition(glm::vec3(0.0f, PlayerBody::kHeight * 0.5f, 0.0f));
-    zone->AddComponent<engine::SphereCollider>(PlayerBody::kMeleeZoneRadius)->SetIsTrigger(true);
-    zone->AddComponent<Morvane::MeleeZoneTrigger>();
+    zone->Add<engine::SphereShape>(PlayerBody::kMeleeZoneRadius)->SetIsTrigger(true);
+    zone->Add<Morvane::MeleeZoneTrigger>();
     handler->_meleeZoneTrigger = zone->RefThis();
 
     // The inventory, the weapon objects on the camera and the manager that switches them.

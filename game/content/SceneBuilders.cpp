@@ -87,12 +87,12 @@ engine::Image* MakeImage(engine::World& world, engine::Entity* parent, const cha
 engine::Text* MakeText(engine::World& world, engine::Entity* parent, const char* name, const std::string& text,
                        int fontSize, glm::vec2 anchor, glm::vec2 size) {
     engine::Text* label = engine::UiTree::Create<engine::Text>(world, name, parent);
-    label->GetEntity().GetComponent<engine::UiRect>()->Pin(anchor, size);
+    label->GetEntity().Get<engine::UiRect>()->Pin(anchor, size);
     label->SetText(text);
     label->fontSize = fontSize;
     label->alignment = engine::Text::Alignment::MiddleCenter;
     label->color = kTextColor;
-    label->raycastTarget = false;
+    label->pointerTarget = false;
     return label;
 }
 
@@ -101,11 +101,11 @@ engine::Button* MakeButton(engine::World& world, engine::Entity* parent, const c
                            glm::vec2 anchor, glm::vec2 position, std::function<void()> onClick) {
     engine::Image* background = MakeImage(world, parent, name, kButtonColor);
     engine::Entity& e = background->GetEntity();
-    e.GetComponent<engine::UiRect>()->Pin(anchor, kButtonSize, position);
-    engine::Button* button = e.AddComponent<engine::Button>();
+    e.Get<engine::UiRect>()->Pin(anchor, kButtonSize, position);
+    engine::Button* button = e.Add<engine::Button>();
     MakeText(world, &e, "Label", label, 40, glm::vec2(0.5f), kButtonSize)
         ->GetEntity()
-        .GetComponent<engine::UiRect>()
+        .Get<engine::UiRect>()
         ->Stretch();
     // The button owns its event, so the binding lives exactly as long as the button.
     if (onClick) button->onClick.Subscribe(std::move(onClick)).Release();
@@ -116,14 +116,14 @@ engine::Slider* MakeSlider(engine::World& world, engine::Entity* parent, const c
                            glm::vec2 position) {
     engine::Image* track = MakeImage(world, parent, name, glm::vec4(0.2f, 0.2f, 0.2f, 1.0f));
     engine::Entity& e = track->GetEntity();
-    e.GetComponent<engine::UiRect>()->Pin(glm::vec2(0.5f), glm::vec2(600.0f, 40.0f), position);
-    engine::Slider* slider = e.AddComponent<engine::Slider>();
+    e.Get<engine::UiRect>()->Pin(glm::vec2(0.5f), glm::vec2(600.0f, 40.0f), position);
+    engine::Slider* slider = e.Add<engine::Slider>();
     engine::Image* fill = MakeImage(world, &e, "Fill", kButtonColor);
-    fill->raycastTarget = false;
-    slider->fillRect = fill->GetEntity().GetComponent<engine::UiRect>()->RefThis<engine::UiRect>();
+    fill->pointerTarget = false;
+    slider->fillRect = fill->GetEntity().Get<engine::UiRect>()->RefThis<engine::UiRect>();
     MakeText(world, &e, "Label", label, 32, glm::vec2(0.0f, 0.5f), glm::vec2(260.0f, 40.0f))
         ->GetEntity()
-        .GetComponent<engine::UiRect>()
+        .Get<engine::UiRect>()
         ->SetAnchoredPosition(glm::vec2(-160.0f, 0.0f));
     return slider;
 }
@@ -137,7 +137,7 @@ void BuildSplash(engine::World& world, const SceneData& data) {
         engine::Log::Warn("[Splash] the input map {} could not be used; the built-in controls stand in", inputMap);
 
     engine::Entity* e = world.CreateEntity("GameManager");
-    Velmora::GameManager* gm = e->AddComponent<Velmora::GameManager>();
+    Velmora::GameManager* gm = e->Add<Velmora::GameManager>();
     gm->m_IsAR = data.options.arSim;  // plain 3D unless the run asked for the simulated AR room
     gm->gameMixer = GameServices::Current().audioMixer;
     if (!gm->gameMixer) engine::Log::Info("[Splash] no audio mixer: volumes are not applied");
@@ -153,10 +153,10 @@ void BuildSplash(engine::World& world, const SceneData& data) {
     engine::Entity* canvas = MakeCanvas(world, SceneNames::Splash, kMenuOrder);
     MakeImage(world, canvas, "Background", glm::vec4(0.0f, 0.0f, 0.0f, 1.0f))
         ->GetEntity()
-        .GetComponent<engine::UiRect>()
+        .Get<engine::UiRect>()
         ->Stretch();
     MakeText(world, canvas, MenuNames::Title, "DEADYARD", 120, glm::vec2(0.5f), glm::vec2(1200.0f, 200.0f));
-    canvas->AddComponent<SplashManager>();
+    canvas->Add<SplashManager>();
 }
 
 // ---- Main menu ----
@@ -166,20 +166,20 @@ void BuildSplash(engine::World& world, const SceneData& data) {
 engine::Entity* BuildAudioSettings(engine::World& world, engine::Entity* canvas) {
     engine::Image* panel = MakeImage(world, canvas, MenuNames::AudioSettings, kPanelColor);
     engine::Entity* e = &panel->GetEntity();
-    e->GetComponent<engine::UiRect>()->Pin(glm::vec2(0.5f), glm::vec2(900.0f, 600.0f));
+    e->Get<engine::UiRect>()->Pin(glm::vec2(0.5f), glm::vec2(900.0f, 600.0f));
     MakeText(world, e, MenuNames::Title, "Audio", 56, glm::vec2(0.5f, 1.0f), glm::vec2(600.0f, 100.0f))
         ->GetEntity()
-        .GetComponent<engine::UiRect>()
+        .Get<engine::UiRect>()
         ->SetAnchoredPosition(glm::vec2(0.0f, -70.0f));
-    SettingAudioManager* settings = e->AddComponent<SettingAudioManager>();
+    SettingAudioManager* settings = e->Add<SettingAudioManager>();
     settings->masterSlider = MakeSlider(world, e, "Master", "Master", glm::vec2(100.0f, 110.0f))->RefThis<engine::Slider>();
     settings->sfxSlider = MakeSlider(world, e, "Effects", "Effects", glm::vec2(100.0f, 20.0f))->RefThis<engine::Slider>();
     settings->musicSlider = MakeSlider(world, e, "Music", "Music", glm::vec2(100.0f, -70.0f))->RefThis<engine::Slider>();
     engine::Ref<engine::Entity> panelRef = e->RefThis();
     MakeButton(world, e, MenuNames::Close, "Close", glm::vec2(0.5f, 0.0f), glm::vec2(0.0f, 90.0f), [panelRef] {
-        if (engine::Entity* p = panelRef.Get()) p->SetActive(false);
+        if (engine::Entity* p = panelRef.Get()) p->Activate(false);
     });
-    e->SetActive(false);
+    e->Activate(false);
     return e;
 }
 
@@ -189,12 +189,12 @@ void AddMenuMusic(engine::World& world, const SceneData& data, engine::Entity* p
         engine::Log::Warn("[MainMenu] no \"{}\" sound list: the menu plays without music", kMenuMusic);
         return;
     }
-    engine::AudioSource* music = world.CreateEntity("MenuMusic", parent)->AddComponent<engine::AudioSource>();
+    engine::AudioSource* music = world.CreateEntity("MenuMusic", parent)->Add<engine::AudioSource>();
     music->mixerGroup = "Music";
     music->spatialBlend = 0.0f;
     music->loop = true;
     music->priority = 0;  // never loses its voice to effects
-    music->playOnAwake = true;
+    music->playOnEnable = true;
     music->SetClip((*list)[0]);
 }
 
@@ -202,14 +202,14 @@ void BuildMainMenu(engine::World& world, const SceneData& data) {
     engine::Entity* canvas = MakeCanvas(world, SceneNames::MainMenu, kMenuOrder);
     MakeImage(world, canvas, "Background", glm::vec4(0.04f, 0.05f, 0.04f, 1.0f))
         ->GetEntity()
-        .GetComponent<engine::UiRect>()
+        .Get<engine::UiRect>()
         ->Stretch();
     MakeText(world, canvas, MenuNames::Title, "DEADYARD", 120, glm::vec2(0.5f, 1.0f), glm::vec2(1200.0f, 200.0f))
         ->GetEntity()
-        .GetComponent<engine::UiRect>()
+        .Get<engine::UiRect>()
         ->SetAnchoredPosition(glm::vec2(0.0f, -160.0f));
 
-    MainMenuManager* menu = canvas->AddComponent<MainMenuManager>();
+    MainMenuManager* menu = canvas->Add<MainMenuManager>();
     engine::Ref<MainMenuManager> menuRef = menu->RefThis<MainMenuManager>();
     auto play = [menuRef](int mode) {
         return [menuRef, mode] {
@@ -224,7 +224,7 @@ void BuildMainMenu(engine::World& world, const SceneData& data) {
 
     engine::Button* levels = MakeButton(world, canvas, MenuNames::Levels, "Select Level", centre,
                                         glm::vec2(0.0f, -140.0f), nullptr);
-    LoadSceneButton* toLevels = levels->GetEntity().AddComponent<LoadSceneButton>();
+    LoadSceneButton* toLevels = levels->GetEntity().Add<LoadSceneButton>();
     toLevels->targetSceneName = SceneNames::SelectLevel;
     toLevels->fadeDuration = 0.5f;
     engine::Ref<LoadSceneButton> toLevelsRef = toLevels->RefThis<LoadSceneButton>();
@@ -241,7 +241,7 @@ void BuildMainMenu(engine::World& world, const SceneData& data) {
     engine::Ref<engine::Entity> settingsRef = BuildAudioSettings(world, canvas)->RefThis();
     audio->onClick
         .Subscribe([settingsRef] {
-            if (engine::Entity* s = settingsRef.Get()) s->SetActive(true);
+            if (engine::Entity* s = settingsRef.Get()) s->Activate(true);
         })
         .Release();
 
@@ -256,14 +256,14 @@ void BuildSelectLevel(engine::World& world, const SceneData& data) {
     engine::Entity* canvas = MakeCanvas(world, SceneNames::SelectLevel, kMenuOrder);
     MakeImage(world, canvas, "Background", glm::vec4(0.04f, 0.05f, 0.04f, 1.0f))
         ->GetEntity()
-        .GetComponent<engine::UiRect>()
+        .Get<engine::UiRect>()
         ->Stretch();
     MakeText(world, canvas, MenuNames::Title, "Select Level", 90, glm::vec2(0.5f, 1.0f), glm::vec2(1200.0f, 160.0f))
         ->GetEntity()
-        .GetComponent<engine::UiRect>()
+        .Get<engine::UiRect>()
         ->SetAnchoredPosition(glm::vec2(0.0f, -110.0f));
     engine::Entity* grid = &engine::UiTree::CreateRect(world, "Grid", canvas)->GetEntity();
-    grid->GetComponent<engine::UiRect>()->Stretch(glm::vec2(100.0f, 200.0f), glm::vec2(-100.0f, -220.0f));
+    grid->Get<engine::UiRect>()->Stretch(glm::vec2(100.0f, 200.0f), glm::vec2(-100.0f, -220.0f));
 
     const Velmora::GameManager* gm = Velmora::GameManager::instance();
     if (!gm) engine::Log::Warn("[SelectLevel] no game manager: no level can be chosen");
@@ -298,22 +298,22 @@ void BuildSelectLevel(engine::World& world, const SceneData& data) {
 void BuildLoading(engine::World& world) {
     engine::Entity* canvas = MakeCanvas(world, SceneNames::Loading, kLoadingOrder);
     engine::Image* background = MakeImage(world, canvas, "Background", glm::vec4(0.02f, 0.02f, 0.02f, 1.0f));
-    background->GetEntity().GetComponent<engine::UiRect>()->Stretch();
-    background->GetEntity().AddComponent<engine::CanvasGroup>();
+    background->GetEntity().Get<engine::UiRect>()->Stretch();
+    background->GetEntity().Add<engine::CanvasGroup>();
 
     engine::Text* sceneName =
         MakeText(world, canvas, "SceneName", "", 72, glm::vec2(0.5f, 0.6f), glm::vec2(1200.0f, 140.0f));
 
     engine::Image* track = MakeImage(world, canvas, "LoadBar", glm::vec4(0.2f, 0.2f, 0.2f, 1.0f));
-    track->GetEntity().GetComponent<engine::UiRect>()->Pin(glm::vec2(0.5f, 0.3f), glm::vec2(1200.0f, 36.0f));
-    track->GetEntity().AddComponent<engine::CanvasGroup>();
-    engine::Slider* bar = track->GetEntity().AddComponent<engine::Slider>();
+    track->GetEntity().Get<engine::UiRect>()->Pin(glm::vec2(0.5f, 0.3f), glm::vec2(1200.0f, 36.0f));
+    track->GetEntity().Add<engine::CanvasGroup>();
+    engine::Slider* bar = track->GetEntity().Add<engine::Slider>();
     bar->SetInteractable(false);
     engine::Image* fill = MakeImage(world, &track->GetEntity(), "Fill", kButtonColor);
-    bar->fillRect = fill->GetEntity().GetComponent<engine::UiRect>()->RefThis<engine::UiRect>();
+    bar->fillRect = fill->GetEntity().Get<engine::UiRect>()->RefThis<engine::UiRect>();
 
     engine::Image* ring = MakeImage(world, canvas, "FilledImage", kButtonColor);
-    ring->GetEntity().GetComponent<engine::UiRect>()->Pin(glm::vec2(0.9f, 0.12f), glm::vec2(120.0f, 120.0f));
+    ring->GetEntity().Get<engine::UiRect>()->Pin(glm::vec2(0.9f, 0.12f), glm::vec2(120.0f, 120.0f));
     ring->fillMethod = engine::Image::FillMethod::Radial360;
     engine::Text* progress =
         MakeText(world, canvas, "Progress", "0%", 40, glm::vec2(0.5f, 0.22f), glm::vec2(400.0f, 80.0f));
@@ -321,33 +321,33 @@ void BuildLoading(engine::World& world) {
     // The loader sits before the parts drawn after it; it moves itself last, so the fade image
     // it carries covers everything while the scene fades in.
     engine::Entity* loaderEntity = &engine::UiTree::CreateRect(world, "LoadingSceneLoader", canvas)->GetEntity();
-    loaderEntity->GetComponent<engine::UiRect>()->Stretch();
+    loaderEntity->Get<engine::UiRect>()->Stretch();
     engine::Image* fadeImage = MakeImage(world, loaderEntity, "FadeImage", glm::vec4(0.0f, 0.0f, 0.0f, 1.0f));
-    fadeImage->GetEntity().GetComponent<engine::UiRect>()->Stretch();
-    fadeImage->raycastTarget = false;
-    engine::CanvasGroup* fadeGroup = fadeImage->GetEntity().AddComponent<engine::CanvasGroup>();
-    fadeGroup->SetBlocksRaycasts(false);
+    fadeImage->GetEntity().Get<engine::UiRect>()->Stretch();
+    fadeImage->pointerTarget = false;
+    engine::CanvasGroup* fadeGroup = fadeImage->GetEntity().Add<engine::CanvasGroup>();
+    fadeGroup->SetBlocksInput(false);
 
     engine::Entity* root = &engine::UiTree::CreateRect(world, "RootUI", canvas)->GetEntity();
-    root->GetComponent<engine::UiRect>()->Stretch();
-    root->AddComponent<engine::CanvasGroup>();
+    root->Get<engine::UiRect>()->Stretch();
+    root->Add<engine::CanvasGroup>();
     engine::Entity* continueUi =
         &MakeText(world, root, "ContinueUI", "Tap to continue", 40, glm::vec2(0.5f, 0.12f), glm::vec2(800.0f, 80.0f))
              ->GetEntity();
     engine::Entity* flash = &MakeImage(world, root, "FlashImage", glm::vec4(1.0f))->GetEntity();
-    flash->GetComponent<engine::UiRect>()->Stretch();
+    flash->Get<engine::UiRect>()->Stretch();
     engine::Entity* skip =
         &MakeText(world, root, "SkipKeyText", "Press any key", 32, glm::vec2(0.5f, 0.06f), glm::vec2(800.0f, 60.0f))
              ->GetEntity();
 
-    LoadingScreen* screen = canvas->AddComponent<LoadingScreen>();
+    LoadingScreen* screen = canvas->Add<LoadingScreen>();
     screen->progressBar = bar->RefThis<engine::Slider>();
     screen->progressFill = ring->RefThis<engine::Image>();
     screen->progressText = progress->RefThis<engine::Text>();
     screen->sceneNameText = sceneName->RefThis<engine::Text>();
 
-    loaderEntity->AddComponent<engine::AudioSource>()->mixerGroup = "Music";
-    Velmora::LoadingSceneLoader* loader = loaderEntity->AddComponent<Velmora::LoadingSceneLoader>();
+    loaderEntity->Add<engine::AudioSource>()->mixerGroup = "Music";
+    Velmora::LoadingSceneLoader* loader = loaderEntity->Add<Velmora::LoadingSceneLoader>();
     loader->SceneNameText = sceneName->RefThis<engine::Text>();
     loader->ProgressText = progress->RefThis<engine::Text>();
     loader->BackgroundImage = background->RefThis<engine::Image>();
@@ -366,11 +366,11 @@ void BuildLevel(engine::World& world, const SceneData& data) {
     const Arena arena = ArenaBuilder::Build(world);
 
     engine::Entity* level = world.CreateEntity("LevelManager");
-    VEZID::LevelManager* lm = level->AddComponent<VEZID::LevelManager>();
-    DayAndNightControl* clock = level->AddComponent<DayAndNightControl>();
+    VEZID::LevelManager* lm = level->Add<VEZID::LevelManager>();
+    DayAndNightControl* clock = level->Add<DayAndNightControl>();
     // H deals a hit along the crosshair ray (Shift+H a hard one); F3 shows what it hit.
-    level->AddComponent<VEZID::DebugHitRay>();
-    VEZID::SpawnManager* spawner = level->AddComponent<VEZID::SpawnManager>();
+    level->Add<VEZID::DebugHitRay>();
+    VEZID::SpawnManager* spawner = level->Add<VEZID::SpawnManager>();
     lm->LevelName = "LevelAR";
     lm->spawnerName = "Spawner";
     lm->spawnManager = spawner;

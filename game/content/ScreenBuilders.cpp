@@ -66,35 +66,35 @@ void AddFadeStates(engine::UiAnimator& a, const char* in, const char* out, float
     s.duration = duration;
     s.alpha = 1.0f;
     s.interactable = true;
-    s.blocksRaycasts = true;
+    s.blocksInput = true;
     a.AddState(s);
     engine::UiAnimatorState o;
     o.name = out;
     o.duration = duration;
     o.alpha = 0.0f;
     o.interactable = false;
-    o.blocksRaycasts = false;
+    o.blocksInput = false;
     a.AddState(o);
 }
 
 // A screen root: canvas, hidden canvas group, UI animator with the given fade states.
 Entity* MakeScreen(World& w, Entity* parent, const char* name, int order, const char* fadeIn, const char* fadeOut) {
     Entity* e = w.CreateEntity(name, parent);
-    e->AddComponent<engine::Canvas>()->SetSortOrder(order);
-    e->AddComponent<engine::CanvasGroup>()->SetVisible(false);
-    AddFadeStates(*e->AddComponent<engine::UiAnimator>(), fadeIn, fadeOut, kScreenFade);
+    e->Add<engine::Canvas>()->SetSortOrder(order);
+    e->Add<engine::CanvasGroup>()->SetVisible(false);
+    AddFadeStates(*e->Add<engine::UiAnimator>(), fadeIn, fadeOut, kScreenFade);
     return e;
 }
 
 Entity* MakeRect(World& w, Entity* parent, const char* name) {
     Entity* e = w.CreateEntity(name, parent);
-    e->AddComponent<engine::UiRect>()->Stretch();
+    e->Add<engine::UiRect>()->Stretch();
     return e;
 }
 
 engine::UiRect* Pin(Entity* e, glm::vec2 anchor, glm::vec2 size, glm::vec2 pos) {
-    engine::UiRect* r = e->GetComponent<engine::UiRect>();
-    if (!r) r = e->AddComponent<engine::UiRect>();
+    engine::UiRect* r = e->Get<engine::UiRect>();
+    if (!r) r = e->Add<engine::UiRect>();
     r->Pin(anchor, size, pos);
     return r;
 }
@@ -103,17 +103,17 @@ Entity* MakeLabel(World& w, Entity* parent, const char* name, const char* text, 
                   glm::vec2 pos, int fontSize = 36) {
     Entity* e = w.CreateEntity(name, parent);
     Pin(e, anchor, size, pos);
-    engine::Text* t = e->AddComponent<engine::Text>();
+    engine::Text* t = e->Add<engine::Text>();
     t->SetText(text);
     t->fontSize = fontSize;
     t->alignment = engine::Text::Alignment::MiddleCenter;
-    t->raycastTarget = false;
+    t->pointerTarget = false;
     return e;
 }
 
 Entity* MakeImage(World& w, Entity* parent, const char* name, glm::vec4 color) {
     Entity* e = MakeRect(w, parent, name);
-    e->AddComponent<engine::Image>()->color = color;
+    e->Add<engine::Image>()->color = color;
     return e;
 }
 
@@ -121,8 +121,8 @@ Entity* MakeButton(World& w, Entity* parent, const char* name, const char* label
                    glm::vec2 pos) {
     Entity* e = w.CreateEntity(name, parent);
     Pin(e, anchor, size, pos);
-    e->AddComponent<engine::Image>()->sprite = "button";
-    e->AddComponent<engine::Button>();
+    e->Add<engine::Image>()->sprite = "button";
+    e->Add<engine::Button>();
     MakeLabel(w, e, "Label", label, kCenter, size, glm::vec2(0.0f), 32);
     return e;
 }
@@ -132,19 +132,19 @@ Entity* MakeButton(World& w, Entity* parent, const char* name, const char* label
 Entity* MakePanel(World& w, Entity* parent, const char* name, bool canvas = false) {
     Entity* e = w.CreateEntity(name, parent);
     if (canvas)
-        e->AddComponent<engine::Canvas>()->Stretch();
+        e->Add<engine::Canvas>()->Stretch();
     else
-        e->AddComponent<engine::UiRect>()->Stretch();
-    e->AddComponent<engine::Image>()->color = kPanelColor;
-    e->AddComponent<engine::CanvasGroup>()->SetVisible(false);
-    AddFadeStates(*e->AddComponent<engine::UiAnimator>(), "Panel In", "Panel Out", kPanelFade);
+        e->Add<engine::UiRect>()->Stretch();
+    e->Add<engine::Image>()->color = kPanelColor;
+    e->Add<engine::CanvasGroup>()->SetVisible(false);
+    AddFadeStates(*e->Add<engine::UiAnimator>(), "Panel In", "Panel Out", kPanelFade);
     return e;
 }
 
 // A tab button with the pressed / normal states its switcher plays.
 Entity* MakeTabButton(World& w, Entity* parent, const char* name, const char* label, glm::vec2 pos) {
     Entity* e = MakeButton(w, parent, name, label, glm::vec2(0.5f, 1.0f), glm::vec2(300.0f, 80.0f), pos);
-    engine::UiAnimator* a = e->AddComponent<engine::UiAnimator>();
+    engine::UiAnimator* a = e->Add<engine::UiAnimator>();
     engine::UiAnimatorState pressed;
     pressed.name = "Hover to Pressed";
     pressed.duration = kTabFade;
@@ -173,7 +173,7 @@ public:
     T* Get(const char* name, const char* what) const {
         Entity* e = Find(name);
         if (!e) return nullptr;
-        T* t = e->GetComponent<T>();
+        T* t = e->Get<T>();
         if (!t) engine::Log::Warn("[Screens] {}: '{}' has no {}; what needs it is skipped", m_screen, name, what);
         return t;
     }
@@ -193,7 +193,7 @@ public:
         if (!ui) engine::Log::Warn("[Screens] {}: no game UI manager; its buttons do nothing", m_screen);
     }
     void RequireGroup() const {
-        if (!m_root.GetComponent<engine::CanvasGroup>())
+        if (!m_root.Get<engine::CanvasGroup>())
             engine::Log::Warn("[Screens] {}: no canvas group on '{}'; it cannot fade", m_screen, m_root.Name());
     }
 
@@ -207,15 +207,15 @@ private:
 Entity* MakePopupTree(World& w, Entity* parent) {
     Entity* root = MakeScreen(w, parent, kPopup, kPopupOrder, PopupViewModel::kFadeInState, PopupViewModel::kFadeOutState);
     Entity* view = MakeRect(w, root, Core::ViewModel::kViewName);
-    view->SetActive(false);
+    view->Activate(false);
     MakeImage(w, view, "Background", kDimColor);
     Entity* message = MakeImage(w, view, "Message", kPanelColor);
     Pin(message, kCenter, glm::vec2(900.0f, 420.0f), glm::vec2(0.0f));
     MakeLabel(w, message, "Content", "", kCenter, glm::vec2(820.0f, 220.0f), glm::vec2(0.0f, 60.0f));
     MakeButton(w, message, "OK", "OK", glm::vec2(0.5f, 0.0f), glm::vec2(240.0f, 90.0f), glm::vec2(0.0f, 80.0f));
-    message->SetActive(false);
+    message->Activate(false);
     Entity* dialog = w.CreateEntity("Dialog", view);
-    dialog->SetActive(false);
+    dialog->Activate(false);
     Pin(dialog, kCenter, glm::vec2(1200.0f, 360.0f), glm::vec2(0.0f));
     MakeLabel(w, dialog, "Title", "", kCenter, glm::vec2(1200.0f, 160.0f), glm::vec2(0.0f, 70.0f), 96);
     MakeLabel(w, dialog, "Description", "", kCenter, glm::vec2(1200.0f, 100.0f), glm::vec2(0.0f, -80.0f), 48);
@@ -230,7 +230,7 @@ Entity* MakeHudTree(World& w, Entity* parent, const LevelScreensOptions& options
                glm::vec2(-90.0f, -90.0f));
     Entity* coins = MakeButton(w, view, "CoinsButton", "Coins", glm::vec2(1.0f, 1.0f), glm::vec2(220.0f, 100.0f),
                                glm::vec2(-300.0f, -90.0f));
-    coins->SetActive(options.shopButtons);
+    coins->Activate(options.shopButtons);
     Entity* time = w.CreateEntity("Time", view);
     Pin(time, glm::vec2(0.0f, 1.0f), glm::vec2(400.0f, 140.0f), glm::vec2(220.0f, -90.0f));
     MakeLabel(w, time, "DayText", "", kCenter, glm::vec2(400.0f, 70.0f), glm::vec2(0.0f, 30.0f), 44);
@@ -251,11 +251,11 @@ Entity* MakePauseTree(World& w, Entity* parent) {
     MakeButton(w, tabs, "MenuTab", "Menu", kCenter, glm::vec2(300.0f, 90.0f), glm::vec2(-160.0f, 0.0f));
     MakeButton(w, tabs, "ShopTab", "Shop", kCenter, glm::vec2(300.0f, 90.0f), glm::vec2(160.0f, 0.0f));
     Entity* panels = MakeRect(w, view, "Panels");
-    panels->GetComponent<engine::UiRect>()->Stretch(glm::vec2(160.0f, 80.0f), glm::vec2(160.0f, 140.0f));
+    panels->Get<engine::UiRect>()->Stretch(glm::vec2(160.0f, 80.0f), glm::vec2(160.0f, 140.0f));
 
     // The pause menu: a nested canvas that it switches on and off itself.
     Entity* menu = MakePanel(w, panels, "Menu", true);
-    menu->AddComponent<PanelAnimationHandler>();
+    menu->Add<PanelAnimationHandler>();
     Entity* topPanel = MakeImage(w, menu, "TopPanel", glm::vec4(0.0f, 0.0f, 0.0f, 1.0f));
     Pin(topPanel, glm::vec2(0.5f, 1.0f), glm::vec2(1600.0f, 200.0f), glm::vec2(0.0f, -100.0f));
     MakeLabel(w, menu, "Title", "Paused", glm::vec2(0.5f, 1.0f), glm::vec2(1200.0f, 100.0f), glm::vec2(0.0f, -70.0f), 72);
@@ -264,25 +264,25 @@ Entity* MakePauseTree(World& w, Entity* parent) {
     MakeButton(w, menu, "ResumeButton", "Resume", kCenter, button, glm::vec2(0.0f, 120.0f));
     MakeButton(w, menu, "LevelSelectButton", "Main Menu", kCenter, button, glm::vec2(-240.0f, -20.0f));
     MakeButton(w, menu, "LevelSelectConfirmButton", "Confirm", kCenter, button, glm::vec2(-240.0f, -140.0f))
-        ->SetActive(false);
+        ->Activate(false);
     MakeButton(w, menu, "RestartButton", "Restart", kCenter, button, glm::vec2(240.0f, -20.0f));
     MakeButton(w, menu, "RestartConfirmButton", "Confirm", kCenter, button, glm::vec2(240.0f, -140.0f))
-        ->SetActive(false);
+        ->Activate(false);
 
     // The shop: its weapon and item tabs.
     Entity* shop = MakePanel(w, panels, "Shop");
-    shop->AddComponent<SPOutBehaviour>();
-    shop->AddComponent<PanelAnimationHandler>();
+    shop->Add<SPOutBehaviour>();
+    shop->Add<PanelAnimationHandler>();
     Entity* shopTabs = w.CreateEntity("ShopTabs", shop);
     Pin(shopTabs, glm::vec2(0.5f, 1.0f), glm::vec2(640.0f, 100.0f), glm::vec2(0.0f, -60.0f));
     MakeTabButton(w, shopTabs, "WeaponsTab", "Weapons", glm::vec2(-160.0f, -50.0f));
     MakeTabButton(w, shopTabs, "ItemsTab", "Items", glm::vec2(160.0f, -50.0f));
     Entity* weapons = MakePanel(w, shop, "Weapons");
-    weapons->GetComponent<engine::UiRect>()->Stretch(glm::vec2(40.0f, 140.0f), glm::vec2(40.0f, 140.0f));
-    weapons->AddComponent<SPInBehaviour>();
-    weapons->AddComponent<SPOutBehaviour>();
+    weapons->Get<engine::UiRect>()->Stretch(glm::vec2(40.0f, 140.0f), glm::vec2(40.0f, 140.0f));
+    weapons->Add<SPInBehaviour>();
+    weapons->Add<SPOutBehaviour>();
     Entity* items = MakePanel(w, shop, "Items");
-    items->GetComponent<engine::UiRect>()->Stretch(glm::vec2(40.0f, 140.0f), glm::vec2(40.0f, 140.0f));
+    items->Get<engine::UiRect>()->Stretch(glm::vec2(40.0f, 140.0f), glm::vec2(40.0f, 140.0f));
     MakeButton(w, shop, "ReturnButton", "Back", glm::vec2(0.5f, 0.0f), glm::vec2(300.0f, 90.0f),
                glm::vec2(0.0f, 70.0f));
     return root;
@@ -292,7 +292,7 @@ Entity* MakeCompleteTree(World& w, Entity* parent, const LevelScreensOptions& op
     Entity* root = MakeScreen(w, parent, kComplete, kCompleteOrder, CompleteViewModel::kFadeInState,
                               CompleteViewModel::kFadeOutState);
     Entity* view = MakeImage(w, root, Core::ViewModel::kViewName, kPanelColor);
-    view->SetActive(false);
+    view->Activate(false);
     const glm::vec2 top(0.5f, 1.0f);
     const glm::vec2 row(700.0f, 60.0f);
     MakeLabel(w, view, "Title", "", top, glm::vec2(1200.0f, 140.0f), glm::vec2(0.0f, -120.0f), 96);
@@ -307,9 +307,9 @@ Entity* MakeCompleteTree(World& w, Entity* parent, const LevelScreensOptions& op
         const float y = -260.0f - 70.0f * static_cast<float>(i);
         Entity* caption = MakeLabel(w, view, (std::string(rows[i].name) + "Caption").c_str(), rows[i].caption, top, half,
                                     glm::vec2(-half.x * 0.5f - 20.0f, y));
-        caption->GetComponent<engine::Text>()->alignment = engine::Text::Alignment::MiddleRight;
+        caption->Get<engine::Text>()->alignment = engine::Text::Alignment::MiddleRight;
         Entity* figure = MakeLabel(w, view, rows[i].name, rows[i].initial, top, half, glm::vec2(half.x * 0.5f + 20.0f, y));
-        figure->GetComponent<engine::Text>()->alignment = engine::Text::Alignment::MiddleLeft;
+        figure->Get<engine::Text>()->alignment = engine::Text::Alignment::MiddleLeft;
     }
     MakeLabel(w, view, "Funds", "0", glm::vec2(1.0f, 1.0f), glm::vec2(240.0f, 60.0f), glm::vec2(-300.0f, -90.0f));
     const glm::vec2 bottom(0.5f, 0.0f);
@@ -321,13 +321,13 @@ Entity* MakeCompleteTree(World& w, Entity* parent, const LevelScreensOptions& op
     MakeButton(w, view, "ButtonHome", "Home", bottom, button, glm::vec2(420.0f, 140.0f));
     MakeButton(w, view, "ButtonCoins", "Shop", glm::vec2(1.0f, 1.0f), glm::vec2(220.0f, 90.0f),
                glm::vec2(-300.0f, -170.0f))
-        ->SetActive(options.shopButtons);
+        ->Activate(options.shopButtons);
     return root;
 }
 
 Entity* MakeProfileTree(World& w, Entity* parent) {
     Entity* root = w.CreateEntity(kProfile, parent);
-    if (!parent) root->AddComponent<engine::Canvas>();
+    if (!parent) root->Add<engine::Canvas>();
     Pin(root, glm::vec2(0.0f, 1.0f), glm::vec2(600.0f, 480.0f), glm::vec2(320.0f, -260.0f));
     const glm::vec2 row(560.0f, 60.0f);
     const char* names[] = {"Coins", "Score", "CampaignDay", "CampaignKilled", "SurvivalDay", "SurvivalKilled"};
@@ -340,7 +340,7 @@ Entity* BuildCompassMarker(World& w) {
     Entity* e = w.CreateEntity(kCompassMarker);
     Pin(e, glm::vec2(0.5f, 0.5f), glm::vec2(60.0f, 60.0f), glm::vec2(0.0f));
     Entity* label = MakeLabel(w, e, "Label", "", kCenter, glm::vec2(60.0f, 60.0f), glm::vec2(0.0f), 36);
-    e->AddComponent<CompassMarker>()->label = label->GetComponent<engine::Text>();
+    e->Add<CompassMarker>()->label = label->Get<engine::Text>();
     return e;
 }
 
@@ -352,7 +352,7 @@ PopupViewModel* WirePopup(Entity& root) {
     World::BuildScope build(root.GetWorld());
     const Parts p(root, kPopup);
     p.RequireGroup();
-    PopupViewModel* vm = root.AddComponent<PopupViewModel>();
+    PopupViewModel* vm = root.Add<PopupViewModel>();
     vm->_bg = p.Get<engine::Image>("Background", "image");
     vm->_popup = p.Find("Message");
     vm->_content = p.Label("Content");
@@ -368,21 +368,21 @@ InputUIHandler* WireHud(Entity& root, GameUIManager* ui, const std::string& fund
     const Parts p(root, kHud);
     p.RequireGroup();
     p.WarnWithoutUi(ui);
-    InputUIHandler* vm = root.AddComponent<InputUIHandler>();
+    InputUIHandler* vm = root.Add<InputUIHandler>();
     p.BindUi("PauseButton", ui, &GameUIManager::OnPauseButton);
     p.BindUi("CoinsButton", ui, &GameUIManager::OnCoinsClicked);
     if (Entity* time = p.Find("Time")) {
-        TimeViewModel* t = time->AddComponent<TimeViewModel>();
+        TimeViewModel* t = time->Add<TimeViewModel>();
         t->dayText = p.Label("DayText");
         t->timeText = p.Label("TimeText");
     }
     if (engine::Text* funds = p.Label("Funds")) {
-        ScoreEventHandler* h = funds->GetEntity().AddComponent<ScoreEventHandler>();
+        ScoreEventHandler* h = funds->GetEntity().Add<ScoreEventHandler>();
         h->eventName = fundsMessage;
         h->scoreText = funds;
     }
     if (Entity* compass = p.Find("Compass")) {
-        HudCompass* c = compass->AddComponent<HudCompass>();
+        HudCompass* c = compass->Add<HudCompass>();
         c->markerParent = compass->FindChild("Markers");
     }
     return vm;
@@ -393,11 +393,11 @@ PauseViewModel* WirePauseScreen(Entity& root, GameUIManager* ui, Entity* pauseBu
     const Parts p(root, kPause);
     p.RequireGroup();
     p.WarnWithoutUi(ui);
-    PauseViewModel* vm = root.AddComponent<PauseViewModel>();
+    PauseViewModel* vm = root.Add<PauseViewModel>();
     vm->pauseButton = pauseButton;
 
     // Top-level panels; a missing one keeps its place so the tab indices still line up.
-    TopPanelHandler* top = root.AddComponent<TopPanelHandler>();
+    TopPanelHandler* top = root.Add<TopPanelHandler>();
     Entity* menu = p.Find("Menu");
     Entity* shop = p.Find("Shop");
     top->panels = {menu, shop};
@@ -411,9 +411,9 @@ PauseViewModel* WirePauseScreen(Entity& root, GameUIManager* ui, Entity* pauseBu
 
     if (menu) {
         const Parts m(*menu, "PauseView/Menu");
-        Velmora::PauseMenu* pm = menu->AddComponent<Velmora::PauseMenu>();
+        Velmora::PauseMenu* pm = menu->Add<Velmora::PauseMenu>();
         pm->pauseButton = pauseButton;
-        pm->pauseMenuCanvas = menu->GetComponent<engine::Canvas>();
+        pm->pauseMenuCanvas = menu->Get<engine::Canvas>();
         if (!pm->pauseMenuCanvas) engine::Log::Warn("[Screens] PauseView/Menu: no canvas to open and close");
         pm->titleText = m.Label("Title");
         pm->descriptionText = m.Label("Description");
@@ -437,8 +437,8 @@ PauseViewModel* WirePauseScreen(Entity& root, GameUIManager* ui, Entity* pauseBu
 
     if (shop) {
         const Parts s(*shop, "PauseView/Shop");
-        shop->AddComponent<CustomShopManager>();
-        TopPanelManager* tabs = shop->AddComponent<TopPanelManager>();
+        shop->Add<CustomShopManager>();
+        TopPanelManager* tabs = shop->Add<TopPanelManager>();
         tabs->panels = {s.Find("Weapons"), s.Find("Items")};
         tabs->buttons = {s.Find("WeaponsTab"), s.Find("ItemsTab")};
         const engine::Ref<TopPanelManager> tabsRef(tabs);
@@ -458,7 +458,7 @@ CompleteViewModel* WireCompleteScreen(Entity& root, GameUIManager* ui) {
     const Parts p(root, kComplete);
     p.RequireGroup();
     p.WarnWithoutUi(ui);
-    CompleteViewModel* vm = root.AddComponent<CompleteViewModel>();
+    CompleteViewModel* vm = root.Add<CompleteViewModel>();
     vm->Title = p.Label("Title");
     vm->score = p.Label("Score");
     vm->time = p.Label("Time");
@@ -479,7 +479,7 @@ CompleteViewModel* WireCompleteScreen(Entity& root, GameUIManager* ui) {
 ProfileViewModel* WireProfilePanel(Entity& root) {
     World::BuildScope build(root.GetWorld());
     const Parts p(root, kProfile);
-    ProfileViewModel* vm = root.AddComponent<ProfileViewModel>();
+    ProfileViewModel* vm = root.Add<ProfileViewModel>();
     vm->coinValue = p.Label("Coins");
     vm->score = p.Label("Score");
     vm->campainDay = p.Label("CampaignDay");
@@ -521,7 +521,7 @@ LevelScreens BuildLevelScreens(World& world, const LevelScreensOptions& options)
     World::BuildScope build(world);
     LevelScreens s;
     Entity* root = world.CreateEntity(kGameUIManager);
-    GameUIManager* ui = root->AddComponent<GameUIManager>();
+    GameUIManager* ui = root->Add<GameUIManager>();
     s.manager = ui;
 
     InputUIHandler* hud = BuildHud(world, root, ui, options);
@@ -541,16 +541,16 @@ LevelScreens BuildLevelScreens(World& world, const LevelScreensOptions& options)
 
     s.hud = hud;
     s.pause = pause;
-    s.pausePanels = pause->GetComponent<TopPanelHandler>();
-    if (Entity* menu = pause->GetEntity().FindChild("Menu")) s.pauseMenu = menu->GetComponent<Velmora::PauseMenu>();
+    s.pausePanels = pause->Get<TopPanelHandler>();
+    if (Entity* menu = pause->GetEntity().FindChild("Menu")) s.pauseMenu = menu->Get<Velmora::PauseMenu>();
     if (Entity* shop = pause->GetEntity().FindChild("Shop")) {
-        s.shopTabs = shop->GetComponent<TopPanelManager>();
-        s.shop = shop->GetComponent<CustomShopManager>();
+        s.shopTabs = shop->Get<TopPanelManager>();
+        s.shop = shop->Get<CustomShopManager>();
     }
     s.complete = complete;
     s.popup = popup;
-    if (Entity* time = hudRoot->FindChild("Time")) s.time = time->GetComponent<TimeViewModel>();
-    if (Entity* compass = hudRoot->FindChild("Compass")) s.compass = compass->GetComponent<HudCompass>();
+    if (Entity* time = hudRoot->FindChild("Time")) s.time = time->Get<TimeViewModel>();
+    if (Entity* compass = hudRoot->FindChild("Compass")) s.compass = compass->Get<HudCompass>();
     return s;
 }
 
@@ -572,7 +572,7 @@ void BuildCompassDirections(World& world, float distance) {
     for (const Point& pt : points) {
         Entity* e = world.CreateEntity(pt.name);
         e->GetTransform().SetPosition(pt.at * distance);
-        CompassElement* c = e->AddComponent<CompassElement>();
+        CompassElement* c = e->Add<CompassElement>();
         c->compassMarkerPrefab = kCompassMarker;
         c->textDirection = pt.text;
     }

@@ -14,7 +14,7 @@
 #include "engine/core/World.h"
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
-#include "engine/render/MeshRenderer.h"
+#include "engine/render/MeshView.h"
 #include "engine/scene/Templates.h"
 
 namespace {
@@ -79,7 +79,7 @@ Entity* Node(World& world, Entity* parent, const char* name, const glm::vec3& at
 }
 
 void Draw(Entity* e, std::shared_ptr<Mesh> mesh, const std::shared_ptr<Material>& material) {
-    e->AddComponent<engine::MeshRenderer>(std::move(mesh), material);
+    e->Add<engine::MeshView>(std::move(mesh), material);
 }
 
 // The rig: Body at the origin with Slide, Magazine and Trigger at rest under it.

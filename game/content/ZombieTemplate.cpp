@@ -43,7 +43,7 @@
 namespace VEZID {
 namespace {
 
-using engine::HumanBodyBones;
+using engine::HumanBone;
 
 enum class Shape { Box, Sphere, CapsuleX, CapsuleY };
 enum class JointKind { None, Cone, Hinge };
@@ -51,7 +51,7 @@ enum class JointKind { None, Cone, Hinge };
 // One bone's piece of the body. Bones with a mass carry a rigid body of their own; the others
 // (neck, hands) add their collider to the nearest body above them.
 struct BonePiece {
-    HumanBodyBones bone;
+    HumanBone bone;
     const char* tag;
     float mass;  // 0: no body of its own
     Shape shape;
@@ -72,23 +72,23 @@ struct BonePiece {
 // a right angle, so on its front a shin cannot tip over towards the hips and stay up); about +Y
 // the left forearm swings forward for positive angles, the right one for negative.
 constexpr BonePiece kPieces[] = {
-    {HumanBodyBones::Hips, "Body", 12.0f, Shape::Box, {0.32f, 0.20f, 0.22f}, {0.0f, 0.02f, 0.0f}, JointKind::None, {}, 0, 0},
-    {HumanBodyBones::Spine, "Body", 8.0f, Shape::Box, {0.30f, 0.20f, 0.20f}, {0.0f, 0.10f, 0.0f}, JointKind::Cone, {0, 1, 0}, 0.35f, 0.25f},
-    {HumanBodyBones::Chest, "Body", 10.0f, Shape::Box, {0.36f, 0.24f, 0.22f}, {0.0f, 0.11f, 0.0f}, JointKind::Cone, {0, 1, 0}, 0.35f, 0.25f},
-    {HumanBodyBones::Neck, "Body", 0.0f, Shape::CapsuleY, {0.05f, 0.12f, 0}, {0.0f, 0.05f, 0.0f}, JointKind::None, {}, 0, 0},
-    {HumanBodyBones::Head, "Head", 4.5f, Shape::Sphere, {0.11f, 0, 0}, {0.0f, 0.09f, 0.02f}, JointKind::Cone, {0, 1, 0}, 0.6f, 0.5f},
-    {HumanBodyBones::LeftUpperArm, "Body", 2.0f, Shape::CapsuleX, {0.05f, 0.30f, 0}, {-0.14f, 0.0f, 0.0f}, JointKind::Cone, {-1, 0, 0}, 1.2f, 0.5f},
-    {HumanBodyBones::LeftLowerArm, "Body", 1.2f, Shape::CapsuleX, {0.045f, 0.26f, 0}, {-0.125f, 0.0f, 0.0f}, JointKind::Hinge, {0, 1, 0}, -0.1f, 2.4f},
-    {HumanBodyBones::LeftHand, "Body", 0.0f, Shape::Box, {0.10f, 0.04f, 0.08f}, {-0.05f, 0.0f, 0.0f}, JointKind::None, {}, 0, 0},
-    {HumanBodyBones::RightUpperArm, "Body", 2.0f, Shape::CapsuleX, {0.05f, 0.30f, 0}, {0.14f, 0.0f, 0.0f}, JointKind::Cone, {1, 0, 0}, 1.2f, 0.5f},
-    {HumanBodyBones::RightLowerArm, "Body", 1.2f, Shape::CapsuleX, {0.045f, 0.26f, 0}, {0.125f, 0.0f, 0.0f}, JointKind::Hinge, {0, 1, 0}, -2.4f, 0.1f},
-    {HumanBodyBones::RightHand, "Body", 0.0f, Shape::Box, {0.10f, 0.04f, 0.08f}, {0.05f, 0.0f, 0.0f}, JointKind::None, {}, 0, 0},
-    {HumanBodyBones::LeftUpperLeg, "Leg", 7.0f, Shape::CapsuleY, {0.075f, 0.44f, 0}, {0.0f, -0.21f, 0.0f}, JointKind::Cone, {0, -1, 0}, 0.8f, 0.3f},
-    {HumanBodyBones::LeftLowerLeg, "Leg", 3.5f, Shape::CapsuleY, {0.055f, 0.40f, 0}, {0.0f, -0.20f, 0.0f}, JointKind::Hinge, {1, 0, 0}, -0.05f, 1.4f},
-    {HumanBodyBones::LeftFoot, "Leg", 1.0f, Shape::Box, {0.10f, 0.06f, 0.22f}, {0.0f, -0.04f, 0.06f}, JointKind::Hinge, {1, 0, 0}, -0.7f, 0.4f},
-    {HumanBodyBones::RightUpperLeg, "Leg", 7.0f, Shape::CapsuleY, {0.075f, 0.44f, 0}, {0.0f, -0.21f, 0.0f}, JointKind::Cone, {0, -1, 0}, 0.8f, 0.3f},
-    {HumanBodyBones::RightLowerLeg, "Leg", 3.5f, Shape::CapsuleY, {0.055f, 0.40f, 0}, {0.0f, -0.20f, 0.0f}, JointKind::Hinge, {1, 0, 0}, -0.05f, 1.4f},
-    {HumanBodyBones::RightFoot, "Leg", 1.0f, Shape::Box, {0.10f, 0.06f, 0.22f}, {0.0f, -0.04f, 0.06f}, JointKind::Hinge, {1, 0, 0}, -0.7f, 0.4f},
+    {HumanBone::Hips, "Body", 12.0f, Shape::Box, {0.32f, 0.20f, 0.22f}, {0.0f, 0.02f, 0.0f}, JointKind::None, {}, 0, 0},
+    {HumanBone::Spine, "Body", 8.0f, Shape::Box, {0.30f, 0.20f, 0.20f}, {0.0f, 0.10f, 0.0f}, JointKind::Cone, {0, 1, 0}, 0.35f, 0.25f},
+    {HumanBone::Chest, "Body", 10.0f, Shape::Box, {0.36f, 0.24f, 0.22f}, {0.0f, 0.11f, 0.0f}, JointKind::Cone, {0, 1, 0}, 0.35f, 0.25f},
+    {HumanBone::Neck, "Body", 0.0f, Shape::CapsuleY, {0.05f, 0.12f, 0}, {0.0f, 0.05f, 0.0f}, JointKind::None, {}, 0, 0},
+    {HumanBone::Head, "Head", 4.5f, Shape::Sphere, {0.11f, 0, 0}, {0.0f, 0.09f, 0.02f}, JointKind::Cone, {0, 1, 0}, 0.6f, 0.5f},
+    {HumanBone::LeftUpperArm, "Body", 2.0f, Shape::CapsuleX, {0.05f, 0.30f, 0}, {-0.14f, 0.0f, 0.0f}, JointKind::Cone, {-1, 0, 0}, 1.2f, 0.5f},
+    {HumanBone::LeftLowerArm, "Body", 1.2f, Shape::CapsuleX, {0.045f, 0.26f, 0}, {-0.125f, 0.0f, 0.0f}, JointKind::Hinge, {0, 1, 0}, -0.1f, 2.4f},
+    {HumanBone::LeftHand, "Body", 0.0f, Shape::Box, {0.10f, 0.04f, 0.08f}, {-0.05f, 0.0f, 0.0f}, JointKind::None, {}, 0, 0},
+    {HumanBone::RightUpperArm, "Body", 2.0f, Shape::CapsuleX, {0.05f, 0.30f, 0}, {0.14f, 0.0f, 0.0f}, JointKind::Cone, {1, 0, 0}, 1.2f, 0.5f},
+    {HumanBone::RightLowerArm, "Body", 1.2f, Shape::CapsuleX, {0.045f, 0.26f, 0}, {0.125f, 0.0f, 0.0f}, JointKind::Hinge, {0, 1, 0}, -2.4f, 0.1f},
+    {HumanBone::RightHand, "Body", 0.0f, Shape::Box, {0.10f, 0.04f, 0.08f}, {0.05f, 0.0f, 0.0f}, JointKind::None, {}, 0, 0},
+    {HumanBone::LeftUpperLeg, "Leg", 7.0f, Shape::CapsuleY, {0.075f, 0.44f, 0}, {0.0f, -0.21f, 0.0f}, JointKind::Cone, {0, -1, 0}, 0.8f, 0.3f},
+    {HumanBone::LeftLowerLeg, "Leg", 3.5f, Shape::CapsuleY, {0.055f, 0.40f, 0}, {0.0f, -0.20f, 0.0f}, JointKind::Hinge, {1, 0, 0}, -0.05f, 1.4f},
+    {HumanBone::LeftFoot, "Leg", 1.0f, Shape::Box, {0.10f, 0.06f, 0.22f}, {0.0f, -0.04f, 0.06f}, JointKind::Hinge, {1, 0, 0}, -0.7f, 0.4f},
+    {HumanBone::RightUpperLeg, "Leg", 7.0f, Shape::CapsuleY, {0.075f, 0.44f, 0}, {0.0f, -0.21f, 0.0f}, JointKind::Cone, {0, -1, 0}, 0.8f, 0.3f},
+    {HumanBone::RightLowerLeg, "Leg", 3.5f, Shape::CapsuleY, {0.055f, 0.40f, 0}, {0.0f, -0.20f, 0.0f}, JointKind::Hinge, {1, 0, 0}, -0.05f, 1.4f},
+    {HumanBone::RightFoot, "Leg", 1.0f, Shape::Box, {0.10f, 0.06f, 0.22f}, {0.0f, -0.04f, 0.06f}, JointKind::Hinge, {1, 0, 0}, -0.7f, 0.4f},
 };
 
 // Takes its entity out of its parent at start, keeping its place in the world.
@@ -110,17 +110,17 @@ void AddPiece(engine::Entity& bone, const BonePiece& p) {
     bone.SetLayer(PhysicsLayer::ENEMY);
     bone.SetTag(p.tag);
     switch (p.shape) {
-        case Shape::Box: bone.AddComponent<engine::BoxCollider>(p.size, p.center); break;
-        case Shape::Sphere: bone.AddComponent<engine::SphereCollider>(p.size.x, p.center); break;
+        case Shape::Box: bone.Add<engine::BoxShape>(p.size, p.center); break;
+        case Shape::Sphere: bone.Add<engine::SphereShape>(p.size.x, p.center); break;
         case Shape::CapsuleX:
-            bone.AddComponent<engine::CapsuleCollider>(p.size.x, p.size.y, engine::CapsuleCollider::X, p.center);
+            bone.Add<engine::CapsuleShape>(p.size.x, p.size.y, engine::CapsuleShape::X, p.center);
             break;
         case Shape::CapsuleY:
-            bone.AddComponent<engine::CapsuleCollider>(p.size.x, p.size.y, engine::CapsuleCollider::Y, p.center);
+            bone.Add<engine::CapsuleShape>(p.size.x, p.size.y, engine::CapsuleShape::Y, p.center);
             break;
     }
     if (p.mass <= 0.0f) return;
-    engine::RigidBody* body = bone.AddComponent<engine::RigidBody>();
+    engine::RigidBody* body = bone.Add<engine::RigidBody>();
     body->SetMass(p.mass);
     body->SetIsKinematic(true);  // animated until a ragdoll lets it go
     body->SetAngularDrag(0.6f);
@@ -128,7 +128,7 @@ void AddPiece(engine::Entity& bone, const BonePiece& p) {
     switch (p.joint) {
         case JointKind::None: break;
         case JointKind::Cone: {
-            engine::ConeTwistJoint* j = bone.AddComponent<engine::ConeTwistJoint>();
+            engine::ConeTwistJoint* j = bone.Add<engine::ConeTwistJoint>();
             j->axis = p.axis;
             j->swingAxis = glm::vec3(0.0f, 0.0f, 1.0f);
             if (p.axis.z != 0.0f) j->swingAxis = glm::vec3(0.0f, 1.0f, 0.0f);
@@ -138,7 +138,7 @@ void AddPiece(engine::Entity& bone, const BonePiece& p) {
             break;
         }
         case JointKind::Hinge: {
-            engine::HingeJoint* j = bone.AddComponent<engine::HingeJoint>();
+            engine::HingeJoint* j = bone.Add<engine::HingeJoint>();
             j->axis = p.axis;
             j->lowLimit = p.limitA;
             j->highLimit = p.limitB;
@@ -148,18 +148,18 @@ void AddPiece(engine::Entity& bone, const BonePiece& p) {
 }
 
 // A trigger sphere on its own child entity of `parent`, on the zombie's trigger layer.
-engine::SphereCollider* AddTriggerSphere(engine::World& world, engine::Entity& parent, const char* name, float radius,
+engine::SphereShape* AddTriggerSphere(engine::World& world, engine::Entity& parent, const char* name, float radius,
                                          const glm::vec3& localPosition) {
     engine::Entity* e = world.CreateEntity(name, &parent);
     e->SetLayer(ZombieTemplate::kTriggerLayer);
     e->GetTransform().SetLocalPosition(localPosition);
-    engine::SphereCollider* sphere = e->AddComponent<engine::SphereCollider>(radius);
+    engine::SphereShape* sphere = e->Add<engine::SphereShape>(radius);
     sphere->SetIsTrigger(true);
     return sphere;
 }
 
 void AddKinematicBody(engine::Entity& e) {
-    engine::RigidBody* body = e.AddComponent<engine::RigidBody>();
+    engine::RigidBody* body = e.Add<engine::RigidBody>();
     body->SetIsKinematic(true);
     body->SetUseGravity(false);
 }
@@ -167,8 +167,8 @@ void AddKinematicBody(engine::Entity& e) {
 void AddHandTrigger(engine::World& world, engine::Entity* hand, const char* name, const char* parameter) {
     if (!hand) return;
     const float side = hand->Name() == "LeftHand" ? -1.0f : 1.0f;
-    engine::SphereCollider* s = AddTriggerSphere(world, *hand, name, 0.15f, glm::vec3(side * 0.06f, 0.0f, 0.0f));
-    Morvane::AIDamageTrigger* t = s->GetEntity().AddComponent<Morvane::AIDamageTrigger>();
+    engine::SphereShape* s = AddTriggerSphere(world, *hand, name, 0.15f, glm::vec3(side * 0.06f, 0.0f, 0.0f));
+    Morvane::AIDamageTrigger* t = s->GetEntity().Add<Morvane::AIDamageTrigger>();
     t->_parameter = parameter;
     t->_damageAmount = ZombieTemplate::kHandDamage;
 }
@@ -217,7 +217,7 @@ std::shared_ptr<const engine::AnimatorController> ZombieTemplate::Controller() {
 engine::BoneEntityTable ZombieTemplate::Bones(engine::Entity& zombie) {
     engine::BoneEntityTable table{};
     for (int i = 0; i < engine::kHumanBoneCount; ++i) {
-        const std::string_view name = engine::HumanoidSkeleton::BoneName(static_cast<HumanBodyBones>(i));
+        const std::string_view name = engine::HumanoidSkeleton::BoneName(static_cast<HumanBone>(i));
         if (engine::Entity* e = zombie.FindChild(name)) table[static_cast<size_t>(i)] = e->RefThis();
     }
     return table;
@@ -245,26 +245,26 @@ engine::Entity* ZombieTemplate::Build(engine::World& world, const std::string& n
         }
 
     // The main body: a kinematic capsule the agent carries, and the triggers on it.
-    engine::RigidBody* rootBody = root->AddComponent<engine::RigidBody>();
+    engine::RigidBody* rootBody = root->Add<engine::RigidBody>();
     rootBody->SetIsKinematic(true);
     rootBody->SetUseGravity(false);
-    root->AddComponent<engine::CapsuleCollider>(0.3f, 1.8f, engine::CapsuleCollider::Y, glm::vec3(0.0f, 0.9f, 0.0f));
+    root->Add<engine::CapsuleShape>(0.3f, 1.8f, engine::CapsuleShape::Y, glm::vec3(0.0f, 0.9f, 0.0f));
     // The sensor has a body of its own so its contacts reach only the sensor.
-    engine::SphereCollider* sensor = AddTriggerSphere(world, *root, "Sensor", kSensorRadius, glm::vec3(0.0f, 1.5f, 0.0f));
+    engine::SphereShape* sensor = AddTriggerSphere(world, *root, "Sensor", kSensorRadius, glm::vec3(0.0f, 1.5f, 0.0f));
     sensor->GetEntity().SetLayer(kSensorLayer);
     AddKinematicBody(sensor->GetEntity());
-    sensor->GetEntity().AddComponent<Morvane::AISensor>();
+    sensor->GetEntity().Add<Morvane::AISensor>();
     // The target trigger is built in the tree (so the pool makes it with the zombie) and
     // leaves it at start: it must stay on its target while the zombie walks up to it.
-    engine::SphereCollider* target = AddTriggerSphere(world, *root, "Target Trigger", 1.0f, glm::vec3(0.0f));
+    engine::SphereShape* target = AddTriggerSphere(world, *root, "Target Trigger", 1.0f, glm::vec3(0.0f));
     AddKinematicBody(target->GetEntity());
-    target->GetEntity().AddComponent<LeaveParentAtStart>();
+    target->GetEntity().Add<LeaveParentAtStart>();
     target->SetEnabled(false);
-    AddHandTrigger(world, bones[static_cast<size_t>(HumanBodyBones::LeftHand)].Get(), "Left Hand Trigger", "LeftHand");
-    AddHandTrigger(world, bones[static_cast<size_t>(HumanBodyBones::RightHand)].Get(), "Right Hand Trigger",
+    AddHandTrigger(world, bones[static_cast<size_t>(HumanBone::LeftHand)].Get(), "Left Hand Trigger", "LeftHand");
+    AddHandTrigger(world, bones[static_cast<size_t>(HumanBone::RightHand)].Get(), "Right Hand Trigger",
                    "RightHand");
 
-    engine::NavAgent* nav = root->AddComponent<engine::NavAgent>();
+    engine::NavAgent* nav = root->Add<engine::NavAgent>();
     nav->speed = kWalkSpeed * kVariants[v].speed;
     nav->radius = kAgentRadius;
     nav->height = 1.8f;
@@ -272,40 +272,40 @@ engine::Entity* ZombieTemplate::Build(engine::World& world, const std::string& n
     nav->acceleration = 8.0f;
     nav->stoppingDistance = 0.5f;
 
-    engine::Animator* animator = root->AddComponent<engine::Animator>();
+    engine::Animator* animator = root->Add<engine::Animator>();
     animator->controller = Controller();
     animator->speed = kVariants[v].speed;
 
-    engine::AudioSource* audio = root->AddComponent<engine::AudioSource>();
+    engine::AudioSource* audio = root->Add<engine::AudioSource>();
     audio->spatialBlend = 1.0f;
     audio->mixerGroup = "Zombies";
     audio->minDistance = 1.0f;
     audio->maxDistance = 20.0f;
 
-    Health* health = root->AddComponent<Health>();
+    Health* health = root->Add<Health>();
     health->m_HealthValue.m_Value = kHealth;
     health->m_HealthValue.m_MaxValue = kHealth;
     health->m_HealthValue.m_MinValue = 0.0f;
 
     // The brain, then its controller (each takes the other from the object at creation).
-    Morvane::AIZombieStateMachine* brain = root->AddComponent<Morvane::AIZombieStateMachine>();
-    brain->_rootBone = bones[static_cast<size_t>(HumanBodyBones::Hips)];
+    Morvane::AIZombieStateMachine* brain = root->Add<Morvane::AIZombieStateMachine>();
+    brain->_rootBone = bones[static_cast<size_t>(HumanBone::Hips)];
     brain->_rootBoneAlignment = Morvane::AIBoneAlignmentType::ZAxis;  // the hips face +Z
     brain->_sensorTrigger = sensor;
     brain->_targetTrigger = target;
     brain->_stoppingDistance = 1.0f;
     brain->_geometryLayers = engine::LayerBit(PhysicsLayer::FLOOR) | engine::LayerBit(PhysicsLayer::Default);
-    root->AddComponent<Morvane::AIZombieState_Idle>();
-    root->AddComponent<Morvane::AIZombieState_Alerted>();
-    root->AddComponent<Morvane::AIZombieState_Patrol>();
-    root->AddComponent<Morvane::AIZombieState_Pursuit>();
-    root->AddComponent<Morvane::AIZombieState_Attack>();
-    root->AddComponent<AIZombieState_Feeding1>();
-    root->AddComponent<Morvane::AIZombieState_Rise>();
+    root->Add<Morvane::AIZombieState_Idle>();
+    root->Add<Morvane::AIZombieState_Alerted>();
+    root->Add<Morvane::AIZombieState_Patrol>();
+    root->Add<Morvane::AIZombieState_Pursuit>();
+    root->Add<Morvane::AIZombieState_Attack>();
+    root->Add<AIZombieState_Feeding1>();
+    root->Add<Morvane::AIZombieState_Rise>();
 
-    root->AddComponent<SkinnedDecalSystem>();
+    root->Add<SkinnedDecalSystem>();
     AddLootManager(*root, "Zombie");
-    ZombieHandler* handler = root->AddComponent<ZombieHandler>();
+    ZombieHandler* handler = root->Add<ZombieHandler>();
     DecalKind splat;
     DecalKind smear;
     smear.randomSizeRange = glm::vec2(0.12f, 0.3f);

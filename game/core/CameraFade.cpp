@@ -40,9 +40,9 @@ void CameraFade::EnsureOverlay() {
     engine::World& world = GetWorld();
     engine::Canvas* canvas = engine::UiTree::CreateCanvas(world, "CameraFade", glm::vec2(1920.0f, 1080.0f), kSortOrder);
     engine::Image* image = engine::UiTree::Create<engine::Image>(world, "Fade", &canvas->GetEntity());
-    image->GetEntity().GetComponent<engine::UiRect>()->Stretch();
+    image->GetEntity().Get<engine::UiRect>()->Stretch();
     // While it covers the view, presses stop at it.
-    image->raycastTarget = true;
+    image->pointerTarget = true;
     m_overlay = canvas->GetEntity().RefThis();
     m_image = image->RefThis<engine::Image>();
 }

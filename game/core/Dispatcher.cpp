@@ -86,7 +86,7 @@ bool Dispatcher::DispatchOn(engine::Entity* entity, std::string_view method,
         engine::Log::Error("[Dispatch] method:" + std::string(method) + " has no target object");
         return false;
     }
-    Dispatcher* receiver = entity->GetComponent<Dispatcher>();
+    Dispatcher* receiver = entity->Get<Dispatcher>();
     if (!receiver) {
         engine::Log::Error("[Dispatch] " + entity->Name() + " has no Dispatcher for method:" + std::string(method));
         return false;

@@ -54,7 +54,7 @@ engine::Entity* GameManager::Player() { return Instance()._player.Get(); }
 void GameManager::SetPlayer(engine::Entity* player) {
     GameManager& gm = Instance();
     gm._player = player;
-    if (player) gm._playerHandler = player->GetComponent<VEZID::PlayerHandler>();
+    if (player) gm._playerHandler = player->Get<VEZID::PlayerHandler>();
 }
 
 VEZID::PlayerHandler* GameManager::PlayerHandler() { return Instance()._playerHandler.Get(); }
@@ -87,8 +87,8 @@ void GameManager::OnCreate() {
     }
     // The plain 3D mode runs without the AR session.
     if (!m_IsAR && ARSession && ARSessionOrigin) {
-        ARSession->SetActive(false);
-        ARSessionOrigin->SetActive(false);
+        ARSession->Activate(false);
+        ARSessionOrigin->Activate(false);
     }
 }
 
@@ -110,9 +110,9 @@ void GameManager::OnSceneLoaded() {
 }
 
 void GameManager::FindPlayer() {
-    engine::Entity* p = GetWorld().FindWithTag("Player");
+    engine::Entity* p = GetWorld().FindTagged("Player");
     _player = p;
-    if (p) _playerHandler = p->GetComponent<VEZID::PlayerHandler>();
+    if (p) _playerHandler = p->Get<VEZID::PlayerHandler>();
 }
 
 // ---- Save record ----

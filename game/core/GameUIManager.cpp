@@ -57,7 +57,7 @@ void GameUIManager::OnDestroying() {
 }
 
 PopupViewModel* GameUIManager::PopupManager() {
-    if (!_popupManager) _popupManager = GetEntity().GetComponentInChildren<PopupViewModel>(true);
+    if (!_popupManager) _popupManager = GetEntity().FindInChildren<PopupViewModel>(true);
     return _popupManager.Get();
 }
 
@@ -65,8 +65,8 @@ PopupViewModel* GameUIManager::PopupManager() {
 
 void GameUIManager::ShowDialog(const std::string& title, const std::string& desc, Action action, float showTime) {
     GameUIManager* ui = instance();
-    PopupViewModel* popup = ui && ui->IsActiveAndEnabled() ? ui->PopupManager() : nullptr;
-    if (!popup || !popup->IsActiveAndEnabled()) {
+    PopupViewModel* popup = ui && ui->IsEnabledInTree() ? ui->PopupManager() : nullptr;
+    if (!popup || !popup->IsEnabledInTree()) {
         if (ui) engine::Log::Warn("[GameUIManager] no usable popup screen for the dialog \"{}\"; its action runs now", title);
         if (action) action();
         return;

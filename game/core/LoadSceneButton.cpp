@@ -21,7 +21,7 @@ void LoadSceneButton::LoadScene() {
         return;
     }
     m_loading = true;
-    CameraFade* fade = GetEntity().AddComponent<CameraFade>();
+    CameraFade* fade = GetEntity().Add<CameraFade>();
     engine::Ref<LoadSceneButton> self = RefThis<LoadSceneButton>();
     fade->FadeTo(fadeColor, fadeDuration, [self] {
         if (LoadSceneButton* button = self.Get()) button->LoadTarget();

@@ -51,7 +51,7 @@ LoadingSceneLoader::LoadingSceneLoader(const LoadingSceneLoader& o)
       FadeImageCanvas(o.FadeImageCanvas) {}
 
 void LoadingSceneLoader::OnCreate() {
-    if (engine::AudioSource* source = GetComponent<engine::AudioSource>()) {
+    if (engine::AudioSource* source = Get<engine::AudioSource>()) {
         m_Source = source->RefThis<engine::AudioSource>();
         source->volume = 0.0f;
         source->loop = true;
@@ -62,21 +62,21 @@ void LoadingSceneLoader::OnCreate() {
     }
     // The root's group is taken while it is active; the root shows only at the end of a load.
     if (engine::Entity* root = RootUI.Get()) {
-        root->SetActive(true);
-        if (engine::CanvasGroup* group = root->GetComponent<engine::CanvasGroup>())
+        root->Activate(true);
+        if (engine::CanvasGroup* group = root->Get<engine::CanvasGroup>())
             m_RootAlpha = group->RefThis<engine::CanvasGroup>();
     }
     for (const engine::Ref<engine::Entity>& hidden : {ContinueUI, FlashImage, SkipKeyText})
-        if (engine::Entity* e = hidden.Get()) e->SetActive(false);
+        if (engine::Entity* e = hidden.Get()) e->Activate(false);
     if (engine::CanvasGroup* fade = FadeImageCanvas.Get()) {
         fade->SetAlpha(1.0f);
         StartRoutine(FadeOutCanvas(FadeImageCanvas, 0.0f), "FadeOutCanvas");
     }
     if (engine::Slider* bar = LoadBarSlider.Get())
-        if (engine::CanvasGroup* group = bar->GetComponent<engine::CanvasGroup>())
+        if (engine::CanvasGroup* group = bar->Get<engine::CanvasGroup>())
             m_LoadingBarAlpha = group->RefThis<engine::CanvasGroup>();
     if (engine::Image* background = BackgroundImage.Get())
-        if (engine::CanvasGroup* group = background->GetComponent<engine::CanvasGroup>())
+        if (engine::CanvasGroup* group = background->Get<engine::CanvasGroup>())
             m_BackgroundAlpha = group->RefThis<engine::CanvasGroup>();
     if (engine::Image* filled = FilledImage.Get()) {
         filled->type = engine::Image::Type::Filled;
@@ -89,7 +89,7 @@ void LoadingSceneLoader::OnCreate() {
         t.SetParent(nullptr, false);
         t.SetParent(parent, false);
     }
-    if (engine::Entity* root = RootUI.Get()) root->SetActive(false);
+    if (engine::Entity* root = RootUI.Get()) root->Activate(false);
     s_instance = RefThis<LoadingSceneLoader>();
 }
 

@@ -13,7 +13,7 @@ public:
     void OnCreate() override {
         VEZID::Singleton<T>::OnCreate();
         // Only roots can persist; marking the root keeps the whole tree that carries us.
-        if (this->IsInstance()) this->GetWorld().DontDestroyOnLoad(this->GetEntity().Root());
+        if (this->IsInstance()) this->GetWorld().KeepAcrossScenes(this->GetEntity().Root());
     }
 
 protected:

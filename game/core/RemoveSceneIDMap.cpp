@@ -7,7 +7,7 @@
 bool RemoveSceneIDMap::KillSceneIdMap(engine::World& world) {
     engine::Entity* map = world.Find("SceneIDMap");
     if (!map) return false;
-    world.DestroyImmediate(map);
+    world.DestroyNow(map);
     engine::Log::Info("Cleared a SceneIDMap instance");
     return true;
 }

@@ -23,10 +23,10 @@ void ViewModel::OnCreate() {
             break;
         }
     }
-    canvasGroup = self.GetComponent<engine::CanvasGroup>();
+    canvasGroup = self.Get<engine::CanvasGroup>();
     anim = nullptr;
     std::vector<engine::UiAnimator*> animators;
-    self.GetComponents(animators);
+    self.GetAll(animators);
     for (engine::UiAnimator* a : animators)
         if (a->HasState(kFadeInClip) || a->HasState(kFadeOutClip)) {
             anim = a;
@@ -53,12 +53,12 @@ float ViewModel::Alpha() const {
 }
 
 void ViewModel::ShowAtOnce() {
-    if (engine::Entity* v = view.Get()) v->SetActive(true);
+    if (engine::Entity* v = view.Get()) v->Activate(true);
     if (engine::CanvasGroup* g = canvasGroup.Get()) g->SetVisible(true);
 }
 
 void ViewModel::HideAtOnce() {
-    if (engine::Entity* v = view.Get()) v->SetActive(false);
+    if (engine::Entity* v = view.Get()) v->Activate(false);
     if (engine::CanvasGroup* g = canvasGroup.Get()) g->SetVisible(false);
 }
 

@@ -11,7 +11,7 @@
 #include "engine/core/World.h"
 #include "engine/input/Input.h"
 #include "engine/physics/Physics.h"
-#include "engine/physics/RaycastHit.h"
+#include "engine/physics/CastHit.h"
 #include "engine/physics/RigidBody.h"
 #include "engine/render/Camera.h"
 #include "game/core/Dispatcher.h"
@@ -40,15 +40,15 @@ engine::Entity* DebugHitRay::Eye() const {
 Dispatcher* DebugHitRay::Shooter() const {
     if (!Velmora::GameManager::instance()) return nullptr;
     engine::Entity* player = Velmora::GameManager::Player();
-    return player ? player->GetComponent<Dispatcher>() : nullptr;
+    return player ? player->Get<Dispatcher>() : nullptr;
 }
 
 void DebugHitRay::OnStart() { Report(); }
 
 void DebugHitRay::OnFrame() {
     const engine::Input& input = GetWorld().Module<engine::Input>();
-    if (!input.GetKeyDown(key)) return;
-    Fire(input.GetKey(hardModifier));
+    if (!input.KeyPressed(key)) return;
+    Fire(input.KeyHeld(hardModifier));
     Report();
 }
 
@@ -67,8 +67,8 @@ bool DebugHitRay::Fire(bool hard) {
     const engine::Transform& t = from->GetTransform();
     const glm::vec3 origin = t.Position();
     const glm::vec3 direction = t.Forward();
-    std::optional<engine::RaycastHit> hit =
-        engine::Physics::Raycast(GetWorld(), origin, direction, range, engine::LayerBit(PhysicsLayer::ENEMY),
+    std::optional<engine::CastHit> hit =
+        engine::Physics::CastRay(GetWorld(), origin, direction, range, engine::LayerBit(PhysicsLayer::ENEMY),
                                  engine::QueryTriggers::Ignore);
     if (!hit || !hit->entity) {
         m_lastHit = "missed";

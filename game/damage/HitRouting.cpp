@@ -3,7 +3,7 @@
 
 #include "engine/core/Entity.h"
 #include "engine/physics/Collider.h"
-#include "engine/physics/RaycastHit.h"
+#include "engine/physics/CastHit.h"
 #include "engine/physics/RigidBody.h"
 #include "game/core/Dispatcher.h"
 
@@ -11,11 +11,11 @@ namespace VEZID {
 
 Dispatcher* HitRouting::FindHitReceiver(engine::Entity* e) {
     if (!e) return nullptr;
-    return e->GetComponentInParent<Dispatcher>();
+    return e->FindInParents<Dispatcher>();
 }
 
 std::vector<engine::Value> HitRouting::HitArguments(Dispatcher* dispatcher, float damage, const glm::vec3& force,
-                                                    const engine::RaycastHit& hit, const glm::vec3& origin,
+                                                    const engine::CastHit& hit, const glm::vec3& origin,
                                                     const glm::quat& rot, const glm::vec3& direction) {
     return {dispatcher ? engine::Value(dispatcher) : engine::Value(),
             damage,
@@ -51,7 +51,7 @@ bool HitRouting::SendDamage(engine::Entity* target, float damage, bool upwards) 
     return upwards ? target->NotifyUpwards(kDamageMessage, v, false) : target->Notify(kDamageMessage, v, false);
 }
 
-HitChannel HitRouting::RouteBulletHit(const engine::RaycastHit& hit, Dispatcher* dispatcher, float damage,
+HitChannel HitRouting::RouteBulletHit(const engine::CastHit& hit, Dispatcher* dispatcher, float damage,
                                       float baseDamage, const glm::vec3& force, const glm::vec3& origin,
                                       const glm::quat& rot, const glm::vec3& direction) {
     if (!hit.entity) return HitChannel::None;
@@ -63,7 +63,7 @@ HitChannel HitRouting::RouteBulletHit(const engine::RaycastHit& hit, Dispatcher*
     return HitChannel::DamageMessage;
 }
 
-HitChannel HitRouting::RouteMeleeHit(const engine::RaycastHit& hit, Dispatcher* dispatcher, float damage,
+HitChannel HitRouting::RouteMeleeHit(const engine::CastHit& hit, Dispatcher* dispatcher, float damage,
                                      const glm::vec3& force, const glm::vec3& origin, const glm::quat& rot,
                                      const glm::vec3& direction) {
     if (!hit.entity) return HitChannel::None;
@@ -71,7 +71,7 @@ HitChannel HitRouting::RouteMeleeHit(const engine::RaycastHit& hit, Dispatcher* 
         receiver->Dispatch(kHitCall, HitArguments(dispatcher, damage, force, hit, origin, rot, direction));
         return HitChannel::HitCall;
     }
-    if (hit.rigidbody) hit.rigidbody->AddForceAtPosition(force, hit.point, engine::ForceMode::Force);
+    if (hit.rigidbody) hit.rigidbody->PushAt(force, hit.point, engine::PushKind::Force);
     SendDamage(hit.entity, kMeleeMessageDamage, true);
     return HitChannel::DamageMessage;
 }

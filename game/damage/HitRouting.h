@@ -2,11 +2,11 @@
 //   1. the hit call "OnHit" through the nearest Dispatcher on the hit object or an ancestor,
 //      with the seven hit arguments in this order:
 //        dispatcher (the shooter's Dispatcher, a component ref or none), damage (float),
-//        force (vec3), hit (the engine::RaycastHit, passed with engine::Value::Ptr),
+//        force (vec3), hit (the engine::CastHit, passed with engine::Value::Ptr),
 //        origin (vec3), rot (quat), direction (vec3);
 //   2. the engine message "Damage" with one float, to the hit object alone or to it and its
 //      ancestors; an object without a receiver ignores it.
-// A receiver declares `void OnHit(Dispatcher*, float, glm::vec3, const engine::RaycastHit*,
+// A receiver declares `void OnHit(Dispatcher*, float, glm::vec3, const engine::CastHit*,
 // glm::vec3, glm::quat, glm::vec3)` in its dispatch table. Explosions call "OnExplosion" with
 // eleven arguments: dispatcher, damage, force, hitBodyPart (entity), hitParent (entity),
 // point, hitNormal, origin, rot, direction, rigidbody (component ref or none).
@@ -26,7 +26,7 @@ class Dispatcher;
 namespace engine {
 class Collider;
 class Entity;
-struct RaycastHit;
+struct CastHit;
 }  // namespace engine
 
 namespace VEZID {
@@ -46,7 +46,7 @@ struct HitRouting {
 
     // The hit call's arguments in order. `hit` must outlive the call made with them.
     static std::vector<engine::Value> HitArguments(Dispatcher* dispatcher, float damage, const glm::vec3& force,
-                                                   const engine::RaycastHit& hit, const glm::vec3& origin,
+                                                   const engine::CastHit& hit, const glm::vec3& origin,
                                                    const glm::quat& rot, const glm::vec3& direction);
     static std::vector<engine::Value> ExplosionArguments(Dispatcher* dispatcher, float damage, const glm::vec3& force,
                                                          engine::Entity* hitBodyPart, engine::Entity* hitParent,
@@ -60,13 +60,13 @@ struct HitRouting {
 
     // A bullet ray: the hit call on the nearest receiver with `damage`; without one, the damage
     // message with `baseDamage` to the hit object alone.
-    static HitChannel RouteBulletHit(const engine::RaycastHit& hit, Dispatcher* dispatcher, float damage,
+    static HitChannel RouteBulletHit(const engine::CastHit& hit, Dispatcher* dispatcher, float damage,
                                      float baseDamage, const glm::vec3& force, const glm::vec3& origin,
                                      const glm::quat& rot, const glm::vec3& direction);
     // A melee ray: the hit call as for a bullet; without a receiver the hit body (if any) is
     // pushed with `force` at the hit point, then the damage message with 100 goes to the hit
     // object and its ancestors.
-    static HitChannel RouteMeleeHit(const engine::RaycastHit& hit, Dispatcher* dispatcher, float damage,
+    static HitChannel RouteMeleeHit(const engine::CastHit& hit, Dispatcher* dispatcher, float damage,
                                     const glm::vec3& force, const glm::vec3& origin, const glm::quat& rot,
                                     const glm::vec3& direction);
     // An explosion reaching `collider`: "OnExplosion" on its receiver, else the damage message

@@ -10,7 +10,7 @@
 class Dispatcher;
 
 namespace engine {
-struct RaycastHit;
+struct CastHit;
 class Transform;
 }  // namespace engine
 
@@ -20,7 +20,7 @@ class IHittable {
 public:
     virtual ~IHittable() = default;
     // The hit call's arguments without the push.
-    virtual void OnHit(Dispatcher* dispatcher, float damage, const engine::RaycastHit& hit, glm::vec3 origin,
+    virtual void OnHit(Dispatcher* dispatcher, float damage, const engine::CastHit& hit, glm::vec3 origin,
                        glm::quat rot, glm::vec3 direction) = 0;
 };
 

@@ -20,12 +20,12 @@ engine::Entity* SkinnedDecalSystem::CreateDecal(const DecalKind& kind, const glm
     if (glm::length(direction) < 1e-6f) return nullptr;
     engine::World& world = GetWorld();
     // Rays see the whole scene; the first hit on this character's own body takes the mark.
-    static thread_local std::vector<engine::RaycastHit> hits;
+    static thread_local std::vector<engine::CastHit> hits;
     hits.clear();
-    engine::Physics::RaycastAll(world, origin, glm::normalize(direction), maxDistance, engine::kAllLayers,
+    engine::Physics::CastRayAll(world, origin, glm::normalize(direction), maxDistance, engine::kAllLayers,
                                 engine::QueryTriggers::Ignore, hits);
     engine::Transform& self = GetTransform();
-    for (const engine::RaycastHit& hit : hits) {
+    for (const engine::CastHit& hit : hits) {
         if (!hit.entity || !hit.entity->GetTransform().IsChildOf(self)) continue;
         engine::Random& random = world.GetRandom();
         float spin = kind.randomRotation ? random.Range(0.0f, 360.0f) : 0.0f;
@@ -36,7 +36,7 @@ engine::Entity* SkinnedDecalSystem::CreateDecal(const DecalKind& kind, const glm
         engine::Entity* mark = world.CreateEntity("Decal", hit.entity);
         mark->GetTransform().SetPosition(hit.point);
         mark->GetTransform().SetRotation(engine::Decal::OrientTo(hit.normal, spin));
-        engine::Decal* decal = mark->AddComponent<engine::Decal>();
+        engine::Decal* decal = mark->Add<engine::Decal>();
         decal->size = kind.size;
         if (kind.randomSizeRange.x > 0.0f && kind.randomSizeRange.y > 0.0f) {
             const float s = random.Range(kind.randomSizeRange.x, kind.randomSizeRange.y);

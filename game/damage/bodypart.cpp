@@ -18,7 +18,7 @@ namespace {
 
 constexpr float kHitReactionSeconds = 0.5f;
 
-engine::Animator* AnimatorOf(engine::Entity* e) { return e ? e->GetComponent<engine::Animator>() : nullptr; }
+engine::Animator* AnimatorOf(engine::Entity* e) { return e ? e->Get<engine::Animator>() : nullptr; }
 
 }  // namespace
 
@@ -72,20 +72,20 @@ void bodypart::OnFrame() {
 void bodypart::GoLimp() {
     engine::World& world = GetWorld();
     if (engine::Entity* r = root.Get()) {
-        if (engine::NavAgent* nav = r->GetComponent<engine::NavAgent>()) world.Destroy(nav);
-        if (engine::Animator* animator = r->GetComponent<engine::Animator>()) world.Destroy(animator);
+        if (engine::NavAgent* nav = r->Get<engine::NavAgent>()) world.Destroy(nav);
+        if (engine::Animator* animator = r->Get<engine::Animator>()) world.Destroy(animator);
         std::vector<engine::RigidBody*> bodies;
-        r->GetComponentsInChildren<engine::RigidBody>(bodies, true);
+        r->FindAllInChildren<engine::RigidBody>(bodies, true);
         for (engine::RigidBody* b : bodies) b->SetIsKinematic(false);
     }
-    if (engine::AudioSource* source = GetComponent<engine::AudioSource>()) world.Destroy(source);
-    if (engine::RigidBody* own = GetComponent<engine::RigidBody>())
-        own->AddForceAtPosition(hitvector, hitpoint, engine::ForceMode::Force);
+    if (engine::AudioSource* source = Get<engine::AudioSource>()) world.Destroy(source);
+    if (engine::RigidBody* own = Get<engine::RigidBody>())
+        own->PushAt(hitvector, hitpoint, engine::PushKind::Force);
 }
 
 void bodypart::Sever() {
     engine::World& world = GetWorld();
-    if (engine::Entity* stump = gibmesh.Get()) stump->SetActive(true);
+    if (engine::Entity* stump = gibmesh.Get()) stump->Activate(true);
     engine::Transform& t = GetTransform();
     if (engine::Entity* source = limb.Get()) {
         // A limb without children is a single segment: one copy, whatever limb2 says.
@@ -101,11 +101,11 @@ void bodypart::Sever() {
 engine::Routine bodypart::disable() {
     co_await engine::NextFrame();
     engine::World& world = GetWorld();
-    if (engine::RigidBody* body = GetComponent<engine::RigidBody>()) {
+    if (engine::RigidBody* body = Get<engine::RigidBody>()) {
         body->SetIsKinematic(true);
-        if (engine::Joint* joint = GetComponent<engine::Joint>()) world.Destroy(joint);
+        if (engine::Joint* joint = Get<engine::Joint>()) world.Destroy(joint);
         world.Destroy(body);
-    } else if (engine::Joint* joint = GetComponent<engine::Joint>()) {
+    } else if (engine::Joint* joint = Get<engine::Joint>()) {
         world.Destroy(joint);
     }
     engine::Transform& t = GetTransform();

@@ -34,8 +34,8 @@ glm::quat LookAlong(const glm::vec3& dir) {
 
 // Switches every object of the effect off and on again so its particles start over.
 void Restart(engine::Entity& e) {
-    e.SetActive(false);
-    e.SetActive(true);
+    e.Activate(false);
+    e.Activate(true);
 }
 
 }  // namespace
@@ -49,10 +49,10 @@ EnemyHandler::EnemyHandler(const EnemyHandler& o)
 
 void EnemyHandler::OnCreate() {
     Agent::OnCreate();
-    _animator = GetComponent<engine::Animator>();
-    _audioSource = GetComponent<engine::AudioSource>();
-    _health = GetComponent<Health>();
-    _lootManager = GetComponent<LootManager>();
+    _animator = Get<engine::Animator>();
+    _audioSource = Get<engine::AudioSource>();
+    _health = Get<Health>();
+    _lootManager = Get<LootManager>();
     if (!_health) engine::Log::Warn("[EnemyHandler] {} has no Health: it cannot be hurt", GetEntity().Name());
 }
 
@@ -76,7 +76,7 @@ engine::Entity* EnemyHandler::SpawnEffect(const std::string& name, const glm::ve
     if (name.empty()) return nullptr;
     engine::Templates& templates = GetWorld().GetTemplates();
     if (!templates.Has(name)) return nullptr;
-    engine::Entity* fx = templates.Instantiate(name, point, LookAlong(normal), parent);
+    engine::Entity* fx = templates.Make(name, point, LookAlong(normal), parent);
     if (!fx) return nullptr;
     Restart(*fx);
     GetWorld().Destroy(fx, lifetime);

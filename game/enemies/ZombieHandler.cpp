@@ -13,7 +13,7 @@
 #include "engine/core/World.h"
 #include "engine/navigation/NavAgent.h"
 #include "engine/physics/Collider.h"
-#include "engine/physics/RaycastHit.h"
+#include "engine/physics/CastHit.h"
 #include "engine/physics/RigidBody.h"
 #include "game/ai/AIStateMachine.h"
 #include "game/audio/AudioManager.h"
@@ -53,14 +53,14 @@ void ZombieHandler::DeclareDispatch(DispatchTable& t) {
 
 void ZombieHandler::OnCreate() {
     EnemyHandler::OnCreate();
-    _stateMachine = GetComponent<Morvane::AIStateMachine>();
-    _sds = GetComponent<SkinnedDecalSystem>();
+    _stateMachine = Get<Morvane::AIStateMachine>();
+    _sds = Get<SkinnedDecalSystem>();
 }
 
 void ZombieHandler::OnStart() {
     const std::string& name = GetEntity().Name();
     if (!_animator) engine::Log::Warn("[ZombieHandler] {} has no animator: no animation, no hit reactions", name);
-    if (!GetComponent<engine::NavAgent>())
+    if (!Get<engine::NavAgent>())
         engine::Log::Warn("[ZombieHandler] {} has no navigation agent: it cannot walk", name);
     if (!_audioSource) engine::Log::Warn("[ZombieHandler] {} has no audio source: it makes no sound", name);
     Morvane::AIStateMachine* sm = _stateMachine.Get();
@@ -116,14 +116,14 @@ void ZombieHandler::HandleKill(Dispatcher* dispatcher) {
     PlaySFX(States::dead);
 }
 
-void ZombieHandler::OnHit(Dispatcher* dispatcher, float damage, glm::vec3 force, const engine::RaycastHit* hit,
+void ZombieHandler::OnHit(Dispatcher* dispatcher, float damage, glm::vec3 force, const engine::CastHit* hit,
                           glm::vec3 origin, glm::quat rot, glm::vec3 direction) {
     if (Dead()) return;
     const glm::vec3 point = hit ? hit->point : GetTransform().Position();
     engine::RigidBody* body = hit ? hit->rigidbody : nullptr;
     ApplyHit(point, force, damage, body);
     if (hit) {
-        if (body && body->GetEntity().CompareTag("Head")) {
+        if (body && body->GetEntity().HasTag("Head")) {
             HandleHeadShot(*hit, origin, direction);
         } else {
             HitEffect(hit->entity, ParentOf(hit->entity), hit->point, hit->normal, origin, rot, direction);
@@ -141,7 +141,7 @@ void ZombieHandler::OnExplosion(Dispatcher* dispatcher, float damage, glm::vec3 
     HandleKill(dispatcher);
 }
 
-void ZombieHandler::HandleHeadShot(const engine::RaycastHit& hit, const glm::vec3& origin,
+void ZombieHandler::HandleHeadShot(const engine::CastHit& hit, const glm::vec3& origin,
                                    const glm::vec3& direction) {
     PlayOneShot(headshotClip, kHeadshotVolume);
     SpawnEffect(headshotEffect, hit.point, hit.normal, ParentOf(hit.entity), kHeadshotEffectLifetime);

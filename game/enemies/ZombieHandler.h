@@ -21,7 +21,7 @@
 #include "game/enemies/EnemyHandler.h"
 
 namespace engine {
-struct RaycastHit;
+struct CastHit;
 class RigidBody;
 }  // namespace engine
 
@@ -61,12 +61,12 @@ public:
 
     // The hit call (see game/damage/HitRouting.h for the argument order). Ignored after a
     // handled death.
-    void OnHit(Dispatcher* dispatcher, float damage, glm::vec3 force, const engine::RaycastHit* hit,
+    void OnHit(Dispatcher* dispatcher, float damage, glm::vec3 force, const engine::CastHit* hit,
                glm::vec3 origin, glm::quat rot, glm::vec3 direction);
     void OnExplosion(Dispatcher* dispatcher, float damage, glm::vec3 force, engine::Entity* hitBodyPart,
                      engine::Entity* hitParent, glm::vec3 point, glm::vec3 hitNormal, glm::vec3 origin,
                      glm::quat rot, glm::vec3 direction, engine::RigidBody* rigidbody);
-    void HandleHeadShot(const engine::RaycastHit& hit, const glm::vec3& origin, const glm::vec3& direction);
+    void HandleHeadShot(const engine::CastHit& hit, const glm::vec3& origin, const glm::vec3& direction);
 
     void HitEffect(engine::Entity* hitBodyPart, engine::Entity* hitParent, const glm::vec3& hitPoint,
                    const glm::vec3& hitNormal, const glm::vec3& origin, const glm::quat& rot,

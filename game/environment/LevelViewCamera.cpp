@@ -12,8 +12,8 @@
 engine::Camera* LevelViewCamera::ViewCamera() const { return m_camera.Get(); }
 
 void LevelViewCamera::OnCreate() {
-    engine::Camera* cam = GetEntity().GetComponent<engine::Camera>();
-    if (!cam) cam = GetEntity().AddComponent<engine::Camera>();
+    engine::Camera* cam = GetEntity().Get<engine::Camera>();
+    if (!cam) cam = GetEntity().Add<engine::Camera>();
     cam->nearClip = 0.1f;
     cam->farClip = 200.0f;
     cam->fieldOfView = 65.0f;
@@ -35,7 +35,7 @@ void LevelViewCamera::OnAfterFrame() {
 
     engine::Entity* player = m_player.Get();
     if (!player) {
-        player = GetWorld().FindWithTag("Player");
+        player = GetWorld().FindTagged("Player");
         if (player) m_player = player->RefThis();
     }
     if (!player) return;

@@ -71,7 +71,7 @@ void LevelManager::OnCreate() {
     Binder<IAgentManager>::Bind();
     agentManager = Binder<IAgentManager>::Handle();
     m_boundAgentManager = true;
-    _timeController = GetComponent<DayAndNightControl>();
+    _timeController = Get<DayAndNightControl>();
 }
 
 // The spawners' start and completion are heard only while enabled.

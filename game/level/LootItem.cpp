@@ -40,7 +40,7 @@ void LootItem::DeclareDispatch(DispatchTable& table) {
 
 void LootItem::OnStart() {
     const glm::vec3 at = GetTransform().Position();
-    if (auto hit = engine::Physics::Raycast(GetWorld(), at + glm::vec3(0.0f, kFloorRayLift, 0.0f),
+    if (auto hit = engine::Physics::CastRay(GetWorld(), at + glm::vec3(0.0f, kFloorRayLift, 0.0f),
                                             glm::vec3(0.0f, -1.0f, 0.0f), kFloorRayLength,
                                             engine::LayerBit(PhysicsLayer::FLOOR), engine::QueryTriggers::Ignore))
         floorY = hit->point.y;
@@ -70,12 +70,12 @@ void LootItem::OnFrame() {
     deltaTime = 0.0f;
 }
 
-void LootItem::OnHit(Dispatcher* dispatcher, float /*damage*/, glm::vec3 /*force*/, const engine::RaycastHit* /*hit*/,
+void LootItem::OnHit(Dispatcher* dispatcher, float /*damage*/, glm::vec3 /*force*/, const engine::CastHit* /*hit*/,
                      glm::vec3 /*origin*/, glm::quat /*rotation*/, glm::vec3 /*direction*/) {
     // A hit without a shooter has nobody to give the content to.
     if (m_collected || !dispatcher) return;
     engine::Entity* root = dispatcher->GetEntity().Root();
-    if (!root || !root->CompareTag("Player")) return;
+    if (!root || !root->HasTag("Player")) return;
     m_collected = true;
     dispatcher->Dispatch("OnPickUp", {engine::Value(static_cast<int>(itemType)), engine::Value(itemValue),
                                       engine::Value(productId)});

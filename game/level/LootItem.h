@@ -15,7 +15,7 @@
 #include "game/core/ItemType.h"
 
 namespace engine {
-struct RaycastHit;
+struct CastHit;
 }
 
 class LootItem : public Dispatcher {
@@ -41,7 +41,7 @@ public:
     void DeclareDispatch(DispatchTable& table) override;
 
     // The hit call of the weapons' rays; `dispatcher` is the shooter.
-    void OnHit(Dispatcher* dispatcher, float damage, glm::vec3 force, const engine::RaycastHit* hit, glm::vec3 origin,
+    void OnHit(Dispatcher* dispatcher, float damage, glm::vec3 force, const engine::CastHit* hit, glm::vec3 origin,
                glm::quat rotation, glm::vec3 direction);
 
     // Already handed to a player (it goes away at the end of the frame).

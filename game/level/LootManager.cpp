@@ -46,11 +46,11 @@ engine::Entity* LootManager::SpawnItem(ItemType itemType) {
     // The ground is the first surface below that is not the enemy itself (its bones and
     // capsule would hold the drop up in the air over its body); triggers are not ground.
     float height = kNoGroundHeight;
-    std::vector<engine::RaycastHit> hits;
-    engine::Physics::RaycastAll(world, at + glm::vec3(0.0f, kGroundRayLift, 0.0f), glm::vec3(0.0f, -1.0f, 0.0f),
+    std::vector<engine::CastHit> hits;
+    engine::Physics::CastRayAll(world, at + glm::vec3(0.0f, kGroundRayLift, 0.0f), glm::vec3(0.0f, -1.0f, 0.0f),
                                 kGroundRayLength, engine::kAllLayers, engine::QueryTriggers::Ignore, hits);
     const engine::Transform& self = GetEntity().Root()->GetTransform();
-    for (const engine::RaycastHit& hit : hits) {
+    for (const engine::CastHit& hit : hits) {
         if (hit.entity && hit.entity->GetTransform().IsChildOf(self)) continue;
         height = hit.point.y + kDropAboveGround;
         break;
@@ -80,10 +80,10 @@ engine::Entity* LootManager::SpawnItem(ItemType itemType) {
         return nullptr;
     }
 
-    engine::Entity* drop = world.GetTemplates().Instantiate(item->Model(), glm::vec3(at.x, height, at.z),
+    engine::Entity* drop = world.GetTemplates().Make(item->Model(), glm::vec3(at.x, height, at.z),
                                                             glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
     if (!drop) return nullptr;
-    LootItem* loot = drop->GetComponent<LootItem>();
+    LootItem* loot = drop->Get<LootItem>();
     if (!loot) {
         engine::Log::Warn("[LootManager] model '{}' of item '{}' has no LootItem: nothing drops", item->Model(),
                           item->Id());

@@ -135,7 +135,7 @@ const LootTables& ShippedLootTables() {
 }
 
 LootManager* AddLootManager(engine::Entity& enemy, std::string_view table) {
-    LootManager* manager = enemy.AddComponent<LootManager>();
+    LootManager* manager = enemy.Add<LootManager>();
     if (const LootTable* t = ShippedLootTables().Find(table))
         t->ApplyTo(*manager);
     else

@@ -12,7 +12,7 @@
 #include "engine/physics/Physics.h"
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
-#include "engine/render/MeshRenderer.h"
+#include "engine/render/MeshView.h"
 #include "game/core/GameConfig.h"
 #include "game/core/PhysicsLayer.h"
 #include "game/level/LootItem.h"
@@ -49,9 +49,9 @@ void RegisterLootTemplates(engine::World& world, const GameConfig& config) {
         templates.Register(name, [name, value, productId, mesh, material](engine::World& w) {
             engine::Entity* e = w.CreateEntity(name);
             e->SetLayer(PhysicsLayer::ITEMS);
-            e->AddComponent<engine::BoxCollider>(glm::vec3(kPickupSize));
-            e->AddComponent<engine::MeshRenderer>(mesh, material);
-            LootItem* loot = e->AddComponent<LootItem>();
+            e->Add<engine::BoxShape>(glm::vec3(kPickupSize));
+            e->Add<engine::MeshView>(mesh, material);
+            LootItem* loot = e->Add<LootItem>();
             loot->itemValue = value;
             loot->productId = productId;
             return e;

@@ -107,14 +107,14 @@ void SpawnManager::InstantiateSpawnSystem() {
         old.push_back(&container->GetTransform().Child(i)->GetEntity());
     for (engine::Entity* e : old) {
         // Destruction waits for the end of the frame; an old spawner must not spawn meanwhile.
-        e->SetActive(false);
+        e->Activate(false);
         GetWorld().Destroy(e);
     }
     spawners.clear();
     if (_spawnData.type != SpawnerType::Swarm) return;
 
     engine::Entity* e = GetWorld().CreateEntity("SwarmSpawner", container);
-    SwarmSpawner* swarm = e->AddComponent<SwarmSpawner>();
+    SwarmSpawner* swarm = e->Add<SwarmSpawner>();
     swarm->FieldMode = SpawnField::Mode::Area;
     swarm->spawnFields = _spawnData.spawnFields;
     swarm->swarmInstruction = _spawnData.instruction;
@@ -124,7 +124,7 @@ void SpawnManager::InstantiateSpawnSystem() {
 
 void SpawnManager::InstantiateInfiniteSpawn() {
     engine::Entity* e = GetWorld().CreateEntity("InfiniteSpawner", Container());
-    InfiniteSpawner* endless = e->AddComponent<InfiniteSpawner>();
+    InfiniteSpawner* endless = e->Add<InfiniteSpawner>();
     endless->FieldMode = SpawnField::Mode::Area;
     endless->spawnFields = spawnFields;
     spawners.push_back(endless);

@@ -108,7 +108,7 @@ VEZID::Agent* Spawner::SpawnFromPool(std::string_view templateName) {
     // On a level with a navigation mesh an enemy must stand on it, or it could never walk.
     const engine::NavMesh* mesh = GetWorld().FindModule<engine::NavMesh>();
     if (mesh && mesh->IsBaked()) {
-        const std::optional<engine::NavHit> hit = mesh->SamplePosition(position, kNavMeshSnapDistance);
+        const std::optional<engine::NavHit> hit = mesh->NearestPoint(position, kNavMeshSnapDistance);
         if (!hit) {
             engine::Log::Error("[Spawner] {}: no navigation mesh within {} m of ({:.2f}, {:.2f}, {:.2f}); nothing spawned",
                                LogName(), kNavMeshSnapDistance, position.x, position.y, position.z);
@@ -121,9 +121,9 @@ VEZID::Agent* Spawner::SpawnFromPool(std::string_view templateName) {
     if (!copy) return nullptr;  // the pool logged the unknown template
     m_spawned += 1;
     // A reused copy's agent may still think it is where it last died.
-    if (engine::NavAgent* nav = copy->GetComponentInChildren<engine::NavAgent>())
-        if (nav->IsOnNavMesh()) nav->Warp(position);
-    VEZID::Agent* agent = copy->GetComponentInChildren<VEZID::Agent>();
+    if (engine::NavAgent* nav = copy->FindInChildren<engine::NavAgent>())
+        if (nav->IsOnNavMesh()) nav->Teleport(position);
+    VEZID::Agent* agent = copy->FindInChildren<VEZID::Agent>();
     if (agent) agent->Initialize();
     return agent;
 }

@@ -9,7 +9,7 @@ namespace VEZID {
 void TestAgent::Initialize() {
     m_dead = false;
     m_enteredAt = GetWorld().GetTime().TimeSinceStart();
-    if (Health* h = GetComponent<Health>()) h->Fill(false);
+    if (Health* h = Get<Health>()) h->Fill(false);
     Agent::Initialize();
 }
 
@@ -18,7 +18,7 @@ float TestAgent::AliveTime() const { return GetWorld().GetTime().TimeSinceStart(
 void TestAgent::Die() {
     if (m_dead) return;
     m_dead = true;
-    if (Health* h = GetComponent<Health>()) h->SetValue(0);
+    if (Health* h = Get<Health>()) h->SetValue(0);
     Uninitialize(false);
     StartRoutine(DespawnLater(), "Despawn");
 }
@@ -32,8 +32,8 @@ void TestAgent::RegisterTemplate(engine::Templates& templates) {
     templates.Register(kTemplateName, [](engine::World& world) {
         engine::Entity* root = world.CreateEntity(kTemplateName);
         root->SetTag("AI Entity");
-        root->AddComponent<TestAgent>();
-        Health* health = root->AddComponent<Health>();
+        root->Add<TestAgent>();
+        Health* health = root->Add<Health>();
         health->m_HealthValue.m_Value = 100.0f;
         health->m_HealthValue.m_MaxValue = 100.0f;
         world.CreateEntity("Body", root);

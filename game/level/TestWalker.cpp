@@ -24,12 +24,12 @@ engine::Entity* ThePlayer() {
 
 }  // namespace
 
-engine::NavAgent* TestWalker::Nav() const { return GetComponent<engine::NavAgent>(); }
+engine::NavAgent* TestWalker::Nav() const { return Get<engine::NavAgent>(); }
 
 void TestWalker::Initialize() {
     TestAgent::Initialize();
     if (engine::NavAgent* nav = Nav()) {
-        if (nav->IsOnNavMesh()) nav->Warp(GetTransform().Position());
+        if (nav->IsOnNavMesh()) nav->Teleport(GetTransform().Position());
         nav->SetIsStopped(false);
     }
     m_nextRepath = 0.0f;
@@ -48,7 +48,7 @@ void TestWalker::Die() {
 void TestWalker::Reset() {
     Agent::Reset();
     if (engine::NavAgent* nav = Nav())
-        if (nav->IsOnNavMesh()) nav->Warp(GetTransform().Position());
+        if (nav->IsOnNavMesh()) nav->Teleport(GetTransform().Position());
     m_nextRepath = 0.0f;
 }
 
@@ -86,11 +86,11 @@ void TestWalker::RegisterTemplate(engine::Templates& templates, const std::strin
         engine::Entity* root = world.CreateEntity(name);
         root->SetTag("AI Entity");
         root->SetLayer(PhysicsLayer::ENEMY);
-        TestWalker* walker = root->AddComponent<TestWalker>();
-        Health* health = root->AddComponent<Health>();
+        TestWalker* walker = root->Add<TestWalker>();
+        Health* health = root->Add<Health>();
         health->m_HealthValue.m_Value = 100.0f;
         health->m_HealthValue.m_MaxValue = 100.0f;
-        engine::NavAgent* nav = root->AddComponent<engine::NavAgent>();
+        engine::NavAgent* nav = root->Add<engine::NavAgent>();
         nav->speed = kWalkSpeed;
         nav->radius = kRadius;
         nav->height = 1.8f;

@@ -111,7 +111,7 @@ engine::Entity* Wave::MakeCopy(const AgentConfiguration* agentConfig, const glm:
         return nullptr;
     }
     // Unknown template names are logged by the templates.
-    return GetWorld().GetTemplates().Instantiate(agentConfig->agentPrefab, position, rotation);
+    return GetWorld().GetTemplates().Make(agentConfig->agentPrefab, position, rotation);
 }
 
 void Wave::SpawnAgent(const AgentConfiguration* agentConfig) {
@@ -120,7 +120,7 @@ void Wave::SpawnAgent(const AgentConfiguration* agentConfig) {
     engine::Log::Info("spawnPosition: " + PositionText(position));
     engine::Entity* copy = MakeCopy(agentConfig, position, glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
     if (!copy) return;
-    Agent* agent = copy->GetComponentInChildren<Agent>();
+    Agent* agent = copy->FindInChildren<Agent>();
     if (!agent) {
         engine::Log::Warn("[SpawnAgent] template '{}' has no Agent: the copy is not counted by the level",
                           agentConfig->agentPrefab);

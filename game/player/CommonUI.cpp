@@ -15,10 +15,10 @@ void CommonUI::DisplayMessage(const std::string& message, float duration) {
 engine::Routine CommonUI::ShowMessage(std::string message, float duration) {
     if (engine::Text* t = Title.Get()) {
         t->SetText(message);
-        t->GetEntity().SetActive(true);
+        t->GetEntity().Activate(true);
     }
     co_await engine::Seconds(duration);
-    if (engine::Text* t = Title.Get()) t->GetEntity().SetActive(false);
+    if (engine::Text* t = Title.Get()) t->GetEntity().Activate(false);
 }
 
 }  // namespace VEZID

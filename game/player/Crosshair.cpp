@@ -8,7 +8,7 @@ namespace VEZID {
 
 void Crosshair::SetActive(bool active) {
     for (const engine::Ref<engine::Image>* r : {&up, &down, &left, &right})
-        if (engine::Image* image = r->Get()) image->GetEntity().SetActive(active);
+        if (engine::Image* image = r->Get()) image->GetEntity().Activate(active);
 }
 
 void Crosshair::OnFrame() { SetActive(true); }

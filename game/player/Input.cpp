@@ -41,54 +41,54 @@ engine::Input* Input::EngineInput() { return s_world ? &s_world->Module<engine::
 float Input::GetAxis(std::string_view name) {
     if (UseMobile()) return MobileInput::InputImpl.GetAxis(name);
     engine::Input* in = EngineInput();
-    return in ? in->GetAxis(name) : 0.0f;
+    return in ? in->Axis(name) : 0.0f;
 }
 
 float Input::GetAxisRaw(std::string_view name) {
     if (UseMobile()) return MobileInput::InputImpl.GetAxisRaw(name);
     engine::Input* in = EngineInput();
-    return in ? in->GetAxisRaw(name) : 0.0f;
+    return in ? in->AxisRaw(name) : 0.0f;
 }
 
 bool Input::GetButton(std::string_view name) {
     if (UseMobile()) return MobileInput::InputImpl.GetButton(name);
     engine::Input* in = EngineInput();
-    return in && in->GetButton(name);
+    return in && in->Held(name);
 }
 
 bool Input::GetButtonDown(std::string_view name) {
     engine::Input* in = EngineInput();
-    return in && in->GetButtonDown(name);
+    return in && in->Pressed(name);
 }
 
 bool Input::GetKey(engine::Key key) {
     engine::Input* in = EngineInput();
-    return in && in->GetKey(key);
+    return in && in->KeyHeld(key);
 }
 
 bool Input::GetKey(std::string_view keyName) {
     engine::Input* in = EngineInput();
-    return in && in->GetKey(keyName);
+    return in && in->KeyHeld(keyName);
 }
 
 bool Input::GetKeyDown(engine::Key key) {
     engine::Input* in = EngineInput();
-    return in && in->GetKeyDown(key);
+    return in && in->KeyPressed(key);
 }
 
 bool Input::GetKeyDown(std::string_view keyName) {
     engine::Input* in = EngineInput();
-    return in && in->GetKeyDown(keyName);
+    return in && in->KeyPressed(keyName);
 }
 
 bool Input::GetKeyUp(engine::Key key) {
     engine::Input* in = EngineInput();
-    return in && in->GetKeyUp(key);
+    return in && in->KeyReleased(key);
 }
 
 bool Input::GetMouseButtonUp(int button) {
     engine::Input* in = EngineInput();
-    return in && in->GetMouseButtonUp(button);
+    return in && in->MouseReleased(button);
 }
 
 glm::vec3 Input::acceleration() {

@@ -14,7 +14,7 @@ void MobileInput::OnCreate() {
     const bool mouse = Velmora::GameManager::instance() && Velmora::GameManager::UseMouseInput();
     InputImpl.UseMobileInput = !mouse;
     // Mouse play shows none of them: they would only cover the view.
-    if (engine::Entity* root = controlsRoot.Get()) root->SetActive(InputImpl.UseMobileInput);
+    if (engine::Entity* root = controlsRoot.Get()) root->Activate(InputImpl.UseMobileInput);
     InputImpl.SetMobileInput(mobileInputs);
     // A desktop plays the controls with the mouse as the finger; a phone ignores this.
     GetWorld().Module<engine::Cursor>().SetSimulatesTouches(InputImpl.UseMobileInput);

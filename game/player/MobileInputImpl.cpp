@@ -81,7 +81,7 @@ bool MobileInputImpl::Crouch() const {
 void MobileInputImpl::SetMobileInput(const Inputs& inputs) {
     mobileInputs = inputs;
     if (!UseMobileInput) return;
-    if (engine::TouchLookPad* pad = mobileInputs.lookPad.Get()) pad->GetEntity().SetActive(true);
+    if (engine::TouchLookPad* pad = mobileInputs.lookPad.Get()) pad->GetEntity().Activate(true);
 }
 
 }  // namespace VEZID

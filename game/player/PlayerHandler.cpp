@@ -11,7 +11,7 @@
 #include "engine/core/World.h"
 #include "engine/physics/Collider.h"
 #include "engine/render/Camera.h"
-#include "engine/render/ParticleSystem.h"
+#include "engine/render/ParticleEmitter.h"
 #include "game/ai/AISoundEmitter.h"
 #include "game/audio/AudioCollection.h"
 #include "game/audio/AudioManager.h"
@@ -56,12 +56,12 @@ void PlayerHandler::DeclareDispatch(DispatchTable& t) {
 // ---- Creation and messages ----
 
 void PlayerHandler::TakeComponents() {
-    m_FpsController = GetComponent<VEZIDController>();
-    m_Inventory = GetComponent<PlayerInventory>();
-    m_WeaponManager = GetComponent<WeaponManager>();
-    m_AudioSource = GetComponent<engine::AudioSource>();
-    m_Health = GetComponent<Health>();
-    _collider = GetComponent<engine::Collider>();
+    m_FpsController = Get<VEZIDController>();
+    m_Inventory = Get<PlayerInventory>();
+    m_WeaponManager = Get<WeaponManager>();
+    m_AudioSource = Get<engine::AudioSource>();
+    m_Health = Get<Health>();
+    _collider = Get<engine::Collider>();
     if (!m_Health) engine::Log::Warn("[PlayerHandler] {} has no Health", GetEntity().Name());
 }
 
@@ -168,14 +168,14 @@ void PlayerHandler::PlayBlood(engine::Entity* trigger) {
     const glm::vec3 at = trigger ? trigger->GetTransform().Position() : GetTransform().Position();
     engine::Camera* camera = engine::Camera::Main(GetWorld());
     const glm::quat rotation = camera ? camera->GetEntity().GetTransform().Rotation() : glm::quat(1, 0, 0, 0);
-    engine::ParticleSystem* particles = _bloodParticles.Get();
+    engine::ParticleEmitter* particles = _bloodParticles.Get();
     if (particles) {
         particles->GetEntity().GetTransform().SetPosition(at);
         particles->GetEntity().GetTransform().SetRotation(rotation);
     } else if (!_bloodEffect.empty() && GetWorld().GetTemplates().Has(_bloodEffect)) {
-        if (engine::Entity* copy = GetWorld().GetTemplates().Instantiate(_bloodEffect, at, rotation)) {
-            particles = copy->GetComponentInChildren<engine::ParticleSystem>();
-            _bloodParticles = particles ? particles->RefThis<engine::ParticleSystem>() : engine::Ref<engine::ParticleSystem>();
+        if (engine::Entity* copy = GetWorld().GetTemplates().Make(_bloodEffect, at, rotation)) {
+            particles = copy->FindInChildren<engine::ParticleEmitter>();
+            _bloodParticles = particles ? particles->RefThis<engine::ParticleEmitter>() : engine::Ref<engine::ParticleEmitter>();
         }
     }
     if (particles) particles->Play();
@@ -250,13 +250,13 @@ void PlayerHandler::Test() {
     if (WeaponManager* manager = m_WeaponManager.Get()) manager->SelectNextWeapon();
 }
 
-engine::ParticleSystem* PlayerHandler::BloodParticles() const { return _bloodParticles.Get(); }
+engine::ParticleEmitter* PlayerHandler::BloodParticles() const { return _bloodParticles.Get(); }
 
 Health* PlayerHandler::GetHealth() const { return m_Health.Get(); }
 
 PlayerInventory* PlayerHandler::Inventory() const {
     if (m_Inventory) return m_Inventory.Get();
-    return GetComponent<PlayerInventory>();
+    return Get<PlayerInventory>();
 }
 
 WeaponManager* PlayerHandler::GetWeaponManager() const { return m_WeaponManager.Get(); }
@@ -270,8 +270,8 @@ bool PlayerHandler::IsAlive() const {
 
 void PlayerHandler::SetAliveParts(bool alive) {
     if (engine::Collider* c = _collider.Get()) c->SetEnabled(alive);
-    if (engine::Entity* zone = _meleeZoneTrigger.Get()) zone->SetActive(alive);
-    if (AISoundEmitter* emitter = _soundEmitter.Get()) emitter->GetEntity().SetActive(alive);
+    if (engine::Entity* zone = _meleeZoneTrigger.Get()) zone->Activate(alive);
+    if (AISoundEmitter* emitter = _soundEmitter.Get()) emitter->GetEntity().Activate(alive);
 }
 
 void PlayerHandler::HandleDead() {
@@ -313,8 +313,8 @@ engine::AudioSource* PlayerWithBodyHandler::OwnAudioSource() const { return m_Au
 engine::Entity* PlayerWithBodyHandler::PainFade() const { return m_PainFade.Get(); }
 
 void PlayerWithBodyHandler::OnStart() {
-    m_AudioSource = GetComponent<engine::AudioSource>();
-    if (engine::Entity* fade = GetWorld().FindWithTag("PainFade")) m_PainFade = fade->RefThis();
+    m_AudioSource = Get<engine::AudioSource>();
+    if (engine::Entity* fade = GetWorld().FindTagged("PainFade")) m_PainFade = fade->RefThis();
 }
 
 }  // namespace VEZID

@@ -28,7 +28,7 @@ class WeaponManager;
 namespace engine {
 class AudioSource;
 class Collider;
-class ParticleSystem;
+class ParticleEmitter;
 }  // namespace engine
 
 class AISoundEmitter;
@@ -114,7 +114,7 @@ public:
     // The noise radius for `health`: max(_walkRadius, (100 - health) / _bloodRadiusScale).
     float NoiseRadiusFor(float health) const;
     // The blood particles made at the first hit (null before it).
-    engine::ParticleSystem* BloodParticles() const;
+    engine::ParticleEmitter* BloodParticles() const;
     float NextPainSoundTime() const { return _nextPainSoundTime; }
 
     void OnCreate() override;
@@ -147,7 +147,7 @@ private:
     void OnGameState(const engine::HubMessage& message);
     void OnWeaponSelect(const engine::HubMessage& message);
 
-    engine::Ref<engine::ParticleSystem> _bloodParticles;
+    engine::Ref<engine::ParticleEmitter> _bloodParticles;
     float _nextPainSoundTime = 0.0f;
     ScreenBloodAmounts m_lastBlood;
     engine::EventToken m_levelMessages;

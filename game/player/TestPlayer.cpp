@@ -46,7 +46,7 @@ uint32_t ShotMask(engine::World& world) {
 }
 
 bool ZombieAlive(const engine::Entity& zombie) {
-    const Health* h = zombie.GetComponent<Health>();
+    const Health* h = zombie.Get<Health>();
     return h && h->IsAlive();
 }
 
@@ -74,8 +74,8 @@ PlayerHandler* TestPlayer::Handler() const { return m_handler.Get(); }
 glm::vec3 TestPlayer::EyePosition() const { return GetTransform().Position() + glm::vec3(0.0f, kEyeHeight, 0.0f); }
 
 void TestPlayer::OnStart() {
-    m_handler = GetComponent<PlayerHandler>();
-    m_emitter = GetEntity().GetComponentInChildren<AISoundEmitter>(true);
+    m_handler = Get<PlayerHandler>();
+    m_emitter = GetEntity().FindInChildren<AISoundEmitter>(true);
     if (!m_emitter) engine::Log::Warn("[TestPlayer] {} has no sound emitter; its shots are silent", GetEntity().Name());
     if (AISoundEmitter* emitter = m_emitter.Get()) emitter->SetRadius(walkRadius, true);
     m_nextShot = GetWorld().GetTime().TimeSinceStart();
@@ -98,7 +98,7 @@ bool TestPlayer::FireAt(engine::Entity& zombie) {
     const float length = glm::length(along);
     if (length <= 0.0f) return false;
     const glm::vec3 dir = along / length;
-    std::optional<engine::RaycastHit> hit = engine::Physics::Raycast(GetWorld(), from, dir, length + 0.5f,
+    std::optional<engine::CastHit> hit = engine::Physics::CastRay(GetWorld(), from, dir, length + 0.5f,
                                                                      ShotMask(GetWorld()), engine::QueryTriggers::Ignore);
     if (!hit || !hit->entity || &hit->entity->GetTransform().Root() != &zombie.GetTransform().Root()) return false;
     const glm::quat rot = glm::quatLookAtLH(dir, glm::vec3(0.0f, 1.0f, 0.0f));
@@ -111,7 +111,7 @@ bool TestPlayer::FireAt(engine::Entity& zombie) {
 
 engine::Entity* TestPlayer::NearestZombieInSight() {
     std::vector<engine::Entity*> zombies;
-    GetWorld().FindAllWithTag(kZombieTag, zombies);
+    GetWorld().FindAllTagged(kZombieTag, zombies);
     const glm::vec3 eye = EyePosition();
     const uint32_t mask = ShotMask(GetWorld());
     engine::Entity* best = nullptr;
@@ -121,8 +121,8 @@ engine::Entity* TestPlayer::NearestZombieInSight() {
         const glm::vec3 along = AimPoint(*z) - eye;
         const float d = glm::length(along);
         if (d <= 0.0f || d > bestDistance) continue;
-        std::optional<engine::RaycastHit> hit =
-            engine::Physics::Raycast(GetWorld(), eye, along / d, d + 0.5f, mask, engine::QueryTriggers::Ignore);
+        std::optional<engine::CastHit> hit =
+            engine::Physics::CastRay(GetWorld(), eye, along / d, d + 0.5f, mask, engine::QueryTriggers::Ignore);
         if (!hit || !hit->entity || &hit->entity->GetTransform().Root() != &z->GetTransform().Root()) continue;
         best = z;
         bestDistance = d;
@@ -152,43 +152,43 @@ TestPlayer* TestPlayer::Outfit(engine::Entity& player) {
     engine::World::BuildScope build(world);
     player.SetTag("Player");
     player.SetLayer(PhysicsLayer::PLAYER);
-    if (!player.GetComponent<engine::RigidBody>()) {
-        engine::RigidBody* body = player.AddComponent<engine::RigidBody>();
+    if (!player.Get<engine::RigidBody>()) {
+        engine::RigidBody* body = player.Add<engine::RigidBody>();
         body->SetIsKinematic(true);
         body->SetUseGravity(false);
     }
-    if (!player.GetComponent<engine::CapsuleCollider>())
-        player.AddComponent<engine::CapsuleCollider>(kCapsuleRadius, kCapsuleHeight, engine::CapsuleCollider::Y,
+    if (!player.Get<engine::CapsuleShape>())
+        player.Add<engine::CapsuleShape>(kCapsuleRadius, kCapsuleHeight, engine::CapsuleShape::Y,
                                                      glm::vec3(0.0f, kCapsuleHeight * 0.5f, 0.0f));
-    if (!player.GetComponent<Health>()) {
-        Health* health = player.AddComponent<Health>();
+    if (!player.Get<Health>()) {
+        Health* health = player.Add<Health>();
         health->m_HealthValue.Initialize("PlayerHealth");
         health->m_HealthValue.m_Value = 100.0f;
         health->m_HealthValue.m_MaxValue = 100.0f;
         health->m_HealthValue.m_MinValue = 0.0f;
     }
-    if (!player.GetComponent<PlayerHandler>()) player.AddComponent<PlayerHandler>();
+    if (!player.Get<PlayerHandler>()) player.Add<PlayerHandler>();
 
-    TestPlayer* script = player.GetComponent<TestPlayer>();
-    if (!script) script = player.AddComponent<TestPlayer>();
+    TestPlayer* script = player.Get<TestPlayer>();
+    if (!script) script = player.Add<TestPlayer>();
 
     // A player that already carries a noise emitter or a melee zone keeps its own.
-    if (!player.GetComponentInChildren<AISoundEmitter>(true)) {
+    if (!player.FindInChildren<AISoundEmitter>(true)) {
         engine::Entity* emitter = FindOrMakeChild(world, player, kEmitterName);
         emitter->SetTag("AI Sound Emitter");
         emitter->SetLayer(PhysicsLayer::PLAYER);
         emitter->GetTransform().SetLocalPosition(glm::vec3(0.0f, kEyeHeight, 0.0f));
-        if (!emitter->GetComponent<engine::SphereCollider>())
-            emitter->AddComponent<engine::SphereCollider>(script->walkRadius)->SetIsTrigger(true);
-        emitter->AddComponent<AISoundEmitter>()->_decayRate = script->noiseDecay;
+        if (!emitter->Get<engine::SphereShape>())
+            emitter->Add<engine::SphereShape>(script->walkRadius)->SetIsTrigger(true);
+        emitter->Add<AISoundEmitter>()->_decayRate = script->noiseDecay;
     }
-    if (!player.GetComponentInChildren<Morvane::MeleeZoneTrigger>(true)) {
+    if (!player.FindInChildren<Morvane::MeleeZoneTrigger>(true)) {
         engine::Entity* zone = FindOrMakeChild(world, player, kMeleeZoneName);
         zone->SetLayer(PhysicsLayer::PLAYER);
         zone->GetTransform().SetLocalPosition(glm::vec3(0.0f, kCapsuleHeight * 0.5f, 0.0f));
-        if (!zone->GetComponent<engine::SphereCollider>())
-            zone->AddComponent<engine::SphereCollider>(kMeleeZoneRadius)->SetIsTrigger(true);
-        zone->AddComponent<Morvane::MeleeZoneTrigger>();
+        if (!zone->Get<engine::SphereShape>())
+            zone->Add<engine::SphereShape>(kMeleeZoneRadius)->SetIsTrigger(true);
+        zone->Add<Morvane::MeleeZoneTrigger>();
     }
     return script;
 }

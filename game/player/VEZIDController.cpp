@@ -34,16 +34,16 @@ void VEZIDController::OnCreate() {
 
 void VEZIDController::OnStart() {
     engine::Camera* camera = engine::Camera::Main(GetWorld());
-    if (!camera) camera = GetEntity().GetComponentInChildren<engine::Camera>();
+    if (!camera) camera = GetEntity().FindInChildren<engine::Camera>();
     m_Camera = camera;
     if (camera) m_OriginalCameraPosition = camera->GetTransform().LocalPosition();
     else engine::Log::Warn("[VEZIDController] no main camera: the view does not turn");
     m_StepCycle = 0.0f;
     m_NextStep = m_StepCycle / 2.0f;
     m_Jumping = false;
-    m_AudioSource = GetComponent<engine::AudioSource>();
-    m_Capsule = GetComponent<engine::CapsuleCollider>();
-    if (engine::CapsuleCollider* c = m_Capsule.Get()) {
+    m_AudioSource = Get<engine::AudioSource>();
+    m_Capsule = Get<engine::CapsuleShape>();
+    if (engine::CapsuleShape* c = m_Capsule.Get()) {
         m_CapsuleHeight = c->Height();
         m_CapsuleCenter = c->Center();
     }
@@ -70,7 +70,7 @@ void VEZIDController::OnFixedStep() {
     const float horizontal = Input::GetAxis("Horizontal");
     const float vertical = Input::GetAxis("Vertical");
     const glm::vec3 local(horizontal * walkSpeed * dt, 0.0f, vertical * walkSpeed * dt);
-    glm::vec3 world = GetTransform().TransformDirection(local);
+    glm::vec3 world = GetTransform().ToWorldDirection(local);
     world.y = 0.0f;  // the body only yaws, but a tilted parent must not lift it
     m_Move = world;
     if (world.x != 0.0f || world.z != 0.0f) MoveBody(world);
@@ -81,7 +81,7 @@ void VEZIDController::OnFixedStep() {
 glm::vec3 VEZIDController::MoveBody(const glm::vec3& offset) {
     engine::Transform& t = GetTransform();
     glm::vec3 position = t.Position();
-    const engine::CapsuleCollider* capsule = m_Capsule.Get();
+    const engine::CapsuleShape* capsule = m_Capsule.Get();
     if (!capsule) {
         t.SetPosition(position + offset);
         return t.Position();
@@ -90,7 +90,7 @@ glm::vec3 VEZIDController::MoveBody(const glm::vec3& offset) {
     const float radius = capsule->Radius();
     const float half = std::fmax(capsule->Height() * k_Half - radius, 0.0f);
     const uint32_t mask = collisionMask & ~engine::LayerBit(GetEntity().Layer());
-    const glm::vec3 centerOffset = t.TransformPoint(capsule->Center()) - position;
+    const glm::vec3 centerOffset = t.ToWorld(capsule->Center()) - position;
     const float lowY = std::fmin(-half + kStepHeight, half);
     const glm::vec3 probes[2] = {centerOffset + glm::vec3(0.0f, lowY, 0.0f), centerOffset + glm::vec3(0.0f, half, 0.0f)};
 
@@ -103,7 +103,7 @@ glm::vec3 VEZIDController::MoveBody(const glm::vec3& offset) {
         float nearest = length + skinWidth;
         glm::vec3 normal(0.0f);
         for (const glm::vec3& p : probes) {
-            const auto h = engine::Physics::SphereCast(GetWorld(), position + p, radius, dir, length + skinWidth, mask,
+            const auto h = engine::Physics::CastSphere(GetWorld(), position + p, radius, dir, length + skinWidth, mask,
                                                        engine::QueryTriggers::Ignore);
             if (h && h->distance < nearest) {
                 nearest = h->distance;

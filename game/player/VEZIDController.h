@@ -22,7 +22,7 @@ namespace engine {
 class AudioClip;
 class AudioSource;
 class Camera;
-class CapsuleCollider;
+class CapsuleShape;
 }  // namespace engine
 
 namespace VEZID {
@@ -87,7 +87,7 @@ private:
     float m_YRotation = 0.0f;
     float m_CapsuleHeight = 0.0f;
     glm::vec3 m_CapsuleCenter{0.0f};
-    engine::Ref<engine::CapsuleCollider> m_Capsule;
+    engine::Ref<engine::CapsuleShape> m_Capsule;
     bool m_Crouching = false;
 };
 

@@ -16,8 +16,8 @@ void WaveUI::OnCreate() {
     WaveSpawner* s = waveSpawner.Get();
     if (s) m_TotalWaves = s->totalWaves();
     // A level without waves (the swarm of a Story day, Survival) has nothing to count.
-    if (engine::Text* t = waveCount.Get()) t->GetEntity().SetActive(s != nullptr);
-    if (engine::ScrollBar* bar = waveSlider.Get()) bar->GetEntity().SetActive(s != nullptr);
+    if (engine::Text* t = waveCount.Get()) t->GetEntity().Activate(s != nullptr);
+    if (engine::ScrollBar* bar = waveSlider.Get()) bar->GetEntity().Activate(s != nullptr);
 }
 
 void WaveUI::OnEnabled() {

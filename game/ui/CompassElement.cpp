@@ -19,9 +19,9 @@ void CompassElement::OnCreate() {
         engine::Log::Warn("[CompassElement] {}: no marker template '{}'", GetEntity().Name(), compassMarkerPrefab);
         return;
     }
-    engine::Entity* e = templates.Instantiate(compassMarkerPrefab, glm::vec3(0.0f), glm::quat(1, 0, 0, 0),
+    engine::Entity* e = templates.Make(compassMarkerPrefab, glm::vec3(0.0f), glm::quat(1, 0, 0, 0),
                                               compass->MarkerParent());
-    CompassMarker* marker = e ? e->GetComponent<CompassMarker>() : nullptr;
+    CompassMarker* marker = e ? e->Get<CompassMarker>() : nullptr;
     if (!marker) {
         engine::Log::Warn("[CompassElement] {}: the template '{}' makes no compass marker", GetEntity().Name(),
                           compassMarkerPrefab);

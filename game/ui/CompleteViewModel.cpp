@@ -19,13 +19,13 @@ void SetLabel(const engine::Ref<engine::Text>& label, long long value) {
     if (engine::Text* t = label.Get()) t->SetInt(value);
 }
 void SetShown(const engine::Ref<engine::Entity>& e, bool shown) {
-    if (engine::Entity* entity = e.Get()) entity->SetActive(shown);
+    if (engine::Entity* entity = e.Get()) entity->Activate(shown);
 }
 }  // namespace
 
 void CompleteViewModel::OnCreate() {
     Core::ViewModel::OnCreate();
-    _animator = GetComponent<engine::UiAnimator>();
+    _animator = Get<engine::UiAnimator>();
 }
 
 void CompleteViewModel::OnEnabled() {
@@ -62,7 +62,7 @@ void CompleteViewModel::OnGameStateChanged(const Core::GameState& message) {
     }
     if (message.Current() == State::GameOver) {
         if (alpha >= 0.0f && alpha < 1.0f) {
-            if (engine::Entity* v = view.Get()) v->SetActive(true);
+            if (engine::Entity* v = view.Get()) v->Activate(true);
             if (engine::UiAnimator* a = _animator.Get()) {
                 a->SetEnabled(true);
                 a->Play(kFadeInState);
@@ -74,7 +74,7 @@ void CompleteViewModel::OnGameStateChanged(const Core::GameState& message) {
         return;
     }
     if (alpha > 0.0f) {
-        if (engine::Entity* v = view.Get()) v->SetActive(false);
+        if (engine::Entity* v = view.Get()) v->Activate(false);
         if (engine::UiAnimator* a = _animator.Get()) {
             a->SetEnabled(true);
             a->Play(kFadeOutState);

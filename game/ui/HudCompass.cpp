@@ -44,7 +44,7 @@ engine::Entity* HudCompass::MarkerParent() {
 
 engine::Entity* HudCompass::Viewer() {
     if (engine::Entity* v = viewer.Get()) return v;
-    return GetWorld().FindWithTag("Player");
+    return GetWorld().FindTagged("Player");
 }
 
 float HudCompass::Bearing(const engine::Transform& viewer, const glm::vec3& target) {
@@ -60,7 +60,7 @@ float HudCompass::Bearing(const engine::Transform& viewer, const glm::vec3& targ
 void HudCompass::OnAfterFrame() {
     engine::Entity* v = Viewer();
     if (!v) return;
-    const engine::UiRect* strip = GetComponent<engine::UiRect>();
+    const engine::UiRect* strip = Get<engine::UiRect>();
     const float halfWidth = strip ? strip->Size().x * 0.5f : 0.0f;
     const float halfView = fieldOfView > 0.0f ? fieldOfView * 0.5f : 90.0f;
     for (size_t i = 0; i < m_entries.size();) {
@@ -75,8 +75,8 @@ void HudCompass::OnAfterFrame() {
         }
         const float bearing = Bearing(v->GetTransform(), element->GetTransform().Position());
         const bool inView = std::abs(bearing) <= halfView;
-        if (marker->GetEntity().ActiveSelf() != inView) marker->GetEntity().SetActive(inView);
-        if (engine::UiRect* r = marker->GetComponent<engine::UiRect>()) {
+        if (marker->GetEntity().IsActive() != inView) marker->GetEntity().Activate(inView);
+        if (engine::UiRect* r = marker->Get<engine::UiRect>()) {
             glm::vec2 pos = r->AnchoredPosition();
             pos.x = bearing / halfView * halfWidth;
             r->SetAnchoredPosition(pos);

@@ -9,7 +9,7 @@
 #include "engine/ui/Image.h"
 
 void ImageClamp::OnCreate() {
-    m_Image = GetComponent<engine::Image>();
+    m_Image = Get<engine::Image>();
     if (!m_Image) engine::Log::Warn("[ImageClamp] {} has no image to scroll", GetEntity().Name());
 }
 

@@ -7,7 +7,7 @@
 #include "game/core/Config.h"
 
 void ImageCofing::OnCreate() {
-    _image = GetComponent<engine::Image>();
+    _image = Get<engine::Image>();
     if (_imageName.empty()) return;
     engine::Image* image = _image.Get();
     if (!image) {

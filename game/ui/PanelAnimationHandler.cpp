@@ -8,7 +8,7 @@
 #include "engine/ui/UiAnimator.h"
 
 void PanelAnimationHandler::OnCreate() {
-    if (engine::UiAnimator* a = GetComponent<engine::UiAnimator>())
+    if (engine::UiAnimator* a = Get<engine::UiAnimator>())
         m_finished = a->onStateFinished.Subscribe([this](std::string_view) { OnAnimationEnd(); });
 }
 

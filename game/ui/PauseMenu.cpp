@@ -15,7 +15,7 @@ namespace {
 const glm::vec4 kBlack{0.0f, 0.0f, 0.0f, 1.0f};
 
 void SetButtonShown(const engine::Ref<engine::Button>& b, bool shown) {
-    if (engine::Button* button = b.Get()) button->GetEntity().SetActive(shown);
+    if (engine::Button* button = b.Get()) button->GetEntity().Activate(shown);
 }
 void SetButtonInteractable(const engine::Ref<engine::Button>& b, bool interactable) {
     if (engine::Button* button = b.Get()) button->SetInteractable(interactable);
@@ -39,7 +39,7 @@ void PauseMenu::OnCreate() {
 }
 
 void PauseMenu::SetPauseButton(bool shown) {
-    if (engine::Entity* b = pauseButton.Get()) b->SetActive(shown);
+    if (engine::Entity* b = pauseButton.Get()) b->Activate(shown);
 }
 
 void PauseMenu::SetTopPanel(const glm::vec4& color) {

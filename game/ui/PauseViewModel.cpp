@@ -7,11 +7,11 @@
 
 void PauseViewModel::OnCreate() {
     Core::ViewModel::OnCreate();
-    animator = GetComponent<engine::UiAnimator>();
+    animator = Get<engine::UiAnimator>();
 }
 
 void PauseViewModel::SetPauseButton(bool shown) {
-    if (engine::Entity* b = pauseButton.Get()) b->SetActive(shown);
+    if (engine::Entity* b = pauseButton.Get()) b->Activate(shown);
 }
 
 void PauseViewModel::FadeIn() {

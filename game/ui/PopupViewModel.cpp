@@ -13,7 +13,7 @@
 
 void PopupViewModel::OnCreate() {
     Core::ViewModel::OnCreate();
-    animator = GetComponent<engine::UiAnimator>();
+    animator = Get<engine::UiAnimator>();
 }
 
 void PopupViewModel::OnDestroying() {
@@ -31,26 +31,26 @@ bool PopupViewModel::PlayState(const char* state) {
 void PopupViewModel::FadeIn() {
     engine::CanvasGroup* g = canvasGroup.Get();
     if (!g || g->Alpha() >= 1.0f) return;
-    if (engine::Entity* v = view.Get()) v->SetActive(true);
+    if (engine::Entity* v = view.Get()) v->Activate(true);
     if (!PlayState(kFadeInState)) ShowAtOnce();
 }
 
 void PopupViewModel::FadeOut() {
     engine::CanvasGroup* g = canvasGroup.Get();
     if (!g || g->Alpha() <= 0.0f) return;
-    if (engine::Entity* v = view.Get()) v->SetActive(false);
+    if (engine::Entity* v = view.Get()) v->Activate(false);
     if (!PlayState(kFadeOutState)) HideAtOnce();
 }
 
 void PopupViewModel::Show(const std::string& text, Action action) {
-    if (engine::Entity* d = _dialog.Get()) d->SetActive(false);
+    if (engine::Entity* d = _dialog.Get()) d->Activate(false);
     if (engine::Image* bg = _bg.Get()) bg->SetEnabled(true);
     engine::Entity* popup = _popup.Get();
     if (!popup) {
         engine::Log::Warn("[popup] {} has no popup panel to show \"{}\"", GetEntity().Name(), text);
         return;
     }
-    popup->SetActive(true);
+    popup->Activate(true);
     if (engine::Text* content = _content.Get()) content->SetText(text);
     if (engine::Button* ok = _ok.Get()) {
         if (action) {
@@ -69,10 +69,10 @@ void PopupViewModel::Hide() { FadeOut(); }
 
 void PopupViewModel::ShowDialog(const std::string& title, const std::string& desc, Action action, float showTime) {
     engine::Log::Info("[popup] PopupViewModel [ShowDialog]");
-    if (engine::Entity* popup = _popup.Get()) popup->SetActive(false);
+    if (engine::Entity* popup = _popup.Get()) popup->Activate(false);
     if (engine::Image* bg = _bg.Get()) bg->SetEnabled(false);
     engine::Entity* dialog = _dialog.Get();
-    if (!dialog || !IsActiveAndEnabled()) {
+    if (!dialog || !IsEnabledInTree()) {
         // Nothing to show it on, or no timer can run: the action must still run, or the level
         // would never start.
         engine::Log::Warn("[popup] {} cannot show the dialog \"{}\" ({}); its action runs now", GetEntity().Name(),
@@ -80,7 +80,7 @@ void PopupViewModel::ShowDialog(const std::string& title, const std::string& des
         if (action) action();
         return;
     }
-    dialog->SetActive(true);
+    dialog->Activate(true);
     if (engine::Text* t = _title.Get()) t->SetText(title);
     if (engine::Text* d = _desc.Get()) d->SetText(desc);
     FadeIn();

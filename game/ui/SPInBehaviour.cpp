@@ -10,19 +10,19 @@
 #include "game/ui/ShopPanelMessages.h"
 
 void SPInBehaviour::OnCreate() {
-    engine::UiAnimator* animator = GetComponent<engine::UiAnimator>();
+    engine::UiAnimator* animator = Get<engine::UiAnimator>();
     if (!animator) {
         engine::Log::Warn("[SPInBehaviour] {} has no UI animator to follow", GetEntity().Name());
         return;
     }
     m_entered = animator->onStateEntered.Subscribe([this](std::string_view name, float length) {
-        if (name == state) OnStateEnter(length);
+        if (name == state) OnEnter(length);
     });
 }
 
 void SPInBehaviour::OnDestroying() { m_entered.Reset(); }
 
-void SPInBehaviour::OnStateEnter(float length) {
+void SPInBehaviour::OnEnter(float length) {
     const std::string& name = GetEntity().Name();
     engine::Log::Info("SPInBehaviour name: {}, length:{}", name, length);
     // Through the tab switchers' channel, so leaving the tab before it arrives withdraws it.

@@ -17,7 +17,7 @@ public:
     void OnDestroying() override;
 
     // The animator entered its state (`length` seconds long).
-    void OnStateEnter(float length);
+    void OnEnter(float length);
 
 private:
     engine::EventToken m_entered;

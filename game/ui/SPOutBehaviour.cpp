@@ -10,19 +10,19 @@
 #include "game/ui/ShopPanelMessages.h"
 
 void SPOutBehaviour::OnCreate() {
-    engine::UiAnimator* animator = GetComponent<engine::UiAnimator>();
+    engine::UiAnimator* animator = Get<engine::UiAnimator>();
     if (!animator) {
         engine::Log::Warn("[SPOutBehaviour] {} has no UI animator to follow", GetEntity().Name());
         return;
     }
     m_entered = animator->onStateEntered.Subscribe([this](std::string_view name, float) {
-        if (name == state) OnStateEnter();
+        if (name == state) OnEnter();
     });
 }
 
 void SPOutBehaviour::OnDestroying() { m_entered.Reset(); }
 
-void SPOutBehaviour::OnStateEnter() {
+void SPOutBehaviour::OnEnter() {
     const std::string& name = GetEntity().Name();
     engine::Log::Info("SPOutBehaviour name: " + name);
     if (name == "Weapons" || name == "Shop") GetWorld().Module<ShopPanelMessages>().Send(ShopPanelMessages::kWeaponShop, false);

@@ -15,7 +15,7 @@ public:
     void OnCreate() override;
     void OnDestroying() override;
 
-    void OnStateEnter();
+    void OnEnter();
 
 private:
     engine::EventToken m_entered;

@@ -11,7 +11,7 @@
 
 bool PlayPanelState(engine::Entity* panel, const std::string& state) {
     if (!panel) return false;
-    engine::UiAnimator* a = panel->GetComponent<engine::UiAnimator>();
+    engine::UiAnimator* a = panel->Get<engine::UiAnimator>();
     if (!a) return false;
     a->SetEnabled(true);
     return a->Play(state);
@@ -20,7 +20,7 @@ bool PlayPanelState(engine::Entity* panel, const std::string& state) {
 bool TopPanelHandler::IsTab(const engine::Entity* panel, std::string_view name, int index) {
     if (!panel) return false;
     if (panel->Name() == "Shop") {
-        const TopPanelManager* tabs = panel->GetComponent<TopPanelManager>();
+        const TopPanelManager* tabs = panel->Get<TopPanelManager>();
         return tabs && tabs->currentPanelIndex == index;
     }
     return panel->Name() == name;
@@ -55,9 +55,9 @@ void TopPanelHandler::Init() {
 
 void TopPanelHandler::MakeCurrent(engine::Entity* panel) {
     currentPanel = panel;
-    currentPanelAnimator = panel->GetComponent<engine::UiAnimator>();
+    currentPanelAnimator = panel->Get<engine::UiAnimator>();
     PlayPanelState(panel, panelFadeIn);
-    if (TopPanelManager* tabs = panel->GetComponent<TopPanelManager>()) tabs->Init();
+    if (TopPanelManager* tabs = panel->Get<TopPanelManager>()) tabs->Init();
     if (panel->Name() == "Shop") {
         if (CustomShopManager* shop = CustomShopManager::GetInstance())
             shop->Init();

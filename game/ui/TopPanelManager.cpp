@@ -9,7 +9,7 @@
 #include "game/ui/TopPanelHandler.h"
 
 namespace {
-engine::UiAnimator* AnimatorOf(engine::Entity* e) { return e ? e->GetComponent<engine::UiAnimator>() : nullptr; }
+engine::UiAnimator* AnimatorOf(engine::Entity* e) { return e ? e->Get<engine::UiAnimator>() : nullptr; }
 }  // namespace
 
 engine::Entity* TopPanelManager::At(const std::vector<engine::Ref<engine::Entity>>& list, int index,

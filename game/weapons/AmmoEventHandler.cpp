@@ -5,7 +5,7 @@
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Text.h"
 
-void AmmoEventHandler::OnCreate() { _canvasGroup = GetComponent<engine::CanvasGroup>(); }
+void AmmoEventHandler::OnCreate() { _canvasGroup = Get<engine::CanvasGroup>(); }
 
 void AmmoEventHandler::OnEnabled() {
     engine::MessageHub& hub = GetWorld().Hub();

@@ -13,12 +13,12 @@
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Entity.h"
 #include "engine/core/World.h"
-#include "engine/physics/RaycastHit.h"
+#include "engine/physics/CastHit.h"
 #include "engine/render/Decal.h"
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
-#include "engine/render/MeshRenderer.h"
-#include "engine/render/ParticleSystem.h"
+#include "engine/render/MeshView.h"
+#include "engine/render/ParticleEmitter.h"
 #include "game/content/ZombieTemplate.h"
 #include "game/core/PhysicsLayer.h"
 #include "game/weapons/WeaponBuilder.h"
@@ -51,7 +51,7 @@ engine::AudioClipPtr SoundOf(Entity& e, const WeaponDef& def, const char* role) 
 }
 
 engine::AudioSource* Source(Entity& on, const char* group = "Player") {
-    engine::AudioSource* s = on.AddComponent<engine::AudioSource>();
+    engine::AudioSource* s = on.Add<engine::AudioSource>();
     s->mixerGroup = group;
     s->spatialBlend = 0.0f;
     return s;
@@ -70,13 +70,13 @@ void AddMuzzle(engine::World& world, Entity& weapon, const char* suffix, const g
                engine::Ref<Entity>& flash, engine::Ref<Entity>& smoke) {
     Entity* f = world.CreateEntity(std::string("MuzzleFlash") + suffix, &weapon);
     f->GetTransform().SetLocalPosition(at);
-    f->AddComponent<engine::MeshRenderer>(engine::Mesh::Box(glm::vec3(0.05f, 0.05f, 0.02f)),
+    f->Add<engine::MeshView>(engine::Mesh::Box(glm::vec3(0.05f, 0.05f, 0.02f)),
                                           engine::Material::Create("Unlit", glm::vec4(1.0f, 0.85f, 0.4f, 1.0f)));
-    f->SetActive(false);
+    f->Activate(false);
     flash = f;
     Entity* s = world.CreateEntity(std::string("MuzzleSmoke") + suffix, &weapon);
     s->GetTransform().SetLocalPosition(at);
-    engine::ParticleSystem* ps = s->AddComponent<engine::ParticleSystem>();
+    engine::ParticleEmitter* ps = s->Add<engine::ParticleEmitter>();
     ps->maxParticles = 16;
     ps->looping = false;
     ps->playOnStart = false;
@@ -94,7 +94,7 @@ void AddMuzzle(engine::World& world, Entity& weapon, const char* suffix, const g
 VEZID::raycastfire* AddRayFirer(engine::World& world, Entity& weapon, const WeaponDef& def) {
     Entity* rig = weapon.ParentEntity();
     Entity* e = world.CreateEntity("RayFirer_" + def.id, rig ? rig : &weapon);
-    VEZID::raycastfire* f = e->AddComponent<VEZID::raycastfire>();
+    VEZID::raycastfire* f = e->Add<VEZID::raycastfire>();
     f->_damageAttenuation.keys = {{0.0f, 1.0f}, {1.0f, 0.5f}};
     f->_forceAttenuation.keys = {{0.0f, 1.0f}, {1.0f, 0.25f}};
     f->mask = PlayerShotMask();
@@ -138,7 +138,7 @@ void SetUp(genericShooter& w, Entity& weapon, const WeaponDef& def, const glm::v
     w.rayfirer = &AddRayFirer(world, weapon, def)->GetEntity();
     w.player = weapon.Root();
     for (Entity* e = weapon.ParentEntity(); e; e = e->ParentEntity())
-        if (e->GetComponent<VEZID::camerarotate>()) {
+        if (e->Get<VEZID::camerarotate>()) {
             w.recoilCamera = e;
             break;
         }
@@ -155,12 +155,12 @@ uint32_t PlayerShotMask() {
 
 void RegisterFirearmFactories(WeaponFactories& factories) {
     factories.Register("genericShooter", [](Entity& e, const WeaponDef& def) -> VEZID::WeaponHandler* {
-        auto* w = e.AddComponent<genericShooter>();
+        auto* w = e.Add<genericShooter>();
         SetUp(*w, e, def);
         return w;
     });
     factories.Register("shotgun", [](Entity& e, const WeaponDef& def) -> VEZID::WeaponHandler* {
-        auto* w = e.AddComponent<VEZID::shotgun>();
+        auto* w = e.Add<VEZID::shotgun>();
         SetUp(*w, e, def);
         w->clipShell = {};
         w->toreloadAnim = def.Clip("toreload");
@@ -173,7 +173,7 @@ void RegisterFirearmFactories(WeaponFactories& factories) {
         return w;
     });
     factories.Register("minigun", [](Entity& e, const WeaponDef& def) -> VEZID::WeaponHandler* {
-        auto* w = e.AddComponent<VEZID::minigun>();
+        auto* w = e.Add<VEZID::minigun>();
         SetUp(*w, e, def);
         w->clipShell = {};
         Entity* barrels = FindDescendant(e, "Barrels");
@@ -186,7 +186,7 @@ void RegisterFirearmFactories(WeaponFactories& factories) {
         return w;
     });
     factories.Register("akimboShooter", [](Entity& e, const WeaponDef& def) -> VEZID::WeaponHandler* {
-        auto* w = e.AddComponent<VEZID::akimboShooter>();
+        auto* w = e.Add<VEZID::akimboShooter>();
         SetUp(*w, e, def, kHeldTwoGuns);
         w->clipShell = {};
         w->fireAnim1 = def.Clip("fire");
@@ -228,7 +228,7 @@ void RegisterImpactTemplates(engine::World& world) {
             // The effect's +Z points into the surface; the sparks fly back out of it.
             Entity* sparks = w.CreateEntity("Sparks", e);
             sparks->GetTransform().SetLocalRotation(glm::angleAxis(glm::pi<float>(), glm::vec3(0.0f, 1.0f, 0.0f)));
-            engine::ParticleSystem* ps = sparks->AddComponent<engine::ParticleSystem>();
+            engine::ParticleEmitter* ps = sparks->Add<engine::ParticleEmitter>();
             ps->maxParticles = 12;
             ps->looping = false;
             ps->duration = 0.1f;
@@ -243,7 +243,7 @@ void RegisterImpactTemplates(engine::World& world) {
             ps->startColorRange = look.spark;
             if (look.mark.a > 0.0f) {
                 Entity* mark = w.CreateEntity("Mark", e);
-                engine::Decal* d = mark->AddComponent<engine::Decal>();
+                engine::Decal* d = mark->Add<engine::Decal>();
                 d->size = glm::vec2(0.08f);
                 d->color = look.mark;
                 d->lifetime = kImpactSeconds;

@@ -69,7 +69,7 @@ const ::GameConfig& PlayerInventory::Config() const {
 }
 
 ::WeaponManager* PlayerInventory::Manager() {
-    if (!_weaponManager) _weaponManager = GetComponent<::WeaponManager>();
+    if (!_weaponManager) _weaponManager = Get<::WeaponManager>();
     return _weaponManager.Get();
 }
 
@@ -96,7 +96,7 @@ void PlayerInventory::OnCreate() {
     }
     if (!m_config) engine::Log::Warn("[PlayerInventory] no game tables: the catalogue is empty");
 
-    _weaponManager = GetComponent<::WeaponManager>();
+    _weaponManager = Get<::WeaponManager>();
     m_updateToken = GetWorld().Hub().Subscribe("OnUpdateInventory", [this](const engine::HubMessage&) {
         OnUpdateInventory();
     });

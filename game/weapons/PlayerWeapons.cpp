@@ -52,14 +52,14 @@ PlayerWeapons AddPlayerWeapons(engine::World& world, engine::Entity& player, eng
 
     const std::vector<WeaponDef> defs = ResolveWeapons(*config, *table, clips, sounds, &result.problems);
 
-    result.inventory = player.AddComponent<VEZID::PlayerInventory>();
+    result.inventory = player.Add<VEZID::PlayerInventory>();
     result.inventory->config = config;
     result.inventory->defaultWeapon = DefaultWeapon(*config);
     // The balance mirrors the ledger; a cap below a real balance would lower the saved coins.
     result.inventory->Funds.m_MaxValue = 1.0e9f;
     result.inventory->_grenade.m_MaxValue = 1000.0f;
 
-    result.manager = player.AddComponent<WeaponManager>();
+    result.manager = player.Add<WeaponManager>();
     result.manager->Weapons = BuildPlayerWeapons(world, rig, defs, factories);
     result.weaponCount = static_cast<int>(result.manager->Weapons.size());
     if (result.weaponCount == 0) engine::Log::Error("[Weapons] the player has no weapon objects");

@@ -36,11 +36,11 @@ std::vector<engine::Ref<VEZID::WeaponHandler>> BuildPlayerWeapons(engine::World&
         engine::Entity* weapon = world.CreateEntity("Weapon_" + def.id, &rig);
         weapon->SetLayer(rig.Layer());
         if (!BuildWeaponModel(world, weapon, def.item->Model())) {
-            world.DestroyImmediate(weapon);
+            world.DestroyNow(weapon);
             engine::Log::Error("[Weapons] '{}': its model '{}' cannot be built: left out", def.id, def.item->Model());
             continue;
         }
-        engine::ClipPlayer* clips = weapon->AddComponent<engine::ClipPlayer>();
+        engine::ClipPlayer* clips = weapon->Add<engine::ClipPlayer>();
         for (const auto& [role, name] : def.clips)
             if (std::find(clips->clipNames.begin(), clips->clipNames.end(), name) == clips->clipNames.end())
                 clips->clipNames.push_back(name);
@@ -50,7 +50,7 @@ std::vector<engine::Ref<VEZID::WeaponHandler>> BuildPlayerWeapons(engine::World&
 
         VEZID::WeaponHandler* handler = (*factory)(*weapon, def);
         if (!handler) {
-            world.DestroyImmediate(weapon);
+            world.DestroyNow(weapon);
             engine::Log::Error("[Weapons] '{}': the '{}' factory made nothing: left out", def.id, def.className);
             continue;
         }
@@ -68,7 +68,7 @@ std::vector<engine::Ref<VEZID::WeaponHandler>> BuildPlayerWeapons(engine::World&
         handler->m_CurrentAmmo.m_Value = 0.0f;
         handler->m_CurrentAmmo.m_MinValue = 0.0f;
         handler->m_CurrentAmmo.m_MaxValue = static_cast<float>(def.clipSize);
-        weapon->SetActive(false);
+        weapon->Activate(false);
         out.push_back(engine::Ref<VEZID::WeaponHandler>(handler));
     }
     return out;

@@ -5,7 +5,7 @@
 //
 //     WeaponFactories factories;
 //     factories.Register("genericShooter", [](engine::Entity& e, const WeaponDef& s) {
-//         auto* w = e.AddComponent<VEZID::genericShooter>();
+//         auto* w = e.Add<VEZID::genericShooter>();
 //         w->projectilecount = s.projectileCount;  // ... the class's own fields
 //         return w;
 //     });

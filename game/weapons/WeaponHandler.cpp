@@ -65,7 +65,7 @@ bool WeaponHandler::AnimationPlaying() const {
 }
 
 void WeaponHandler::ActivateTakeOut() {
-    GetEntity().SetActive(true);
+    GetEntity().Activate(true);
     if (!Enabled()) SetEnabled(true);
     StartRoutine(Extract(), "Extract");
 }
@@ -86,7 +86,7 @@ engine::Routine WeaponHandler::Deactivate() {
     co_await TakeIn();
     if (!self) co_return;
     StopRoutine("Extract");
-    GetEntity().SetActive(false);
+    GetEntity().Activate(false);
 }
 
 void WeaponHandler::ReserveClip(PlayerInventory& inventory) {

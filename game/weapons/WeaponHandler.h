@@ -90,7 +90,7 @@ public:
     void SetOwner(Dispatcher* owner);
 
     // Whether the weapon object is active and its component enabled (in hand).
-    bool IsInHand() const { return IsActiveAndEnabled(); }
+    bool IsInHand() const { return IsEnabledInTree(); }
 
 protected:
     engine::Ref<engine::ClipPlayer> myanimation;  // the weapon's clips; set by the subclass at creation

@@ -15,7 +15,7 @@ namespace {
 engine::Text* Count(engine::World& world, const char* name, engine::Entity* parent, glm::vec2 at, glm::vec2 size, int fontSize,
                     engine::Text::Alignment alignment) {
     engine::Text* t = engine::UiTree::Create<engine::Text>(world, name, parent);
-    t->GetComponent<engine::UiRect>()->Pin(glm::vec2(1.0f, 0.0f), size, at, glm::vec2(1.0f, 0.0f));
+    t->Get<engine::UiRect>()->Pin(glm::vec2(1.0f, 0.0f), size, at, glm::vec2(1.0f, 0.0f));
     t->fontSize = fontSize;
     t->alignment = alignment;
     t->SetText("0");
@@ -33,14 +33,14 @@ WeaponHud BuildWeaponHud(engine::World& world, engine::Entity& canvas, bool with
     engine::Entity* root = &panel->GetEntity();
 
     engine::Image* picture = engine::UiTree::Create<engine::Image>(world, WeaponHudNames::Picture, root);
-    picture->GetComponent<engine::UiRect>()->Pin(glm::vec2(1.0f, 0.0f), glm::vec2(220.0f, 110.0f), glm::vec2(-40.0f, 120.0f),
+    picture->Get<engine::UiRect>()->Pin(glm::vec2(1.0f, 0.0f), glm::vec2(220.0f, 110.0f), glm::vec2(-40.0f, 120.0f),
                                                 glm::vec2(1.0f, 0.0f));
     using A = engine::Text::Alignment;
     engine::Text* bullets = Count(world, WeaponHudNames::Bullets, root, glm::vec2(-150.0f, 40.0f), glm::vec2(120.0f, 70.0f), 54, A::LowerRight);
     engine::Text* ammo = Count(world, WeaponHudNames::Ammo, root, glm::vec2(-40.0f, 44.0f), glm::vec2(100.0f, 40.0f), 30, A::LowerLeft);
     engine::Text* grenades = Count(world, WeaponHudNames::Grenades, root, glm::vec2(-280.0f, 44.0f), glm::vec2(80.0f, 40.0f), 30, A::LowerRight);
 
-    hud.handler = root->AddComponent<WeaponEventHandler>();
+    hud.handler = root->Add<WeaponEventHandler>();
     hud.handler->_weaponUIImage = picture;
     hud.handler->bulletCount = bullets;
     hud.handler->ammoCount = ammo;
@@ -48,7 +48,7 @@ WeaponHud BuildWeaponHud(engine::World& world, engine::Entity& canvas, bool with
 
     if (withStrip) {
         engine::PageScroller* strip = engine::UiTree::Create<engine::PageScroller>(world, WeaponHudNames::Strip, root);
-        strip->GetComponent<engine::UiRect>()->Pin(glm::vec2(1.0f, 0.0f), glm::vec2(240.0f, 120.0f), glm::vec2(-30.0f, 115.0f),
+        strip->Get<engine::UiRect>()->Pin(glm::vec2(1.0f, 0.0f), glm::vec2(240.0f, 120.0f), glm::vec2(-30.0f, 115.0f),
                                                   glm::vec2(1.0f, 0.0f));
         engine::UiRect* content = engine::UiTree::CreateRect(world, "Content", &strip->GetEntity());
         content->SetAnchors(glm::vec2(0.0f), glm::vec2(1.0f));
@@ -56,9 +56,9 @@ WeaponHud BuildWeaponHud(engine::World& world, engine::Entity& canvas, bool with
         strip->content = content;
         hud.strip = strip;
         hud.handler->weaponScrollSnap = strip;
-        hud.pages = root->AddComponent<WeaponStripPages>();
+        hud.pages = root->Add<WeaponStripPages>();
         hud.pages->strip = strip;
-        picture->GetEntity().SetActive(false);  // the strip shows the weapon instead
+        picture->GetEntity().Activate(false);  // the strip shows the weapon instead
     }
     return hud;
 }

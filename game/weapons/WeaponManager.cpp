@@ -22,19 +22,19 @@ WeaponManager::WeaponManager(const WeaponManager& o)
 
 void WeaponManager::OnCreate() {
     for (const engine::Ref<VEZID::WeaponHandler>& w : Weapons)
-        if (VEZID::WeaponHandler* handler = w.Get()) handler->GetEntity().SetActive(false);
-    if (!m_PlayerHandler) m_PlayerHandler = GetComponent<VEZID::PlayerHandler>();
-    if (!m_Inventory) m_Inventory = GetComponent<VEZID::PlayerInventory>();
+        if (VEZID::WeaponHandler* handler = w.Get()) handler->GetEntity().Activate(false);
+    if (!m_PlayerHandler) m_PlayerHandler = Get<VEZID::PlayerHandler>();
+    if (!m_Inventory) m_Inventory = Get<VEZID::PlayerInventory>();
 }
 
 void WeaponManager::SetInventory(VEZID::PlayerInventory* inventory) { m_Inventory = inventory; }
 void WeaponManager::SetPlayerHandler(VEZID::PlayerHandler* handler) { m_PlayerHandler = handler; }
 VEZID::PlayerInventory* WeaponManager::Inventory() {
-    if (!m_Inventory) m_Inventory = GetComponent<VEZID::PlayerInventory>();
+    if (!m_Inventory) m_Inventory = Get<VEZID::PlayerInventory>();
     return m_Inventory.Get();
 }
 VEZID::PlayerHandler* WeaponManager::GetPlayerHandler() {
-    if (!m_PlayerHandler) m_PlayerHandler = GetComponent<VEZID::PlayerHandler>();
+    if (!m_PlayerHandler) m_PlayerHandler = Get<VEZID::PlayerHandler>();
     return m_PlayerHandler.Get();
 }
 VEZID::WeaponHandler* WeaponManager::CurrentWeapon() const { return m_WeaponHandler.Get(); }
@@ -79,7 +79,7 @@ void WeaponManager::SelectWeapon(int index, bool refreshWeapons) {
         engine::Log::Warn("[WeaponManager] no weapon object for '{}'", item ? item->Id() : std::string("?"));
         return;
     }
-    if (!IsActiveAndEnabled()) return;
+    if (!IsEnabledInTree()) return;
     // The latest request decides: a switch still putting a weapon away gives way to this one.
     StopRoutine(kSwitchRoutine);
     StartRoutine(ChangeWeapon(index, refreshWeapons), kSwitchRoutine);
@@ -118,9 +118,9 @@ engine::Routine WeaponManager::ChangeWeapon(int index, bool refreshWeapons) {
         // Exactly one weapon object stays active.
         for (const engine::Ref<VEZID::WeaponHandler>& w : Weapons) {
             VEZID::WeaponHandler* other = w.Get();
-            if (other && other != next.Get() && other->GetEntity().ActiveSelf()) {
+            if (other && other != next.Get() && other->GetEntity().IsActive()) {
                 engine::Log::Warn("[WeaponManager] {} was still out; put away", other->GetEntity().Name());
-                other->GetEntity().SetActive(false);
+                other->GetEntity().Activate(false);
             }
         }
         m_WeaponHandler = next;
@@ -132,7 +132,7 @@ engine::Routine WeaponManager::ChangeWeapon(int index, bool refreshWeapons) {
 
 void WeaponManager::TakeInWeapon() {
     VEZID::WeaponHandler* current = CurrentWeapon();
-    if (!current || !IsActiveAndEnabled()) return;
+    if (!current || !IsEnabledInTree()) return;
     if (IsSwitching()) {
         // A switch cut short leaves the weapon in hand; the selection goes back to it.
         StopRoutine(kSwitchRoutine);

@@ -56,8 +56,8 @@ engine::Ref<engine::Image> MatchInCopy(const engine::Ref<engine::Image>& origina
     engine::Image* image = original.Get();
     if (!image) return {};
     engine::Entity& owner = image->GetEntity();
-    if (&owner == &prefab) return copy.GetComponent<engine::Image>();
-    if (engine::Entity* match = copy.FindChild(owner.Name())) return match->GetComponent<engine::Image>();
+    if (&owner == &prefab) return copy.Get<engine::Image>();
+    if (engine::Entity* match = copy.FindChild(owner.Name())) return match->Get<engine::Image>();
     return {};
 }
 
@@ -75,8 +75,8 @@ void WeaponSelectionBarUI::AddWeaponToColumn(int indexColumn, const std::string&
     }
     engine::Entity* copy = GetWorld().Clone(*prefab, glm::vec3(0.0f), glm::quat(1.0f, 0.0f, 0.0f, 0.0f), column);
     if (!copy) return;
-    copy->SetActive(true);
-    WeaponIconController* icon = copy->GetComponent<WeaponIconController>();
+    copy->Activate(true);
+    WeaponIconController* icon = copy->Get<WeaponIconController>();
     if (!icon) {
         engine::Log::Warn("[WeaponSelectionBarUI] the icon template has no WeaponIconController");
         GetWorld().Destroy(copy);

@@ -26,20 +26,20 @@ void WeaponStripPages::OnWeapon(const engine::HubMessage& m) {
         const std::vector<const VEZID::ItemID*>& owned = *message->weapons;
         // Pages are kept and relabelled; only the count changes.
         while (m_pages.size() > owned.size()) {
-            if (engine::UiRect* page = m_pages.back().Get()) GetWorld().DestroyImmediate(&page->GetEntity());
+            if (engine::UiRect* page = m_pages.back().Get()) GetWorld().DestroyNow(&page->GetEntity());
             m_pages.pop_back();
         }
         while (m_pages.size() < owned.size()) {
             engine::UiRect* page =
                 engine::UiTree::CreateRect(GetWorld(), "WeaponPage" + std::to_string(m_pages.size()), &content->GetEntity());
             engine::Image* picture = engine::UiTree::Create<engine::Image>(GetWorld(), "Picture", &page->GetEntity());
-            picture->GetComponent<engine::UiRect>()->Pin(glm::vec2(0.5f), pictureSize);
+            picture->Get<engine::UiRect>()->Pin(glm::vec2(0.5f), pictureSize);
             m_pages.push_back(page);
         }
         for (size_t i = 0; i < owned.size(); ++i) {
             engine::UiRect* page = m_pages[i].Get();
             engine::Entity* picture = page ? page->GetEntity().FindChild("Picture") : nullptr;
-            engine::Image* image = picture ? picture->GetComponent<engine::Image>() : nullptr;
+            engine::Image* image = picture ? picture->Get<engine::Image>() : nullptr;
             if (image && owned[i]) image->sprite = owned[i]->Image();
         }
     }

@@ -16,7 +16,7 @@
 #include "engine/core/World.h"
 #include "engine/physics/RigidBody.h"
 #include "engine/render/Camera.h"
-#include "engine/render/ParticleSystem.h"
+#include "engine/render/ParticleEmitter.h"
 #include "game/core/Dispatcher.h"
 #include "game/player/Input.h"
 #include "game/weapons/PlayerInventory.h"
@@ -37,7 +37,7 @@ bool HeldOrAxis(const char* name) { return Input::GetButton(name) || Input::GetA
 
 float DefaultClipLengthOf(engine::Entity* e) {
     if (!e) return 0.0f;
-    engine::ClipPlayer* p = e->GetComponent<engine::ClipPlayer>();
+    engine::ClipPlayer* p = e->Get<engine::ClipPlayer>();
     const engine::AnimationClip* clip = p ? p->DefaultClip() : nullptr;
     return clip ? clip->length : 0.0f;
 }
@@ -111,17 +111,17 @@ void genericShooter::OnCreate() {
 
 void genericShooter::FindParts() {
     if (!weaponfirer) {
-        if (engine::Entity* e = rayfirer.Get()) weaponfirer = e->GetComponent<raycastfire>();
-        if (!weaponfirer) weaponfirer = GetEntity().GetComponentInChildren<raycastfire>(true);
+        if (engine::Entity* e = rayfirer.Get()) weaponfirer = e->Get<raycastfire>();
+        if (!weaponfirer) weaponfirer = GetEntity().FindInChildren<raycastfire>(true);
     }
     if (!inventory) {
-        if (engine::Entity* e = player.Get()) inventory = e->GetComponent<PlayerInventory>();
+        if (engine::Entity* e = player.Get()) inventory = e->Get<PlayerInventory>();
         // Left empty, the inventory is the one on the player the weapon hangs under.
-        if (!inventory) inventory = GetEntity().GetComponentInParent<PlayerInventory>(true);
+        if (!inventory) inventory = GetEntity().FindInParents<PlayerInventory>(true);
     }
-    if (!myanimation) myanimation = GetComponent<engine::ClipPlayer>();
+    if (!myanimation) myanimation = Get<engine::ClipPlayer>();
     if (!cameracontroller)
-        if (engine::Entity* e = recoilCamera.Get()) cameracontroller = e->GetComponent<camerarotate>();
+        if (engine::Entity* e = recoilCamera.Get()) cameracontroller = e->Get<camerarotate>();
 }
 
 // ---- Made ready and put away ----
@@ -149,7 +149,7 @@ void genericShooter::TakeOut() {
 }
 
 void genericShooter::ShowReadyState() {
-    if (engine::Entity* c = clipShell.Get()) c->SetActive(true);
+    if (engine::Entity* c = clipShell.Get()) c->Activate(true);
     PlayOnce(myAudioSource.Get(), readySound);
     PlayClip(readyAnim);
     canaim = true;
@@ -165,8 +165,8 @@ void genericShooter::ResetShortcuts() {
     ShortcutGate() = true;
     canfire = true;
     canaim = true;
-    if (engine::Entity* g = grenadethrower.Get()) g->SetActive(false);
-    if (engine::Entity* m = meleeweapon.Get()) m->SetActive(false);
+    if (engine::Entity* g = grenadethrower.Get()) g->Activate(false);
+    if (engine::Entity* m = meleeweapon.Get()) m->Activate(false);
 }
 
 void genericShooter::CopyToRayFirer() {
@@ -345,7 +345,7 @@ void genericShooter::PlayFireSound(engine::AudioSource* source) {
 }
 
 void genericShooter::PlayOnce(engine::AudioSource* source, const engine::AudioClipPtr& clip) {
-    if (source && clip) source->PlayOneShot(clip, 1.0f);
+    if (source && clip) source->PlayOnce(clip, 1.0f);
 }
 
 bool genericShooter::ClipPlaying() const { return AnimationPlaying(); }
@@ -390,23 +390,23 @@ engine::Routine genericShooter::ReloadRoutine(float length) {
 
 engine::Routine genericShooter::HideFor(engine::Ref<engine::Entity> e, float seconds) {
     if (!e) co_return;
-    e->SetActive(false);
+    e->Activate(false);
     co_await engine::Seconds(seconds);
-    if (e) e->SetActive(true);
+    if (e) e->Activate(true);
 }
 
 // ---- Effects ----
 
 engine::Routine genericShooter::MuzzleFlash(engine::Ref<engine::Entity> flash, engine::Ref<engine::Entity> smoke) {
     if (engine::Entity* s = smoke.Get())
-        if (engine::ParticleSystem* ps = s->GetComponent<engine::ParticleSystem>()) ps->Emit(1);
+        if (engine::ParticleEmitter* ps = s->Get<engine::ParticleEmitter>()) ps->Emit(1);
     engine::Entity* f = flash.Get();
     if (!f) co_return;
     const float roll = GetWorld().GetRandom().Range(0.0f, 360.0f);
     f->GetTransform().SetLocalRotation(glm::angleAxis(glm::radians(roll), glm::vec3(0.0f, 0.0f, 1.0f)));
-    f->SetActive(true);
+    f->Activate(true);
     co_await engine::Seconds(kMuzzleFlashSeconds);
-    if (engine::Entity* still = flash.Get()) still->SetActive(false);
+    if (engine::Entity* still = flash.Get()) still->Activate(false);
 }
 
 engine::Routine genericShooter::ShellEjection(float delay, engine::Ref<engine::Entity> port) {
@@ -415,16 +415,16 @@ engine::Routine genericShooter::ShellEjection(float delay, engine::Ref<engine::E
     if (shell.empty() || !at) co_return;
     engine::World& world = GetWorld();
     engine::Entity* copy =
-        world.GetTemplates().Instantiate(shell, at->GetTransform().Position(), at->GetTransform().Rotation());
+        world.GetTemplates().Make(shell, at->GetTransform().Position(), at->GetTransform().Rotation());
     if (!copy) co_return;
     engine::Ref<engine::Entity> ref = copy->RefThis();
     world.Destroy(copy, shellLifetime);
     co_await engine::NextFrame();
     engine::Entity* c = ref.Get();
     if (!c) co_return;
-    if (engine::RigidBody* body = c->GetComponent<engine::RigidBody>()) {
-        body->AddRelativeForce(glm::vec3(60.0f, 70.0f, 0.0f));
-        body->AddRelativeTorque(glm::vec3(500.0f, 20.0f, 800.0f));
+    if (engine::RigidBody* body = c->Get<engine::RigidBody>()) {
+        body->PushLocal(glm::vec3(60.0f, 70.0f, 0.0f));
+        body->TwistLocal(glm::vec3(500.0f, 20.0f, 800.0f));
     }
     const float yaw = world.GetRandom().Range(-90.0f, 90.0f);
     c->GetTransform().SetLocalRotation(GetTransform().LocalRotation() *
@@ -436,7 +436,7 @@ engine::Routine genericShooter::ShellEjection(float delay, engine::Ref<engine::E
 // The arm must be there and free before a grenade is taken: a busy arm would lose it.
 bool genericShooter::GrenadeArmReady() const {
     engine::Entity* g = grenadethrower.Get();
-    return g && !g->ActiveSelf();
+    return g && !g->IsActive();
 }
 
 bool genericShooter::MeleeArmReady() const { return meleeweapon.Get() != nullptr; }
@@ -446,7 +446,7 @@ engine::Routine genericShooter::GrenadeShortcut() {
     ShortcutGate() = false;
     retract = true;
     if (engine::Entity* g = arm.Get()) {
-        g->SetActive(true);
+        g->Activate(true);
         Dispatcher* owner = Owner();
         g->NotifyChildren("ThrowStuff", owner ? engine::Value(owner) : engine::Value());
     }
@@ -454,22 +454,22 @@ engine::Routine genericShooter::GrenadeShortcut() {
     retract = false;
     canaim = true;
     ShortcutGate() = true;
-    if (engine::Entity* g = arm.Get()) g->SetActive(false);
+    if (engine::Entity* g = arm.Get()) g->Activate(false);
 }
 
 engine::Routine genericShooter::MeleeShortcut() {
     engine::Ref<engine::Entity> arm = meleeweapon;
     engine::Entity* m = arm.Get();
-    if (!m || m->ActiveSelf()) co_return;
+    if (!m || m->IsActive()) co_return;
     retract = true;
     ShortcutGate() = false;
-    m->SetActive(true);
+    m->Activate(true);
     m->NotifyChildren("melee", {}, true);
     co_await engine::Seconds(DefaultClipLengthOf(arm.Get()));
     retract = false;
     canaim = true;
     ShortcutGate() = true;
-    if (engine::Entity* still = arm.Get()) still->SetActive(false);
+    if (engine::Entity* still = arm.Get()) still->Activate(false);
 }
 
 }  // namespace VEZID

@@ -108,10 +108,10 @@ void raycastfire::FireRay(Dispatcher* shooter, float length, bool melee) {
     const glm::quat rotation = t.Rotation();
     const glm::vec3 direction = t.Forward();
     // Triggers (sensor volumes, attack zones) are not surfaces a bullet stops at.
-    std::optional<engine::RaycastHit> found =
-        engine::Physics::Raycast(GetWorld(), origin, direction, length, mask, engine::QueryTriggers::Ignore);
+    std::optional<engine::CastHit> found =
+        engine::Physics::CastRay(GetWorld(), origin, direction, length, mask, engine::QueryTriggers::Ignore);
     if (!found || !found->entity) return;
-    const engine::RaycastHit hit = *found;
+    const engine::CastHit hit = *found;
     // The hit object is the body the collider belongs to (a bone whose collider sits on a
     // child), else the collider's own object: its tag names the body part and the surface.
     engine::Entity* object = hit.rigidbody ? &hit.rigidbody->GetEntity() : hit.entity;
@@ -129,7 +129,7 @@ void raycastfire::FireRay(Dispatcher* shooter, float length, bool melee) {
     engine::Ref<engine::Entity> target = object->RefThis();
     if (melee) {
         if (hit.rigidbody)
-            hit.rigidbody->AddForceAtPosition(direction * kMeleePush, hit.point, engine::ForceMode::Force);
+            hit.rigidbody->PushAt(direction * kMeleePush, hit.point, engine::PushKind::Force);
         HitRouting::SendDamage(object, HitRouting::kMeleeMessageDamage, true);
         if (target) SpawnImpact(MeleeImpactFor(tag), hit, target.Get());
     } else {
@@ -143,11 +143,11 @@ void raycastfire::FireRay(Dispatcher* shooter, float length, bool melee) {
     }
 }
 
-void raycastfire::SpawnImpact(const std::string& name, const engine::RaycastHit& hit, engine::Entity* parent) {
+void raycastfire::SpawnImpact(const std::string& name, const engine::CastHit& hit, engine::Entity* parent) {
     if (name.empty()) return;
     // The effect's back faces the surface: its -Z turns onto the normal.
     const glm::quat rot = FromToRotation(glm::vec3(0.0f, 0.0f, -1.0f), glm::normalize(hit.normal));
-    GetWorld().GetTemplates().Instantiate(name, hit.point, rot, parent);
+    GetWorld().GetTemplates().Make(name, hit.point, rot, parent);
 }
 
 }  // namespace VEZID

@@ -20,7 +20,7 @@
 
 #include "engine/animation/AnimationClip.h"
 #include "engine/core/Component.h"
-#include "engine/physics/RaycastHit.h"
+#include "engine/physics/CastHit.h"
 
 class Dispatcher;
 
@@ -71,7 +71,7 @@ public:
 
 private:
     void FireRay(Dispatcher* shooter, float length, bool melee);
-    void SpawnImpact(const std::string& name, const engine::RaycastHit& hit, engine::Entity* parent);
+    void SpawnImpact(const std::string& name, const engine::CastHit& hit, engine::Entity* parent);
 
     int m_shots = 0;
 };

@@ -24,7 +24,7 @@ shotgun::shotgun(const shotgun& o)
 void shotgun::TakeOut() {
     // A shot routine stopped by the put-away never cleared its flag.
     m_inShot = false;
-    if (engine::Entity* h = handshell.Get()) h->SetActive(false);
+    if (engine::Entity* h = handshell.Get()) h->Activate(false);
     // The shotgun has no magazine model to show: hide it from the base's ready step.
     engine::Ref<engine::Entity> magazine = clipShell;
     clipShell = {};
@@ -92,11 +92,11 @@ engine::Routine shotgun::ShellReload() {
     while (m_CurrentAmmo.Value() < static_cast<float>(ClipSize) && m_Ammo.Value() >= 1.0f) {
         PlayClip(reloadonceAnim);
         PlayOnce(myAudioSource.Get(), reloadonceSound);
-        if (engine::Entity* h = handshell.Get()) h->SetActive(true);
+        if (engine::Entity* h = handshell.Get()) h->Activate(true);
         co_await engine::Seconds(0.4f * once);
         // One shell from this weapon's own reserve into the tube.
         m_shellsLoaded += LoadMagazine(inventory.Get(), 1, true);
-        if (engine::Entity* h = handshell.Get()) h->SetActive(false);
+        if (engine::Entity* h = handshell.Get()) h->Activate(false);
         co_await engine::Seconds(0.6f * once);
         if (Input::GetButton("Fire1")) break;
         // A reload clip of no length would never give the frame back.

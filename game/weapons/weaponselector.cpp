@@ -17,12 +17,12 @@
 namespace {
 
 void SetShown(const engine::Ref<engine::Entity>& e, bool shown) {
-    if (engine::Entity* x = e.Get()) x->SetActive(shown);
+    if (engine::Entity* x = e.Get()) x->Activate(shown);
 }
 
 template <class T>
 void SetShown(const engine::Ref<T>& c, bool shown) {
-    if (T* x = c.Get()) x->GetEntity().SetActive(shown);
+    if (T* x = c.Get()) x->GetEntity().Activate(shown);
 }
 
 // Column c's digit: 1..9 for the first nine columns, 0 for the tenth.
@@ -62,9 +62,9 @@ weaponselector::weaponselector(const weaponselector& o)
 // ---- Lifecycle ----
 
 void weaponselector::OnCreate() {
-    playercontrol = GetComponent<playercontroller>();
+    playercontrol = Get<playercontroller>();
     for (const engine::Ref<engine::Entity>& w : Weapons)
-        if (engine::Entity* e = w.Get()) e->SetActive(false);
+        if (engine::Entity* e = w.Get()) e->Activate(false);
     currentColumn = 0;
     canswitch = true;
     if (WeaponsAmmo.empty()) WeaponsAmmo.assign(Weapons.size(), 0);
@@ -79,7 +79,7 @@ void weaponselector::OnStart() {
     weaponIndexMap = {weaponIndexColumn1, weaponIndexColumn2, weaponIndexColumn3, weaponIndexColumn4,
                       weaponIndexColumn5, weaponIndexColumn6, weaponIndexColumn7, weaponIndexColumn8,
                       weaponIndexColumn9, weaponIndexColumn0};
-    if (engine::Entity* icon = weaponIcon.Get()) m_weaponIconImage = icon->GetComponent<engine::Image>();
+    if (engine::Entity* icon = weaponIcon.Get()) m_weaponIconImage = icon->Get<engine::Image>();
     if (WeaponSelectionBarUI* bar = weaponSelectionBar.Get()) {
         bar->Initialize();
         for (int c = 0; c < kColumns; ++c)
@@ -102,7 +102,7 @@ void weaponselector::OnFrame() {
 
     const engine::Input& input = GetWorld().Module<engine::Input>();
     const bool onLadder = playercontrol && playercontrol->climbladder;
-    if (input.GetButtonDown("Inventory") && canswitch && !onLadder) {
+    if (input.Pressed("Inventory") && canswitch && !onLadder) {
         if (inventoryOn)
             CloseBar();
         else
@@ -143,7 +143,7 @@ void weaponselector::CloseBar() {
 
 void weaponselector::BarInput() {
     const engine::Input& input = GetWorld().Module<engine::Input>();
-    if (input.GetButtonDown("Fire1")) {
+    if (input.Pressed("Fire1")) {
         CloseBar();
         return;
     }
@@ -163,7 +163,7 @@ void weaponselector::BarInput() {
         playSwithSound();
         return;
     }
-    const float scroll = input.GetAxis("Mouse ScrollWheel");
+    const float scroll = input.Axis("Mouse ScrollWheel");
     if (scroll == 0.0f) return;
     StepCursor(scroll > 0.0f ? -1 : 1);
     SelectCursorIcon();
@@ -185,13 +185,13 @@ void weaponselector::ClosedBarInput() {
         SelectCursorIcon();
         return;
     }
-    if (input.GetAxis("Mouse ScrollWheel") != 0.0f) OpenBar();
+    if (input.Axis("Mouse ScrollWheel") != 0.0f) OpenBar();
 }
 
 int weaponselector::PressedColumn() const {
     const engine::Input& input = GetWorld().Module<engine::Input>();
     for (int c = 0; c < kColumns; ++c)
-        if (input.GetKeyDown(engine::DigitKey(DigitOfColumn(c))) && ColumnSize(c) > 0) return c;
+        if (input.KeyPressed(engine::DigitKey(DigitOfColumn(c))) && ColumnSize(c) > 0) return c;
     return -1;
 }
 
@@ -287,7 +287,7 @@ void weaponselector::UpdateCurrentWeaponAmmo(int amount) {
 
 void weaponselector::playSwithSound() {
     engine::AudioSource* source = myaudioSource.Get();
-    if (source && switchsound) source->PlayOneShot(switchsound);
+    if (source && switchsound) source->PlayOnce(switchsound);
 }
 
 void weaponselector::disable() {
@@ -306,7 +306,7 @@ engine::Routine weaponselector::selectWeapon(int index) {
     SetShown(weaponIcon, false);
     co_await engine::Seconds(0.2f);
     engine::Entity* weapon = WeaponObject(index);
-    if (weapon) weapon->SetActive(true);
+    if (weapon) weapon->Activate(true);
     if (engine::Image* image = m_weaponIconImage.Get(); image && index >= 0 && index < static_cast<int>(weaponsprites.size()))
         image->sprite = weaponsprites[static_cast<size_t>(index)];
     SetShown(weaponIcon, true);
@@ -322,7 +322,7 @@ engine::Routine weaponselector::hidecurrentWeapon(int index) {
     engine::Entity* weapon = WeaponObject(index);
     if (weapon) weapon->NotifyChildren("doRetract");
     co_await engine::Seconds(0.15f);
-    if ((weapon = WeaponObject(index))) weapon->SetActive(false);
+    if ((weapon = WeaponObject(index))) weapon->Activate(false);
     oldhideweapons = hideweapons;
 }
 
@@ -334,7 +334,7 @@ engine::Routine weaponselector::unhidecurrentWeapon(int index) {
     SetShown(ammotext, true);
     engine::Entity* weapon = WeaponObject(index);
     if (weapon) {
-        weapon->SetActive(true);
+        weapon->Activate(true);
         weapon->NotifyChildren("doNormal");
     }
     oldhideweapons = hideweapons;

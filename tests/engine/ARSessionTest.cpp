@@ -7,7 +7,7 @@
 #include <memory>
 #include <vector>
 
-#include "engine/ar/ARManagers.h"
+#include "engine/ar/ARTrackers.h"
 #include "engine/ar/ARPoseDriver.h"
 #include "engine/ar/ARPoseTrack.h"
 #include "engine/ar/ARSession.h"
@@ -32,9 +32,9 @@ struct ARRig {
     SimulatedARSession* sim = nullptr;
     Entity* sessionObject = nullptr;
     Entity* origin = nullptr;
-    ARPlaneManager* planes = nullptr;
-    ARAnchorManager* anchors = nullptr;
-    ARCameraManager* camera = nullptr;
+    PlaneTracker* planes = nullptr;
+    AnchorTracker* anchors = nullptr;
+    CameraFeed* camera = nullptr;
     std::vector<ARSessionState> states;
     EventToken stateToken;
 
@@ -45,12 +45,12 @@ struct ARRig {
         s.SetBackend(std::move(backend));
         stateToken = s.stateChanged.Subscribe([this](ARSessionState st) { states.push_back(st); });
         origin = world.CreateEntity("ARSessionOrigin");
-        planes = origin->AddComponent<ARPlaneManager>();
-        anchors = origin->AddComponent<ARAnchorManager>();
-        camera = origin->AddComponent<ARCameraManager>();
+        planes = origin->Add<PlaneTracker>();
+        anchors = origin->Add<AnchorTracker>();
+        camera = origin->Add<CameraFeed>();
         sessionObject = world.CreateEntity("ARSession");
-        sessionObject->SetActive(start);
-        sessionObject->AddComponent<ARSessionComponent>();
+        sessionObject->Activate(start);
+        sessionObject->Add<ARSessionComponent>();
     }
     ARSession& Session() { return world.Module<ARSession>(); }
     const SimulatedARConfig& Config() const { return sim->Config(); }
@@ -199,7 +199,7 @@ TEST(ARSessionTest, AnchorsAreAddedAtAPoseAndRemovedWithAnAnnouncement) {
 
     // An anchor of another manager is not this one's to remove.
     Entity* other = rig.world.CreateEntity("OtherOrigin");
-    ARAnchorManager* second = other->AddComponent<ARAnchorManager>();
+    AnchorTracker* second = other->Add<AnchorTracker>();
     ARAnchor* foreign = second->AddAnchor(ARPose{});
     EXPECT_FALSE(rig.anchors->RemoveAnchor(foreign));
     EXPECT_TRUE(second->RemoveAnchor(foreign));
@@ -213,7 +213,7 @@ TEST(ARSessionTest, TrackingIsLostAndRegained) {
     ARPlane* floor = rig.planes->GetPlane(rig.sim->FloorPlaneId());
     ASSERT_NE(floor, nullptr);
     Entity* follower = rig.world.CreateEntity("Device");
-    ARPoseDriver* driver = follower->AddComponent<ARPoseDriver>();
+    ARPoseDriver* driver = follower->Add<ARPoseDriver>();
     ARPose where;
     where.position = {0.0f, 1.2f, 0.0f};
     rig.sim->SetScriptedPose(where);
@@ -256,7 +256,7 @@ TEST(ARSessionTest, PoseDriversFollowTheirTrackingType) {
     for (const Case& c : cases) {
         ARRig rig;
         Entity* e = rig.world.CreateEntity("Device");
-        ARPoseDriver* d = e->AddComponent<ARPoseDriver>();
+        ARPoseDriver* d = e->Add<ARPoseDriver>();
         d->trackingType = c.type;
         ARPose pose;
         pose.position = {0.5f, 1.5f, 2.0f};
@@ -327,14 +327,14 @@ TEST(ARSessionTest, SwitchingTheSessionObjectOffStopsAndForgetsTracking) {
     rig.StepToTracking();
     rig.world.StepSeconds(1.0f);
     ASSERT_FALSE(rig.planes->Trackables().empty());
-    rig.sessionObject->SetActive(false);
+    rig.sessionObject->Activate(false);
     EXPECT_EQ(rig.Session().State(), ARSessionState::None);
     EXPECT_EQ(rig.Session().DevicePoseFlags(), ARPoseNone);
     EXPECT_EQ(rig.planes->Trackables().front()->TrackingState(), ARTrackingState::None);
     const float seconds = rig.sim->SessionSeconds();
     rig.world.StepFrames(10);
     EXPECT_EQ(rig.sim->SessionSeconds(), seconds);
-    rig.sessionObject->SetActive(true);
+    rig.sessionObject->Activate(true);
     EXPECT_EQ(rig.Session().State(), ARSessionState::SessionInitializing);
     rig.StepToTracking();
 }

@@ -14,7 +14,7 @@
 #include "engine/core/Log.h"
 
 using engine::AnimationClip;
-using engine::HumanBodyBones;
+using engine::HumanBone;
 using engine::HumanoidSkeleton;
 
 namespace {
@@ -35,13 +35,13 @@ TEST(HumanoidSkeleton, BonesHaveNamesParentsAndAStandingBindPose) {
         const auto& b = s.GetBone(i);
         names.insert(b.name);
         EXPECT_LT(b.parent, i) << b.name;  // parents come first
-        EXPECT_EQ(HumanoidSkeleton::FindBone(b.name), static_cast<HumanBodyBones>(i));
-        EXPECT_EQ(HumanoidSkeleton::BoneName(static_cast<HumanBodyBones>(i)), b.name);
+        EXPECT_EQ(HumanoidSkeleton::FindBone(b.name), static_cast<HumanBone>(i));
+        EXPECT_EQ(HumanoidSkeleton::BoneName(static_cast<HumanBone>(i)), b.name);
     }
     EXPECT_EQ(names.size(), static_cast<size_t>(engine::kHumanBoneCount));
-    EXPECT_EQ(HumanoidSkeleton::FindBone("Tail"), HumanBodyBones::LastBone);
-    EXPECT_EQ(HumanoidSkeleton::Parent(HumanBodyBones::Hips), HumanBodyBones::LastBone);
-    EXPECT_EQ(HumanoidSkeleton::Parent(HumanBodyBones::LeftHand), HumanBodyBones::LeftLowerArm);
+    EXPECT_EQ(HumanoidSkeleton::FindBone("Tail"), HumanBone::LastBone);
+    EXPECT_EQ(HumanoidSkeleton::Parent(HumanBone::Hips), HumanBone::LastBone);
+    EXPECT_EQ(HumanoidSkeleton::Parent(HumanBone::LeftHand), HumanBone::LeftLowerArm);
 }
 
 TEST(HumanoidSkeleton, BuildsOneEntityPerBoneInTheHierarchy) {
@@ -51,21 +51,21 @@ TEST(HumanoidSkeleton, BuildsOneEntityPerBoneInTheHierarchy) {
     const engine::BoneEntityTable bones = engine::BuildSkeletonEntities(w, root);
     for (int i = 0; i < engine::kHumanBoneCount; ++i) {
         ASSERT_TRUE(bones[static_cast<size_t>(i)]);
-        EXPECT_EQ(bones[static_cast<size_t>(i)]->Name(), HumanoidSkeleton::BoneName(static_cast<HumanBodyBones>(i)));
+        EXPECT_EQ(bones[static_cast<size_t>(i)]->Name(), HumanoidSkeleton::BoneName(static_cast<HumanBone>(i)));
     }
-    const auto at = [&](HumanBodyBones b) { return bones[static_cast<size_t>(b)]->GetTransform().Position(); };
+    const auto at = [&](HumanBone b) { return bones[static_cast<size_t>(b)]->GetTransform().Position(); };
     EXPECT_EQ(bones[0]->ParentEntity(), root);
-    EXPECT_EQ(bones[static_cast<size_t>(HumanBodyBones::LeftFoot)]->ParentEntity(),
-              bones[static_cast<size_t>(HumanBodyBones::LeftLowerLeg)].Get());
+    EXPECT_EQ(bones[static_cast<size_t>(HumanBone::LeftFoot)]->ParentEntity(),
+              bones[static_cast<size_t>(HumanBone::LeftLowerLeg)].Get());
     // A 1.8 m figure standing on its origin, facing +Z, left hand out on -X.
-    EXPECT_NEAR(at(HumanBodyBones::Hips).y, 0.95f, kTol);
-    EXPECT_GT(at(HumanBodyBones::Head).y, 1.5f);
-    EXPECT_LT(at(HumanBodyBones::Head).y, 1.8f);
-    EXPECT_NEAR(at(HumanBodyBones::LeftFoot).y, 0.07f, kTol);
-    EXPECT_LT(at(HumanBodyBones::LeftHand).x, 2.0f - 0.6f);
-    EXPECT_GT(at(HumanBodyBones::RightHand).x, 2.0f + 0.6f);
-    EXPECT_NEAR(at(HumanBodyBones::Head).x, 2.0f, kTol);
-    EXPECT_EQ(root->FindChild("RightHand"), bones[static_cast<size_t>(HumanBodyBones::RightHand)].Get());
+    EXPECT_NEAR(at(HumanBone::Hips).y, 0.95f, kTol);
+    EXPECT_GT(at(HumanBone::Head).y, 1.5f);
+    EXPECT_LT(at(HumanBone::Head).y, 1.8f);
+    EXPECT_NEAR(at(HumanBone::LeftFoot).y, 0.07f, kTol);
+    EXPECT_LT(at(HumanBone::LeftHand).x, 2.0f - 0.6f);
+    EXPECT_GT(at(HumanBone::RightHand).x, 2.0f + 0.6f);
+    EXPECT_NEAR(at(HumanBone::Head).x, 2.0f, kTol);
+    EXPECT_EQ(root->FindChild("RightHand"), bones[static_cast<size_t>(HumanBone::RightHand)].Get());
 }
 
 TEST(ClipSampling, EulerKeysYawFirstThenPitch) {
@@ -79,10 +79,10 @@ TEST(ClipSampling, EulerKeysYawFirstThenPitch) {
 
 TEST(ClipSampling, KeysInterpolateAndClampAtTheEnds) {
     const std::vector<engine::PositionKey> pos = {{0.0f, {0, 0, 0}}, {1.0f, {0, 0, 2}}, {2.0f, {0, 4, 2}}};
-    ExpectVec(engine::SamplePosition(pos, -1.0f), {0, 0, 0});
-    ExpectVec(engine::SamplePosition(pos, 0.25f), {0, 0, 0.5f});
-    ExpectVec(engine::SamplePosition(pos, 1.5f), {0, 2, 2});
-    ExpectVec(engine::SamplePosition(pos, 9.0f), {0, 4, 2});
+    ExpectVec(engine::NearestPoint(pos, -1.0f), {0, 0, 0});
+    ExpectVec(engine::NearestPoint(pos, 0.25f), {0, 0, 0.5f});
+    ExpectVec(engine::NearestPoint(pos, 1.5f), {0, 2, 2});
+    ExpectVec(engine::NearestPoint(pos, 9.0f), {0, 4, 2});
     const std::vector<engine::RotationKey> rot = {{0.0f, engine::RotationFromEulerDegrees({0, 0, 0})},
                                                   {1.0f, engine::RotationFromEulerDegrees({0, 90, 0})}};
     const glm::quat half = engine::SampleRotation(rot, 0.5f);
@@ -203,7 +203,7 @@ TEST(ClipLoader, ReadsTracksEventsCurvesAndSortsEvents) {
     EXPECT_EQ(clip->name, "swing");
     EXPECT_TRUE(clip->loop);
     ASSERT_EQ(clip->tracks.size(), 1u);
-    EXPECT_EQ(clip->tracks[0].humanBone, HumanBodyBones::RightUpperArm);
+    EXPECT_EQ(clip->tracks[0].humanBone, HumanBone::RightUpperArm);
     EXPECT_EQ(clip->tracks[0].positions.size(), 1u);
     ASSERT_EQ(clip->events.size(), 2u);
     EXPECT_EQ(clip->events[0].function, "Early");
@@ -218,7 +218,7 @@ TEST(ClipLoader, GenericClipsTakeAnyBoneName) {
     const auto clip = animtest::Clip(
         R"({"name": "fire", "rig": "generic", "length": 0.2, "bones": {"Slide": {"position": [[0, 0, 0, 0], [0.1, 0, 0, -0.04]]}}})");
     ASSERT_TRUE(clip);
-    EXPECT_EQ(clip->tracks[0].humanBone, HumanBodyBones::LastBone);
+    EXPECT_EQ(clip->tracks[0].humanBone, HumanBone::LastBone);
 }
 
 TEST(ClipLoader, RootMotionFromABoneMovesTheRootAndPinsTheBone) {

@@ -42,7 +42,7 @@ struct Character {
     engine::Animator* animator = nullptr;
     engine::BoneEntityTable bones;
 
-    engine::Transform& Bone(engine::HumanBodyBones b) const { return bones[static_cast<size_t>(b)]->GetTransform(); }
+    engine::Transform& Bone(engine::HumanBone b) const { return bones[static_cast<size_t>(b)]->GetTransform(); }
 };
 
 inline Character MakeCharacter(engine::World& world, std::shared_ptr<const engine::AnimatorController> controller,
@@ -50,7 +50,7 @@ inline Character MakeCharacter(engine::World& world, std::shared_ptr<const engin
     Character c;
     c.entity = world.CreateEntity(name);
     c.bones = engine::BuildSkeletonEntities(world, c.entity);
-    c.animator = c.entity->AddComponent<engine::Animator>();
+    c.animator = c.entity->Add<engine::Animator>();
     c.animator->controller = std::move(controller);
     return c;
 }

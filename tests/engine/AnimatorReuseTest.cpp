@@ -20,7 +20,7 @@
 using animtest::Character;
 using animtest::MakeCharacter;
 using engine::Animator;
-using engine::HumanBodyBones;
+using engine::HumanBone;
 
 namespace {
 
@@ -73,7 +73,7 @@ struct AnimatorReuse : testing::Test {
     engine::ClipLibrary clips = Clips();
 
     Character Make() { return MakeCharacter(world, animtest::Controller(kController, clips)); }
-    static bool In(Animator* a, const char* state) { return a->GetCurrentAnimatorStateInfo(0).IsName(state); }
+    static bool In(Animator* a, const char* state) { return a->CurrentState(0).IsName(state); }
 };
 
 // A settled layer must still leave as soon as a watched parameter changes, however many quiet
@@ -87,7 +87,7 @@ TEST_F(AnimatorReuse, ASettledStateLeavesOnTheFrameAWatchedParameterChanges) {
         {"bool", [](Animator& a) { a.SetBool("Go", true); }},
         {"float over its threshold", [](Animator& a) { a.SetFloat("Run", 0.75f); }},
         {"damped float", [](Animator& a) { a.SetFloat("Run", 10.0f, 0.1f, 0.1f); }},
-        {"by hash", [](Animator& a) { a.SetBool(Animator::StringToHash("Go"), true); }},
+        {"by hash", [](Animator& a) { a.SetBool(Animator::HashName("Go"), true); }},
     };
     for (const Case& k : cases) {
         Character c = Make();
@@ -168,11 +168,11 @@ TEST_F(AnimatorReuse, AHeldSelfTransitionRestartsTheStateEveryFrame) {
     for (int i = 0; i < 5; ++i) {
         c.animator->Update(0.02f);
         EXPECT_TRUE(In(c.animator, "Spin"));
-        EXPECT_FLOAT_EQ(c.animator->GetCurrentAnimatorStateInfo(0).normalizedTime, 0.0f) << "frame " << i;
+        EXPECT_FLOAT_EQ(c.animator->CurrentState(0).normalizedTime, 0.0f) << "frame " << i;
     }
     c.animator->SetFloat("Again", 0.0f);
     for (int i = 0; i < 5; ++i) c.animator->Update(0.02f);
-    EXPECT_NEAR(c.animator->GetCurrentAnimatorStateInfo(0).normalizedTime, 0.1f, 1e-5f);
+    EXPECT_NEAR(c.animator->CurrentState(0).normalizedTime, 0.1f, 1e-5f);
 }
 
 // Tree weights follow their input every time it moves, back to an earlier value too, and stay
@@ -183,11 +183,11 @@ TEST_F(AnimatorReuse, TreeWeightsFollowTheirInputBackAndForth) {
     for (const float blend : {0.0f, 1.0f, 1.0f, 0.5f, 0.0f, 0.0f, 1.0f}) {
         c.animator->SetFloat("Blend", blend);
         c.animator->Update(0.02f);
-        EXPECT_NEAR(LocalYaw(c.Bone(HumanBodyBones::Spine)), 90.0f * blend, 0.05f) << "blend " << blend;
+        EXPECT_NEAR(LocalYaw(c.Bone(HumanBone::Spine)), 90.0f * blend, 0.05f) << "blend " << blend;
     }
     c.animator->SetFloat("Noise", 3.0f);
     c.animator->Update(0.02f);
-    EXPECT_NEAR(LocalYaw(c.Bone(HumanBodyBones::Spine)), 90.0f, 0.05f);
+    EXPECT_NEAR(LocalYaw(c.Bone(HumanBone::Spine)), 90.0f, 0.05f);
 }
 
 // With no curve playing, a curve-driven parameter reads 0 after every frame, however it was
@@ -200,7 +200,7 @@ TEST_F(AnimatorReuse, ACurveParameterAtRestIsPutBackToZeroEveryFrame) {
     EXPECT_FLOAT_EQ(c.animator->GetFloat("Hand"), 0.7f);
     c.animator->Update(0.02f);
     EXPECT_FLOAT_EQ(c.animator->GetFloat("Hand"), 0.0f);
-    c.animator->SetFloat(Animator::StringToHash("Hand"), 0.4f);
+    c.animator->SetFloat(Animator::HashName("Hand"), 0.4f);
     c.animator->Update(0.02f);
     EXPECT_FLOAT_EQ(c.animator->GetFloat("Hand"), 0.0f);
     c.animator->SetFloat("Hand", 1.0f, 0.5f, 0.5f);
@@ -227,14 +227,14 @@ struct RootTaker : engine::Component {
     int calls = 0;
     LateIK* added = nullptr;
     void OnRootMotion() override {
-        if (++calls == 3) added = GetEntity().AddComponent<LateIK>();
+        if (++calls == 3) added = GetEntity().Add<LateIK>();
     }
 };
 
 TEST_F(AnimatorReuse, AComponentAddedByTheRootMotionHookJoinsThatFramesIKPass) {
     Character c = MakeCharacter(world, animtest::Controller(R"({"name": "IK", "layers": [{"name": "Base Layer",
         "ikPass": true, "states": [{"name": "I", "clip": "still"}]}]})", clips));
-    RootTaker* taker = c.entity->AddComponent<RootTaker>();
+    RootTaker* taker = c.entity->Add<RootTaker>();
     world.StepFrames(3);
     ASSERT_NE(taker->added, nullptr);
     EXPECT_EQ(taker->added->calls, 1);
@@ -255,14 +255,14 @@ TEST_F(AnimatorReuse, RootMotionFollowsTheWorldFacingWithOrWithoutAParent) {
             c.entity->GetTransform().SetRotation(engine::RotationFromEulerDegrees({0, 90, 0}));
         }
         const glm::vec3 start = c.entity->GetTransform().Position();
-        c.animator->applyRootMotion = true;
+        c.animator->useRootMotion = true;
         c.animator->Play("Walk");
         world.StepFrames(25);  // half a pass: 1 m along the world facing, +X
         const glm::vec3 moved = c.entity->GetTransform().Position() - start;
         EXPECT_NEAR(moved.x, 1.0f, 1e-3f) << (parented ? "parented" : "on its own");
         EXPECT_NEAR(moved.z, 0.0f, 1e-3f) << (parented ? "parented" : "on its own");
-        EXPECT_NEAR(c.animator->DeltaPosition().x, 0.04f, 1e-4f);
-        EXPECT_NEAR(c.animator->DeltaPosition().z, 0.0f, 1e-4f);
+        EXPECT_NEAR(c.animator->RootDeltaPosition().x, 0.04f, 1e-4f);
+        EXPECT_NEAR(c.animator->RootDeltaPosition().z, 0.0f, 1e-4f);
     }
 }
 

@@ -19,7 +19,7 @@
 using animtest::Character;
 using animtest::MakeCharacter;
 using engine::Animator;
-using engine::HumanBodyBones;
+using engine::HumanBone;
 using testing::ElementsAre;
 using testing::HasSubstr;
 
@@ -94,54 +94,54 @@ const char* kBasic = R"({
 
 TEST_F(AnimatorFixture, StartsInTheDefaultStateWithItsNameTagAndLength) {
     Character c = Make(kBasic);
-    const engine::AnimatorStateInfo info = c.animator->GetCurrentAnimatorStateInfo(0);
+    const engine::StatePlayback info = c.animator->CurrentState(0);
     EXPECT_TRUE(info.IsName("Idle"));
     EXPECT_TRUE(info.IsName("Base Layer.Idle"));
     EXPECT_FALSE(info.IsName("Walk"));
     EXPECT_TRUE(info.IsTag("Calm"));
-    EXPECT_EQ(info.shortNameHash, Animator::StringToHash("Idle"));
-    EXPECT_EQ(info.fullPathHash, Animator::StringToHash("Base Layer.Idle"));
+    EXPECT_EQ(info.shortNameHash, Animator::HashName("Idle"));
+    EXPECT_EQ(info.fullPathHash, Animator::HashName("Base Layer.Idle"));
     EXPECT_FLOAT_EQ(info.length, 2.0f);
     EXPECT_FLOAT_EQ(info.normalizedTime, 0.0f);
     EXPECT_TRUE(info.loop);
     EXPECT_EQ(c.animator->GetInt("Count"), 2);
     EXPECT_FLOAT_EQ(c.animator->GetFloat("Mult"), 2.0f);
-    EXPECT_FALSE(c.animator->GetCurrentAnimatorStateInfo(5).Valid());
+    EXPECT_FALSE(c.animator->CurrentState(5).Valid());
 }
 
-TEST_F(AnimatorFixture, ConditionTransitionsAndTimedCrossFadeOnTheWorldClock) {
+TEST_F(AnimatorFixture, ConditionTransitionsAndTimedBlendOnTheWorldClock) {
     Character c = Make(kBasic);
     world.StepFrames(3);
-    EXPECT_TRUE(c.animator->GetCurrentAnimatorStateInfo(0).IsName("Idle"));
-    EXPECT_NEAR(c.animator->GetCurrentAnimatorStateInfo(0).normalizedTime, 0.06f / 2.0f, 1e-5f);
+    EXPECT_TRUE(c.animator->CurrentState(0).IsName("Idle"));
+    EXPECT_NEAR(c.animator->CurrentState(0).normalizedTime, 0.06f / 2.0f, 1e-5f);
     c.animator->SetBool("Go", true);
     world.Step(0.02f);
-    EXPECT_TRUE(c.animator->GetCurrentAnimatorStateInfo(0).IsTag("Moving"));
-    EXPECT_FALSE(c.animator->IsInTransition(0));
+    EXPECT_TRUE(c.animator->CurrentState(0).IsTag("Moving"));
+    EXPECT_FALSE(c.animator->IsBlending(0));
     c.animator->SetBool("Go", false);
     world.Step(0.02f);  // the 0.25 s fade back starts
-    EXPECT_TRUE(c.animator->IsInTransition(0));
-    EXPECT_TRUE(c.animator->GetNextAnimatorStateInfo(0).IsName("Idle"));
+    EXPECT_TRUE(c.animator->IsBlending(0));
+    EXPECT_TRUE(c.animator->NextState(0).IsName("Idle"));
     world.StepFrames(12);  // 0.24 s into the fade
-    EXPECT_TRUE(c.animator->IsInTransition(0));
-    EXPECT_TRUE(c.animator->GetCurrentAnimatorStateInfo(0).IsName("Walk"));
+    EXPECT_TRUE(c.animator->IsBlending(0));
+    EXPECT_TRUE(c.animator->CurrentState(0).IsName("Walk"));
     world.Step(0.02f);
-    EXPECT_FALSE(c.animator->IsInTransition(0));
-    EXPECT_TRUE(c.animator->GetCurrentAnimatorStateInfo(0).IsName("Idle"));
-    EXPECT_FALSE(c.animator->GetNextAnimatorStateInfo(0).Valid());
+    EXPECT_FALSE(c.animator->IsBlending(0));
+    EXPECT_TRUE(c.animator->CurrentState(0).IsName("Idle"));
+    EXPECT_FALSE(c.animator->NextState(0).Valid());
 }
 
 TEST_F(AnimatorFixture, ExitTimeLeavesOnTheFrameThatReachesIt) {
     Character c = Make(kBasic);
     c.animator->Play("Attack");
     world.StepFrames(37);  // 0.74 of the one-second attack
-    engine::AnimatorStateInfo info = c.animator->GetCurrentAnimatorStateInfo(0);
+    engine::StatePlayback info = c.animator->CurrentState(0);
     EXPECT_TRUE(info.IsName("Attack"));
     EXPECT_TRUE(info.IsTag("Attack"));
     EXPECT_FALSE(info.loop);
     EXPECT_NEAR(info.normalizedTime, 0.74f, 1e-4f);
     world.Step(0.02f);  // 0.76: past the exit time
-    EXPECT_TRUE(c.animator->GetCurrentAnimatorStateInfo(0).IsName("Idle"));
+    EXPECT_TRUE(c.animator->CurrentState(0).IsName("Idle"));
 }
 
 TEST_F(AnimatorFixture, ExitTimeWithSixteenthSteps) {
@@ -149,10 +149,10 @@ TEST_F(AnimatorFixture, ExitTimeWithSixteenthSteps) {
     c.animator->Play("Attack");
     c.animator->Update(0.0f);
     for (int i = 0; i < 11; ++i) c.animator->Update(0.0625f);
-    EXPECT_FLOAT_EQ(c.animator->GetCurrentAnimatorStateInfo(0).normalizedTime, 0.6875f);
-    EXPECT_TRUE(c.animator->GetCurrentAnimatorStateInfo(0).IsName("Attack"));
+    EXPECT_FLOAT_EQ(c.animator->CurrentState(0).normalizedTime, 0.6875f);
+    EXPECT_TRUE(c.animator->CurrentState(0).IsName("Attack"));
     c.animator->Update(0.0625f);  // lands exactly on 0.75
-    EXPECT_TRUE(c.animator->GetCurrentAnimatorStateInfo(0).IsName("Idle"));
+    EXPECT_TRUE(c.animator->CurrentState(0).IsName("Idle"));
 }
 
 TEST_F(AnimatorFixture, ALoopingStateLeavesAtItsExitTimeOncePerPass) {
@@ -164,16 +164,16 @@ TEST_F(AnimatorFixture, ALoopingStateLeavesAtItsExitTimeOncePerPass) {
     for (int i = 0; i < 30; ++i) c.animator->Update(0.02f);  // 0.6: past this pass's 0.5
     c.animator->SetBool("Go", true);
     for (int i = 0; i < 44; ++i) c.animator->Update(0.02f);  // 1.48
-    EXPECT_TRUE(c.animator->GetCurrentAnimatorStateInfo(0).IsName("Walk"));
-    EXPECT_GT(c.animator->GetCurrentAnimatorStateInfo(0).normalizedTime, 1.0f);
+    EXPECT_TRUE(c.animator->CurrentState(0).IsName("Walk"));
+    EXPECT_GT(c.animator->CurrentState(0).normalizedTime, 1.0f);
     c.animator->Update(0.02f);
     c.animator->Update(0.02f);  // 1.52: the next pass's 0.5
-    EXPECT_TRUE(c.animator->GetCurrentAnimatorStateInfo(0).IsName("Idle"));
+    EXPECT_TRUE(c.animator->CurrentState(0).IsName("Idle"));
 }
 
-struct Counter : engine::StateMachineBehaviour {
+struct Counter : engine::StateBehaviour {
     static inline int enters = 0;
-    void OnStateEnter(Animator&, const engine::AnimatorStateInfo&, int) override { ++enters; }
+    void OnEnter(Animator&, const engine::StatePlayback&, int) override { ++enters; }
 };
 
 TEST_F(AnimatorFixture, ATriggerIsUsedUpByTheTransitionThatFiresOnIt) {
@@ -187,15 +187,15 @@ TEST_F(AnimatorFixture, ATriggerIsUsedUpByTheTransitionThatFiresOnIt) {
                         {"from": "Hit", "to": "Idle", "hasExitTime": true, "exitTime": 0.5, "duration": 0}]}]})");
     c.animator->SetTrigger("Hit");
     world.Step(0.02f);
-    EXPECT_TRUE(c.animator->GetCurrentAnimatorStateInfo(0).IsName("Hit"));
+    EXPECT_TRUE(c.animator->CurrentState(0).IsName("Hit"));
     world.StepSeconds(1.0f);
-    EXPECT_TRUE(c.animator->GetCurrentAnimatorStateInfo(0).IsName("Idle"));
+    EXPECT_TRUE(c.animator->CurrentState(0).IsName("Idle"));
     EXPECT_EQ(Counter::enters, 1);
     // Reset before any update fires nothing.
     c.animator->SetTrigger("Hit");
-    c.animator->ResetTrigger("Hit");
+    c.animator->ClearTrigger("Hit");
     world.StepFrames(5);
-    EXPECT_TRUE(c.animator->GetCurrentAnimatorStateInfo(0).IsName("Idle"));
+    EXPECT_TRUE(c.animator->CurrentState(0).IsName("Idle"));
     // Set while in the state that cannot re-enter itself: it waits, then fires once from Idle.
     c.animator->SetTrigger("Hit");
     world.Step(0.02f);
@@ -218,9 +218,9 @@ TEST_F(AnimatorFixture, AnyStateTransitionsComeBeforeTheCurrentStates) {
                          "conditions": [{"parameter": "Go", "mode": "If"}]}]}]})");
     c.animator->SetBool("Go", true);
     c.animator->Update(0.02f);
-    EXPECT_TRUE(c.animator->GetCurrentAnimatorStateInfo(0).IsName("Panic"));
+    EXPECT_TRUE(c.animator->CurrentState(0).IsName("Panic"));
     c.animator->Update(0.02f);  // no re-entry into itself
-    EXPECT_GT(c.animator->GetCurrentAnimatorStateInfo(0).normalizedTime, 0.0f);
+    EXPECT_GT(c.animator->CurrentState(0).normalizedTime, 0.0f);
 }
 
 TEST_F(AnimatorFixture, ConditionModesCompareNumbers) {
@@ -233,7 +233,7 @@ TEST_F(AnimatorFixture, ConditionModesCompareNumbers) {
                                                                   {"parameter": "I", "mode": "Equals", "threshold": 3}]},
           {"from": "B", "to": "C", "duration": 0, "conditions": [{"parameter": "F", "mode": "Less", "threshold": 0.5}]},
           {"from": "C", "to": "D", "duration": 0, "conditions": [{"parameter": "I", "mode": "NotEqual", "threshold": 3}]}]}]})");
-    const auto at = [&](const char* s) { return c.animator->GetCurrentAnimatorStateInfo(0).IsName(s); };
+    const auto at = [&](const char* s) { return c.animator->CurrentState(0).IsName(s); };
     c.animator->SetFloat("F", 0.5f);  // not greater
     c.animator->SetInt("I", 3);
     c.animator->Update(0.02f);
@@ -253,54 +253,54 @@ TEST_F(AnimatorFixture, ConditionModesCompareNumbers) {
     EXPECT_TRUE(at("D"));
 }
 
-TEST_F(AnimatorFixture, CrossFadesBlendTheTwoPosesByElapsedTime) {
+TEST_F(AnimatorFixture, BlendsMixTheTwoPosesByElapsedTime) {
     Character c = Make(R"({"name": "Fade", "parameters": [{"name": "Go", "type": "bool"}],
       "layers": [{"name": "Base Layer", "states": [{"name": "Straight", "clip": "spine0"}, {"name": "Turned", "clip": "spine90"}],
         "transitions": [{"from": "Straight", "to": "Turned", "duration": 1.0,
                          "conditions": [{"parameter": "Go", "mode": "If"}]}]}]})");
     c.animator->Update(0.0f);
-    EXPECT_NEAR(LocalYaw(c.Bone(HumanBodyBones::Spine)), 0.0f, kTol);
+    EXPECT_NEAR(LocalYaw(c.Bone(HumanBone::Spine)), 0.0f, kTol);
     c.animator->SetBool("Go", true);
     c.animator->Update(0.0f);  // starts the fade
-    ASSERT_TRUE(c.animator->IsInTransition(0));
+    ASSERT_TRUE(c.animator->IsBlending(0));
     c.animator->Update(0.25f);
-    EXPECT_NEAR(LocalYaw(c.Bone(HumanBodyBones::Spine)), BlendedYaw(0.25f, 90.0f), 0.05f);
+    EXPECT_NEAR(LocalYaw(c.Bone(HumanBone::Spine)), BlendedYaw(0.25f, 90.0f), 0.05f);
     c.animator->Update(0.25f);
-    EXPECT_NEAR(LocalYaw(c.Bone(HumanBodyBones::Spine)), 45.0f, 0.05f);
+    EXPECT_NEAR(LocalYaw(c.Bone(HumanBone::Spine)), 45.0f, 0.05f);
     c.animator->Update(0.5f);
-    EXPECT_FALSE(c.animator->IsInTransition(0));
-    EXPECT_NEAR(LocalYaw(c.Bone(HumanBodyBones::Spine)), 90.0f, 0.05f);
+    EXPECT_FALSE(c.animator->IsBlending(0));
+    EXPECT_NEAR(LocalYaw(c.Bone(HumanBone::Spine)), 90.0f, 0.05f);
 }
 
-TEST_F(AnimatorFixture, CrossFadeByCodeUsesTheSourceLengthOrFixedSeconds) {
+TEST_F(AnimatorFixture, BlendToByCodeUsesTheSourceLengthOrFixedSeconds) {
     Character c = Make(kBasic);
     c.animator->Update(0.0f);
-    c.animator->CrossFade("Hit", 0.5f);  // half of Idle's 2 s
+    c.animator->BlendTo("Hit", 0.5f);  // half of Idle's 2 s
     c.animator->Update(0.5f);
-    EXPECT_TRUE(c.animator->IsInTransition(0));
-    EXPECT_NEAR(LocalYaw(c.Bone(HumanBodyBones::Spine)), 45.0f, 0.05f);
+    EXPECT_TRUE(c.animator->IsBlending(0));
+    EXPECT_NEAR(LocalYaw(c.Bone(HumanBone::Spine)), 45.0f, 0.05f);
     c.animator->Update(0.5f);
-    EXPECT_FALSE(c.animator->IsInTransition(0));
+    EXPECT_FALSE(c.animator->IsBlending(0));
     c.animator->Play("Idle");
-    c.animator->CrossFadeInFixedTime("Base Layer.Hit", 0.2f, 0, 0.5f);
-    EXPECT_NEAR(c.animator->GetNextAnimatorStateInfo(0).normalizedTime, 0.5f, 1e-5f);
+    c.animator->BlendToInSeconds("Base Layer.Hit", 0.2f, 0, 0.5f);
+    EXPECT_NEAR(c.animator->NextState(0).normalizedTime, 0.5f, 1e-5f);
     c.animator->Update(0.1f);
-    EXPECT_NEAR(LocalYaw(c.Bone(HumanBodyBones::Spine)), 45.0f, 0.05f);
+    EXPECT_NEAR(LocalYaw(c.Bone(HumanBone::Spine)), 45.0f, 0.05f);
 }
 
 TEST_F(AnimatorFixture, PlayJumpsAndUnknownStatesAreWarnedAbout) {
     Character c = Make(kBasic);
     engine::LogCapture log;
     c.animator->Play("Walk", 0, 0.5f);
-    EXPECT_TRUE(c.animator->GetCurrentAnimatorStateInfo(0).IsName("Walk"));
-    EXPECT_FLOAT_EQ(c.animator->GetCurrentAnimatorStateInfo(0).normalizedTime, 0.5f);
-    c.animator->Play(Animator::StringToHash("Base Layer.Attack"));
-    EXPECT_TRUE(c.animator->GetCurrentAnimatorStateInfo(0).IsName("Attack"));
-    EXPECT_TRUE(c.animator->HasState(0, Animator::StringToHash("Hit")));
-    EXPECT_FALSE(c.animator->HasState(0, Animator::StringToHash("Nope")));
+    EXPECT_TRUE(c.animator->CurrentState(0).IsName("Walk"));
+    EXPECT_FLOAT_EQ(c.animator->CurrentState(0).normalizedTime, 0.5f);
+    c.animator->Play(Animator::HashName("Base Layer.Attack"));
+    EXPECT_TRUE(c.animator->CurrentState(0).IsName("Attack"));
+    EXPECT_TRUE(c.animator->HasState(0, Animator::HashName("Hit")));
+    EXPECT_FALSE(c.animator->HasState(0, Animator::HashName("Nope")));
     c.animator->Play("Nope");
     EXPECT_TRUE(log.Contains("Nope"));
-    EXPECT_TRUE(c.animator->GetCurrentAnimatorStateInfo(0).IsName("Attack"));
+    EXPECT_TRUE(c.animator->CurrentState(0).IsName("Attack"));
 }
 
 TEST_F(AnimatorFixture, SpeedsMultiply) {
@@ -309,13 +309,13 @@ TEST_F(AnimatorFixture, SpeedsMultiply) {
     c.animator->Play("Fast");  // state speed 0.5 × multiplier "Mult" 2
     c.animator->Update(0.0f);
     c.animator->Update(0.1f);
-    engine::AnimatorStateInfo info = c.animator->GetCurrentAnimatorStateInfo(0);
+    engine::StatePlayback info = c.animator->CurrentState(0);
     EXPECT_NEAR(info.normalizedTime, 0.2f, 1e-5f);
     EXPECT_FLOAT_EQ(info.speed, 0.5f);
     EXPECT_FLOAT_EQ(info.speedMultiplier, 2.0f);
     c.animator->SetFloat("Mult", 0.0f);
     c.animator->Update(0.1f);
-    EXPECT_NEAR(c.animator->GetCurrentAnimatorStateInfo(0).normalizedTime, 0.2f, 1e-5f);
+    EXPECT_NEAR(c.animator->CurrentState(0).normalizedTime, 0.2f, 1e-5f);
 }
 
 const char* kTree = R"({"name": "Tree", "parameters": [{"name": "Speed", "type": "float"}],
@@ -332,8 +332,8 @@ TEST_F(AnimatorFixture, OneDimensionalTreeWeightsAtAndBetweenThresholds) {
                           Case{0.25f, BlendedYaw(0.25f, 90.0f), 1.5f}, Case{2.0f, 90.0f, 3.0f}, Case{-1.0f, 0.0f, 1.0f}}) {
         c.animator->SetFloat("Speed", k.speed);
         c.animator->Update(0.01f);
-        EXPECT_NEAR(LocalYaw(c.Bone(HumanBodyBones::Spine)), k.yaw, 0.05f) << "speed " << k.speed;
-        EXPECT_NEAR(c.animator->GetCurrentAnimatorStateInfo(0).length, k.length, 1e-4f) << "speed " << k.speed;
+        EXPECT_NEAR(LocalYaw(c.Bone(HumanBone::Spine)), k.yaw, 0.05f) << "speed " << k.speed;
+        EXPECT_NEAR(c.animator->CurrentState(0).length, k.length, 1e-4f) << "speed " << k.speed;
     }
 }
 
@@ -344,14 +344,14 @@ TEST_F(AnimatorFixture, TwoDimensionalTreePosesByDirection) {
           {"clip": "spine0", "position": [0, 0]}, {"clip": "spine90", "position": [1, 0]}, {"clip": "spine30", "position": [0, 1]}]}}]}]})");
     c.animator->SetFloat("X", 1.0f);
     c.animator->Update(0.01f);
-    EXPECT_NEAR(LocalYaw(c.Bone(HumanBodyBones::Spine)), 90.0f, 0.05f);
+    EXPECT_NEAR(LocalYaw(c.Bone(HumanBone::Spine)), 90.0f, 0.05f);
     c.animator->SetFloat("X", 0.0f);
     c.animator->SetFloat("Y", 1.0f);
     c.animator->Update(0.01f);
-    EXPECT_NEAR(LocalYaw(c.Bone(HumanBodyBones::Spine)), 30.0f, 0.05f);
+    EXPECT_NEAR(LocalYaw(c.Bone(HumanBone::Spine)), 30.0f, 0.05f);
     c.animator->SetFloat("Y", 0.5f);
     c.animator->Update(0.01f);
-    EXPECT_NEAR(LocalYaw(c.Bone(HumanBodyBones::Spine)), 15.0f, 0.1f);
+    EXPECT_NEAR(LocalYaw(c.Bone(HumanBone::Spine)), 15.0f, 0.1f);
 }
 
 TEST_F(AnimatorFixture, LayerWeightsOverrideMaskedBonesAndAddOnTop) {
@@ -365,30 +365,30 @@ TEST_F(AnimatorFixture, LayerWeightsOverrideMaskedBonesAndAddOnTop) {
     EXPECT_EQ(c.animator->GetLayerIndex("Nope"), -1);
     EXPECT_EQ(c.animator->GetLayerName(3), "Add");
     c.animator->Update(0.0f);
-    EXPECT_NEAR(LocalYaw(c.Bone(HumanBodyBones::Spine)), 60.0f, 0.05f);  // halfway from 30 to 90
+    EXPECT_NEAR(LocalYaw(c.Bone(HumanBone::Spine)), 60.0f, 0.05f);  // halfway from 30 to 90
     c.animator->SetLayerWeight(1, 1.7f);
     EXPECT_FLOAT_EQ(c.animator->GetLayerWeight(1), 1.0f);
     c.animator->Update(0.0f);
-    EXPECT_NEAR(LocalYaw(c.Bone(HumanBodyBones::Spine)), 90.0f, 0.05f);
+    EXPECT_NEAR(LocalYaw(c.Bone(HumanBone::Spine)), 90.0f, 0.05f);
     c.animator->SetLayerWeight(1, 0.0f);
     c.animator->Update(0.0f);
-    EXPECT_NEAR(LocalYaw(c.Bone(HumanBodyBones::Spine)), 30.0f, 0.05f);  // "HeadOnly" may not touch the spine
+    EXPECT_NEAR(LocalYaw(c.Bone(HumanBone::Spine)), 30.0f, 0.05f);  // "HeadOnly" may not touch the spine
     c.animator->SetLayerWeight(0, 0.0f);
     EXPECT_FLOAT_EQ(c.animator->GetLayerWeight(0), 1.0f);
     // The additive layer adds its bend (20 degrees once past half a second) on top.
     c.animator->SetLayerWeight(3, 1.0f);
     c.animator->Update(0.6f);
-    EXPECT_NEAR(LocalYaw(c.Bone(HumanBodyBones::Spine)), 50.0f, 0.05f);
+    EXPECT_NEAR(LocalYaw(c.Bone(HumanBone::Spine)), 50.0f, 0.05f);
     c.animator->SetLayerWeight(3, 0.5f);
     c.animator->Update(0.1f);
-    EXPECT_NEAR(LocalYaw(c.Bone(HumanBodyBones::Spine)), 40.0f, 0.05f);
+    EXPECT_NEAR(LocalYaw(c.Bone(HumanBone::Spine)), 40.0f, 0.05f);
 }
 
 TEST_F(AnimatorFixture, ABoneNoClipAnimatesKeepsItsPose) {
     Character c = Make(kTree);
-    c.Bone(HumanBodyBones::LeftHand).SetLocalRotation(engine::RotationFromEulerDegrees({0, 33, 0}));
+    c.Bone(HumanBone::LeftHand).SetLocalRotation(engine::RotationFromEulerDegrees({0, 33, 0}));
     world.StepFrames(3);
-    EXPECT_NEAR(LocalYaw(c.Bone(HumanBodyBones::LeftHand)), 33.0f, 0.05f);
+    EXPECT_NEAR(LocalYaw(c.Bone(HumanBone::LeftHand)), 33.0f, 0.05f);
 }
 
 TEST_F(AnimatorFixture, CurvesWriteTheirParameterAndZeroWithoutACurve) {
@@ -401,7 +401,7 @@ TEST_F(AnimatorFixture, CurvesWriteTheirParameterAndZeroWithoutACurve) {
     c.animator->Update(0.1f);  // 0.55: the strike window
     EXPECT_GT(c.animator->GetFloat("RightHand"), 0.9f);
     c.animator->Update(0.2f);  // 0.75: Idle now, which has no such curve
-    EXPECT_TRUE(c.animator->GetCurrentAnimatorStateInfo(0).IsName("Idle"));
+    EXPECT_TRUE(c.animator->CurrentState(0).IsName("Idle"));
     c.animator->Update(0.02f);
     EXPECT_FLOAT_EQ(c.animator->GetFloat("RightHand"), 0.0f);
     // A parameter no curve drives is left alone.
@@ -428,7 +428,7 @@ class AnimatorEvents : public AnimatorFixture, public testing::WithParamInterfac
 // alternating, whatever the frame step (also one that jumps past an event).
 TEST_P(AnimatorEvents, FireOncePerLoopPassWhateverTheFrameStep) {
     Character c = Make(kBasic);
-    Feet* feet = c.entity->AddComponent<Feet>();
+    Feet* feet = c.entity->Add<Feet>();
     c.animator->SetBool("Go", true);  // stay in Walk
     c.animator->Play("Walk");
     const float dt = GetParam().dt;
@@ -448,7 +448,7 @@ TEST_F(AnimatorFixture, AnEventAtTheStartFiresOnEntryAndOncePerPass) {
     clips.Add(animtest::Clip(R"({"name": "stomp", "length": 0.5, "loop": true,
         "bones": {"Hips": {"rotation": [[0, 0, 0, 0]]}}, "events": [{"time": 0, "function": "FootStep", "value": 7}]})"));
     Character c = Make(R"({"name": "S", "layers": [{"name": "Base Layer", "states": [{"name": "Stomp", "clip": "stomp"}]}]})");
-    Feet* feet = c.entity->AddComponent<Feet>();
+    Feet* feet = c.entity->Add<Feet>();
     c.animator->Update(0.02f);
     EXPECT_EQ(feet->steps.size(), 1u);
     for (int i = 0; i < 23; ++i) c.animator->Update(0.02f);  // 0.48
@@ -464,9 +464,9 @@ TEST_F(AnimatorFixture, AnEventAtTheEndOfAStateThatLeavesThereFiresOnce) {
         "bones": {"Hips": {"rotation": [[0, 0, 0, 0]]}}, "events": [{"time": 0.2, "function": "FootStep", "value": 3}]})"));
     Character c = Make(R"({"name": "E", "layers": [{"name": "Base Layer", "states": [{"name": "Land", "clip": "land"},
         {"name": "Idle", "clip": "idle"}], "transitions": [{"from": "Land", "to": "Idle", "hasExitTime": true, "exitTime": 1, "duration": 0}]}]})");
-    Feet* feet = c.entity->AddComponent<Feet>();
+    Feet* feet = c.entity->Add<Feet>();
     world.StepFrames(10);
-    EXPECT_TRUE(c.animator->GetCurrentAnimatorStateInfo(0).IsName("Idle"));
+    EXPECT_TRUE(c.animator->CurrentState(0).IsName("Idle"));
     world.StepFrames(10);
     EXPECT_THAT(feet->steps, ElementsAre(3));
 }
@@ -474,19 +474,19 @@ TEST_F(AnimatorFixture, AnEventAtTheEndOfAStateThatLeavesThereFiresOnce) {
 TEST_F(AnimatorFixture, ApplyRootMotionMovesTheEntityAlongItsFacing) {
     Character c = Make(kBasic);
     c.entity->GetTransform().SetRotation(engine::RotationFromEulerDegrees({0, 90, 0}));  // facing +X
-    c.animator->applyRootMotion = true;
+    c.animator->useRootMotion = true;
     c.animator->SetBool("Go", true);
     c.animator->Play("Walk");
     world.StepFrames(25);  // half a pass: 1 m
     const glm::vec3 p = c.entity->GetTransform().Position();
     EXPECT_NEAR(p.x, 1.0f, 1e-3f);
     EXPECT_NEAR(p.z, 0.0f, 1e-3f);
-    EXPECT_NEAR(c.animator->DeltaPosition().x, 0.04f, 1e-4f);
+    EXPECT_NEAR(c.animator->RootDeltaPosition().x, 0.04f, 1e-4f);
     EXPECT_NEAR(glm::length(c.animator->RootPosition() - p), 0.04f, 1e-4f);
-    c.animator->applyRootMotion = false;
+    c.animator->useRootMotion = false;
     world.StepFrames(10);
     EXPECT_NEAR(c.entity->GetTransform().Position().x, 1.0f, 1e-3f);  // reported, not applied
-    EXPECT_NEAR(c.animator->DeltaPosition().x, 0.04f, 1e-4f);
+    EXPECT_NEAR(c.animator->RootDeltaPosition().x, 0.04f, 1e-4f);
 }
 
 // Takes the root motion itself, as a navigation-driven character does.
@@ -495,14 +495,14 @@ struct Mover : engine::Component {
     glm::vec3 total{0.0f};
     void OnRootMotion() override {
         ++calls;
-        total += GetComponent<Animator>()->DeltaPosition();
+        total += Get<Animator>()->RootDeltaPosition();
     }
 };
 
 TEST_F(AnimatorFixture, AnOnRootMotionHookTakesTheDeltaInstead) {
     Character c = Make(kBasic);
-    Mover* mover = c.entity->AddComponent<Mover>();
-    c.animator->applyRootMotion = true;
+    Mover* mover = c.entity->Add<Mover>();
+    c.animator->useRootMotion = true;
     c.animator->SetBool("Go", true);
     c.animator->Play("Walk");
     world.StepFrames(25);
@@ -516,13 +516,13 @@ TEST_F(AnimatorFixture, AnOnRootMotionHookTakesTheDeltaInstead) {
 
 std::vector<std::string> g_log;
 
-struct Recorder : engine::StateMachineBehaviour {
+struct Recorder : engine::StateBehaviour {
     std::string tag = "?";
     void Configure(const engine::BehaviourSettings& s) override { tag = s.GetString("tag", "none"); }
-    void OnStateEnter(Animator& a, const engine::AnimatorStateInfo& i, int layer) override { Log(a, "enter", i, layer); }
-    void OnStateUpdate(Animator& a, const engine::AnimatorStateInfo& i, int layer) override { Log(a, "update", i, layer); }
-    void OnStateExit(Animator& a, const engine::AnimatorStateInfo& i, int layer) override { Log(a, "exit", i, layer); }
-    void Log(Animator& a, const char* what, const engine::AnimatorStateInfo& i, int layer) {
+    void OnEnter(Animator& a, const engine::StatePlayback& i, int layer) override { Log(a, "enter", i, layer); }
+    void OnUpdate(Animator& a, const engine::StatePlayback& i, int layer) override { Log(a, "update", i, layer); }
+    void OnExit(Animator& a, const engine::StatePlayback& i, int layer) override { Log(a, "exit", i, layer); }
+    void Log(Animator& a, const char* what, const engine::StatePlayback& i, int layer) {
         g_log.push_back(fmt::format("{} {} {} {} {}", a.Name(), what, i.name, layer, tag));
     }
 };
@@ -581,23 +581,23 @@ TEST_F(AnimatorFixture, TheNormalModeStandsStillWhilePausedAndUnscaledGoesOn) {
     screen.animator->updateMode = engine::AnimatorUpdateMode::UnscaledTime;
     world.GetTime().SetTimeScale(0.0f);
     world.StepFrames(10);
-    EXPECT_FLOAT_EQ(game.animator->GetCurrentAnimatorStateInfo(0).normalizedTime, 0.0f);
-    EXPECT_NEAR(screen.animator->GetCurrentAnimatorStateInfo(0).normalizedTime, 0.2f / 2.0f, 1e-5f);
+    EXPECT_FLOAT_EQ(game.animator->CurrentState(0).normalizedTime, 0.0f);
+    EXPECT_NEAR(screen.animator->CurrentState(0).normalizedTime, 0.2f / 2.0f, 1e-5f);
     world.GetTime().SetTimeScale(0.5f);
     world.StepFrames(10);
-    EXPECT_NEAR(game.animator->GetCurrentAnimatorStateInfo(0).normalizedTime, 0.1f / 2.0f, 1e-5f);
+    EXPECT_NEAR(game.animator->CurrentState(0).normalizedTime, 0.1f / 2.0f, 1e-5f);
 }
 
 TEST_F(AnimatorFixture, AnimationRunsAfterOnFrameAndBeforeOnAfterFrame) {
     struct Driver : engine::Component {
         std::string seenInAfterFrame;
-        void OnFrame() override { GetComponent<Animator>()->SetBool("Go", true); }
+        void OnFrame() override { Get<Animator>()->SetBool("Go", true); }
         void OnAfterFrame() override {
-            seenInAfterFrame = std::string(GetComponent<Animator>()->GetCurrentAnimatorStateInfo(0).name);
+            seenInAfterFrame = std::string(Get<Animator>()->CurrentState(0).name);
         }
     };
     Character c = Make(kBasic);
-    Driver* d = c.entity->AddComponent<Driver>();
+    Driver* d = c.entity->Add<Driver>();
     world.Step(0.02f);
     EXPECT_EQ(d->seenInAfterFrame, "Walk");
     EXPECT_EQ(world.Module<engine::AnimationSystem>().AnimatorCount(), 1);
@@ -612,36 +612,36 @@ TEST_F(AnimatorFixture, ReEnablingReturnsToTheDefaultStateAndKeepsParameters) {
     world.StepFrames(2);
     EXPECT_EQ(world.Module<engine::AnimationSystem>().AnimatorCount(), 0);
     c.animator->SetEnabled(true);
-    EXPECT_TRUE(c.animator->GetCurrentAnimatorStateInfo(0).IsName("Idle"));
+    EXPECT_TRUE(c.animator->CurrentState(0).IsName("Idle"));
     EXPECT_EQ(c.animator->GetInt("Count"), 9);
     c.animator->keepStateOnDisable = true;
     c.animator->Play("Walk");
     c.animator->SetEnabled(false);
     c.animator->SetEnabled(true);
-    EXPECT_TRUE(c.animator->GetCurrentAnimatorStateInfo(0).IsName("Walk"));
+    EXPECT_TRUE(c.animator->CurrentState(0).IsName("Walk"));
 }
 
 TEST_F(AnimatorFixture, LookAtTurnsTheHeadTowardsTheTargetWithinTheClamp) {
     Character c = Make(kBasic);
     c.animator->Update(0.0f);
-    const glm::vec3 head = c.Bone(HumanBodyBones::Head).Position();
+    const glm::vec3 head = c.Bone(HumanBone::Head).Position();
     const glm::vec3 right = head + glm::vec3(2, 0, 2);  // 45 degrees to the right
-    c.animator->SetLookAtPosition(right);
-    c.animator->SetLookAtWeight(1.0f, 0.0f, 1.0f, 0.0f, 0.0f);
+    c.animator->LookAt(right);
+    c.animator->SetLookWeight(1.0f, 0.0f, 1.0f, 0.0f, 0.0f);
     c.animator->Update(0.02f);
-    const glm::vec3 f = c.Bone(HumanBodyBones::Head).Forward();
+    const glm::vec3 f = c.Bone(HumanBone::Head).Forward();
     EXPECT_NEAR(glm::dot(f, glm::normalize(right - head)), 1.0f, 1e-3f);
-    EXPECT_NEAR(glm::degrees(std::atan2(c.Bone(HumanBodyBones::Neck).Forward().x, c.Bone(HumanBodyBones::Neck).Forward().z)),
+    EXPECT_NEAR(glm::degrees(std::atan2(c.Bone(HumanBone::Neck).Forward().x, c.Bone(HumanBone::Neck).Forward().z)),
                 22.5f, 0.5f);  // the neck takes half
     // Behind, with clamp 0.5: at most 90 degrees.
-    c.animator->SetLookAtPosition(head + glm::vec3(-0.01f, 0, -3));
-    c.animator->SetLookAtWeight(1.0f, 0.0f, 1.0f, 0.0f, 0.5f);
+    c.animator->LookAt(head + glm::vec3(-0.01f, 0, -3));
+    c.animator->SetLookWeight(1.0f, 0.0f, 1.0f, 0.0f, 0.5f);
     c.animator->Update(0.02f);
-    const glm::vec3 g = c.Bone(HumanBodyBones::Head).Forward();
+    const glm::vec3 g = c.Bone(HumanBone::Head).Forward();
     EXPECT_NEAR(glm::degrees(std::acos(std::clamp(glm::dot(g, glm::vec3(0, 0, 1)), -1.0f, 1.0f))), 90.0f, 1.0f);
     // Not set again: the head goes back to the animated pose.
     c.animator->Update(0.02f);
-    EXPECT_NEAR(glm::dot(c.Bone(HumanBodyBones::Head).Forward(), glm::vec3(0, 0, 1)), 1.0f, 1e-4f);
+    EXPECT_NEAR(glm::dot(c.Bone(HumanBone::Head).Forward(), glm::vec3(0, 0, 1)), 1.0f, 1e-4f);
 }
 
 std::vector<std::string> g_order;
@@ -650,8 +650,8 @@ struct IKUser : engine::Component {
     void OnRootMotion() override { g_order.push_back("root motion"); }
     void OnIKPass(int layer) override {
         g_order.push_back(fmt::format("ik {}", layer));
-        GetComponent<Animator>()->SetLookAtPosition(GetTransform().Position() + glm::vec3(5, 1.6f, 0));
-        GetComponent<Animator>()->SetLookAtWeight(1.0f);
+        Get<Animator>()->LookAt(GetTransform().Position() + glm::vec3(5, 1.6f, 0));
+        Get<Animator>()->SetLookWeight(1.0f);
     }
 };
 
@@ -659,43 +659,43 @@ TEST_F(AnimatorFixture, TheIKPassRunsForIKLayersAfterRootMotionAndFeedsLookAt) {
     Character c = Make(R"({"name": "IK", "layers": [{"name": "Base Layer", "ikPass": true, "states": [{"name": "I", "clip": "idle"}]},
                                                       {"name": "Plain", "states": [{"name": "P", "clip": "spine0"}]},
                                                       {"name": "Top", "ikPass": true, "states": [{"name": "T", "clip": "head40"}]}]})");
-    c.entity->AddComponent<IKUser>();
+    c.entity->Add<IKUser>();
     g_order.clear();
     world.Step(0.02f);
     EXPECT_THAT(g_order, ElementsAre("root motion", "ik 0", "ik 2"));
-    EXPECT_GT(c.Bone(HumanBodyBones::Head).Forward().x, 0.5f);  // turned towards +X despite the clip's 40 degrees
+    EXPECT_GT(c.Bone(HumanBone::Head).Forward().x, 0.5f);  // turned towards +X despite the clip's 40 degrees
 }
 
 TEST_F(AnimatorFixture, BonesAndBodyPosition) {
     Character c = Make(kBasic);
     c.entity->GetTransform().SetPosition({1, 0, 2});
-    EXPECT_EQ(c.animator->GetBoneTransform(HumanBodyBones::Head), &c.Bone(HumanBodyBones::Head));
-    EXPECT_EQ(c.animator->GetBoneTransform(HumanBodyBones::LastBone), nullptr);
+    EXPECT_EQ(c.animator->Bone(HumanBone::Head), &c.Bone(HumanBone::Head));
+    EXPECT_EQ(c.animator->Bone(HumanBone::LastBone), nullptr);
     const glm::vec3 body = c.animator->BodyPosition();
     EXPECT_NEAR(body.x, 1.0f, 1e-4f);
     EXPECT_NEAR(body.y, 0.95f, 1e-4f);
     // A character without a skeleton has no bones.
     engine::Entity* bare = world.CreateEntity("bare");
-    auto* a = bare->AddComponent<Animator>();
+    auto* a = bare->Add<Animator>();
     a->controller = animtest::Controller(kBasic, clips);
-    EXPECT_EQ(a->GetBoneTransform(HumanBodyBones::Head), nullptr);
+    EXPECT_EQ(a->Bone(HumanBone::Head), nullptr);
     world.StepFrames(2);  // and still runs its state machine
-    EXPECT_GT(a->GetCurrentAnimatorStateInfo(0).normalizedTime, 0.0f);
+    EXPECT_GT(a->CurrentState(0).normalizedTime, 0.0f);
 }
 
 TEST_F(AnimatorFixture, RebindFindsASkeletonBuiltAfterTheFirstFrame) {
     engine::Entity* e = world.CreateEntity("late");
-    auto* a = e->AddComponent<Animator>();
+    auto* a = e->Add<Animator>();
     a->controller = animtest::Controller(kTree, clips);
     a->SetFloat("Speed", 1.0f);
     world.Step(0.02f);
     const engine::BoneEntityTable bones = engine::BuildSkeletonEntities(world, e);
     world.Step(0.02f);
-    EXPECT_NEAR(LocalYaw(bones[static_cast<size_t>(HumanBodyBones::Spine)]->GetTransform()), 0.0f, kTol);
+    EXPECT_NEAR(LocalYaw(bones[static_cast<size_t>(HumanBone::Spine)]->GetTransform()), 0.0f, kTol);
     a->Rebind();
     EXPECT_FLOAT_EQ(a->GetFloat("Speed"), 1.0f);  // same controller: values kept
     world.Step(0.02f);
-    EXPECT_NEAR(LocalYaw(bones[static_cast<size_t>(HumanBodyBones::Spine)]->GetTransform()), 90.0f, 0.05f);
+    EXPECT_NEAR(LocalYaw(bones[static_cast<size_t>(HumanBone::Spine)]->GetTransform()), 90.0f, 0.05f);
 }
 
 TEST_F(AnimatorFixture, BehavioursExistBeforeTheFirstFrame) {
@@ -710,17 +710,17 @@ TEST_F(AnimatorFixture, BehavioursExistBeforeTheFirstFrame) {
 
 TEST_F(AnimatorFixture, AClonedCharacterAnimatesOnItsOwn) {
     Character c = Make(kBasic);
-    c.animator->applyRootMotion = true;
+    c.animator->useRootMotion = true;
     engine::Entity* copy = world.Clone(*c.entity, {5, 0, 0}, glm::quat(1, 0, 0, 0));
-    Animator* a = copy->GetComponent<Animator>();
+    Animator* a = copy->Get<Animator>();
     ASSERT_NE(a, nullptr);
-    EXPECT_TRUE(a->applyRootMotion);
+    EXPECT_TRUE(a->useRootMotion);
     a->SetBool("Go", true);
     a->Play("Walk");
     world.StepFrames(25);
     EXPECT_NEAR(copy->GetTransform().Position().z, 1.0f, 1e-3f);
     EXPECT_NEAR(c.entity->GetTransform().Position().z, 0.0f, 1e-6f);
-    EXPECT_TRUE(c.animator->GetCurrentAnimatorStateInfo(0).IsName("Idle"));
+    EXPECT_TRUE(c.animator->CurrentState(0).IsName("Idle"));
 }
 
 TEST_F(AnimatorFixture, DampedFloatsFollowTheirTarget) {
@@ -729,8 +729,8 @@ TEST_F(AnimatorFixture, DampedFloatsFollowTheirTarget) {
     const float after = c.animator->GetFloat("Speed");
     EXPECT_GT(after, 0.5f);
     EXPECT_LT(after, 1.0f);
-    c.animator->SetFloat(Animator::StringToHash("Speed"), 3.0f, 0.0f, 0.02f);
-    EXPECT_FLOAT_EQ(c.animator->GetFloat(Animator::StringToHash("Speed")), 3.0f);
+    c.animator->SetFloat(Animator::HashName("Speed"), 3.0f, 0.0f, 0.02f);
+    EXPECT_FLOAT_EQ(c.animator->GetFloat(Animator::HashName("Speed")), 3.0f);
 }
 
 TEST_F(AnimatorFixture, UnknownAndMistypedParametersWarnOnceAndChangeNothing) {
@@ -743,7 +743,7 @@ TEST_F(AnimatorFixture, UnknownAndMistypedParametersWarnOnceAndChangeNothing) {
     c.animator->SetFloat("Go", 1.0f);  // a bool
     EXPECT_FALSE(c.animator->GetBool("Go"));
     EXPECT_EQ(log.Count(engine::LogLevel::Warn, "\"Go\" is a bool, not a float"), 1);
-    c.animator->SetBool(Animator::StringToHash("Go"), true);
+    c.animator->SetBool(Animator::HashName("Go"), true);
     EXPECT_TRUE(c.animator->GetBool("Go"));
     EXPECT_TRUE(c.animator->HasParameter("Hit"));
     EXPECT_FALSE(c.animator->HasParameter("Nope"));
@@ -793,10 +793,10 @@ TEST_F(AnimatorFixture, UnknownNamesInAControllerDropOnlyThatPiece) {
     EXPECT_TRUE(log.Contains("unknown behaviour \"NoSuchBehaviour\""));
     c.animator->SetBool("Go", true);
     world.StepFrames(2);
-    EXPECT_TRUE(c.animator->GetCurrentAnimatorStateInfo(0).IsName("Tree"));
+    EXPECT_TRUE(c.animator->CurrentState(0).IsName("Tree"));
     c.animator->Play("Walk");  // a state without its clip still plays (and poses nothing)
     world.StepFrames(60);
-    EXPECT_GT(c.animator->GetCurrentAnimatorStateInfo(0).normalizedTime, 1.0f);
+    EXPECT_GT(c.animator->CurrentState(0).normalizedTime, 1.0f);
     // A second character on the same controller does not repeat the behaviour warning.
     const int before = log.Count("NoSuchBehaviour");
     MakeCharacter(world, ctrl, "second");
@@ -850,12 +850,12 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(AnimatorFixture, WithoutAControllerNothingRunsAndTheMissingNameIsLoggedOnce) {
     engine::LogCapture log;
     engine::Entity* e = world.CreateEntity("nobody");
-    auto* a = e->AddComponent<Animator>();
+    auto* a = e->Add<Animator>();
     a->controllerName = "Ghost";
     world.StepFrames(3);
     EXPECT_EQ(log.Count(engine::LogLevel::Error, "\"Ghost\" not found"), 1);
     EXPECT_EQ(a->LayerCount(), 0);
-    EXPECT_FALSE(a->GetCurrentAnimatorStateInfo(0).Valid());
+    EXPECT_FALSE(a->CurrentState(0).Valid());
     a->SetTrigger("Hit");
     a->Play("Idle");
     EXPECT_EQ(log.Count(engine::LogLevel::Error, "\"Ghost\" not found"), 1);
@@ -867,13 +867,13 @@ TEST_F(AnimatorFixture, ControllersByNameComeFromTheWorldsLibrary) {
     world.Module<engine::AnimationSystem>().SetLibrary(lib);
     engine::Entity* e = world.CreateEntity("zombie");
     engine::BuildSkeletonEntities(world, e);
-    auto* a = e->AddComponent<Animator>();
+    auto* a = e->Add<Animator>();
     a->controllerName = "ZombieSample";
     world.Step(0.02f);
     ASSERT_NE(a->Controller(), nullptr);
     EXPECT_EQ(a->GetLayerIndex("Cinematic"), 3);
-    EXPECT_TRUE(a->GetCurrentAnimatorStateInfo(0).IsName("Locomotion"));
-    EXPECT_TRUE(a->GetCurrentAnimatorStateInfo(a->GetLayerIndex("Cinematic")).IsName("Empty"));
+    EXPECT_TRUE(a->CurrentState(0).IsName("Locomotion"));
+    EXPECT_TRUE(a->CurrentState(a->GetLayerIndex("Cinematic")).IsName("Empty"));
 }
 
 // The sample zombie controller end to end: gait from "Speed", an attack whose hand parameter
@@ -893,8 +893,8 @@ TEST_F(AnimatorFixture, TheSampleZombieWalksAttacksScreamsAndFlinches) {
     auto lib = std::make_shared<engine::AnimationLibrary>();
     lib->LoadFolder(animtest::ContentAnimationDir());
     Character z = MakeCharacter(world, lib->FindController("ZombieSample"));
-    ZombieEars* ears = z.entity->AddComponent<ZombieEars>();
-    z.animator->applyRootMotion = true;
+    ZombieEars* ears = z.entity->Add<ZombieEars>();
+    z.animator->useRootMotion = true;
     z.animator->SetFloat("Speed", 1.0f);
     world.StepSeconds(2.3f);
     EXPECT_NEAR(z.entity->GetTransform().Position().z, 2.3f, 0.05f);  // walking at 1 m/s
@@ -907,39 +907,39 @@ TEST_F(AnimatorFixture, TheSampleZombieWalksAttacksScreamsAndFlinches) {
         peak = std::max(peak, z.animator->GetFloat("RightHand"));
     }
     EXPECT_GT(peak, 0.9f);
-    EXPECT_TRUE(z.animator->GetCurrentAnimatorStateInfo(0).IsTag("Attack"));
+    EXPECT_TRUE(z.animator->CurrentState(0).IsTag("Attack"));
     z.animator->SetInt("Attack", 0);
     const int cinematic = z.animator->GetLayerIndex("Cinematic");
     z.animator->SetTrigger("Scream");
     world.StepSeconds(0.5f);
-    EXPECT_TRUE(z.animator->GetCurrentAnimatorStateInfo(cinematic).IsName("Scream"));
+    EXPECT_TRUE(z.animator->CurrentState(cinematic).IsName("Scream"));
     EXPECT_EQ(ears->screams, 1);
     EXPECT_GT(z.animator->GetFloat("Screaming"), 0.9f);
     world.StepSeconds(2.0f);
-    EXPECT_TRUE(z.animator->GetCurrentAnimatorStateInfo(cinematic).IsName("Empty"));
+    EXPECT_TRUE(z.animator->CurrentState(cinematic).IsName("Empty"));
     EXPECT_LT(z.animator->GetFloat("Screaming"), 0.1f);
     z.animator->SetInt("HitType", 5);
     z.animator->SetTrigger("Hit");
     world.Step(0.02f);
-    EXPECT_TRUE(z.animator->IsInTransition(cinematic));
-    EXPECT_TRUE(z.animator->GetNextAnimatorStateInfo(cinematic).IsName("Hit Body Front"));
-    EXPECT_TRUE(z.animator->GetNextAnimatorStateInfo(cinematic).IsTag("Hit"));
+    EXPECT_TRUE(z.animator->IsBlending(cinematic));
+    EXPECT_TRUE(z.animator->NextState(cinematic).IsName("Hit Body Front"));
+    EXPECT_TRUE(z.animator->NextState(cinematic).IsTag("Hit"));
     world.StepSeconds(1.0f);
     // Feeding plays on the cinematic layer, where the feeding state looks for it.
     z.animator->SetBool("Feeding", true);
     world.StepSeconds(0.6f);
-    EXPECT_TRUE(z.animator->GetCurrentAnimatorStateInfo(cinematic).IsName("Feeding State"));
+    EXPECT_TRUE(z.animator->CurrentState(cinematic).IsName("Feeding State"));
     z.animator->SetBool("Feeding", false);
     world.StepSeconds(0.5f);
-    EXPECT_TRUE(z.animator->GetCurrentAnimatorStateInfo(cinematic).IsName("Empty"));
+    EXPECT_TRUE(z.animator->CurrentState(cinematic).IsName("Empty"));
     // A rise by type runs to its end once, as the rise state waits for 0.99 of it.
     z.animator->SetInt("RiseType", 2);
     world.Step(0.02f);
-    EXPECT_TRUE(z.animator->GetCurrentAnimatorStateInfo(cinematic).IsName("Arise 3"));
-    EXPECT_TRUE(world.StepUntil([&] { return z.animator->GetCurrentAnimatorStateInfo(cinematic).normalizedTime >= 0.99f; }, 200));
+    EXPECT_TRUE(z.animator->CurrentState(cinematic).IsName("Arise 3"));
+    EXPECT_TRUE(world.StepUntil([&] { return z.animator->CurrentState(cinematic).normalizedTime >= 0.99f; }, 200));
     z.animator->SetInt("RiseType", 0);
     world.StepSeconds(0.5f);
-    EXPECT_TRUE(z.animator->GetCurrentAnimatorStateInfo(cinematic).IsName("Empty"));
+    EXPECT_TRUE(z.animator->CurrentState(cinematic).IsName("Empty"));
 }
 
 }  // namespace

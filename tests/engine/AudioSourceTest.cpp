@@ -60,12 +60,12 @@ struct AudioWorld {
     AudioListener* AddListener(glm::vec3 at = glm::vec3(0.0f)) {
         ears = world.CreateEntity("Ears");
         ears->GetTransform().SetPosition(at);
-        return ears->AddComponent<AudioListener>();
+        return ears->Add<AudioListener>();
     }
     AudioSource* AddSource(const std::string& name, glm::vec3 at, AudioClipPtr clip) {
         Entity* e = world.CreateEntity(name);
         e->GetTransform().SetPosition(at);
-        AudioSource* s = e->AddComponent<AudioSource>();
+        AudioSource* s = e->Add<AudioSource>();
         s->SetClip(std::move(clip));
         return s;
     }
@@ -237,7 +237,7 @@ TEST(AudioSourceNoListener, OneShotPlaysAsIfAtTheListener) {
     s->minDistance = 1.0f;
     s->maxDistance = 500.0f;
     LogCapture log;
-    ASSERT_TRUE(s->PlayOneShot(Clip("shot", 0.5), 0.8f));
+    ASSERT_TRUE(s->PlayOnce(Clip("shot", 0.5), 0.8f));
     EXPECT_TRUE(s->IsPlaying());
     w.Step();
     std::vector<AudioSystem::PlaybackInfo> playing;
@@ -404,9 +404,9 @@ TEST(AudioSourceTiming, OneShotsLayerAndEndOnTheirOwn) {
     AudioSource* s = w.AddSource("Gun", {}, Clip("hum", 2.0));
     s->loop = true;
     s->Play();
-    s->PlayOneShot(Clip("bang", 0.25));
+    s->PlayOnce(Clip("bang", 0.25));
     w.Step(4);
-    s->PlayOneShot(Clip("bang", 0.25));
+    s->PlayOnce(Clip("bang", 0.25));
     EXPECT_EQ(s->OneShotCount(), 2);
     EXPECT_EQ(w.audio.PlayingCount(), 3);
     w.Step(4);  // the first bang is over
@@ -414,7 +414,7 @@ TEST(AudioSourceTiming, OneShotsLayerAndEndOnTheirOwn) {
     w.Step(4);
     EXPECT_EQ(s->OneShotCount(), 0);
     EXPECT_TRUE(s->IsPlaying());  // the hum goes on
-    s->PlayOneShot(Clip("bang", 0.25));
+    s->PlayOnce(Clip("bang", 0.25));
     s->Stop();  // stops one-shots too
     EXPECT_FALSE(s->IsPlaying());
     EXPECT_EQ(w.audio.PlaybackCount(), 0);
@@ -466,7 +466,7 @@ TEST(AudioSourcePause, PauseAndUnPauseOfOneSource) {
     EXPECT_EQ(w.audio.PlaybackCount(), 1);
     w.Step(8);
     EXPECT_FLOAT_EQ(s->Time(), 4 * kDt);
-    s->UnPause();
+    s->Resume();
     w.Step(4);
     EXPECT_FLOAT_EQ(s->Time(), 8 * kDt);
     EXPECT_TRUE(s->IsPlaying());
@@ -518,14 +518,14 @@ TEST(AudioSourceLifecycle, DisabledSourcesRefuseToPlayAndDisablingStops) {
     s->SetEnabled(false);
     LogCapture log;
     s->Play();
-    EXPECT_FALSE(s->PlayOneShot(Clip("x", 1.0)));
+    EXPECT_FALSE(s->PlayOnce(Clip("x", 1.0)));
     EXPECT_FALSE(s->IsPlaying());
     EXPECT_EQ(log.Count("cannot play"), 2);
     s->SetEnabled(true);
     s->Play();
     w.Step();
     EXPECT_TRUE(s->IsPlaying());
-    s->GetEntity().SetActive(false);
+    s->GetEntity().Activate(false);
     EXPECT_FALSE(s->IsPlaying());
     EXPECT_EQ(w.audio.PlaybackCount(), 0);
     w.Step();
@@ -537,7 +537,7 @@ TEST(AudioSourceLifecycle, NoClipIsALogLineNotACrash) {
     AudioSource* s = w.AddSource("Empty", {}, nullptr);
     LogCapture log;
     s->Play();
-    EXPECT_FALSE(s->PlayOneShot(nullptr));
+    EXPECT_FALSE(s->PlayOnce(nullptr));
     EXPECT_FALSE(s->IsPlaying());
     EXPECT_EQ(log.Count("no clip"), 1);
     EXPECT_EQ(log.Count("without a clip"), 1);
@@ -550,7 +550,7 @@ TEST(AudioSourceLifecycle, DestroyingTheEntityStopsItsSounds) {
     AudioSource* s = w.AddSource("Zombie", {}, Clip("groan", 2.0));
     s->loop = true;
     s->Play();
-    s->PlayOneShot(Clip("bite", 1.0));
+    s->PlayOnce(Clip("bite", 1.0));
     w.Step();
     EXPECT_EQ(w.Null().PlayingVoiceCount(), 2);
     w.world.Destroy(&s->GetEntity());
@@ -562,15 +562,15 @@ TEST(AudioSourceLifecycle, DestroyingTheEntityStopsItsSounds) {
 TEST(AudioSourceLifecycle, PlayOnAwakePlaysWhenEnabled) {
     AudioWorld w;
     Entity* e = w.world.CreateEntity("Ambience");
-    e->SetActive(false);
-    AudioSource* s = e->AddComponent<AudioSource>();
+    e->Activate(false);
+    AudioSource* s = e->Add<AudioSource>();
     s->SetClip(Clip("wind", 2.0));
-    s->playOnAwake = true;
+    s->playOnEnable = true;
     EXPECT_FALSE(s->IsPlaying());
-    e->SetActive(true);
+    e->Activate(true);
     EXPECT_TRUE(s->IsPlaying());
-    e->SetActive(false);
-    e->SetActive(true);  // again on each enable, from the start
+    e->Activate(false);
+    e->Activate(true);  // again on each enable, from the start
     EXPECT_EQ(s->Time(), 0.0f);
     EXPECT_TRUE(s->IsPlaying());
 }
@@ -589,7 +589,7 @@ TEST(AudioSourceLifecycle, CloneCopiesSettingsAndClipButNotThePlayback) {
     s->ignoreListenerPause = true;
     s->Play();
     Entity* copy = w.world.Clone(s->GetEntity(), {1, 0, 0}, glm::quat(1, 0, 0, 0));
-    AudioSource* c = copy->GetComponent<AudioSource>();
+    AudioSource* c = copy->Get<AudioSource>();
     ASSERT_NE(c, nullptr);
     EXPECT_FALSE(c->IsPlaying());
     EXPECT_EQ(c->ClipName(), "groan");

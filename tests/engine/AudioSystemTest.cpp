@@ -42,7 +42,7 @@ AudioClipPtr Clip(const std::string& name, double seconds) {
 AudioSource* AddSource(TestWorld& w, const std::string& name, glm::vec3 at, AudioClipPtr clip, int priority = 128) {
     Entity* e = w.CreateEntity(name);
     e->GetTransform().SetPosition(at);
-    AudioSource* s = e->AddComponent<AudioSource>();
+    AudioSource* s = e->Add<AudioSource>();
     s->SetClip(std::move(clip));
     s->priority = priority;
     s->loop = true;
@@ -93,7 +93,7 @@ TEST(AudioSystemVoices, AtEqualPriorityTheLouderKeepTheVoices) {
     TestWorld w;
     AudioSystem& audio = w.Module<AudioSystem>();
     audio.SetMaxVoices(2);
-    w.CreateEntity("Ears")->AddComponent<AudioListener>();
+    w.CreateEntity("Ears")->Add<AudioListener>();
     AudioSource* far = AddSource(w, "Far", {0, 0, 50}, Clip("far", 4.0));
     AudioSource* near = AddSource(w, "Near", {0, 0, 2}, Clip("near", 4.0));
     AudioSource* mid = AddSource(w, "Mid", {0, 0, 10}, Clip("mid", 4.0));
@@ -134,12 +134,12 @@ TEST(AudioSystemListener, TheLastEnabledHearsAndGivesTheEarsBack) {
     TestWorld w;
     AudioSystem& audio = w.Module<AudioSystem>();
     Entity* player = w.CreateEntity("Player");
-    AudioListener* first = player->AddComponent<AudioListener>();
+    AudioListener* first = player->Add<AudioListener>();
     EXPECT_EQ(audio.ActiveListener(), first);
     Entity* deathCam = w.CreateEntity("DeathCam");
     deathCam->GetTransform().SetPosition({10, 0, 0});
     LogCapture log;
-    AudioListener* second = deathCam->AddComponent<AudioListener>();
+    AudioListener* second = deathCam->Add<AudioListener>();
     EXPECT_EQ(audio.ActiveListener(), second);
     EXPECT_TRUE(second->IsActiveListener());
     EXPECT_FALSE(first->IsActiveListener());
@@ -149,12 +149,12 @@ TEST(AudioSystemListener, TheLastEnabledHearsAndGivesTheEarsBack) {
     s->Play();
     w.StepFrames(1, kDt);
     EXPECT_FLOAT_EQ(s->Distance(), 10.0f);
-    deathCam->SetActive(false);
+    deathCam->Activate(false);
     w.StepFrames(1, kDt);
     EXPECT_EQ(audio.ActiveListener(), first);
     EXPECT_FLOAT_EQ(s->Distance(), 0.0f);
     // Warned once per world, not on every change.
-    deathCam->SetActive(true);
+    deathCam->Activate(true);
     EXPECT_EQ(log.Count("audio listeners"), 1);
 }
 
@@ -166,7 +166,7 @@ TEST(AudioSystemLog, RecordsPlaysOneShotsStopsAndEndsInOrder) {
     AudioSource* s = AddSource(w, "Gun", {}, Clip("idle", 4.0));
     s->Play();
     w.StepFrames(2, kDt);
-    s->PlayOneShot(Clip("shot", 0.125));
+    s->PlayOnce(Clip("shot", 0.125));
     w.StepFrames(4, kDt);
     s->Stop();
     ASSERT_EQ(audio.PlayLogCount(), 4);
@@ -177,7 +177,7 @@ TEST(AudioSystemLog, RecordsPlaysOneShotsStopsAndEndsInOrder) {
     EXPECT_EQ(e0.kind, AudioSystem::PlayEventKind::Play);
     EXPECT_EQ(e0.clip->Name(), "idle");
     EXPECT_EQ(e0.source.Get(), s);
-    EXPECT_EQ(e1.kind, AudioSystem::PlayEventKind::PlayOneShot);
+    EXPECT_EQ(e1.kind, AudioSystem::PlayEventKind::PlayOnce);
     EXPECT_DOUBLE_EQ(e1.time, 2 * kDt);
     EXPECT_EQ(e2.kind, AudioSystem::PlayEventKind::End);
     EXPECT_EQ(e2.clip->Name(), "shot");

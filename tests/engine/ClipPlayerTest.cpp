@@ -37,7 +37,7 @@ struct ClipPlayerFixture : testing::Test {
             p.slide = world.CreateEntity("Slide", body);
             p.slide->GetTransform().SetLocalPosition({0, 0.03f, 0});
         }
-        p.player = p.entity->AddComponent<ClipPlayer>();
+        p.player = p.entity->Add<ClipPlayer>();
         p.player->playAutomatically = false;
         // Slide back 4 cm and home again over 0.2 s; an event when the case flies.
         p.player->AddClip(animtest::Clip(R"({"name": "fire", "rig": "generic", "length": 0.2,
@@ -87,11 +87,11 @@ TEST_F(ClipPlayerFixture, PlayStopsTheOthersAndDoesNotRewindAPlayingClip) {
     EXPECT_FALSE(p.player->Play("nope"));
 }
 
-TEST_F(ClipPlayerFixture, CrossFadeMovesTheWeightsOverTheFadeLength) {
+TEST_F(ClipPlayerFixture, BlendToMovesTheWeightsOverTheFadeLength) {
     Pistol p = Make();
     p.player->Play("idle");
     world.Step(0.02f);
-    p.player->CrossFade("reload", 0.5f);
+    p.player->BlendTo("reload", 0.5f);
     world.StepFrames(13);  // 0.26 s
     EXPECT_TRUE(p.player->IsPlaying("idle"));
     EXPECT_NEAR((*p.player)["reload"].weight, 0.52f, 1e-3f);
@@ -156,7 +156,7 @@ struct Ejector : engine::Component {
 
 TEST_F(ClipPlayerFixture, EventsFireOncePerPlayAndCurvesAreReadable) {
     Pistol p = Make();
-    Ejector* e = p.entity->AddComponent<Ejector>();
+    Ejector* e = p.entity->Add<Ejector>();
     p.player->Play("fire");
     world.StepFrames(20);
     EXPECT_EQ(e->cases, 1);
@@ -173,7 +173,7 @@ TEST_F(ClipPlayerFixture, AnEventAtTheVeryEndFiresOnceBeforeTheClipStops) {
     Pistol p = Make();
     p.player->AddClip(animtest::Clip(R"({"name": "last", "rig": "generic", "length": 0.2,
         "curves": {"x": {"keys": [[0, 0]]}}, "events": [{"time": 0.2, "function": "Eject"}]})"));
-    Ejector* e = p.entity->AddComponent<Ejector>();
+    Ejector* e = p.entity->Add<Ejector>();
     p.player->Play("last");
     world.StepFrames(10);  // ten float steps of 0.02 fall a hair short of 0.2
     EXPECT_FALSE(p.player->IsPlaying());
@@ -219,7 +219,7 @@ TEST_F(ClipPlayerFixture, PlaysItsDefaultClipWhenEnabledAndStopsWhenDisabled) {
     world.Module<engine::AnimationSystem>().SetLibrary(lib);
     engine::Entity* gun = world.CreateEntity("gun");
     engine::Entity* body = world.CreateEntity("Body", gun);
-    auto* player = gun->AddComponent<ClipPlayer>();
+    auto* player = gun->Add<ClipPlayer>();
     player->clipNames = {"weapon_draw", "weapon_fire", "weapon_holster", "nope"};
     player->clip = "weapon_draw";
     engine::LogCapture log;
@@ -232,13 +232,13 @@ TEST_F(ClipPlayerFixture, PlaysItsDefaultClipWhenEnabledAndStopsWhenDisabled) {
     world.StepSeconds(0.5f);
     EXPECT_FALSE(player->IsPlaying());
     EXPECT_NEAR(glm::length(body->GetTransform().LocalPosition()), 0.0f, 1e-4f);  // drawn: at rest
-    gun->SetActive(false);
-    gun->SetActive(true);
+    gun->Activate(false);
+    gun->Activate(true);
     EXPECT_TRUE(player->IsPlaying("weapon_draw"));
     world.Step(0.02f);
     EXPECT_LT(body->GetTransform().LocalPosition().y, -0.2f);  // starts from below
     player->Play("weapon_holster");
-    gun->SetActive(false);
+    gun->Activate(false);
     EXPECT_FALSE(player->IsPlaying());
 }
 
@@ -246,7 +246,7 @@ TEST_F(ClipPlayerFixture, ACloneHasTheClipsAndPlaysOnItsOwn) {
     Pistol p = Make();
     p.player->Play("idle");
     engine::Entity* copy = world.Clone(*p.entity, {1, 0, 0}, glm::quat(1, 0, 0, 0));
-    auto* player = copy->GetComponent<ClipPlayer>();
+    auto* player = copy->Get<ClipPlayer>();
     ASSERT_NE(player, nullptr);
     EXPECT_EQ(player->ClipCount(), 3);
     EXPECT_FALSE(player->IsPlaying());

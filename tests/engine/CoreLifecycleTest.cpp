@@ -51,9 +51,9 @@ TEST(HookMask, OnlyOverriddenHooksAreMarked) {
 TEST(HookSelection, WorldListsOnlyComponentsThatOverrideTheHook) {
     TestWorld w;
     Entity* e = w.CreateEntity("e");
-    auto* f = e->AddComponent<FrameOnly>();
-    auto* x = e->AddComponent<FixedOnly>();
-    e->AddComponent<Plain>();
+    auto* f = e->Add<FrameOnly>();
+    auto* x = e->Add<FixedOnly>();
+    e->Add<Plain>();
     EXPECT_EQ(w.LiveHookCount(engine::HookFrame), 1);
     EXPECT_EQ(w.LiveHookCount(engine::HookFixedStep), 1);
     EXPECT_EQ(w.LiveHookCount(engine::HookAfterFrame), 0);
@@ -95,7 +95,7 @@ TEST(FrameOrder, HooksSystemsRoutinesAndDestroyRunInTheDocumentedOrder) {
     w.AddSystem(engine::SystemPhase::Animation, [&](engine::World&) { t.lines.push_back("System.Animation"); });
     w.AddSystem(engine::SystemPhase::Render, [&](engine::World&) { t.lines.push_back("System.Render"); });
     Entity* e = w.CreateEntity("e");
-    auto* p = e->AddComponent<PhaseProbe>(&t, "p");
+    auto* p = e->Add<PhaseProbe>(&t, "p");
     EXPECT_THAT(t.lines, ElementsAre("p.Create", "p.Enabled"));
     t.Clear();
 
@@ -126,11 +126,11 @@ TEST(FrameOrder, ComponentAddedDuringAFrameStartsInTheNextOne) {
         void OnFrame() override {
             if (done) return;
             done = true;
-            GetEntity().AddComponent<Recorder>(t, "late");
+            GetEntity().Add<Recorder>(t, "late");
         }
     };
     Entity* e = w.CreateEntity();
-    e->AddComponent<Adder>(&t);
+    e->Add<Adder>(&t);
     w.Step(0.02f);
     EXPECT_THAT(t.lines, ElementsAre("late.Create", "late.Enabled"));
     t.Clear();
@@ -151,7 +151,7 @@ TEST_P(FixedStepCount, MatchesScaledTime) {
     const FixedCase c = GetParam();
     TestWorld w;
     w.GetTime().SetTimeScale(c.scale);
-    auto* x = w.CreateEntity()->AddComponent<FixedOnly>();
+    auto* x = w.CreateEntity()->Add<FixedOnly>();
     w.StepFrames(c.frames, c.dt);
     EXPECT_EQ(x->steps, c.expectedSteps);
     EXPECT_EQ(w.GetTime().FixedStepCount(), static_cast<uint64_t>(c.expectedSteps));
@@ -177,7 +177,7 @@ TEST(Time, DeltaTimeReadsTheFixedStepInsideFixedSteps) {
         void OnFixedStep() override { fixedDt = GetWorld().GetTime().DeltaTime(); }
         void OnFrame() override { frameDt = GetWorld().GetTime().DeltaTime(); }
     };
-    auto* p = w.CreateEntity()->AddComponent<Probe>();
+    auto* p = w.CreateEntity()->Add<Probe>();
     w.GetTime().SetTimeScale(0.5f);
     w.Step(0.1f);
     EXPECT_FLOAT_EQ(p->fixedDt, 0.02f);
@@ -202,20 +202,20 @@ TEST(BuildScope, HooksWaitForTheOutermostScopeAndRunInCreationOrder) {
     {
         engine::World::BuildScope outer(w);
         a = w.CreateEntity("a");
-        auto* ra = a->AddComponent<StateRecorder>(&t, "a");
+        auto* ra = a->Add<StateRecorder>(&t, "a");
         {
             engine::World::BuildScope inner(w);
             Entity* b = w.CreateEntity("b", a);
-            b->AddComponent<StateRecorder>(&t, "b");
-            auto* off = b->AddComponent<StateRecorder>(&t, "off");
+            b->Add<StateRecorder>(&t, "b");
+            auto* off = b->Add<StateRecorder>(&t, "off");
             off->SetEnabled(false);
         }
         EXPECT_TRUE(t.lines.empty());
         // Editor values set before any hook runs.
         ra->m_id = "a2";
         Entity* hidden = w.CreateEntity("hidden");
-        hidden->SetActive(false);
-        hidden->AddComponent<StateRecorder>(&t, "hidden");
+        hidden->Activate(false);
+        hidden->Add<StateRecorder>(&t, "hidden");
     }
     EXPECT_THAT(t.lines, ElementsAre("a2.Create", "a2.Enabled", "b.Create", "b.Enabled", "off.Create"));
     t.Clear();
@@ -226,7 +226,7 @@ TEST(BuildScope, HooksWaitForTheOutermostScopeAndRunInCreationOrder) {
     for (Entity* e : all)
         if (e->Name() == "hidden") hidden = e;
     ASSERT_NE(hidden, nullptr);
-    hidden->SetActive(true);
+    hidden->Activate(true);
     EXPECT_THAT(t.lines, ElementsAre("hidden.Create", "hidden.Enabled"));
 }
 
@@ -237,35 +237,35 @@ TEST(Activation, DeactivatingAParentDisablesTheTreeInOrder) {
     Entity* child = w.CreateEntity("child", root);
     Entity* grandchild = w.CreateEntity("grandchild", child);
     Entity* sleeper = w.CreateEntity("sleeper", root);
-    root->AddComponent<StateRecorder>(&t, "r1");
-    root->AddComponent<StateRecorder>(&t, "r2");
-    child->AddComponent<StateRecorder>(&t, "c");
-    grandchild->AddComponent<StateRecorder>(&t, "g");
-    sleeper->SetActive(false);
-    sleeper->AddComponent<StateRecorder>(&t, "s");
+    root->Add<StateRecorder>(&t, "r1");
+    root->Add<StateRecorder>(&t, "r2");
+    child->Add<StateRecorder>(&t, "c");
+    grandchild->Add<StateRecorder>(&t, "g");
+    sleeper->Activate(false);
+    sleeper->Add<StateRecorder>(&t, "s");
     t.Clear();
 
-    root->SetActive(false);
+    root->Activate(false);
     EXPECT_THAT(t.lines, ElementsAre("r1.Disabled", "r2.Disabled", "c.Disabled", "g.Disabled"));
-    EXPECT_FALSE(grandchild->ActiveInHierarchy());
-    EXPECT_TRUE(grandchild->ActiveSelf());
+    EXPECT_FALSE(grandchild->IsActiveInTree());
+    EXPECT_TRUE(grandchild->IsActive());
     t.Clear();
 
-    root->SetActive(true);
+    root->Activate(true);
     EXPECT_THAT(t.lines, ElementsAre("r1.Enabled", "r2.Enabled", "c.Enabled", "g.Enabled"));
-    EXPECT_FALSE(sleeper->ActiveInHierarchy());
+    EXPECT_FALSE(sleeper->IsActiveInTree());
     t.Clear();
 
     // First activation of a never-active entity: its OnCreate comes then.
-    sleeper->SetActive(true);
+    sleeper->Activate(true);
     EXPECT_THAT(t.lines, ElementsAre("s.Create", "s.Enabled"));
     t.Clear();
 
     // Reparenting under an inactive parent deactivates.
-    root->SetActive(false);
+    root->Activate(false);
     t.Clear();
     Entity* loose = w.CreateEntity("loose");
-    loose->AddComponent<StateRecorder>(&t, "l");
+    loose->Add<StateRecorder>(&t, "l");
     t.Clear();
     loose->GetTransform().SetParent(&root->GetTransform());
     EXPECT_THAT(t.lines, ElementsAre("l.Disabled"));
@@ -275,7 +275,7 @@ TEST(Enable, DisabledComponentGetsNoFrameHooksAndStartsWhenFirstEnabled) {
     Trace t;  // outlives the world: its teardown writes into it
     TestWorld w;
     Entity* e = w.CreateEntity();
-    auto* r = e->AddComponent<Recorder>(&t, "r");
+    auto* r = e->Add<Recorder>(&t, "r");
     r->SetEnabled(false);
     w.StepFrames(2);
     EXPECT_THAT(t.lines, ElementsAre("r.Create", "r.Enabled", "r.Disabled"));
@@ -308,9 +308,9 @@ TEST(Destroy, IsDeferredToTheEndOfTheFrame) {
     };
     Entity* v = w.CreateEntity("victim");
     Entity* vc = w.CreateEntity("victimChild", v);
-    v->AddComponent<StateRecorder>(&t, "v");
-    vc->AddComponent<StateRecorder>(&t, "vc");
-    auto* k = w.CreateEntity("killer")->AddComponent<Killer>();
+    v->Add<StateRecorder>(&t, "v");
+    vc->Add<StateRecorder>(&t, "vc");
+    auto* k = w.CreateEntity("killer")->Add<Killer>();
     k->victim = v;
     Ref<Entity> rv(v), rvc(vc);
     t.Clear();
@@ -344,15 +344,15 @@ TEST(Destroy, ComponentAloneLeavesTheEntity) {
     Trace t;  // outlives the world: its teardown writes into it
     TestWorld w;
     Entity* e = w.CreateEntity("e");
-    auto* a = e->AddComponent<StateRecorder>(&t, "a");
-    e->AddComponent<FrameOnly>();
+    auto* a = e->Add<StateRecorder>(&t, "a");
+    e->Add<FrameOnly>();
     Ref<StateRecorder> ra(a);
     w.Destroy(a);
-    EXPECT_EQ(e->GetComponent<StateRecorder>(), a);  // until the frame ends
+    EXPECT_EQ(e->Get<StateRecorder>(), a);  // until the frame ends
     w.Step(0.02f);
     EXPECT_FALSE(ra);
-    EXPECT_EQ(e->GetComponent<StateRecorder>(), nullptr);
-    EXPECT_NE(e->GetComponent<FrameOnly>(), nullptr);
+    EXPECT_EQ(e->Get<StateRecorder>(), nullptr);
+    EXPECT_NE(e->Get<FrameOnly>(), nullptr);
     EXPECT_EQ(e->ComponentCount(), 1);
     EXPECT_THAT(t.Of("a"), ElementsAre("Create", "Enabled", "Disabled", "Destroying"));
 }
@@ -364,18 +364,18 @@ TEST(Destroy, HooksMayDestroyAndAddDuringAWalk) {
         int frames = 0;
         void OnFrame() override {
             ++frames;
-            for (Entity* v : victims) GetWorld().DestroyImmediate(v);
+            for (Entity* v : victims) GetWorld().DestroyNow(v);
             victims.clear();
             // Grow the frame list well past its reserve while it is being walked.
             if (frames == 1)
-                for (int i = 0; i < 600; ++i) GetWorld().CreateEntity("spawned")->AddComponent<FrameOnly>();
+                for (int i = 0; i < 600; ++i) GetWorld().CreateEntity("spawned")->Add<FrameOnly>();
             // And destroy itself: the rest of this call must stay safe.
-            if (frames == 2) GetWorld().DestroyImmediate(&GetEntity());
+            if (frames == 2) GetWorld().DestroyNow(&GetEntity());
         }
     };
-    auto* wr = w.CreateEntity("wrecker")->AddComponent<Wrecker>();
+    auto* wr = w.CreateEntity("wrecker")->Add<Wrecker>();
     std::vector<FrameOnly*> later;
-    for (int i = 0; i < 5; ++i) later.push_back(w.CreateEntity("later")->AddComponent<FrameOnly>());
+    for (int i = 0; i < 5; ++i) later.push_back(w.CreateEntity("later")->Add<FrameOnly>());
     wr->victims = {&later[1]->GetEntity(), &later[3]->GetEntity()};
     Ref<FrameOnly> r0(later[0]), r1(later[1]);
     w.Step(0.02f);
@@ -398,13 +398,13 @@ TEST(Destroy, ImmediateOnItsOwnEntityInsideOnCreate) {
     Trace t;  // outlives the world: its teardown writes into it
     TestWorld w;
     struct SelfDestruct : Component {
-        void OnCreate() override { GetWorld().DestroyImmediate(&GetEntity()); }
+        void OnCreate() override { GetWorld().DestroyNow(&GetEntity()); }
     };
     Entity* e = w.CreateEntity("dup");
     {
         engine::World::BuildScope scope(w);
-        e->AddComponent<SelfDestruct>();
-        e->AddComponent<StateRecorder>(&t, "after");
+        e->Add<SelfDestruct>();
+        e->Add<StateRecorder>(&t, "after");
     }
     EXPECT_TRUE(t.lines.empty());  // the rest of a destroyed entity never comes alive
     EXPECT_EQ(w.EntityCount(), 0);
@@ -420,8 +420,8 @@ TEST(Teardown, WorldDestructorRunsHooksAndNullsRefs) {
         TestWorld w;
         Entity* e = w.CreateEntity("e");
         Entity* c = w.CreateEntity("c", e);
-        rc = c->AddComponent<StateRecorder>(&t, "c");
-        e->AddComponent<StateRecorder>(&t, "e");
+        rc = c->Add<StateRecorder>(&t, "c");
+        e->Add<StateRecorder>(&t, "e");
         re = e;
         w.Step(0.02f);
         t.Clear();
@@ -442,21 +442,21 @@ TEST(Lookup, FindSkipsInactiveAndDestroyed) {
     a->SetTag("Player");
     b->SetTag("Player");
     c->SetTag("Enemy");
-    a->AddComponent<Plain>()->value = 1;
-    b->AddComponent<Plain>()->value = 2;
-    EXPECT_EQ(w.FindWithTag("Player"), a);
+    a->Add<Plain>()->value = 1;
+    b->Add<Plain>()->value = 2;
+    EXPECT_EQ(w.FindTagged("Player"), a);
     EXPECT_EQ(w.FindComponent<Plain>()->value, 1);
-    a->SetActive(false);
-    EXPECT_EQ(w.FindWithTag("Player"), b);
+    a->Activate(false);
+    EXPECT_EQ(w.FindTagged("Player"), b);
     EXPECT_EQ(w.Find("a"), nullptr);
     EXPECT_EQ(w.FindComponent<Plain>()->value, 2);
-    w.DestroyImmediate(b);
-    EXPECT_EQ(w.FindWithTag("Player"), nullptr);
+    w.DestroyNow(b);
+    EXPECT_EQ(w.FindTagged("Player"), nullptr);
     EXPECT_EQ(w.FindComponent<Plain>(), nullptr);
     std::vector<Entity*> out;
-    w.FindAllWithTag("Enemy", out);
+    w.FindAllTagged("Enemy", out);
     EXPECT_THAT(out, ElementsAre(c));
-    EXPECT_TRUE(c->CompareTag("Enemy"));
+    EXPECT_TRUE(c->HasTag("Enemy"));
     EXPECT_EQ(a->Tag(), "Player");
     EXPECT_EQ(w.CreateEntity()->Tag(), "Untagged");
 }
@@ -467,19 +467,19 @@ TEST(Lookup, ComponentsInChildrenAndParents) {
     Entity* arm = w.CreateEntity("arm", root);
     Entity* hand = w.CreateEntity("hand", arm);
     Entity* leg = w.CreateEntity("leg", root);
-    auto* ph = hand->AddComponent<Plain>();
-    auto* pl = leg->AddComponent<Plain>();
-    auto* pr = root->AddComponent<FrameOnly>();
-    EXPECT_EQ(root->GetComponentInChildren<Plain>(), ph);
+    auto* ph = hand->Add<Plain>();
+    auto* pl = leg->Add<Plain>();
+    auto* pr = root->Add<FrameOnly>();
+    EXPECT_EQ(root->FindInChildren<Plain>(), ph);
     std::vector<Plain*> all;
-    root->GetComponentsInChildren(all);
+    root->FindAllInChildren(all);
     EXPECT_THAT(all, ElementsAre(ph, pl));
-    EXPECT_EQ(hand->GetComponentInParent<FrameOnly>(), pr);
-    EXPECT_EQ(hand->GetComponent<FrameOnly>(), nullptr);
-    EXPECT_EQ(ph->GetComponent<Plain>(), ph);
-    arm->SetActive(false);
-    EXPECT_EQ(root->GetComponentInChildren<Plain>(), pl);
-    EXPECT_EQ(root->GetComponentInChildren<Plain>(true), ph);
+    EXPECT_EQ(hand->FindInParents<FrameOnly>(), pr);
+    EXPECT_EQ(hand->Get<FrameOnly>(), nullptr);
+    EXPECT_EQ(ph->Get<Plain>(), ph);
+    arm->Activate(false);
+    EXPECT_EQ(root->FindInChildren<Plain>(), pl);
+    EXPECT_EQ(root->FindInChildren<Plain>(true), ph);
     EXPECT_EQ(root->FindChild("hand"), hand);
     EXPECT_EQ(root->FindChild("nope"), nullptr);
     EXPECT_EQ(hand->Root(), root);
@@ -503,7 +503,7 @@ TEST(Step, ReentrantStepIsRefused) {
     struct Nested : Component {
         void OnFrame() override { GetWorld().Step(0.02f); }
     };
-    w.CreateEntity()->AddComponent<Nested>();
+    w.CreateEntity()->Add<Nested>();
     w.Step(0.02f);
     EXPECT_EQ(w.GetTime().Frame(), 1u);
     EXPECT_EQ(log.Count(engine::LogLevel::Error, "World::Step called from inside a frame"), 1);
@@ -545,15 +545,15 @@ TEST(Clone, CopiesTheTreeAndRunsHooksAfterPlacement) {
     src->SetLayer(5);
     Entity* barrel = w.CreateEntity("barrel", src);
     barrel->GetTransform().SetLocalPosition({0, 0, 1});
-    auto* wp = barrel->AddComponent<Weapon>();
+    auto* wp = barrel->Add<Weapon>();
     wp->ammo = 12;
     wp->target = target;
-    src->AddComponent<NotCopyable>();
+    src->Add<NotCopyable>();
     struct PosProbe : Component {
         glm::vec3 seen{-1};
         void OnCreate() override { seen = GetTransform().Position(); }
     };
-    src->AddComponent<PosProbe>();
+    src->Add<PosProbe>();
 
     Entity* copy = w.Clone(*src, {10, 0, 0}, glm::quat(1, 0, 0, 0));
     ASSERT_NE(copy, nullptr);
@@ -561,13 +561,13 @@ TEST(Clone, CopiesTheTreeAndRunsHooksAfterPlacement) {
     EXPECT_EQ(copy->Name(), "gun");
     EXPECT_EQ(copy->Tag(), "Weapon");
     EXPECT_EQ(copy->Layer(), 5);
-    EXPECT_EQ(copy->GetComponent<NotCopyable>(), nullptr);
+    EXPECT_EQ(copy->Get<NotCopyable>(), nullptr);
     EXPECT_EQ(log.Count(engine::LogLevel::Error, "cannot be copied"), 1);
-    EXPECT_EQ(copy->GetComponent<PosProbe>()->seen, glm::vec3(10, 0, 0));
+    EXPECT_EQ(copy->Get<PosProbe>()->seen, glm::vec3(10, 0, 0));
     Entity* b2 = copy->FindChild("barrel");
     ASSERT_NE(b2, nullptr);
     EXPECT_NE(b2, barrel);
-    auto* w2 = b2->GetComponent<Weapon>();
+    auto* w2 = b2->Get<Weapon>();
     ASSERT_NE(w2, nullptr);
     EXPECT_NE(w2->Id(), wp->Id());
     EXPECT_EQ(w2->ammo, 12);

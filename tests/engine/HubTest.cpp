@@ -131,7 +131,7 @@ TEST(Hub, NextUpdateIsDeliveredEarlyInTheNextFrame) {
         void OnStart() override { order->push_back("start"); }
         void OnFixedStep() override { order->push_back("fixed"); }
     };
-    w.CreateEntity()->AddComponent<Framer>(&order);
+    w.CreateEntity()->Add<Framer>(&order);
     auto token = w.Hub().Subscribe("OnUpdateInventory", [&](const HubMessage&) { order.push_back("hub"); });
     w.Hub().SendNextUpdate("OnUpdateInventory");
     EXPECT_TRUE(order.empty());

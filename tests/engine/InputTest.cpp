@@ -180,42 +180,42 @@ TEST_F(InputTest, KeysAxisRisesWithSensitivityAndFallsWithGravityWhileRawJumps) 
     const float rising[] = {0.3f, 0.6f, 0.9f, 1.0f, 1.0f};
     for (float expected : rising) {
         Frame();
-        EXPECT_NEAR(input.GetAxis("Horizontal"), expected, 1e-5f);
-        EXPECT_EQ(input.GetAxisRaw("Horizontal"), 1.0f);
+        EXPECT_NEAR(input.Axis("Horizontal"), expected, 1e-5f);
+        EXPECT_EQ(input.AxisRaw("Horizontal"), 1.0f);
     }
     script.ReleaseKey(Key::D);
     const float falling[] = {0.7f, 0.4f, 0.1f, 0.0f};
     for (float expected : falling) {
         Frame();
-        EXPECT_NEAR(input.GetAxis("Horizontal"), expected, 1e-5f);
-        EXPECT_EQ(input.GetAxisRaw("Horizontal"), 0.0f);
+        EXPECT_NEAR(input.Axis("Horizontal"), expected, 1e-5f);
+        EXPECT_EQ(input.AxisRaw("Horizontal"), 0.0f);
     }
 }
 
 TEST_F(InputTest, AlternateKeysDriveTheSameAxisAndOppositeKeysCancel) {
     script.PressKey(Key::LeftArrow);
     Frame();
-    EXPECT_EQ(input.GetAxisRaw("Horizontal"), -1.0f);
-    EXPECT_NEAR(input.GetAxis("Horizontal"), -0.3f, 1e-5f);
+    EXPECT_EQ(input.AxisRaw("Horizontal"), -1.0f);
+    EXPECT_NEAR(input.Axis("Horizontal"), -0.3f, 1e-5f);
     script.PressKey(Key::D);
     Frame();
-    EXPECT_EQ(input.GetAxisRaw("Horizontal"), 0.0f);
+    EXPECT_EQ(input.AxisRaw("Horizontal"), 0.0f);
     script.ReleaseKey(Key::LeftArrow);
     script.ReleaseKey(Key::D);
     script.PressKey(Key::W);
     Frame();
-    EXPECT_EQ(input.GetAxisRaw("Vertical"), 1.0f);
-    EXPECT_EQ(input.GetAxisRaw("Horizontal"), 0.0f);
+    EXPECT_EQ(input.AxisRaw("Vertical"), 1.0f);
+    EXPECT_EQ(input.AxisRaw("Horizontal"), 0.0f);
 }
 
 TEST_F(InputTest, SnapJumpsToZeroWhenTheOppositeDirectionIsPressed) {
     script.PressKey(Key::D);
     world.StepFrames(5, kDt);
-    ASSERT_NEAR(input.GetAxis("Horizontal"), 1.0f, 1e-6f);
+    ASSERT_NEAR(input.Axis("Horizontal"), 1.0f, 1e-6f);
     script.ReleaseKey(Key::D);
     script.PressKey(Key::A);
     Frame();
-    EXPECT_NEAR(input.GetAxis("Horizontal"), -0.3f, 1e-5f);  // from 0, not from 1
+    EXPECT_NEAR(input.Axis("Horizontal"), -0.3f, 1e-5f);  // from 0, not from 1
 
     InputMap m = InputMap::Defaults();
     for (auto& a : m.axes) a.snap = false;
@@ -226,7 +226,7 @@ TEST_F(InputTest, SnapJumpsToZeroWhenTheOppositeDirectionIsPressed) {
     script.ReleaseKey(Key::D);
     script.PressKey(Key::A);
     Frame();
-    EXPECT_NEAR(input.GetAxis("Horizontal"), 0.7f, 1e-5f);  // without snap it turns gradually
+    EXPECT_NEAR(input.Axis("Horizontal"), 0.7f, 1e-5f);  // without snap it turns gradually
 }
 
 TEST_F(InputTest, DeadZoneAndInvertApplyToTheSmoothedValue) {
@@ -238,19 +238,19 @@ TEST_F(InputTest, DeadZoneAndInvertApplyToTheSmoothedValue) {
     script.PressKey(Key::D);
     script.PressKey(Key::W);
     Frame();
-    EXPECT_EQ(input.GetAxis("Horizontal"), 0.0f);  // 0.3 is inside the dead zone
-    EXPECT_EQ(input.GetAxisRaw("Horizontal"), 1.0f);
-    EXPECT_NEAR(input.GetAxis("Vertical"), -0.3f, 1e-5f);
-    EXPECT_EQ(input.GetAxisRaw("Vertical"), -1.0f);
+    EXPECT_EQ(input.Axis("Horizontal"), 0.0f);  // 0.3 is inside the dead zone
+    EXPECT_EQ(input.AxisRaw("Horizontal"), 1.0f);
+    EXPECT_NEAR(input.Axis("Vertical"), -0.3f, 1e-5f);
+    EXPECT_EQ(input.AxisRaw("Vertical"), -1.0f);
     Frame();
-    EXPECT_NEAR(input.GetAxis("Horizontal"), 0.6f, 1e-5f);
+    EXPECT_NEAR(input.Axis("Horizontal"), 0.6f, 1e-5f);
 }
 
 TEST_F(InputTest, SmoothingRunsOnRealTimeWhileTheGameIsPaused) {
     world.GetTime().SetTimeScale(0.0f);
     script.PressKey(Key::D);
     Frame();
-    EXPECT_NEAR(input.GetAxis("Horizontal"), 0.3f, 1e-5f);
+    EXPECT_NEAR(input.Axis("Horizontal"), 0.3f, 1e-5f);
 }
 
 TEST_F(InputTest, MouseAxesAndWheelReadThisFramesMovementTimesSensitivity) {
@@ -259,14 +259,14 @@ TEST_F(InputTest, MouseAxesAndWheelReadThisFramesMovementTimesSensitivity) {
     script.MoveMouse(2.0f, 0.0f);
     script.Scroll(1.0f);
     Frame();
-    EXPECT_NEAR(input.GetAxis("Mouse X"), 1.2f, 1e-5f);
-    EXPECT_NEAR(input.GetAxisRaw("Mouse Y"), -0.4f, 1e-5f);
-    EXPECT_NEAR(input.GetAxis("Mouse ScrollWheel"), 0.1f, 1e-6f);
+    EXPECT_NEAR(input.Axis("Mouse X"), 1.2f, 1e-5f);
+    EXPECT_NEAR(input.AxisRaw("Mouse Y"), -0.4f, 1e-5f);
+    EXPECT_NEAR(input.Axis("Mouse ScrollWheel"), 0.1f, 1e-6f);
     EXPECT_EQ(input.MouseDelta(), glm::vec2(12.0f, -4.0f));
     EXPECT_EQ(input.MousePosition(), glm::vec2(112.0f, 46.0f));
     Frame();
-    EXPECT_EQ(input.GetAxis("Mouse X"), 0.0f);
-    EXPECT_EQ(input.GetAxis("Mouse ScrollWheel"), 0.0f);
+    EXPECT_EQ(input.Axis("Mouse X"), 0.0f);
+    EXPECT_EQ(input.Axis("Mouse ScrollWheel"), 0.0f);
     EXPECT_EQ(input.MousePosition(), glm::vec2(112.0f, 46.0f));  // the pointer stays where it was
 }
 
@@ -326,39 +326,39 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         EdgeCase{"NamedButton", [](ScriptedInputSource& s) { s.Press("Reload"); },
                  [](ScriptedInputSource& s) { s.Release("Reload"); },
-                 [](const Input& i) { return i.GetButton("Reload"); },
-                 [](const Input& i) { return i.GetButtonDown("Reload"); },
-                 [](const Input& i) { return i.GetButtonUp("Reload"); }},
+                 [](const Input& i) { return i.Held("Reload"); },
+                 [](const Input& i) { return i.Pressed("Reload"); },
+                 [](const Input& i) { return i.Released("Reload"); }},
         EdgeCase{"ButtonByItsKey", [](ScriptedInputSource& s) { s.PressKey(Key::Space); },
                  [](ScriptedInputSource& s) { s.ReleaseKey(Key::Space); },
-                 [](const Input& i) { return i.GetButton("Jump"); },
-                 [](const Input& i) { return i.GetButtonDown("Jump"); },
-                 [](const Input& i) { return i.GetButtonUp("Jump"); }},
+                 [](const Input& i) { return i.Held("Jump"); },
+                 [](const Input& i) { return i.Pressed("Jump"); },
+                 [](const Input& i) { return i.Released("Jump"); }},
         EdgeCase{"ButtonByMouseButton", [](ScriptedInputSource& s) { s.PressMouseButton(0); },
                  [](ScriptedInputSource& s) { s.ReleaseMouseButton(0); },
-                 [](const Input& i) { return i.GetButton("Fire1"); },
-                 [](const Input& i) { return i.GetButtonDown("Fire1"); },
-                 [](const Input& i) { return i.GetButtonUp("Fire1"); }},
+                 [](const Input& i) { return i.Held("Fire1"); },
+                 [](const Input& i) { return i.Pressed("Fire1"); },
+                 [](const Input& i) { return i.Released("Fire1"); }},
         EdgeCase{"Key", [](ScriptedInputSource& s) { s.PressKey(Key::Digit3); },
                  [](ScriptedInputSource& s) { s.ReleaseKey(Key::Digit3); },
-                 [](const Input& i) { return i.GetKey(Key::Digit3); },
-                 [](const Input& i) { return i.GetKeyDown(Key::Digit3); },
-                 [](const Input& i) { return i.GetKeyUp(Key::Digit3); }},
+                 [](const Input& i) { return i.KeyHeld(Key::Digit3); },
+                 [](const Input& i) { return i.KeyPressed(Key::Digit3); },
+                 [](const Input& i) { return i.KeyReleased(Key::Digit3); }},
         EdgeCase{"KeyByName", [](ScriptedInputSource& s) { s.PressKey(Key::Escape); },
                  [](ScriptedInputSource& s) { s.ReleaseKey(Key::Escape); },
-                 [](const Input& i) { return i.GetKey("Escape"); },
-                 [](const Input& i) { return i.GetKeyDown("Escape"); },
-                 [](const Input& i) { return i.GetKeyUp("Escape"); }},
+                 [](const Input& i) { return i.KeyHeld("Escape"); },
+                 [](const Input& i) { return i.KeyPressed("Escape"); },
+                 [](const Input& i) { return i.KeyReleased("Escape"); }},
         EdgeCase{"MouseButton", [](ScriptedInputSource& s) { s.PressMouseButton(1); },
                  [](ScriptedInputSource& s) { s.ReleaseMouseButton(1); },
-                 [](const Input& i) { return i.GetMouseButton(1); },
-                 [](const Input& i) { return i.GetMouseButtonDown(1); },
-                 [](const Input& i) { return i.GetMouseButtonUp(1); }},
+                 [](const Input& i) { return i.MouseHeld(1); },
+                 [](const Input& i) { return i.MousePressed(1); },
+                 [](const Input& i) { return i.MouseReleased(1); }},
         EdgeCase{"AxisReadAsButton", [](ScriptedInputSource& s) { s.PressKey(Key::S); },
                  [](ScriptedInputSource& s) { s.ReleaseKey(Key::S); },
-                 [](const Input& i) { return i.GetButton("Vertical"); },
-                 [](const Input& i) { return i.GetButtonDown("Vertical"); },
-                 [](const Input& i) { return i.GetButtonUp("Vertical"); }}),
+                 [](const Input& i) { return i.Held("Vertical"); },
+                 [](const Input& i) { return i.Pressed("Vertical"); },
+                 [](const Input& i) { return i.Released("Vertical"); }}),
     [](const ::testing::TestParamInfo<EdgeCase>& info) { return std::string(info.param.label); });
 
 // Counts the frames (and fixed steps) in which a button's Down edge was seen.
@@ -366,17 +366,17 @@ struct EdgeCounter : engine::Component {
     int framesDown = 0;
     int fixedStepsDown = 0;
     bool heldAtStart = false;
-    void OnStart() override { heldAtStart = GetWorld().Module<Input>().GetButton("Fire1"); }
+    void OnStart() override { heldAtStart = GetWorld().Module<Input>().Held("Fire1"); }
     void OnFixedStep() override {
-        if (GetWorld().Module<Input>().GetButtonDown("Fire1")) ++fixedStepsDown;
+        if (GetWorld().Module<Input>().Pressed("Fire1")) ++fixedStepsDown;
     }
     void OnFrame() override {
-        if (GetWorld().Module<Input>().GetButtonDown("Fire1")) ++framesDown;
+        if (GetWorld().Module<Input>().Pressed("Fire1")) ++framesDown;
     }
 };
 
 TEST_F(InputTest, ComponentsSeeTheFramesInputFromOnStartOnAndTheEdgeInOneFrameOnly) {
-    EdgeCounter* c = world.CreateEntity("counter")->AddComponent<EdgeCounter>();
+    EdgeCounter* c = world.CreateEntity("counter")->Add<EdgeCounter>();
     script.Press("Fire1");
     Frame(0.06f);  // three fixed steps in this frame
     EXPECT_TRUE(c->heldAtStart);  // input is ready before the first OnStart of the frame
@@ -390,23 +390,23 @@ TEST_F(InputTest, ComponentsSeeTheFramesInputFromOnStartOnAndTheEdgeInOneFrameOn
 TEST_F(InputTest, ButtonReadAsAxisIsOneWhileHeld) {
     script.PressMouseButton(0);
     Frame();
-    EXPECT_EQ(input.GetAxis("Fire1"), 1.0f);
-    EXPECT_EQ(input.GetAxisRaw("Fire1"), 1.0f);
+    EXPECT_EQ(input.Axis("Fire1"), 1.0f);
+    EXPECT_EQ(input.AxisRaw("Fire1"), 1.0f);
     script.ReleaseMouseButton(0);
     Frame();
-    EXPECT_EQ(input.GetAxis("Fire1"), 0.0f);
+    EXPECT_EQ(input.Axis("Fire1"), 0.0f);
 }
 
 TEST_F(InputTest, AnyKeyCoversKeysAndMouseButtons) {
     Frame();
-    EXPECT_FALSE(input.AnyKey());
+    EXPECT_FALSE(input.AnyKeyHeld());
     script.PressMouseButton(2);
     Frame();
-    EXPECT_TRUE(input.AnyKey());
-    EXPECT_TRUE(input.AnyKeyDown());
+    EXPECT_TRUE(input.AnyKeyHeld());
+    EXPECT_TRUE(input.AnyKeyPressed());
     Frame();
-    EXPECT_TRUE(input.AnyKey());
-    EXPECT_FALSE(input.AnyKeyDown());
+    EXPECT_TRUE(input.AnyKeyHeld());
+    EXPECT_FALSE(input.AnyKeyPressed());
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -417,20 +417,20 @@ TEST_F(InputTest, UnknownNamesWarnOncePerNameAndReadZeroOrFalse) {
     Frame();
     LogCapture log;
     for (int i = 0; i < 5; ++i) {
-        EXPECT_EQ(input.GetAxis("Fire2"), 0.0f);
-        EXPECT_EQ(input.GetAxisRaw("Fire2"), 0.0f);
-        EXPECT_FALSE(input.GetButton("Fire2"));
-        EXPECT_FALSE(input.GetButtonDown("Fire2"));
-        EXPECT_FALSE(input.GetButtonUp("fire1"));  // names are exact
-        EXPECT_FALSE(input.GetKey("Enter"));
-        EXPECT_FALSE(input.GetMouseButton(9));
-        EXPECT_FALSE(input.GetMouseButtonDown(-1));
+        EXPECT_EQ(input.Axis("Fire2"), 0.0f);
+        EXPECT_EQ(input.AxisRaw("Fire2"), 0.0f);
+        EXPECT_FALSE(input.Held("Fire2"));
+        EXPECT_FALSE(input.Pressed("Fire2"));
+        EXPECT_FALSE(input.Released("fire1"));  // names are exact
+        EXPECT_FALSE(input.KeyHeld("Enter"));
+        EXPECT_FALSE(input.MouseHeld(9));
+        EXPECT_FALSE(input.MousePressed(-1));
     }
     EXPECT_EQ(log.Count(engine::LogLevel::Warn, "\"Fire2\""), 1);
     EXPECT_EQ(log.Count(engine::LogLevel::Warn, "\"fire1\""), 1);
     EXPECT_EQ(log.Count(engine::LogLevel::Warn, "no key named \"Enter\""), 1);
     EXPECT_EQ(log.Count(engine::LogLevel::Warn, "no mouse button"), 1);
-    EXPECT_TRUE(input.GetButton("Fire1"));
+    EXPECT_TRUE(input.Held("Fire1"));
 }
 
 TEST_F(InputTest, OverrideForAnUnknownNameWarnsOnceAndChangesNothing) {
@@ -438,7 +438,7 @@ TEST_F(InputTest, OverrideForAnUnknownNameWarnsOnceAndChangesNothing) {
     script.SetAxis("Strafe", 1.0f);
     world.StepFrames(5, kDt);
     EXPECT_EQ(log.Count(engine::LogLevel::Warn, "\"Strafe\""), 1);
-    EXPECT_EQ(input.GetAxis("Horizontal"), 0.0f);
+    EXPECT_EQ(input.Axis("Horizontal"), 0.0f);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -447,49 +447,49 @@ TEST_F(InputTest, OverrideForAnUnknownNameWarnsOnceAndChangesNothing) {
 TEST_F(InputTest, DirectAxisValueReadsAsGivenAndEasesBackWhenCleared) {
     script.SetAxis("Horizontal", 0.5f);
     Frame();
-    EXPECT_EQ(input.GetAxis("Horizontal"), 0.5f);
-    EXPECT_EQ(input.GetAxisRaw("Horizontal"), 0.5f);
-    EXPECT_TRUE(input.GetButton("Horizontal"));
+    EXPECT_EQ(input.Axis("Horizontal"), 0.5f);
+    EXPECT_EQ(input.AxisRaw("Horizontal"), 0.5f);
+    EXPECT_TRUE(input.Held("Horizontal"));
     script.SetAxis("Horizontal", 4.0f);  // a Keys axis stays within -1 .. 1
     Frame();
-    EXPECT_EQ(input.GetAxisRaw("Horizontal"), 1.0f);
+    EXPECT_EQ(input.AxisRaw("Horizontal"), 1.0f);
     script.ClearAxis("Horizontal");
     Frame();
-    EXPECT_EQ(input.GetAxisRaw("Horizontal"), 0.0f);
-    EXPECT_NEAR(input.GetAxis("Horizontal"), 0.7f, 1e-5f);
+    EXPECT_EQ(input.AxisRaw("Horizontal"), 0.0f);
+    EXPECT_NEAR(input.Axis("Horizontal"), 0.7f, 1e-5f);
     script.SetAxis("Mouse X", 2.5f);  // mouse axes are not clamped
     Frame();
-    EXPECT_EQ(input.GetAxis("Mouse X"), 2.5f);
+    EXPECT_EQ(input.Axis("Mouse X"), 2.5f);
 }
 
 TEST_F(InputTest, ScriptedTouchesGoThroughTheirPhases) {
     script.BeginTouch(7, {10.0f, 20.0f});
     Frame();
     ASSERT_EQ(input.TouchCount(), 1);
-    EXPECT_EQ(input.GetTouch(0).fingerId, 7);
-    EXPECT_EQ(input.GetTouch(0).phase, TouchPhase::Began);
-    EXPECT_EQ(input.GetTouch(0).position, glm::vec2(10.0f, 20.0f));
+    EXPECT_EQ(input.TouchAt(0).fingerId, 7);
+    EXPECT_EQ(input.TouchAt(0).phase, TouchPhase::Began);
+    EXPECT_EQ(input.TouchAt(0).position, glm::vec2(10.0f, 20.0f));
 
     Frame();
-    EXPECT_EQ(input.GetTouch(0).phase, TouchPhase::Stationary);
-    EXPECT_EQ(input.GetTouch(0).deltaPosition, glm::vec2(0.0f));
+    EXPECT_EQ(input.TouchAt(0).phase, TouchPhase::Stationary);
+    EXPECT_EQ(input.TouchAt(0).delta, glm::vec2(0.0f));
 
     script.MoveTouch(7, {15.0f, 18.0f});
     script.BeginTouch(8, {300.0f, 40.0f});
     Frame();
     ASSERT_EQ(input.TouchCount(), 2);
-    EXPECT_EQ(input.GetTouch(0).phase, TouchPhase::Moved);
-    EXPECT_EQ(input.GetTouch(0).deltaPosition, glm::vec2(5.0f, -2.0f));
-    EXPECT_EQ(input.GetTouch(1).fingerId, 8);
-    EXPECT_EQ(input.GetTouch(1).phase, TouchPhase::Began);
+    EXPECT_EQ(input.TouchAt(0).phase, TouchPhase::Moved);
+    EXPECT_EQ(input.TouchAt(0).delta, glm::vec2(5.0f, -2.0f));
+    EXPECT_EQ(input.TouchAt(1).fingerId, 8);
+    EXPECT_EQ(input.TouchAt(1).phase, TouchPhase::Began);
 
     script.EndTouch(7);
     script.CancelTouch(8);
     Frame();
     ASSERT_EQ(input.TouchCount(), 2);
-    EXPECT_EQ(input.GetTouch(0).phase, TouchPhase::Ended);
-    EXPECT_EQ(input.GetTouch(0).position, glm::vec2(15.0f, 18.0f));
-    EXPECT_EQ(input.GetTouch(1).phase, TouchPhase::Canceled);
+    EXPECT_EQ(input.TouchAt(0).phase, TouchPhase::Ended);
+    EXPECT_EQ(input.TouchAt(0).position, glm::vec2(15.0f, 18.0f));
+    EXPECT_EQ(input.TouchAt(1).phase, TouchPhase::Canceled);
     Frame();
     EXPECT_EQ(input.TouchCount(), 0);
 }
@@ -499,10 +499,10 @@ TEST_F(InputTest, TapWithinOneFrameShowsBeganThenEnded) {
     script.EndTouch(1);
     Frame();
     ASSERT_EQ(input.TouchCount(), 1);
-    EXPECT_EQ(input.GetTouch(0).phase, TouchPhase::Began);
+    EXPECT_EQ(input.TouchAt(0).phase, TouchPhase::Began);
     Frame();
     ASSERT_EQ(input.TouchCount(), 1);
-    EXPECT_EQ(input.GetTouch(0).phase, TouchPhase::Ended);
+    EXPECT_EQ(input.TouchAt(0).phase, TouchPhase::Ended);
     Frame();
     EXPECT_EQ(input.TouchCount(), 0);
 }
@@ -517,9 +517,9 @@ TEST_F(InputTest, BadTouchCallsWarnAndChangeNothing) {
     EXPECT_EQ(log.Count(engine::LogLevel::Warn, "finger 3 is not down"), 2);
     EXPECT_EQ(log.Count(engine::LogLevel::Warn, "finger 4 is already down"), 1);
     ASSERT_EQ(input.TouchCount(), 1);
-    EXPECT_EQ(input.GetTouch(0).position, glm::vec2(1.0f, 1.0f));
-    EXPECT_EQ(input.GetTouch(1).fingerId, -1);
-    EXPECT_EQ(input.GetTouch(-1).fingerId, -1);
+    EXPECT_EQ(input.TouchAt(0).position, glm::vec2(1.0f, 1.0f));
+    EXPECT_EQ(input.TouchAt(1).fingerId, -1);
+    EXPECT_EQ(input.TouchAt(-1).fingerId, -1);
     EXPECT_EQ(log.Count(engine::LogLevel::Warn, "touch 1 asked for"), 1);
     EXPECT_EQ(log.Count(engine::LogLevel::Warn, "asked for"), 1);  // once, not per call
 }
@@ -542,16 +542,16 @@ TEST_F(InputTest, SeveralSourcesAddUpAndARemovedSourceLetsGo) {
     script.MoveMouse(3.0f, 0.0f);
     second.MoveMouse(4.0f, 1.0f);
     Frame();
-    EXPECT_EQ(input.GetAxisRaw("Horizontal"), 1.0f);
-    EXPECT_EQ(input.GetAxisRaw("Vertical"), 1.0f);
+    EXPECT_EQ(input.AxisRaw("Horizontal"), 1.0f);
+    EXPECT_EQ(input.AxisRaw("Vertical"), 1.0f);
     EXPECT_EQ(input.MouseDelta(), glm::vec2(7.0f, 1.0f));
 
     EXPECT_TRUE(input.RemoveSource(second));
     EXPECT_FALSE(input.RemoveSource(second));
     Frame();
-    EXPECT_EQ(input.GetAxisRaw("Vertical"), 0.0f);
-    EXPECT_TRUE(input.GetButtonUp("Vertical"));
-    EXPECT_EQ(input.GetAxisRaw("Horizontal"), 1.0f);
+    EXPECT_EQ(input.AxisRaw("Vertical"), 0.0f);
+    EXPECT_TRUE(input.Released("Vertical"));
+    EXPECT_EQ(input.AxisRaw("Horizontal"), 1.0f);
 }
 
 TEST_F(InputTest, ReleaseAllLetsGoOfEverything) {
@@ -562,9 +562,9 @@ TEST_F(InputTest, ReleaseAllLetsGoOfEverything) {
     Frame();
     script.ReleaseAll();
     Frame();
-    EXPECT_EQ(input.GetAxisRaw("Horizontal"), 0.0f);
-    EXPECT_EQ(input.GetAxisRaw("Vertical"), 0.0f);
-    EXPECT_TRUE(input.GetButtonUp("Jump"));
+    EXPECT_EQ(input.AxisRaw("Horizontal"), 0.0f);
+    EXPECT_EQ(input.AxisRaw("Vertical"), 0.0f);
+    EXPECT_TRUE(input.Released("Jump"));
     EXPECT_EQ(input.TouchCount(), 0);
 }
 
@@ -575,7 +575,7 @@ TEST(InputModule, UpdatesOncePerFrameWithoutBeingAskedAndStopsWithTheWorld) {
     script.PressKey(Key::D);
     world->Step(kDt);
     world->Step(kDt);
-    EXPECT_NEAR(input.GetAxis("Horizontal"), 0.6f, 1e-5f);  // one smoothing step per frame
+    EXPECT_NEAR(input.Axis("Horizontal"), 0.6f, 1e-5f);  // one smoothing step per frame
     world.reset();  // the module's frame system goes with it
 }
 

@@ -38,7 +38,7 @@ protected:
     NavAgent* Spawn(const glm::vec3& at, const char* name = "walker") {
         engine::Entity* e = world.CreateEntity(name);
         e->GetTransform().SetPosition(at);
-        return e->AddComponent<NavAgent>();
+        return e->Add<NavAgent>();
     }
 
     engine::TestWorld world;
@@ -160,7 +160,7 @@ TEST_F(NavAgentTest, SetVelocityMovesTheAgentByTheBodysOwnMotion) {
     EXPECT_NEAR(p.z, 5.0f, 0.05f);
     EXPECT_NEAR(a->Velocity().x, 1.0f, 1e-4f);
     // Into the block: kept on the mesh, outside it.
-    a->Warp({-4, 0, 0});
+    a->Teleport({-4, 0, 0});
     for (int i = 0; i < 100; ++i) {
         a->SetVelocity({3, 0, 0});
         world.Step(0.02f);
@@ -201,7 +201,7 @@ TEST_F(NavAgentTest, WarpTeleportsOntoTheMeshAndKeepsTheDestination) {
     ASSERT_TRUE(a->SetDestination({6, 0, 5}));
     world.StepFrames(20);
     EXPECT_GT(glm::length(a->Velocity()), 1.0f);
-    ASSERT_TRUE(a->Warp({5, 0.5f, -6}));
+    ASSERT_TRUE(a->Teleport({5, 0.5f, -6}));
     EXPECT_LT(glm::distance(a->NextPosition(), glm::vec3(5, 0, -6)), 0.1f);
     EXPECT_EQ(a->GetTransform().Position(), a->NextPosition());
     EXPECT_EQ(a->Velocity(), glm::vec3(0.0f));
@@ -211,8 +211,8 @@ TEST_F(NavAgentTest, WarpTeleportsOntoTheMeshAndKeepsTheDestination) {
 
     engine::LogCapture log;
     const glm::vec3 before = a->NextPosition();
-    EXPECT_FALSE(a->Warp({0, 30, 0}));
-    EXPECT_TRUE(log.Contains("Warp to (0.00, 30.00, 0.00) failed"));
+    EXPECT_FALSE(a->Teleport({0, 30, 0}));
+    EXPECT_TRUE(log.Contains("Teleport to (0.00, 30.00, 0.00) failed"));
     EXPECT_EQ(a->NextPosition(), before);
     EXPECT_TRUE(a->IsOnNavMesh());
 }
@@ -237,11 +237,11 @@ TEST_F(NavAgentTest, DisablingLeavesTheCrowdAndEnablingRejoinsIt) {
     EXPECT_FALSE(a->HasPath());
     EXPECT_LT(glm::distance(a->NextPosition(), glm::vec3(-3, 0, 7)), 0.05f);
 
-    b->GetEntity().SetActive(false);  // a pooled copy going back to the pool
+    b->GetEntity().Activate(false);  // a pooled copy going back to the pool
     EXPECT_EQ(nav.AgentsOnMesh(), 1);
-    b->GetEntity().SetActive(true);
+    b->GetEntity().Activate(true);
     EXPECT_EQ(nav.AgentsOnMesh(), 2);
-    world.DestroyImmediate(&b->GetEntity());
+    world.DestroyNow(&b->GetEntity());
     EXPECT_EQ(nav.AgentsOnMesh(), 1);
     EXPECT_EQ(nav.RegisteredAgents(), 1);
 }
@@ -474,7 +474,7 @@ TEST_F(NavAgentTest, ACloneTakesTheTuningButNotThePath) {
     ASSERT_TRUE(a->SetDestination({6, 0, 5}));
     a->SetIsStopped(true);
     engine::Entity* copy = world.Clone(a->GetEntity(), {6, 0, -6}, glm::quat(1, 0, 0, 0));
-    auto* b = copy->GetComponent<NavAgent>();
+    auto* b = copy->Get<NavAgent>();
     ASSERT_NE(b, nullptr);
     EXPECT_FLOAT_EQ(b->speed, 1.5f);
     EXPECT_FLOAT_EQ(b->stoppingDistance, 2.0f);
@@ -485,10 +485,10 @@ TEST_F(NavAgentTest, ACloneTakesTheTuningButNotThePath) {
     EXPECT_LT(glm::distance(b->NextPosition(), glm::vec3(6, 0, -6)), 0.05f);
 }
 
-TEST_F(NavAgentTest, CalculatePathFromTheAgentWithoutFollowingIt) {
+TEST_F(NavAgentTest, FindPathFromTheAgentWithoutFollowingIt) {
     NavAgent* a = Spawn({-6, 0, 0});
     engine::NavPath path;
-    ASSERT_TRUE(a->CalculatePath({6, 0, 0}, path));
+    ASSERT_TRUE(a->FindPath({6, 0, 0}, path));
     EXPECT_EQ(path.status, NavPathStatus::Complete);
     EXPECT_GE(path.corners.size(), 3u);
     EXPECT_FALSE(a->HasPath());

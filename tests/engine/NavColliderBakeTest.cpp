@@ -15,11 +15,11 @@ namespace {
 
 using engine::NavArea::kAllAreas;
 
-engine::BoxCollider* Box(engine::World& w, const char* name, const glm::vec3& centre, const glm::vec3& size,
+engine::BoxShape* Box(engine::World& w, const char* name, const glm::vec3& centre, const glm::vec3& size,
                          bool navigationStatic = true, int area = engine::NavArea::kWalkable) {
     engine::Entity* e = w.CreateEntity(name);
     e->GetTransform().SetPosition(centre);
-    auto* b = e->AddComponent<engine::BoxCollider>(size);
+    auto* b = e->Add<engine::BoxShape>(size);
     b->navigationStatic = navigationStatic;
     b->navigationArea = area;
     return b;
@@ -33,7 +33,7 @@ void Yard(engine::World& w) {
 
 bool InsideBlock(const glm::vec3& p) { return std::fabs(p.x) < 2.0f && std::fabs(p.z) < 2.0f; }
 
-TEST(NavColliderBake, MarkedBoxCollidersMakeTheMeshAndThePathGoesRoundTheBlock) {
+TEST(NavColliderBake, MarkedBoxShapesMakeTheMeshAndThePathGoesRoundTheBlock) {
     engine::TestWorld world;
     Yard(world);
     engine::NavMesh& nav = world.Module<engine::NavMesh>();
@@ -41,16 +41,16 @@ TEST(NavColliderBake, MarkedBoxCollidersMakeTheMeshAndThePathGoesRoundTheBlock) 
     ASSERT_TRUE(nav.Bake(engine::NavBakeSettings{}));
     EXPECT_TRUE(log.Contains("Navigation mesh baked from 2 colliders"));
     engine::NavPath path;
-    ASSERT_TRUE(nav.CalculatePath({-6, 0, 0}, {6, 0, 0}, kAllAreas, path));
+    ASSERT_TRUE(nav.FindPath({-6, 0, 0}, {6, 0, 0}, kAllAreas, path));
     EXPECT_EQ(path.status, engine::NavPathStatus::Complete);
     EXPECT_GE(path.corners.size(), 3u);
     for (const glm::vec3& c : path.corners) EXPECT_FALSE(InsideBlock(c));
-    const auto onFloor = nav.SamplePosition({5, 0.3f, 5}, 0.5f);
+    const auto onFloor = nav.NearestPoint({5, 0.3f, 5}, 0.5f);
     ASSERT_TRUE(onFloor.has_value());
     EXPECT_NEAR(onFloor->position.y, 0.0f, 0.06f);
     // The block is solid: nothing to stand on inside it, only on its top.
-    EXPECT_FALSE(nav.SamplePosition({0, 0.05f, 0}, 0.5f).has_value());
-    EXPECT_TRUE(nav.SamplePosition({0, 2.0f, 0}, 0.2f).has_value());
+    EXPECT_FALSE(nav.NearestPoint({0, 0.05f, 0}, 0.5f).has_value());
+    EXPECT_TRUE(nav.NearestPoint({0, 2.0f, 0}, 0.2f).has_value());
 }
 
 TEST(NavColliderBake, UnmarkedDisabledInactiveAndTriggerCollidersAreLeftOut) {
@@ -59,13 +59,13 @@ TEST(NavColliderBake, UnmarkedDisabledInactiveAndTriggerCollidersAreLeftOut) {
     Box(world, "crate", {5, 1, 5}, {2, 2, 2}, false);
     Box(world, "zone", {-5, 1, 5}, {2, 2, 2})->SetIsTrigger(true);
     Box(world, "off", {5, 1, -5}, {2, 2, 2})->SetEnabled(false);
-    Box(world, "hidden", {-5, 1, -5}, {2, 2, 2})->GetEntity().SetActive(false);
+    Box(world, "hidden", {-5, 1, -5}, {2, 2, 2})->GetEntity().Activate(false);
     engine::NavMesh& nav = world.Module<engine::NavMesh>();
     engine::LogCapture log;
     ASSERT_TRUE(nav.Bake(engine::NavBakeSettings{}));
     EXPECT_TRUE(log.Contains("from 2 colliders"));
     for (const glm::vec3 p : {glm::vec3(5, 0, 5), glm::vec3(-5, 0, 5), glm::vec3(5, 0, -5), glm::vec3(-5, 0, -5)}) {
-        const auto hit = nav.SamplePosition(p, 0.1f);
+        const auto hit = nav.NearestPoint(p, 0.1f);
         EXPECT_TRUE(hit.has_value()) << "floor under (" << p.x << ", " << p.z << ") is walkable";
     }
 }
@@ -80,14 +80,14 @@ TEST(NavColliderBake, ColliderAreasReachTheMesh) {
     engine::LogCapture log;
     ASSERT_TRUE(nav.Bake(engine::NavBakeSettings{}));
     EXPECT_TRUE(log.Contains("collider on 'bad area' has area 77"));
-    const auto mud = nav.SamplePosition({0, 0, 0}, 0.2f);
+    const auto mud = nav.NearestPoint({0, 0, 0}, 0.2f);
     ASSERT_TRUE(mud.has_value());
     EXPECT_EQ(mud->area, 5);
-    const auto bad = nav.SamplePosition({30, 0, 0}, 0.2f);
+    const auto bad = nav.NearestPoint({30, 0, 0}, 0.2f);
     ASSERT_TRUE(bad.has_value());
     EXPECT_EQ(bad->area, engine::NavArea::kWalkable);
     engine::NavPath path;
-    EXPECT_TRUE(nav.CalculatePath({0, 0, -5}, {0, 0, 5}, kAllAreas & ~engine::NavArea::Bit(5), path));
+    EXPECT_TRUE(nav.FindPath({0, 0, -5}, {0, 0, 5}, kAllAreas & ~engine::NavArea::Bit(5), path));
     EXPECT_EQ(path.status, engine::NavPathStatus::Partial) << "the mud band cuts the yard in two";
 }
 
@@ -108,7 +108,7 @@ protected:
             Yard(w);
             engine::Entity* z = w.CreateEntity("zombie");
             z->GetTransform().SetPosition({-6, 0, 5});
-            z->AddComponent<engine::NavAgent>();
+            z->Add<engine::NavAgent>();
         });
         world.GetScenes().Register("Menu", [](engine::World& w) { w.CreateEntity("title"); });
         world.GetScenes().Register("Bare yard", Yard);
@@ -124,7 +124,7 @@ TEST_F(NavSceneBake, LoadingASceneWithNavigationCollidersBakesAndPlacesItsAgents
     EXPECT_TRUE(nav.IsBaked());
     EXPECT_TRUE(log.Contains("Scene 'Yard' loaded: baking the navigation mesh"));
     EXPECT_FALSE(log.Contains("stays off the mesh")) << "the scene's agents wait for its mesh";
-    auto* z = world.Find("zombie")->GetComponent<engine::NavAgent>();
+    auto* z = world.Find("zombie")->Get<engine::NavAgent>();
     EXPECT_TRUE(z->IsOnNavMesh());
     EXPECT_TRUE(z->SetDestination({6, 0, -5}));
 

@@ -67,7 +67,7 @@ TEST_F(NavMeshTest, PathBendsAroundABlockAndIsComplete) {
     EXPECT_GT(nav.PolygonCount(), 0);
 
     engine::NavPath path;
-    ASSERT_TRUE(nav.CalculatePath({-6, 0, 0}, {6, 0, 0}, kAllAreas, path));
+    ASSERT_TRUE(nav.FindPath({-6, 0, 0}, {6, 0, 0}, kAllAreas, path));
     EXPECT_EQ(path.status, engine::NavPathStatus::Complete);
     ASSERT_GE(path.corners.size(), 3u) << "a straight line would cross the block";
     EXPECT_NEAR(path.corners.front().x, -6.0f, 0.2f);
@@ -80,7 +80,7 @@ TEST_F(NavMeshTest, PathBendsAroundABlockAndIsComplete) {
 TEST_F(NavMeshTest, TargetInsideTheBlockGivesAPartialPathOrASnappedEnd) {
     ASSERT_TRUE(nav.Bake(FloorWithBlock(), {}));
     engine::NavPath path;
-    ASSERT_TRUE(nav.CalculatePath({-6, 0, 0}, {0, 0.5f, 0}, kAllAreas, path));
+    ASSERT_TRUE(nav.FindPath({-6, 0, 0}, {0, 0.5f, 0}, kAllAreas, path));
     ASSERT_FALSE(path.corners.empty());
     const glm::vec3 end = path.corners.back();
     EXPECT_TRUE(path.status == engine::NavPathStatus::Partial || path.status == engine::NavPathStatus::Complete);
@@ -94,18 +94,18 @@ TEST_F(NavMeshTest, PathReturnsInvalidWhenAnEndIsFarFromTheMesh) {
     ASSERT_TRUE(nav.Bake(FloorWithBlock(), {}));
     engine::NavPath path;
     path.corners.push_back({1, 2, 3});
-    EXPECT_FALSE(nav.CalculatePath({-6, 0, 0}, {40, 0, 40}, kAllAreas, path));
+    EXPECT_FALSE(nav.FindPath({-6, 0, 0}, {40, 0, 40}, kAllAreas, path));
     EXPECT_EQ(path.status, engine::NavPathStatus::Invalid);
     EXPECT_TRUE(path.corners.empty());
-    EXPECT_FALSE(nav.CalculatePath({-6, 30, 0}, {6, 0, 0}, kAllAreas, path));
+    EXPECT_FALSE(nav.FindPath({-6, 30, 0}, {6, 0, 0}, kAllAreas, path));
 }
 
 TEST_F(NavMeshTest, SnapExtentsDecideHowFarAnEndMayLieOffTheMesh) {
     ASSERT_TRUE(nav.Bake(FloorWithBlock(), {}));
     engine::NavPath path;
-    EXPECT_FALSE(nav.CalculatePath({-6, 0, 0}, {13, 0, 0}, kAllAreas, path)) << "3.4 m past the edge";
+    EXPECT_FALSE(nav.FindPath({-6, 0, 0}, {13, 0, 0}, kAllAreas, path)) << "3.4 m past the edge";
     nav.SetSnapExtents({4, 2, 4});
-    ASSERT_TRUE(nav.CalculatePath({-6, 0, 0}, {13, 0, 0}, kAllAreas, path));
+    ASSERT_TRUE(nav.FindPath({-6, 0, 0}, {13, 0, 0}, kAllAreas, path));
     EXPECT_NEAR(path.corners.back().x, 9.6f, 0.25f);
 
     engine::LogCapture log;
@@ -131,7 +131,7 @@ class NavSampleTest : public NavMeshTest, public ::testing::WithParamInterface<S
 TEST_P(NavSampleTest, NearestMeshPointWithinRange) {
     ASSERT_TRUE(nav.Bake(FloorWithBlock(), {}));
     const SampleCase& c = GetParam();
-    const auto hit = nav.SamplePosition(c.pos, c.maxDistance);
+    const auto hit = nav.NearestPoint(c.pos, c.maxDistance);
     ASSERT_EQ(hit.has_value(), c.found);
     if (!c.found) return;
     EXPECT_NEAR(hit->position.x, c.expected.x, 0.25f);
@@ -156,24 +156,24 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(NavMeshTest, AreaMaskKeepsPathsAndSamplesOutOfAnArea) {
     ASSERT_TRUE(nav.Bake(FloorWithMud(), {}));
     engine::NavPath through, around;
-    ASSERT_TRUE(nav.CalculatePath({-6, 0, -5}, {-6, 0, 5}, kAllAreas, through));
+    ASSERT_TRUE(nav.FindPath({-6, 0, -5}, {-6, 0, 5}, kAllAreas, through));
     EXPECT_EQ(through.status, engine::NavPathStatus::Complete);
     EXPECT_TRUE(AnyPointOnPath(through, InMud)) << "with every area allowed the short way crosses the mud";
     EXPECT_LT(through.Length(), 10.5f);
 
-    ASSERT_TRUE(nav.CalculatePath({-6, 0, -5}, {-6, 0, 5}, kAllAreas & ~Bit(kMud), around));
+    ASSERT_TRUE(nav.FindPath({-6, 0, -5}, {-6, 0, 5}, kAllAreas & ~Bit(kMud), around));
     EXPECT_EQ(around.status, engine::NavPathStatus::Complete);
     EXPECT_FALSE(AnyPointOnPath(around, InMud));
     EXPECT_GT(around.Length(), 20.0f) << "it goes round by the dry gap";
 
-    const auto inMud = nav.SamplePosition({0, 0, 0}, 0.5f);
+    const auto inMud = nav.NearestPoint({0, 0, 0}, 0.5f);
     ASSERT_TRUE(inMud.has_value());
     EXPECT_EQ(inMud->area, kMud);
-    const auto dry = nav.SamplePosition({0, 0, 0}, 3.0f, kAllAreas & ~Bit(kMud));
+    const auto dry = nav.NearestPoint({0, 0, 0}, 3.0f, kAllAreas & ~Bit(kMud));
     ASSERT_TRUE(dry.has_value());
     EXPECT_GE(std::fabs(dry->position.z), 0.9f);
     EXPECT_EQ(dry->area, engine::NavArea::kWalkable);
-    EXPECT_FALSE(nav.SamplePosition({0, 0, 0}, 3.0f, 0u).has_value()) << "an empty mask allows nothing";
+    EXPECT_FALSE(nav.NearestPoint({0, 0, 0}, 3.0f, 0u).has_value()) << "an empty mask allows nothing";
 }
 
 TEST_F(NavMeshTest, AreaCostSteersPathsAroundAnExpensiveArea) {
@@ -181,10 +181,10 @@ TEST_F(NavMeshTest, AreaCostSteersPathsAroundAnExpensiveArea) {
     nav.SetAreaCost(kMud, 50.0f);
     EXPECT_FLOAT_EQ(nav.GetAreaCost(kMud), 50.0f);
     engine::NavPath path;
-    ASSERT_TRUE(nav.CalculatePath({-6, 0, -5}, {-6, 0, 5}, kAllAreas, path));
+    ASSERT_TRUE(nav.FindPath({-6, 0, -5}, {-6, 0, 5}, kAllAreas, path));
     EXPECT_FALSE(AnyPointOnPath(path, InMud)) << "crossing 2 m of mud at cost 50 is dearer than the detour";
     nav.SetAreaCost(kMud, 1.0f);
-    ASSERT_TRUE(nav.CalculatePath({-6, 0, -5}, {-6, 0, 5}, kAllAreas, path));
+    ASSERT_TRUE(nav.FindPath({-6, 0, -5}, {-6, 0, 5}, kAllAreas, path));
     EXPECT_TRUE(AnyPointOnPath(path, InMud));
 }
 
@@ -214,15 +214,15 @@ TEST_F(NavMeshTest, NotWalkableTrianglesBlockWithoutBeingWalked) {
     g.AddQuad({0, 0, 0}, 20, 20);
     g.AddBox({0, 0.05f, 0}, {2, 0.05f, 10}, glm::quat(1, 0, 0, 0), engine::NavArea::kNotWalkable);  // a low wall
     ASSERT_TRUE(nav.Bake(g, {}));
-    EXPECT_FALSE(nav.SamplePosition({0, 0.1f, 0}, 0.3f).has_value());
+    EXPECT_FALSE(nav.NearestPoint({0, 0.1f, 0}, 0.3f).has_value());
     engine::NavPath path;
-    ASSERT_TRUE(nav.CalculatePath({-6, 0, 0}, {6, 0, 0}, kAllAreas, path));
+    ASSERT_TRUE(nav.FindPath({-6, 0, 0}, {6, 0, 0}, kAllAreas, path));
     EXPECT_EQ(path.status, engine::NavPathStatus::Partial) << "the wall splits the floor in two";
 }
 
 TEST_F(NavMeshTest, NavmeshRayStopsAtTheBlockAndPassesBesideIt) {
     ASSERT_TRUE(nav.Bake(FloorWithBlock(), {}));
-    const engine::NavRaycastHit wall = nav.Raycast({-6, 0, 0}, {6, 0, 0});
+    const engine::NavRayHit wall = nav.CastRay({-6, 0, 0}, {6, 0, 0});
     EXPECT_TRUE(wall.hit);
     EXPECT_NEAR(wall.position.x, -2.4f, 0.25f);
     EXPECT_NEAR(wall.position.y, 0.0f, 0.1f);
@@ -230,12 +230,12 @@ TEST_F(NavMeshTest, NavmeshRayStopsAtTheBlockAndPassesBesideIt) {
     EXPECT_NEAR(wall.distance, 3.6f, 0.25f);
     EXPECT_LT(wall.normal.x, -0.9f);
 
-    const engine::NavRaycastHit clear = nav.Raycast({-6, 0, 5}, {6, 0, 5});
+    const engine::NavRayHit clear = nav.CastRay({-6, 0, 5}, {6, 0, 5});
     EXPECT_FALSE(clear.hit);
     EXPECT_NEAR(clear.position.x, 6.0f, 0.01f);
     EXPECT_NEAR(clear.distance, 12.0f, 0.05f);
 
-    const engine::NavRaycastHit offMesh = nav.Raycast({40, 0, 40}, {6, 0, 5});
+    const engine::NavRayHit offMesh = nav.CastRay({40, 0, 40}, {6, 0, 5});
     EXPECT_TRUE(offMesh.hit);
     EXPECT_FLOAT_EQ(offMesh.distance, 0.0f);
 }
@@ -251,7 +251,7 @@ TEST_F(NavMeshTest, RandomPointsLieOnTheMeshAndRepeatWithTheSeed) {
         EXPECT_EQ(*p, *q);
         EXPECT_LE(std::fabs(p->x), 10.0f);
         EXPECT_LE(std::fabs(p->z), 10.0f);
-        const auto onMesh = nav.SamplePosition(*p, 0.05f);
+        const auto onMesh = nav.NearestPoint(*p, 0.05f);
         EXPECT_TRUE(onMesh.has_value()) << "point " << i;
         if (p->y < 1.0f) {
             EXPECT_FALSE(InsideBlock(*p));
@@ -287,24 +287,24 @@ TEST_F(NavMeshTest, OneWayDropLinkJoinsTheDeckToTheFloor) {
     ASSERT_TRUE(nav.Bake(DeckAndFloor(), {}));
     EXPECT_EQ(nav.BakedLinkCount(), 1);
     engine::NavPath down, up;
-    ASSERT_TRUE(nav.CalculatePath({-6, 2, 0}, {6, 0, 0}, kAllAreas, down));
+    ASSERT_TRUE(nav.FindPath({-6, 2, 0}, {6, 0, 0}, kAllAreas, down));
     EXPECT_EQ(down.status, engine::NavPathStatus::Complete);
-    ASSERT_TRUE(nav.CalculatePath({6, 0, 0}, {-6, 2, 0}, kAllAreas, up));
+    ASSERT_TRUE(nav.FindPath({6, 0, 0}, {-6, 2, 0}, kAllAreas, up));
     EXPECT_EQ(up.status, engine::NavPathStatus::Partial) << "a drop is not climbed back";
-    ASSERT_TRUE(nav.CalculatePath({-6, 2, 0}, {6, 0, 0}, kAllAreas & ~Bit(engine::NavArea::kJump), down));
+    ASSERT_TRUE(nav.FindPath({-6, 2, 0}, {6, 0, 0}, kAllAreas & ~Bit(engine::NavArea::kJump), down));
     EXPECT_EQ(down.status, engine::NavPathStatus::Partial) << "the link is in the Jump area";
 }
 
 TEST_F(NavMeshTest, NavLinkComponentsAreBakedBothWays) {
     engine::Entity* e = world.CreateEntity("ladder");
     e->GetTransform().SetPosition({-2.5f, 2, 0});
-    auto* link = e->AddComponent<engine::NavLink>();
+    auto* link = e->Add<engine::NavLink>();
     link->endPoint = {5, -2, 0};
     EXPECT_NEAR(link->WorldEnd().x, 2.5f, 1e-5f);
     ASSERT_TRUE(nav.Bake(DeckAndFloor(), {}));
     EXPECT_EQ(nav.BakedLinkCount(), 1);
     engine::NavPath up;
-    ASSERT_TRUE(nav.CalculatePath({6, 0, 0}, {-6, 2, 0}, kAllAreas, up));
+    ASSERT_TRUE(nav.FindPath({6, 0, 0}, {-6, 2, 0}, kAllAreas, up));
     EXPECT_EQ(up.status, engine::NavPathStatus::Complete);
 
     link->SetEnabled(false);
@@ -380,10 +380,10 @@ TEST_P(NavBadBakeTest, FailsWithALogLineAndQueriesFailCleanly) {
 
     engine::NavPath path;
     engine::Random rng(1);
-    EXPECT_FALSE(nav.SamplePosition({0, 0, 0}, 5.0f).has_value());
-    EXPECT_FALSE(nav.CalculatePath({0, 0, 0}, {1, 0, 1}, kAllAreas, path));
+    EXPECT_FALSE(nav.NearestPoint({0, 0, 0}, 5.0f).has_value());
+    EXPECT_FALSE(nav.FindPath({0, 0, 0}, {1, 0, 1}, kAllAreas, path));
     EXPECT_EQ(path.status, engine::NavPathStatus::Invalid);
-    EXPECT_TRUE(nav.Raycast({0, 0, 0}, {1, 0, 0}).hit);
+    EXPECT_TRUE(nav.CastRay({0, 0, 0}, {1, 0, 0}).hit);
     EXPECT_FALSE(nav.RandomPoint(rng).has_value());
     EXPECT_FALSE(nav.RandomPointInRadius({0, 0, 0}, 2.0f, rng).has_value());
     EXPECT_EQ(log.Count(engine::LogLevel::Warn, "with no navigation mesh baked"), 1) << "warned once, not per query";
@@ -404,10 +404,10 @@ TEST_F(NavMeshTest, QueriesBeforeAnyBakeWarnOnceAndFail) {
     engine::LogCapture log;
     engine::NavPath path;
     EXPECT_FALSE(nav.IsBaked());
-    EXPECT_FALSE(nav.SamplePosition({0, 0, 0}, 1.0f).has_value());
-    EXPECT_FALSE(nav.SamplePosition({0, 0, 0}, 1.0f).has_value());
-    EXPECT_FALSE(nav.CalculatePath({0, 0, 0}, {1, 0, 0}, kAllAreas, path));
-    EXPECT_EQ(log.Count(engine::LogLevel::Warn, "SamplePosition with no navigation mesh baked"), 1);
+    EXPECT_FALSE(nav.NearestPoint({0, 0, 0}, 1.0f).has_value());
+    EXPECT_FALSE(nav.NearestPoint({0, 0, 0}, 1.0f).has_value());
+    EXPECT_FALSE(nav.FindPath({0, 0, 0}, {1, 0, 0}, kAllAreas, path));
+    EXPECT_EQ(log.Count(engine::LogLevel::Warn, "NearestPoint with no navigation mesh baked"), 1);
     EXPECT_EQ(log.Count("with no navigation mesh baked"), 1);
     nav.Clear();  // nothing to clear: quiet
     EXPECT_FALSE(log.Contains("cleared"));
@@ -419,7 +419,7 @@ TEST_F(NavMeshTest, ClearDropsTheMesh) {
     nav.Clear();
     EXPECT_FALSE(nav.IsBaked());
     EXPECT_TRUE(log.Contains("Navigation mesh cleared"));
-    EXPECT_FALSE(nav.SamplePosition({5, 0, 5}, 1.0f).has_value());
+    EXPECT_FALSE(nav.NearestPoint({5, 0, 5}, 1.0f).has_value());
 }
 
 TEST_F(NavMeshTest, TrianglesCountWhicheverWayTheyFace) {
@@ -432,7 +432,7 @@ TEST_F(NavMeshTest, TrianglesCountWhicheverWayTheyFace) {
     const int polys = nav.PolygonCount();
     ASSERT_TRUE(nav.Bake(down, {}));
     EXPECT_EQ(nav.PolygonCount(), polys);
-    EXPECT_TRUE(nav.SamplePosition({0, 0, 0}, 0.1f).has_value());
+    EXPECT_TRUE(nav.NearestPoint({0, 0, 0}, 0.1f).has_value());
 }
 
 TEST_F(NavMeshTest, SlopesSteeperThanTheLimitAreNotWalked) {
@@ -462,14 +462,14 @@ TEST_F(NavMeshTest, MoreThanSixteenAreasShareTheLastFilterBit) {
     int excludedByOne = 0;
     for (size_t i = 0; i < areas.size(); ++i) {
         const glm::vec3 centre(i * 2.0f + 1.0f, 0, 0);
-        const auto all = nav.SamplePosition(centre, 0.1f);
+        const auto all = nav.NearestPoint(centre, 0.1f);
         ASSERT_TRUE(all.has_value()) << "strip " << i;
         EXPECT_EQ(all->area, areas[i]);
-        EXPECT_FALSE(nav.SamplePosition(centre, 0.1f, kAllAreas & ~Bit(areas[i])).has_value())
+        EXPECT_FALSE(nav.NearestPoint(centre, 0.1f, kAllAreas & ~Bit(areas[i])).has_value())
             << "excluding an area always excludes it";
         // How many other strips go with it.
         for (size_t j = 0; j < areas.size(); ++j)
-            if (j != i && !nav.SamplePosition({j * 2.0f + 1.0f, 0, 0}, 0.1f, kAllAreas & ~Bit(areas[i])).has_value())
+            if (j != i && !nav.NearestPoint({j * 2.0f + 1.0f, 0, 0}, 0.1f, kAllAreas & ~Bit(areas[i])).has_value())
                 ++excludedByOne;
     }
     // Three areas share the last bit: each of them drags the other two along.

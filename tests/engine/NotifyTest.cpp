@@ -57,9 +57,9 @@ TEST(Notify, CallsEnabledReceiversOfTheEntity) {
     g_calls.clear();
     TestWorld w;
     Entity* e = w.CreateEntity("zombie");
-    auto* a = e->AddComponent<BodyPart>();
-    auto* h = e->AddComponent<Head>();
-    e->AddComponent<Deaf>();
+    auto* a = e->Add<BodyPart>();
+    auto* h = e->Add<Head>();
+    e->Add<Deaf>();
     EXPECT_TRUE(e->Notify("Damage", 5.0f));
     EXPECT_FLOAT_EQ(a->damage, 5.0f);
     EXPECT_FLOAT_EQ(h->damage, 5.0f);
@@ -69,7 +69,7 @@ TEST(Notify, CallsEnabledReceiversOfTheEntity) {
     h->SetEnabled(false);
     e->Notify("Damage", 1);
     EXPECT_THAT(g_calls, ElementsAre("zombie:Damage"));
-    e->SetActive(false);
+    e->Activate(false);
     EXPECT_FALSE(e->Notify("Damage", 1));
 }
 
@@ -77,7 +77,7 @@ TEST(Notify, NoReceiverIsAnErrorOnlyWhenRequired) {
     TestWorld w;
     engine::LogCapture log;
     Entity* e = w.CreateEntity("crate");
-    e->AddComponent<Deaf>();
+    e->Add<Deaf>();
     EXPECT_FALSE(e->Notify("Damage", 1.0f));
     EXPECT_EQ(log.Count(engine::LogLevel::Error, ""), 0);
     EXPECT_FALSE(e->Notify("Damage", 1.0f, true));
@@ -90,10 +90,10 @@ TEST(Notify, UpwardsAndDownTheTree) {
     Entity* hip = w.CreateEntity("hip", root);
     Entity* knee = w.CreateEntity("knee", hip);
     Entity* arm = w.CreateEntity("arm", root);
-    root->AddComponent<BodyPart>();
-    hip->AddComponent<Leg>();
-    knee->AddComponent<Leg>();
-    arm->AddComponent<BodyPart>();
+    root->Add<BodyPart>();
+    hip->Add<Leg>();
+    knee->Add<Leg>();
+    arm->Add<BodyPart>();
 
     g_calls.clear();
     EXPECT_TRUE(knee->NotifyUpwards("melee"));
@@ -104,7 +104,7 @@ TEST(Notify, UpwardsAndDownTheTree) {
     EXPECT_THAT(g_calls, ElementsAre("root:melee", "hip:melee", "knee:melee", "arm:melee"));
 
     g_calls.clear();
-    hip->SetActive(false);
+    hip->Activate(false);
     root->NotifyChildren("melee");
     EXPECT_THAT(g_calls, ElementsAre("root:melee", "arm:melee"));
 }
@@ -113,7 +113,7 @@ int g_fragileHits = 0;
 struct Fragile : Component {
     void Hit() {
         ++g_fragileHits;
-        GetWorld().DestroyImmediate(&GetEntity());
+        GetWorld().DestroyNow(&GetEntity());
     }
     static void DeclareReceivers(engine::Receivers<Fragile>& r) { r.Add("Hit", &Fragile::Hit); }
 };
@@ -121,8 +121,8 @@ struct Fragile : Component {
 TEST(Notify, AReceiverMayDestroyItsOwnEntity) {
     TestWorld w;
     Entity* e = w.CreateEntity("glass");
-    e->AddComponent<Fragile>();
-    e->AddComponent<Fragile>();
+    e->Add<Fragile>();
+    e->Add<Fragile>();
     engine::Ref<Entity> r(e);
     EXPECT_TRUE(e->Notify("Hit"));
     EXPECT_FALSE(r);

@@ -26,12 +26,12 @@ protected:
     PageScrollerTest() {
         // A 400x200 strip centred at (960,540): x 760..1160, y 440..640.
         engine::Image* bg = Picture("Strip", nullptr, {960.0f, 540.0f}, {400.0f, 200.0f});
-        scroller = bg->GetEntity().AddComponent<PageScroller>();
+        scroller = bg->GetEntity().Add<PageScroller>();
         content = engine::UiTree::CreateRect(world, "Content", &bg->GetEntity());
         scroller->content = content;
         for (int i = 0; i < 4; ++i) {
             engine::Image* page = engine::UiTree::Create<engine::Image>(world, "Page" + std::to_string(i), &content->GetEntity());
-            pages.push_back(page->GetComponent<UiRect>());
+            pages.push_back(page->Get<UiRect>());
         }
         token = scroller->onPageChanged.Subscribe([this](int p) { changes.push_back(p); });
         world.Step(kDt);
@@ -159,7 +159,7 @@ TEST_F(PageScrollerTest, NextAndPreviousStopAtTheEnds) {
 }
 
 TEST_F(PageScrollerTest, SwipingOverAButtonDoesNotPressIt) {
-    Button* b = pages[0]->GetEntity().AddComponent<Button>();
+    Button* b = pages[0]->GetEntity().Add<Button>();
     int clicks = 0;
     auto t = b->onClick.Subscribe([&] { ++clicks; });
     Swipe(-120.0f);
@@ -193,8 +193,8 @@ TEST_F(PageScrollerTest, VerticalStripStacksPagesDownwards) {
 
 TEST_F(PageScrollerTest, LosingPagesBringsTheStripBack) {
     scroller->GoToPage(3, false);
-    pages[3]->GetEntity().SetActive(false);
-    pages[2]->GetEntity().SetActive(false);
+    pages[3]->GetEntity().Activate(false);
+    pages[2]->GetEntity().Activate(false);
     world.Step(kDt);
     EXPECT_EQ(scroller->PageCount(), 2);
     EXPECT_EQ(scroller->CurrentPage(), 1);

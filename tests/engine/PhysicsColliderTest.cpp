@@ -10,12 +10,12 @@
 #include "PhysicsTestSupport.h"
 
 using engine::Aabb;
-using engine::BoxCollider;
-using engine::CapsuleCollider;
+using engine::BoxShape;
+using engine::CapsuleShape;
 using engine::Collider;
 using engine::Entity;
-using engine::MeshCollider;
-using engine::SphereCollider;
+using engine::MeshShape;
+using engine::SphereShape;
 using engine::TestWorld;
 
 namespace {
@@ -31,7 +31,7 @@ TEST(ColliderBounds, BoxRotatedAndScaled) {
     Entity* e = w.CreateEntity("Box");
     e->GetTransform().SetPosition({10, 0, 0});
     e->GetTransform().SetLocalScale({2, 1, 1});
-    auto* box = e->AddComponent<BoxCollider>(glm::vec3(1, 2, 4), glm::vec3(0, 1, 0));
+    auto* box = e->Add<BoxShape>(glm::vec3(1, 2, 4), glm::vec3(0, 1, 0));
     Aabb b = box->Bounds();
     ExpectVec(b.min, {9, 0, -2});
     ExpectVec(b.max, {11, 2, 2});
@@ -47,13 +47,13 @@ TEST(ColliderBounds, SphereTakesTheLargestScaleAndCapsuleItsAxis) {
     TestWorld w;
     Entity* e = w.CreateEntity("Shapes");
     e->GetTransform().SetLocalScale({1, 3, 2});
-    auto* s = e->AddComponent<SphereCollider>(0.5f, glm::vec3(0, 1, 0));
+    auto* s = e->Add<SphereShape>(0.5f, glm::vec3(0, 1, 0));
     Aabb b = s->Bounds();
     ExpectVec(b.min, {-1.5f, 1.5f, -1.5f});
     ExpectVec(b.max, {1.5f, 4.5f, 1.5f});
     EXPECT_FLOAT_EQ(s->WorldRadius(), 1.5f);
     Entity* c = w.CreateEntity("Capsule");
-    auto* cap = c->AddComponent<CapsuleCollider>(0.5f, 3.0f, CapsuleCollider::X);
+    auto* cap = c->Add<CapsuleShape>(0.5f, 3.0f, CapsuleShape::X);
     b = cap->Bounds();
     ExpectVec(b.min, {-1.5f, -0.5f, -0.5f});
     ExpectVec(b.max, {1.5f, 0.5f, 0.5f});
@@ -81,7 +81,7 @@ TEST(ColliderTriangles, ABoxIsTwelveOutwardTrianglesInWorldSpace) {
     Entity* e = w.CreateEntity("Crate");
     e->GetTransform().SetPosition({3, 1, -2});
     e->GetTransform().SetRotation(glm::angleAxis(0.3f, glm::normalize(glm::vec3(1, 2, 0))));
-    auto* box = e->AddComponent<BoxCollider>(glm::vec3(2, 1, 3));
+    auto* box = e->Add<BoxShape>(glm::vec3(2, 1, 3));
     std::vector<glm::vec3> v = {{0, 0, 0}};  // something already there
     std::vector<int> idx = {0, 0, 0};
     box->AppendWorldTriangles(v, idx);
@@ -98,7 +98,7 @@ TEST(ColliderTriangles, AFloorBoxFacesUpAndAMirroredOneStaysOutward) {
     TestWorld w;
     Entity* e = w.CreateEntity("Floor");
     e->GetTransform().SetLocalScale({-1, 1, 1});  // mirrored
-    auto* box = e->AddComponent<BoxCollider>(glm::vec3(10, 1, 10));
+    auto* box = e->Add<BoxShape>(glm::vec3(10, 1, 10));
     std::vector<glm::vec3> v;
     std::vector<int> idx;
     box->AppendWorldTriangles(v, idx);
@@ -116,7 +116,7 @@ TEST(ColliderTriangles, SpheresAndCapsulesAreCoarseOutwardHulls) {
     TestWorld w;
     Entity* e = w.CreateEntity("Ball");
     e->GetTransform().SetPosition({0, 2, 0});
-    auto* s = e->AddComponent<SphereCollider>(1.0f);
+    auto* s = e->Add<SphereShape>(1.0f);
     std::vector<glm::vec3> v;
     std::vector<int> idx;
     s->AppendWorldTriangles(v, idx);
@@ -127,7 +127,7 @@ TEST(ColliderTriangles, SpheresAndCapsulesAreCoarseOutwardHulls) {
 
     Entity* c = w.CreateEntity("Capsule");
     c->GetTransform().SetRotation(glm::angleAxis(glm::half_pi<float>(), glm::vec3(0, 0, 1)));
-    auto* cap = c->AddComponent<CapsuleCollider>(0.5f, 3.0f);
+    auto* cap = c->Add<CapsuleShape>(0.5f, 3.0f);
     const size_t first = idx.size();
     cap->AppendWorldTriangles(v, idx);
     for (size_t i = first; i + 2 < idx.size(); i += 3) {
@@ -147,7 +147,7 @@ TEST(ColliderTriangles, AMeshGivesItsOwnTrianglesMovedIntoTheWorld) {
     TestWorld w;
     Entity* e = w.CreateEntity("Ramp");
     e->GetTransform().SetPosition({0, 0, 5});
-    auto* m = e->AddComponent<MeshCollider>(std::vector<glm::vec3>{{0, 0, 0}, {1, 0, 0}, {0, 1, 1}},
+    auto* m = e->Add<MeshShape>(std::vector<glm::vec3>{{0, 0, 0}, {1, 0, 0}, {0, 1, 1}},
                                             std::vector<int>{0, 2, 1});
     m->navigationStatic = true;
     m->navigationArea = 3;
@@ -164,12 +164,12 @@ TEST(ColliderTriangles, AMeshGivesItsOwnTrianglesMovedIntoTheWorld) {
 TEST(ColliderCopies, ACloneTakesShapeAndNavigationSettingsButNotTheSimulationState) {
     TestWorld w;
     Entity* e = w.CreateEntity("Wall");
-    auto* box = e->AddComponent<BoxCollider>(glm::vec3(4, 3, 0.5f), glm::vec3(0, 1.5f, 0));
+    auto* box = e->Add<BoxShape>(glm::vec3(4, 3, 0.5f), glm::vec3(0, 1.5f, 0));
     box->navigationStatic = true;
     box->navigationArea = 2;
     box->SetIsTrigger(true);
     Entity* copy = w.Clone(*e, {5, 0, 0}, glm::quat(1, 0, 0, 0));
-    auto* c = copy->GetComponent<BoxCollider>();
+    auto* c = copy->Get<BoxShape>();
     ASSERT_NE(c, nullptr);
     EXPECT_EQ(c->Size(), glm::vec3(4, 3, 0.5f));
     EXPECT_EQ(c->Center(), glm::vec3(0, 1.5f, 0));

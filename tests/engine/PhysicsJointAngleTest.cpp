@@ -34,11 +34,11 @@ TEST_P(HingeAngleSign, ReadsTheTurnAboutItsAxisAndLimitsThatSide) {
         TestWorld w;
         Entity* limb = w.CreateEntity("Limb");
         limb->GetTransform().SetPosition({0, 4.5f, 0});
-        auto* body = limb->AddComponent<RigidBody>();
+        auto* body = limb->Add<RigidBody>();
         body->SetMass(2.0f);
         body->SetUseGravity(false);
-        limb->AddComponent<engine::BoxCollider>(glm::vec3(0.2f, 1.0f, 0.2f));
-        auto* hinge = limb->AddComponent<HingeJoint>();
+        limb->Add<engine::BoxShape>(glm::vec3(0.2f, 1.0f, 0.2f));
+        auto* hinge = limb->Add<HingeJoint>();
         hinge->anchor = {0, 0.5f, 0};
         hinge->axis = c.axis;
         // Limited: only the side away from the spin is open, so the spin runs into the limit.

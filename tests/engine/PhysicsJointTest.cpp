@@ -13,7 +13,7 @@
 
 using engine::ConeTwistJoint;
 using engine::Entity;
-using engine::ForceMode;
+using engine::PushKind;
 using engine::HingeJoint;
 using engine::PhysicsWorld;
 using engine::RigidBody;
@@ -26,13 +26,13 @@ namespace {
 Entity* Limb(TestWorld& w, const char* name = "Limb", Entity* parent = nullptr) {
     Entity* e = w.CreateEntity(name, parent);
     e->GetTransform().SetPosition({0, 4.5f, 0});
-    e->AddComponent<RigidBody>()->SetMass(2.0f);
-    e->AddComponent<engine::BoxCollider>(glm::vec3(0.2f, 1.0f, 0.2f));
+    e->Add<RigidBody>()->SetMass(2.0f);
+    e->Add<engine::BoxShape>(glm::vec3(0.2f, 1.0f, 0.2f));
     return e;
 }
 
 float AnchorDrift(const Entity& limb, const glm::vec3& localAnchor, const glm::vec3& fixedWorld) {
-    return glm::length(limb.GetTransform().TransformPoint(localAnchor) - fixedWorld);
+    return glm::length(limb.GetTransform().ToWorld(localAnchor) - fixedWorld);
 }
 
 struct HingeCase {
@@ -47,7 +47,7 @@ TEST_P(HingeLimits, ASwingingLimbStaysWithinItsLimits) {
     const HingeCase& c = GetParam();
     TestWorld w;
     Entity* limb = Limb(w);
-    auto* hinge = limb->AddComponent<HingeJoint>();
+    auto* hinge = limb->Add<HingeJoint>();
     hinge->anchor = {0, 0.5f, 0};
     hinge->axis = {0, 0, 1};
     hinge->useLimits = c.useLimits;
@@ -56,7 +56,7 @@ TEST_P(HingeLimits, ASwingingLimbStaysWithinItsLimits) {
     w.StepFrames(1);
     ASSERT_TRUE(hinge->IsFormed());
     EXPECT_EQ(w.Module<PhysicsWorld>().JointCount(), 1);
-    limb->GetComponent<RigidBody>()->AddForceAtPosition({4, 0, 0}, {0, 4, 0}, ForceMode::Impulse);
+    limb->Get<RigidBody>()->PushAt({4, 0, 0}, {0, 4, 0}, PushKind::Impulse);
     float lowest = 0, highest = 0, drift = 0;
     for (int i = 0; i < 150; ++i) {
         w.StepFrames(1);
@@ -82,7 +82,7 @@ INSTANTIATE_TEST_SUITE_P(Physics, HingeLimits,
 TEST(ConeTwist, TheSwingStaysInsideTheCone) {
     TestWorld w;
     Entity* limb = Limb(w);
-    auto* joint = limb->AddComponent<ConeTwistJoint>();
+    auto* joint = limb->Add<ConeTwistJoint>();
     joint->anchor = {0, 0.5f, 0};
     joint->axis = {0, -1, 0};  // the bone runs down
     joint->swingAxis = {1, 0, 0};
@@ -91,7 +91,7 @@ TEST(ConeTwist, TheSwingStaysInsideTheCone) {
     joint->twistLimit = 0.2f;
     w.StepFrames(1);
     ASSERT_TRUE(joint->IsFormed());
-    limb->GetComponent<RigidBody>()->AddForceAtPosition({6, 0, 4}, {0, 4, 0}, ForceMode::Impulse);
+    limb->Get<RigidBody>()->PushAt({6, 0, 4}, {0, 4, 0}, PushKind::Impulse);
     float widest = 0, drift = 0;
     for (int i = 0; i < 150; ++i) {
         w.StepFrames(1);
@@ -109,23 +109,23 @@ TEST(RagdollJoints, KeepWorkingWhileBodiesSwitchBetweenKinematicAndSimulated) {
     Ground(w);
     Entity* hips = w.CreateEntity("Hips");
     hips->GetTransform().SetPosition({0, 5.25f, 0});
-    auto* hipsBody = hips->AddComponent<RigidBody>();
+    auto* hipsBody = hips->Add<RigidBody>();
     hipsBody->SetIsKinematic(true);
     hipsBody->SetMass(5.0f);
-    hips->AddComponent<engine::BoxCollider>(glm::vec3(0.6f, 0.5f, 0.3f));
+    hips->Add<engine::BoxShape>(glm::vec3(0.6f, 0.5f, 0.3f));
     // A sibling, so moving the hips' Transform moves only the hips.
     Entity* thigh = Limb(w, "Thigh");
-    auto* thighBody = thigh->GetComponent<RigidBody>();
+    auto* thighBody = thigh->Get<RigidBody>();
     thighBody->SetIsKinematic(true);
-    auto* joint = thigh->AddComponent<ConeTwistJoint>();
+    auto* joint = thigh->Add<ConeTwistJoint>();
     joint->connectedBody = hipsBody;
     joint->anchor = {0, 0.5f, 0};
     joint->axis = {0, -1, 0};
     w.StepFrames(1);
     ASSERT_TRUE(joint->IsFormed());
-    const glm::vec3 onHips = hips->GetTransform().InverseTransformPoint(thigh->GetTransform().TransformPoint(joint->anchor));
+    const glm::vec3 onHips = hips->GetTransform().ToLocal(thigh->GetTransform().ToWorld(joint->anchor));
     auto drift = [&] {
-        return glm::length(hips->GetTransform().TransformPoint(onHips) - thigh->GetTransform().TransformPoint(joint->anchor));
+        return glm::length(hips->GetTransform().ToWorld(onHips) - thigh->GetTransform().ToWorld(joint->anchor));
     };
 
     // Animated: both kinematic and both moved by their Transforms.
@@ -166,12 +166,12 @@ TEST(RagdollJoints, WithoutAConnectedBodyAJointTiesToTheParentsBody) {
     TestWorld w;
     Entity* hips = w.CreateEntity("Hips");
     hips->GetTransform().SetPosition({0, 5.25f, 0});
-    auto* hipsBody = hips->AddComponent<RigidBody>();
+    auto* hipsBody = hips->Add<RigidBody>();
     hipsBody->SetMass(5.0f);
     hipsBody->SetUseGravity(false);
-    hips->AddComponent<engine::BoxCollider>(glm::vec3(0.6f, 0.5f, 0.3f));
+    hips->Add<engine::BoxShape>(glm::vec3(0.6f, 0.5f, 0.3f));
     Entity* thigh = Limb(w, "Thigh", hips);
-    auto* joint = thigh->AddComponent<HingeJoint>();
+    auto* joint = thigh->Add<HingeJoint>();
     joint->anchor = {0, 0.5f, 0};
     joint->axis = {1, 0, 0};
     w.StepFrames(1);
@@ -186,13 +186,13 @@ TEST(RagdollJoints, WithoutAConnectedBodyAJointTiesToTheParentsBody) {
 TEST(RagdollJoints, AJointLapsesWhileABodyIsOutAndFormsAgainWithTheSameRestPose) {
     TestWorld w;
     Entity* limb = Limb(w);
-    auto* joint = limb->AddComponent<HingeJoint>();
+    auto* joint = limb->Add<HingeJoint>();
     joint->anchor = {0, 0.5f, 0};
     joint->axis = {0, 0, 1};
     joint->useLimits = false;
     w.StepFrames(1);
     ASSERT_TRUE(joint->IsFormed());
-    auto* body = limb->GetComponent<RigidBody>();
+    auto* body = limb->Get<RigidBody>();
     body->SetEnabled(false);
     EXPECT_FALSE(joint->IsFormed());
     EXPECT_EQ(w.Module<PhysicsWorld>().JointCount(), 0);
@@ -213,18 +213,18 @@ TEST(RagdollJoints, AJointLapsesWhileABodyIsOutAndFormsAgainWithTheSameRestPose)
 TEST(RagdollJoints, AJointWaitsForItsConnectedBody) {
     TestWorld w;
     Entity* anchorBody = w.CreateEntity("Post");
-    anchorBody->SetActive(false);
+    anchorBody->Activate(false);
     anchorBody->GetTransform().SetPosition({0, 5.25f, 0});
-    anchorBody->AddComponent<RigidBody>()->SetIsKinematic(true);
-    anchorBody->AddComponent<engine::BoxCollider>(glm::vec3(0.5f));
+    anchorBody->Add<RigidBody>()->SetIsKinematic(true);
+    anchorBody->Add<engine::BoxShape>(glm::vec3(0.5f));
     Entity* limb = Limb(w);
-    limb->GetComponent<RigidBody>()->SetIsKinematic(true);
-    auto* joint = limb->AddComponent<HingeJoint>();
-    joint->connectedBody = anchorBody->GetComponent<RigidBody>();
+    limb->Get<RigidBody>()->SetIsKinematic(true);
+    auto* joint = limb->Add<HingeJoint>();
+    joint->connectedBody = anchorBody->Get<RigidBody>();
     joint->anchor = {0, 0.5f, 0};
     w.StepFrames(2);
     EXPECT_FALSE(joint->IsFormed());
-    anchorBody->SetActive(true);
+    anchorBody->Activate(true);
     w.StepFrames(1);
     EXPECT_TRUE(joint->IsFormed());
 }

@@ -35,9 +35,9 @@ TEST(PhysicsLayers, NamesMasksAndUnknownNames) {
     EXPECT_EQ(p.LayerFromName(""), -1);
     EXPECT_EQ(p.LayerName(12), "");
     EXPECT_EQ(p.LayerName(40), "");
-    EXPECT_EQ(p.LayerMask("Player", "Enemy"), LayerBit(8) | LayerBit(9));
+    EXPECT_EQ(p.LayerBits("Player", "Enemy"), LayerBit(8) | LayerBit(9));
     LogCapture capture;
-    EXPECT_EQ(p.LayerMask("Enemy", "Ghosts"), LayerBit(9));
+    EXPECT_EQ(p.LayerBits("Enemy", "Ghosts"), LayerBit(9));
     EXPECT_TRUE(capture.Contains("Ghosts"));
     p.SetLayerName(32, "TooFar");
     EXPECT_EQ(p.LayerFromName("TooFar"), -1);
@@ -87,7 +87,7 @@ TEST(PhysicsLayers, TurningAPairOffWhileRestingLetsItFallAndOnAgainCatchesIt) {
     w.StepSeconds(3.0f);
     ASSERT_NEAR(ball->GetTransform().Position().y, 0.5f, 0.02f);
     p.SetLayerCollision(9, 15, false);
-    ball->GetComponent<RigidBody>()->WakeUp();
+    ball->Get<RigidBody>()->Wake();
     w.StepSeconds(0.5f);
     EXPECT_LT(ball->GetTransform().Position().y, -0.5f);
     p.SetLayerCollision(9, 15, true);
@@ -103,7 +103,7 @@ TEST(PhysicsLayers, AnEntitysLayerChangedAtRunTimeCountsFromTheNextStep) {
     Entity* ball = SphereBody(w, "Ball", {0, 0.5f, 0});
     w.StepSeconds(3.0f);
     ball->SetLayer(18);
-    ball->GetComponent<RigidBody>()->WakeUp();
+    ball->Get<RigidBody>()->Wake();
     w.StepSeconds(0.5f);
     EXPECT_LT(ball->GetTransform().Position().y, -0.5f);
 }
@@ -115,12 +115,12 @@ TEST(PhysicsLayers, ColliderLayersInsideACompoundHoldPerCollider) {
     Ground(w, 15);
     Entity* player = w.CreateEntity("Player");
     player->GetTransform().SetPosition({0, 2, 0});
-    player->AddComponent<RigidBody>()->SetConstraints(engine::FreezeRotation);
-    player->AddComponent<engine::CapsuleCollider>(0.3f, 1.8f);
+    player->Add<RigidBody>()->SetConstraints(engine::FreezeRotation);
+    player->Add<engine::CapsuleShape>(0.3f, 1.8f);
     Entity* weapon = w.CreateEntity("Weapon", player);
     weapon->SetLayer(21);
     weapon->GetTransform().SetLocalPosition({0, -1.2f, 0.5f});  // reaches below the feet
-    weapon->AddComponent<engine::BoxCollider>(glm::vec3(0.1f, 0.5f, 0.1f));
+    weapon->Add<engine::BoxShape>(glm::vec3(0.1f, 0.5f, 0.1f));
     w.StepSeconds(3.0f);
     // The capsule (1.8 m) stands on the floor; the weapon box hangs into it unhindered.
     EXPECT_NEAR(player->GetTransform().Position().y, 0.9f, 0.03f);
@@ -132,10 +132,10 @@ TEST(IgnoredPairs, AnIgnoredPairPassesThroughWhileOthersCollide) {
     Entity* ghost = SphereBody(w, "Ghost", {0, 2, 0});
     Entity* ball = SphereBody(w, "Ball", {3, 2, 0});
     PhysicsWorld& p = w.Module<PhysicsWorld>();
-    Collider* g = ground->GetComponent<Collider>();
-    p.IgnoreCollision(*ghost->GetComponent<Collider>(), *g);
-    EXPECT_TRUE(p.IsCollisionIgnored(*g, *ghost->GetComponent<Collider>()));
-    EXPECT_FALSE(p.IsCollisionIgnored(*g, *ball->GetComponent<Collider>()));
+    Collider* g = ground->Get<Collider>();
+    p.IgnorePair(*ghost->Get<Collider>(), *g);
+    EXPECT_TRUE(p.IsPairIgnored(*g, *ghost->Get<Collider>()));
+    EXPECT_FALSE(p.IsPairIgnored(*g, *ball->Get<Collider>()));
     w.StepSeconds(2.0f);
     EXPECT_NEAR(ball->GetTransform().Position().y, 0.5f, 0.02f);
     EXPECT_LT(ghost->GetTransform().Position().y, -5.0f);
@@ -147,12 +147,12 @@ TEST(IgnoredPairs, IgnoringWhileRestingDropsTheContactAndUndoingItCatchesAgain) 
     StaticBox(w, "Floor", {0, -20.5f, 0}, {40, 1, 40});
     Entity* ball = SphereBody(w, "Ball", {0, 0.5f, 0});
     w.StepSeconds(3.0f);
-    Collider* b = ball->GetComponent<Collider>();
-    engine::Physics::IgnoreCollision(*b, *ground->GetComponent<Collider>());
-    ball->GetComponent<RigidBody>()->WakeUp();
+    Collider* b = ball->Get<Collider>();
+    engine::Physics::IgnorePair(*b, *ground->Get<Collider>());
+    ball->Get<RigidBody>()->Wake();
     w.StepSeconds(0.5f);
     EXPECT_LT(ball->GetTransform().Position().y, -0.5f);
-    w.Module<PhysicsWorld>().IgnoreCollision(*b, *ground->GetComponent<Collider>(), false);
+    w.Module<PhysicsWorld>().IgnorePair(*b, *ground->Get<Collider>(), false);
     w.StepSeconds(4.0f);
     EXPECT_NEAR(ball->GetTransform().Position().y, -19.5f, 0.05f);
 }
@@ -164,13 +164,13 @@ TEST(IgnoredPairs, LimbsIgnoringTheMainColliderOfTheirOwnCharacter) {
     Ground(w);
     Entity* root = w.CreateEntity("Zombie");
     root->GetTransform().SetPosition({0, 1, 0});
-    root->AddComponent<RigidBody>()->SetIsKinematic(true);
-    auto* capsule = root->AddComponent<engine::CapsuleCollider>(0.4f, 2.0f);
+    root->Add<RigidBody>()->SetIsKinematic(true);
+    auto* capsule = root->Add<engine::CapsuleShape>(0.4f, 2.0f);
     Entity* limb = w.CreateEntity("Arm", root);
     limb->GetTransform().SetLocalPosition({0.2f, 0.3f, 0});
-    limb->AddComponent<RigidBody>();
-    auto* arm = limb->AddComponent<engine::BoxCollider>(glm::vec3(0.1f, 0.5f, 0.1f));
-    w.Module<PhysicsWorld>().IgnoreCollision(*capsule, *arm);
+    limb->Add<RigidBody>();
+    auto* arm = limb->Add<engine::BoxShape>(glm::vec3(0.1f, 0.5f, 0.1f));
+    w.Module<PhysicsWorld>().IgnorePair(*capsule, *arm);
     w.StepSeconds(3.0f);
     // Fell straight down through the capsule, not pushed out sideways.
     EXPECT_NEAR(limb->GetTransform().Position().x, 0.2f, 0.05f);
@@ -181,24 +181,24 @@ TEST(IgnoredPairs, AnIgnoredTriggerPairReportsNothingAndIgnoringMidOverlapEndsIt
     Log log;
     TestWorld w;
     Entity* zone = StaticBox(w, "Zone", {0, 0, 0}, {2, 2, 2});
-    auto* zc = zone->GetComponent<Collider>();
+    auto* zc = zone->Get<Collider>();
     zc->SetIsTrigger(true);
-    zone->AddComponent<Probe>(&log);
+    zone->Add<Probe>(&log);
     Entity* a = w.CreateEntity("A");
-    a->AddComponent<RigidBody>()->SetIsKinematic(true);
-    auto* ac = a->AddComponent<engine::SphereCollider>(0.5f);
+    a->Add<RigidBody>()->SetIsKinematic(true);
+    auto* ac = a->Add<engine::SphereShape>(0.5f);
     Entity* b = w.CreateEntity("B");
-    b->AddComponent<RigidBody>()->SetIsKinematic(true);
-    b->AddComponent<engine::SphereCollider>(0.5f);
-    w.Module<PhysicsWorld>().IgnoreCollision(*zc, *ac);
+    b->Add<RigidBody>()->SetIsKinematic(true);
+    b->Add<engine::SphereShape>(0.5f);
+    w.Module<PhysicsWorld>().IgnorePair(*zc, *ac);
     w.StepFrames(2);
     EXPECT_THAT(log, ElementsAre("Zone begin B"));
     // Ignoring mid-overlap ends it at the next step.
-    w.Module<PhysicsWorld>().IgnoreCollision(*zc, *b->GetComponent<Collider>());
+    w.Module<PhysicsWorld>().IgnorePair(*zc, *b->Get<Collider>());
     w.StepFrames(1);
     EXPECT_THAT(log, ElementsAre("Zone begin B", "Zone end B"));
     // A collider with ignored pairs can go; its pairs go with it.
-    w.DestroyImmediate(a);
+    w.DestroyNow(a);
     w.StepFrames(2);
     EXPECT_EQ(log.size(), 2u);
 }

@@ -16,7 +16,7 @@
 #include "engine/physics/Joint.h"
 #include "engine/physics/Physics.h"
 
-using engine::CapsuleCollider;
+using engine::CapsuleShape;
 using engine::ConeTwistJoint;
 using engine::Entity;
 using engine::PhysicsWorld;
@@ -39,17 +39,17 @@ Puppet MakePuppet(TestWorld& w, std::vector<std::string>* log) {
     Puppet p{};
     p.root = w.CreateEntity("Torso");
     p.root->GetTransform().SetPosition({0, 3, 0});
-    p.root->AddComponent<RigidBody>()->SetIsKinematic(true);
-    p.root->AddComponent<BoxCollider>(glm::vec3(1.0f), glm::vec3(0, 0.5f, 0));
+    p.root->Add<RigidBody>()->SetIsKinematic(true);
+    p.root->Add<BoxShape>(glm::vec3(1.0f), glm::vec3(0, 0.5f, 0));
     p.trigger = w.CreateEntity("Zone", p.root);
     p.trigger->GetTransform().SetLocalPosition({3, -2.5f, 0});
-    p.trigger->AddComponent<SphereCollider>(0.5f)->SetIsTrigger(true);
-    p.trigger->AddComponent<Probe>(log);
+    p.trigger->Add<SphereShape>(0.5f)->SetIsTrigger(true);
+    p.trigger->Add<Probe>(log);
     p.arm = w.CreateEntity("Arm", p.root);
     p.arm->GetTransform().SetLocalPosition({0, -0.5f, 0});
-    p.arm->AddComponent<RigidBody>()->SetMass(1.0f);
-    p.arm->AddComponent<CapsuleCollider>(0.1f, 0.8f);
-    p.joint = p.arm->AddComponent<ConeTwistJoint>();
+    p.arm->Add<RigidBody>()->SetMass(1.0f);
+    p.arm->Add<CapsuleShape>(0.1f, 0.8f);
+    p.joint = p.arm->Add<ConeTwistJoint>();
     p.joint->anchor = {0, 0.5f, 0};
     p.joint->axis = {0, 1, 0};
     return p;
@@ -57,9 +57,9 @@ Puppet MakePuppet(TestWorld& w, std::vector<std::string>* log) {
 
 // The puppet goes away for a few frames and comes back where it was.
 void AwayAndBack(TestWorld& w, Puppet& p) {
-    p.root->SetActive(false);
+    p.root->Activate(false);
     w.StepFrames(3);
-    p.root->SetActive(true);
+    p.root->Activate(true);
 }
 
 TEST(PooledPhysics, AReturningObjectKeepsItsShapesAndStillWorks) {
@@ -78,7 +78,7 @@ TEST(PooledPhysics, AReturningObjectKeepsItsShapesAndStillWorks) {
     EXPECT_EQ(pw.ShapeBuilds(), built) << "nothing changed while away: nothing is built on return";
 
     // A ray hits the compound's box where it is (top face at 3 + 1 = 4).
-    auto hit = engine::Physics::Raycast(w, {0, 10, 0}, {0, -1, 0});
+    auto hit = engine::Physics::CastRay(w, {0, 10, 0}, {0, -1, 0});
     ASSERT_TRUE(hit.has_value());
     EXPECT_EQ(hit->entity, p.root);
     EXPECT_NEAR(hit->distance, 6.0f, 1e-3f);
@@ -86,12 +86,12 @@ TEST(PooledPhysics, AReturningObjectKeepsItsShapesAndStillWorks) {
     // The joint formed again and holds the arm at the torso.
     EXPECT_TRUE(p.joint->IsFormed());
     w.StepFrames(30);
-    const glm::vec3 top = p.arm->GetTransform().TransformPoint(p.joint->anchor);
+    const glm::vec3 top = p.arm->GetTransform().ToWorld(p.joint->anchor);
     EXPECT_LT(glm::length(top - glm::vec3(0, 3, 0)), 0.05f);
 
     // A falling body lands on the torso's box (and stops there, not on the ground).
     Entity* ball = SphereBody(w, "Ball", {0.3f, 6, 0.3f}, 0.25f);
-    ball->AddComponent<Probe>(&log);
+    ball->Add<Probe>(&log);
     w.StepFrames(90);
     EXPECT_NEAR(ball->GetTransform().Position().y, 4.25f, 0.05f);
     EXPECT_NE(std::find(log.begin(), log.end(), "Ball contact Torso"), log.end());
@@ -112,20 +112,20 @@ glm::vec3 FallFrom(bool reused) {
     Entity* crate = w.CreateEntity("Crate");
     crate->GetTransform().SetPosition({0, 3, 0});
     crate->GetTransform().SetRotation(glm::angleAxis(0.3f, glm::normalize(glm::vec3(1, 0, 1))));
-    crate->AddComponent<RigidBody>()->SetMass(2.0f);
-    crate->AddComponent<BoxCollider>(glm::vec3(0.6f), glm::vec3(0.2f, 0, 0));
+    crate->Add<RigidBody>()->SetMass(2.0f);
+    crate->Add<BoxShape>(glm::vec3(0.6f), glm::vec3(0.2f, 0, 0));
     Entity* lid = w.CreateEntity("Lid", crate);
     lid->GetTransform().SetLocalPosition({0, 0.4f, 0});
-    lid->AddComponent<SphereCollider>(0.2f);
+    lid->Add<SphereShape>(0.2f);
     if (reused) {
         w.StepFrames(1);
-        crate->SetActive(false);
+        crate->Activate(false);
         w.StepFrames(2);
         crate->GetTransform().SetPosition({0, 3, 0});
         crate->GetTransform().SetRotation(glm::angleAxis(0.3f, glm::normalize(glm::vec3(1, 0, 1))));
-        crate->GetComponent<RigidBody>()->SetVelocity(glm::vec3(0));
-        crate->GetComponent<RigidBody>()->SetAngularVelocity(glm::vec3(0));
-        crate->SetActive(true);
+        crate->Get<RigidBody>()->SetVelocity(glm::vec3(0));
+        crate->Get<RigidBody>()->SetAngularVelocity(glm::vec3(0));
+        crate->Activate(true);
     }
     const uint64_t built = w.Module<PhysicsWorld>().ShapeBuilds();
     w.StepFrames(120);
@@ -157,18 +157,18 @@ TEST_P(ChangedWhileAway, BuildsTheShapeAgain) {
     TestWorld w;
     Entity* box = w.CreateEntity("Box");
     box->GetTransform().SetPosition({0, 0.5f, 0});
-    auto* body = box->AddComponent<RigidBody>();
+    auto* body = box->Add<RigidBody>();
     body->SetUseGravity(false);
-    box->AddComponent<BoxCollider>(glm::vec3(1.0f));
+    box->Add<BoxShape>(glm::vec3(1.0f));
     w.StepFrames(2);
-    box->SetActive(false);
+    box->Activate(false);
     w.StepFrames(1);
     const uint64_t built = w.Module<PhysicsWorld>().ShapeBuilds();
     c.change(*box);
-    box->SetActive(true);
+    box->Activate(true);
     w.StepFrames(1);
     EXPECT_GT(w.Module<PhysicsWorld>().ShapeBuilds(), built);
-    auto hit = engine::Physics::Raycast(w, {0, 10, 0}, {0, -1, 0});
+    auto hit = engine::Physics::CastRay(w, {0, 10, 0}, {0, -1, 0});
     ASSERT_TRUE(hit.has_value());
     EXPECT_NEAR(10.0f - hit->distance, c.topY, 1e-3f);
 }
@@ -176,13 +176,13 @@ TEST_P(ChangedWhileAway, BuildsTheShapeAgain) {
 INSTANTIATE_TEST_SUITE_P(
     PooledPhysics, ChangedWhileAway,
     testing::Values(
-        AwayChange{"Size", [](Entity& e) { e.GetComponent<BoxCollider>()->SetSize(glm::vec3(2.0f)); }, 1.5f},
+        AwayChange{"Size", [](Entity& e) { e.Get<BoxShape>()->SetSize(glm::vec3(2.0f)); }, 1.5f},
         AwayChange{"Scale", [](Entity& e) { e.GetTransform().SetLocalScale(glm::vec3(3.0f)); }, 2.0f},
-        AwayChange{"Centre", [](Entity& e) { e.GetComponent<BoxCollider>()->SetCenter({0, 1, 0}); }, 2.0f},
+        AwayChange{"Centre", [](Entity& e) { e.Get<BoxShape>()->SetCenter({0, 1, 0}); }, 2.0f},
         AwayChange{"SizeThenBack",
                    [](Entity& e) {
-                       e.GetComponent<BoxCollider>()->SetSize(glm::vec3(2.0f));
-                       e.GetComponent<BoxCollider>()->SetSize(glm::vec3(1.0f));
+                       e.Get<BoxShape>()->SetSize(glm::vec3(2.0f));
+                       e.Get<BoxShape>()->SetSize(glm::vec3(1.0f));
                    },
                    1.0f}),
     [](const testing::TestParamInfo<AwayChange>& i) { return std::string(i.param.name); });
@@ -192,13 +192,13 @@ TEST(PooledPhysics, AColliderDestroyedWhileAwayTakesItsKeptShapeWithIt) {
     Ground(w);
     Entity* e = BoxBody(w, "Box", {0, 2, 0}, glm::vec3(1.0f));
     w.StepFrames(2);
-    e->SetActive(false);
+    e->Activate(false);
     w.StepFrames(1);
-    w.Destroy(e->GetComponent<BoxCollider>());
+    w.Destroy(e->Get<BoxShape>());
     w.StepFrames(1);
-    e->SetActive(true);
+    e->Activate(true);
     w.StepFrames(2);
-    EXPECT_FALSE(engine::Physics::Raycast(w, {0, 10, 0}, {0, -1, 0}, 8.5f).has_value())
+    EXPECT_FALSE(engine::Physics::CastRay(w, {0, 10, 0}, {0, -1, 0}, 8.5f).has_value())
         << "the body has no collider left to hit";
 }
 

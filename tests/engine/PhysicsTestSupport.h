@@ -16,11 +16,11 @@
 
 namespace physicstest {
 
-using engine::BoxCollider;
+using engine::BoxShape;
 using engine::Collider;
 using engine::Entity;
 using engine::RigidBody;
-using engine::SphereCollider;
+using engine::SphereShape;
 using engine::World;
 
 inline Entity* StaticBox(World& w, const std::string& name, const glm::vec3& pos, const glm::vec3& size,
@@ -28,7 +28,7 @@ inline Entity* StaticBox(World& w, const std::string& name, const glm::vec3& pos
     Entity* e = w.CreateEntity(name);
     e->GetTransform().SetPosition(pos);
     e->SetLayer(layer);
-    e->AddComponent<BoxCollider>(size);
+    e->Add<BoxShape>(size);
     return e;
 }
 
@@ -40,8 +40,8 @@ inline Entity* SphereBody(World& w, const std::string& name, const glm::vec3& po
     Entity* e = w.CreateEntity(name);
     e->GetTransform().SetPosition(pos);
     e->SetLayer(layer);
-    e->AddComponent<RigidBody>()->SetMass(mass);
-    e->AddComponent<SphereCollider>(radius);
+    e->Add<RigidBody>()->SetMass(mass);
+    e->Add<SphereShape>(radius);
     return e;
 }
 
@@ -50,8 +50,8 @@ inline Entity* BoxBody(World& w, const std::string& name, const glm::vec3& pos, 
     Entity* e = w.CreateEntity(name);
     e->GetTransform().SetPosition(pos);
     e->SetLayer(layer);
-    e->AddComponent<RigidBody>()->SetMass(mass);
-    e->AddComponent<BoxCollider>(size);
+    e->Add<RigidBody>()->SetMass(mass);
+    e->Add<BoxShape>(size);
     return e;
 }
 

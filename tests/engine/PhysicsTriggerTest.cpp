@@ -13,7 +13,7 @@
 using engine::Collider;
 using engine::Entity;
 using engine::RigidBody;
-using engine::SphereCollider;
+using engine::SphereShape;
 using engine::TestWorld;
 using testing::ElementsAre;
 using testing::IsEmpty;
@@ -35,16 +35,16 @@ struct ZoneScene {
 
     ZoneScene() {
         zone = StaticBox(w, "Zone", {0, 0, 0}, {2, 2, 2});
-        zone->GetComponent<Collider>()->SetIsTrigger(true);
-        zoneProbe = zone->AddComponent<Probe>(&log);
+        zone->Get<Collider>()->SetIsTrigger(true);
+        zoneProbe = zone->Add<Probe>(&log);
         mover = w.CreateEntity("Mover");
         mover->GetTransform().SetPosition({5, 0, 0});
-        mover->AddComponent<RigidBody>()->SetIsKinematic(true);
-        mover->AddComponent<SphereCollider>(0.5f);
-        moverProbe = mover->AddComponent<Probe>(&log);
+        mover->Add<RigidBody>()->SetIsKinematic(true);
+        mover->Add<SphereShape>(0.5f);
+        moverProbe = mover->Add<Probe>(&log);
         w.StepFrames(1);
     }
-    Collider* MoverCollider() { return mover->GetComponent<Collider>(); }
+    Collider* MoverCollider() { return mover->Get<Collider>(); }
     void Enter() {
         mover->GetTransform().SetPosition({0, 0, 0});
         w.StepFrames(1);
@@ -120,7 +120,7 @@ TEST(TriggerLifetime, DestroyingOnlyTheColliderTellsBothSides) {
     ZoneScene s;
     s.Enter();
     s.log.clear();
-    s.w.DestroyImmediate(s.MoverCollider());
+    s.w.DestroyNow(s.MoverCollider());
     EXPECT_THAT(s.log, ElementsAre("Zone end Mover", "Mover end Zone"));
     s.w.StepFrames(2);
     EXPECT_EQ(s.log.size(), 2u);
@@ -131,7 +131,7 @@ TEST(TriggerLifetime, DestroyingTheBodyEndsItsCollidersOverlapsWhichBeginAgainAs
     ZoneScene s;
     s.Enter();
     s.log.clear();
-    s.w.DestroyImmediate(s.mover->GetComponent<RigidBody>());
+    s.w.DestroyNow(s.mover->Get<RigidBody>());
     EXPECT_THAT(s.log, ElementsAre("Zone end Mover", "Mover end Zone"));
     s.w.StepFrames(2);
     EXPECT_EQ(s.log.size(), 2u);
@@ -143,10 +143,10 @@ TEST(TriggerLifetime, DeactivatingTheEntityEndsOnlyTheOtherSideAndReactivatingBe
     ZoneScene s;
     s.Enter();
     s.log.clear();
-    s.mover->SetActive(false);
+    s.mover->Activate(false);
     EXPECT_THAT(s.log, ElementsAre("Zone end Mover"));
     s.w.StepFrames(2);
-    s.mover->SetActive(true);
+    s.mover->Activate(true);
     s.w.StepFrames(1);
     EXPECT_THAT(s.log, ElementsAre("Zone end Mover", "Zone begin Mover", "Mover begin Zone"));
 }
@@ -154,9 +154,9 @@ TEST(TriggerLifetime, DeactivatingTheEntityEndsOnlyTheOtherSideAndReactivatingBe
 TEST(TriggerLifetime, DeactivatedOutsideAndReactivatedOutsideReportsNothing) {
     ZoneScene s;
     s.Enter();
-    s.mover->SetActive(false);
+    s.mover->Activate(false);
     s.mover->GetTransform().SetPosition({8, 0, 0});
-    s.mover->SetActive(true);
+    s.mover->Activate(true);
     s.log.clear();
     s.w.StepFrames(2);
     EXPECT_THAT(s.log, IsEmpty());
@@ -185,11 +185,11 @@ TEST(TriggerLifetime, AStaticTriggerMovedOntoASleepingBodyWakesItAndBegins) {
     TestWorld w;
     Ground(w);
     Entity* ball = SphereBody(w, "Ball", {4, 0.5f, 0});
-    ball->AddComponent<Probe>(&log);
+    ball->Add<Probe>(&log);
     Entity* zone = StaticBox(w, "Zone", {-4, 1, 0}, {2, 2, 2});
-    zone->GetComponent<Collider>()->SetIsTrigger(true);
+    zone->Get<Collider>()->SetIsTrigger(true);
     w.StepSeconds(3.0f);
-    ASSERT_TRUE(ball->GetComponent<RigidBody>()->IsSleeping());
+    ASSERT_TRUE(ball->Get<RigidBody>()->IsSleeping());
     log.clear();
     zone->GetTransform().SetPosition({4, 1, 0});
     w.StepFrames(1);
@@ -229,18 +229,18 @@ TEST(TriggerLifetime, AHookDestroyingAnotherBodyStopsItsPendingHooks) {
     Log log;
     TestWorld w;
     Entity* zone = StaticBox(w, "Zone", {0, 0, 0}, {4, 2, 4});
-    zone->GetComponent<Collider>()->SetIsTrigger(true);
+    zone->Get<Collider>()->SetIsTrigger(true);
     auto makeMover = [&](const char* name, float x) {
         Entity* m = w.CreateEntity(name);
         m->GetTransform().SetPosition({x, 0, 0});
-        m->AddComponent<RigidBody>()->SetIsKinematic(true);
-        m->AddComponent<SphereCollider>(0.5f);
-        m->AddComponent<Probe>(&log);
+        m->Add<RigidBody>()->SetIsKinematic(true);
+        m->Add<SphereShape>(0.5f);
+        m->Add<Probe>(&log);
         return m;
     };
     Entity* m1 = makeMover("M1", 0.5f);
     Entity* m2 = makeMover("M2", -0.5f);
-    zone->AddComponent<Actor>(&log, "begin", [&](Collider&) { w.DestroyImmediate(m2); });
+    zone->Add<Actor>(&log, "begin", [&](Collider&) { w.DestroyNow(m2); });
     w.StepFrames(1);
     EXPECT_THAT(log, ElementsAre("Zone begin M1", "M1 begin Zone"));
     log.clear();
@@ -253,7 +253,7 @@ TEST(TriggerLifetime, AStayHookDisablingTheOtherColliderEndsEachSideOnce) {
     ZoneScene s;
     s.Enter();
     Collider* moverCollider = s.MoverCollider();
-    s.zone->AddComponent<Actor>(&s.log, "stay", [&](Collider& other) { other.SetEnabled(false); });
+    s.zone->Add<Actor>(&s.log, "stay", [&](Collider& other) { other.SetEnabled(false); });
     s.log.clear();
     s.w.StepFrames(1);
     // Both of the zone's components hear the end (probe, then actor), the mover once.
@@ -266,7 +266,7 @@ TEST(TriggerLifetime, AStayHookDisablingTheOtherColliderEndsEachSideOnce) {
 TEST(TriggerLifetime, ABeginHookDestroyingItsOwnEntityEndsTheOtherSideOnce) {
     ZoneScene s;
     Entity* mover = s.mover;
-    s.mover->AddComponent<Actor>(&s.log, "begin", [&s, mover](Collider&) { s.w.DestroyImmediate(mover); });
+    s.mover->Add<Actor>(&s.log, "begin", [&s, mover](Collider&) { s.w.DestroyNow(mover); });
     s.Enter();
     // Zone heard the begin, the mover's probe and actor heard it, then the mover died in its hook.
     EXPECT_THAT(s.log, ElementsAre("Zone begin Mover", "Mover begin Zone", "Mover begin Zone", "Zone end Mover"));
@@ -279,13 +279,13 @@ TEST(TriggerKinds, TriggerAgainstTriggerReportsWhenOneIsCarriedByABody) {
     Log log;
     TestWorld w;
     Entity* emitter = w.CreateEntity("Emitter");
-    emitter->AddComponent<SphereCollider>(1.0f)->SetIsTrigger(true);
-    emitter->AddComponent<Probe>(&log);
+    emitter->Add<SphereShape>(1.0f)->SetIsTrigger(true);
+    emitter->Add<Probe>(&log);
     Entity* sensor = w.CreateEntity("Sensor");
     sensor->GetTransform().SetPosition({1.5f, 0, 0});
-    sensor->AddComponent<RigidBody>()->SetIsKinematic(true);
-    sensor->AddComponent<SphereCollider>(1.0f)->SetIsTrigger(true);
-    sensor->AddComponent<Probe>(&log);
+    sensor->Add<RigidBody>()->SetIsKinematic(true);
+    sensor->Add<SphereShape>(1.0f)->SetIsTrigger(true);
+    sensor->Add<Probe>(&log);
     w.StepFrames(1);
     EXPECT_THAT(log, ElementsAre("Emitter begin Sensor", "Sensor begin Emitter"));
 }
@@ -294,10 +294,10 @@ TEST(TriggerKinds, StaticAgainstStaticReportsNothing) {
     Log log;
     TestWorld w;
     Entity* zone = StaticBox(w, "Zone", {0, 0, 0}, {2, 2, 2});
-    zone->GetComponent<Collider>()->SetIsTrigger(true);
-    zone->AddComponent<Probe>(&log);
+    zone->Get<Collider>()->SetIsTrigger(true);
+    zone->Add<Probe>(&log);
     Entity* wall = StaticBox(w, "Wall", {0.5f, 0, 0}, {1, 1, 1});
-    wall->AddComponent<Probe>(&log);
+    wall->Add<Probe>(&log);
     w.StepFrames(3);
     EXPECT_THAT(log, IsEmpty());
 }
@@ -306,17 +306,17 @@ TEST(TriggerKinds, ATriggerOnAChildOfABodyTellsTheChildAndTheBodyButNeverTouches
     Log log;
     TestWorld w;
     Entity* zombie = w.CreateEntity("Zombie");
-    zombie->AddComponent<RigidBody>()->SetIsKinematic(true);
-    zombie->AddComponent<engine::CapsuleCollider>(0.3f, 1.8f);
-    zombie->AddComponent<Probe>(&log);
+    zombie->Add<RigidBody>()->SetIsKinematic(true);
+    zombie->Add<engine::CapsuleShape>(0.3f, 1.8f);
+    zombie->Add<Probe>(&log);
     Entity* sensor = w.CreateEntity("Sensor", zombie);
-    sensor->AddComponent<SphereCollider>(2.0f)->SetIsTrigger(true);
-    sensor->AddComponent<Probe>(&log);
+    sensor->Add<SphereShape>(2.0f)->SetIsTrigger(true);
+    sensor->Add<Probe>(&log);
     Entity* player = StaticBox(w, "Player", {1.5f, 0, 0}, {0.5f, 2, 0.5f});
-    player->AddComponent<Probe>(&log);
+    player->Add<Probe>(&log);
     w.StepFrames(1);
     EXPECT_THAT(log, ElementsAre("Sensor begin Player", "Zombie begin Player", "Player begin Sensor"));
-    EXPECT_EQ(sensor->GetComponent<Collider>()->GetRigidBody(), zombie->GetComponent<RigidBody>());
+    EXPECT_EQ(sensor->Get<Collider>()->GetRigidBody(), zombie->Get<RigidBody>());
     // The sensor follows its body.
     log.clear();
     zombie->GetTransform().SetPosition({-10, 0, 0});
@@ -327,7 +327,7 @@ TEST(TriggerKinds, ATriggerOnAChildOfABodyTellsTheChildAndTheBodyButNeverTouches
 TEST(TriggerKinds, ASphereGrowingAndShrinkingEveryStepKeepsItsOverlapWithoutFlicker) {
     ZoneScene s;
     s.Enter();
-    auto* sphere = s.mover->GetComponent<SphereCollider>();
+    auto* sphere = s.mover->Get<SphereShape>();
     s.log.clear();
     for (int i = 0; i < 20; ++i) {
         sphere->SetRadius(0.3f + 0.02f * static_cast<float>(i % 5));
@@ -337,8 +337,8 @@ TEST(TriggerKinds, ASphereGrowingAndShrinkingEveryStepKeepsItsOverlapWithoutFlic
     EXPECT_EQ(s.zoneProbe->stays, 20);
     // Growing to reach another trigger begins that overlap.
     Entity* far = StaticBox(s.w, "Far", {0, 0, 6}, {1, 1, 1});
-    far->GetComponent<Collider>()->SetIsTrigger(true);
-    far->AddComponent<Probe>(&s.log);
+    far->Get<Collider>()->SetIsTrigger(true);
+    far->Add<Probe>(&s.log);
     sphere->SetRadius(6.0f);
     s.w.StepFrames(1);
     EXPECT_THAT(s.log, ElementsAre("Mover begin Far", "Far begin Mover"));
@@ -348,14 +348,14 @@ TEST(Contacts, LandingReportsOneContactBeginToEachSideWithNormalAndImpactSpeed) 
     Log log;
     TestWorld w;
     Entity* ground = Ground(w);
-    auto* groundProbe = ground->AddComponent<Probe>(&log);
+    auto* groundProbe = ground->Add<Probe>(&log);
     Entity* ball = SphereBody(w, "Ball", {0, 3, 0});
-    auto* ballProbe = ball->AddComponent<Probe>(&log);
+    auto* ballProbe = ball->Add<Probe>(&log);
     w.StepSeconds(3.0f);
     EXPECT_THAT(log, ElementsAre("Ground contact Ball", "Ball contact Ground"));
     const engine::Contact& c = ballProbe->lastContact;
-    EXPECT_EQ(c.thisCollider, ball->GetComponent<Collider>());
-    EXPECT_EQ(c.collider, ground->GetComponent<Collider>());
+    EXPECT_EQ(c.thisCollider, ball->Get<Collider>());
+    EXPECT_EQ(c.collider, ground->Get<Collider>());
     EXPECT_EQ(c.entity, ground);
     EXPECT_EQ(c.rigidbody, nullptr);
     ASSERT_GE(c.pointCount, 1);
@@ -365,7 +365,7 @@ TEST(Contacts, LandingReportsOneContactBeginToEachSideWithNormalAndImpactSpeed) 
     // It fell 2.5 m: about 7 m/s downwards relative to the ground.
     EXPECT_NEAR(c.relativeVelocity.y, -7.0f, 0.3f);
     const engine::Contact& g = groundProbe->lastContact;
-    EXPECT_EQ(g.rigidbody, ball->GetComponent<RigidBody>());
+    EXPECT_EQ(g.rigidbody, ball->Get<RigidBody>());
     EXPECT_NEAR(g.normal.y, -1.0f, 1e-3f);
     EXPECT_NEAR(g.relativeVelocity.y, 7.0f, 0.3f);
 }
@@ -373,15 +373,15 @@ TEST(Contacts, LandingReportsOneContactBeginToEachSideWithNormalAndImpactSpeed) 
 TEST(Contacts, EachColliderOfACompoundReportsItsOwnContact) {
     Log log;
     TestWorld w;
-    Ground(w)->AddComponent<Probe>(&log);
+    Ground(w)->Add<Probe>(&log);
     Entity* root = w.CreateEntity("Dumbbell");
     root->GetTransform().SetPosition({0, 2, 0});
-    root->AddComponent<RigidBody>();
-    root->AddComponent<Probe>(&log);
+    root->Add<RigidBody>();
+    root->Add<Probe>(&log);
     for (auto [name, x] : {std::pair{"Left", -1.0f}, std::pair{"Right", 1.0f}}) {
         Entity* end = w.CreateEntity(name, root);
         end->GetTransform().SetLocalPosition({x, 0, 0});
-        end->AddComponent<SphereCollider>(0.3f);
+        end->Add<SphereShape>(0.3f);
     }
     w.StepSeconds(2.0f);
     EXPECT_THAT(log, testing::UnorderedElementsAre("Ground contact Left", "Dumbbell contact Ground",
@@ -393,12 +393,12 @@ TEST(Contacts, TearingTheWorldDownCallsNoHooks) {
     {
         TestWorld w;
         Entity* zone = StaticBox(w, "Zone", {0, 0, 0}, {2, 2, 2});
-        zone->GetComponent<Collider>()->SetIsTrigger(true);
-        zone->AddComponent<Probe>(&log);
+        zone->Get<Collider>()->SetIsTrigger(true);
+        zone->Add<Probe>(&log);
         Entity* m = w.CreateEntity("Mover");
-        m->AddComponent<RigidBody>()->SetIsKinematic(true);
-        m->AddComponent<SphereCollider>(0.5f);
-        m->AddComponent<Probe>(&log);
+        m->Add<RigidBody>()->SetIsKinematic(true);
+        m->Add<SphereShape>(0.5f);
+        m->Add<Probe>(&log);
         w.StepFrames(2);
         log.clear();
     }
@@ -408,11 +408,11 @@ TEST(Contacts, TearingTheWorldDownCallsNoHooks) {
 TEST(Contacts, AKinematicBodyAgainstStaticGeometryReportsNoContact) {
     Log log;
     TestWorld w;
-    Ground(w)->AddComponent<Probe>(&log);
+    Ground(w)->Add<Probe>(&log);
     Entity* k = w.CreateEntity("Kinematic");
-    k->AddComponent<RigidBody>()->SetIsKinematic(true);
-    k->AddComponent<SphereCollider>(0.5f);
-    k->AddComponent<Probe>(&log);
+    k->Add<RigidBody>()->SetIsKinematic(true);
+    k->Add<SphereShape>(0.5f);
+    k->Add<Probe>(&log);
     w.StepFrames(3);
     EXPECT_THAT(log, IsEmpty());
 }

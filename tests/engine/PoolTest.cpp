@@ -39,7 +39,7 @@ protected:
         g_trace = &trace;
         w.GetTemplates().Register("Zombie", [](engine::World& world) {
             Entity* e = world.CreateEntity("Zombie");
-            e->AddComponent<Walker>();
+            e->Add<Walker>();
             return e;
         });
     }
@@ -57,14 +57,14 @@ TEST_F(Pool, DespawnedCopyIsReusedWithItsHooksRunAgain) {
     EXPECT_THAT(trace.lines, ElementsAre("Create", "Enabled"));
     const engine::ObjectId id = z->Id();
     z->GetTransform().SetParent(&holder->GetTransform());
-    EXPECT_TRUE(z->GetComponent<Walker>()->IsRoutineRunning("walk"));
+    EXPECT_TRUE(z->Get<Walker>()->IsRoutineRunning("walk"));
     trace.Clear();
 
     pool.Despawn(z);
     EXPECT_THAT(trace.lines, ElementsAre("Disabled"));
-    EXPECT_FALSE(z->ActiveSelf());
+    EXPECT_FALSE(z->IsActive());
     EXPECT_EQ(z->ParentEntity(), nullptr);
-    EXPECT_FALSE(z->GetComponent<Walker>()->IsRoutineRunning("walk"));
+    EXPECT_FALSE(z->Get<Walker>()->IsRoutineRunning("walk"));
     EXPECT_FALSE(pool.IsSpawned(*z));
     EXPECT_TRUE(pool.IsPooled(*z));
     EXPECT_EQ(pool.AvailableCount("Zombie"), 1);
@@ -100,7 +100,7 @@ TEST_F(Pool, ForeignEntitiesAndUnknownTemplatesAreReported) {
     engine::LogCapture log;
     Entity* loose = w.CreateEntity("loose");
     w.GetPool().Despawn(loose);
-    EXPECT_FALSE(loose->ActiveSelf());
+    EXPECT_FALSE(loose->IsActive());
     EXPECT_EQ(log.Count(engine::LogLevel::Warn, "'loose' was not spawned from the pool"), 1);
     EXPECT_EQ(w.GetPool().Spawn("Ghost", {}, glm::quat(1, 0, 0, 0)), nullptr);
     EXPECT_EQ(log.Count(engine::LogLevel::Error, "Template 'Ghost' is not registered"), 1);

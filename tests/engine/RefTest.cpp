@@ -40,7 +40,7 @@ TEST(Ref, ReadsNullAfterDestroyEvenWhenTheSlotIsReused) {
     Entity* e = w.CreateEntity("old");
     Ref<Entity> r(e);
     const engine::ObjectId oldId = e->Id();
-    w.DestroyImmediate(e);
+    w.DestroyNow(e);
     EXPECT_FALSE(r);
     // Make new objects until one reuses the slot; the old ref must not see it.
     Entity* reuse = nullptr;
@@ -61,14 +61,14 @@ TEST(Ref, ReadsNullAfterItsWorldIsGone) {
         TestWorld w;
         Entity* e = w.CreateEntity();
         re = e;
-        rc = e->AddComponent<Base>();
+        rc = e->Add<Base>();
         EXPECT_TRUE(re && rc);
     }
     EXPECT_FALSE(re);
     EXPECT_FALSE(rc);
     // A new world does not bring them back.
     TestWorld w2;
-    for (int i = 0; i < 8; ++i) w2.CreateEntity()->AddComponent<Base>();
+    for (int i = 0; i < 8; ++i) w2.CreateEntity()->Add<Base>();
     EXPECT_FALSE(re);
     EXPECT_FALSE(rc);
 }
@@ -76,8 +76,8 @@ TEST(Ref, ReadsNullAfterItsWorldIsGone) {
 TEST(Ref, ConvertsUpAndCastsDown) {
     TestWorld w;
     Entity* e = w.CreateEntity();
-    Derived* d = e->AddComponent<Derived>();
-    Other* o = e->AddComponent<Other>();
+    Derived* d = e->Add<Derived>();
+    Other* o = e->Add<Other>();
     Ref<Derived> rd(d);
     Ref<Base> rb = rd;
     Ref<Component> rc = rd;
@@ -105,7 +105,7 @@ TEST(Ref, IsDestroyingBetweenRequestAndDestroy) {
 TEST(Value, KindsAndCheckedReaders) {
     TestWorld w;
     Entity* e = w.CreateEntity("target");
-    Base* b = e->AddComponent<Base>();
+    Base* b = e->Add<Base>();
     struct Hit {
         float damage;
     } hit{7.5f};
@@ -156,7 +156,7 @@ TEST(Value, KindsAndCheckedReaders) {
 TEST(Value, ToStringForLogLines) {
     TestWorld w;
     Entity* e = w.CreateEntity("Zombie");
-    Base* b = e->AddComponent<Base>();
+    Base* b = e->Add<Base>();
     int x = 0;
     EXPECT_EQ(Value().ToString(), "none");
     EXPECT_EQ(Value(false).ToString(), "false");
@@ -169,7 +169,7 @@ TEST(Value, ToStringForLogLines) {
     EXPECT_EQ(Value(b).ToString(), "Zombie");
     EXPECT_EQ(Value::Ptr(&x).ToString(), "<pointer>");
     Value dead(e);
-    w.DestroyImmediate(e);
+    w.DestroyNow(e);
     EXPECT_EQ(dead.ToString(), "null");
     EXPECT_EQ(Value(Ref<Entity>()).ToString(), "null");
 }

@@ -20,7 +20,7 @@ using namespace engine;
 
 class CameraTest : public ::testing::Test {
 protected:
-    CameraTest() : entity(world.CreateEntity("Camera")), cam(entity->AddComponent<Camera>()) {}
+    CameraTest() : entity(world.CreateEntity("Camera")), cam(entity->Add<Camera>()) {}
 
     glm::vec3 Ndc(const glm::vec3& world) const {
         const glm::vec4 clip = cam->ViewProjectionMatrix() * glm::vec4(world, 1.0f);
@@ -96,27 +96,27 @@ TEST_F(CameraTest, ViewFollowsPositionAndRotationButNotScale) {
 TEST_F(CameraTest, LookAtPutsTheTargetInTheMiddleOfTheScreen) {
     entity->GetTransform().SetPosition({0.0f, 2.5f, -6.0f});
     entity->GetTransform().LookAt({0.0f, 0.5f, 0.0f});
-    const glm::vec3 s = cam->WorldToScreenPoint({0.0f, 0.5f, 0.0f});
+    const glm::vec3 s = cam->WorldToScreen({0.0f, 0.5f, 0.0f});
     EXPECT_NEAR(s.x, 960.0f, 1e-2f);
     EXPECT_NEAR(s.y, 540.0f, 1e-2f);
     EXPECT_NEAR(s.z, std::sqrt(4.0f + 36.0f), 1e-4f);
     // Something higher up shows higher on the screen, something to the right further right.
-    EXPECT_GT(cam->WorldToScreenPoint({0.0f, 1.5f, 0.0f}).y, 540.0f);
-    EXPECT_GT(cam->WorldToScreenPoint({1.0f, 0.5f, 0.0f}).x, 960.0f);
-    EXPECT_LT(cam->WorldToScreenPoint({0.0f, 0.5f, -20.0f}).z, 0.0f);
+    EXPECT_GT(cam->WorldToScreen({0.0f, 1.5f, 0.0f}).y, 540.0f);
+    EXPECT_GT(cam->WorldToScreen({1.0f, 0.5f, 0.0f}).x, 960.0f);
+    EXPECT_LT(cam->WorldToScreen({0.0f, 0.5f, -20.0f}).z, 0.0f);
 }
 
 TEST_F(CameraTest, ScreenPointsAndRaysAgree) {
     entity->GetTransform().SetPosition({2.0f, 1.0f, -4.0f});
     entity->GetTransform().SetRotation(glm::angleAxis(glm::radians(25.0f), glm::vec3(0, 1, 0)) *
                                        glm::angleAxis(glm::radians(10.0f), glm::vec3(1, 0, 0)));
-    const Ray centre = cam->ViewportPointToRay({0.5f, 0.5f});
+    const Ray centre = cam->ViewportRay({0.5f, 0.5f});
     EXPECT_NEAR(glm::length(centre.direction - entity->GetTransform().Forward()), 0.0f, 1e-4f);
     EXPECT_NEAR(glm::dot(centre.origin - entity->GetTransform().Position(), centre.direction), cam->nearClip, 1e-3f);
     for (glm::vec2 px : {glm::vec2(0.0f, 0.0f), glm::vec2(1919.0f, 1079.0f), glm::vec2(300.0f, 800.0f)}) {
-        const Ray r = cam->ScreenPointToRay(px);
+        const Ray r = cam->ScreenRay(px);
         EXPECT_NEAR(glm::length(r.direction), 1.0f, 1e-5f);
-        const glm::vec3 back = cam->WorldToScreenPoint(r.GetPoint(25.0f));
+        const glm::vec3 back = cam->WorldToScreen(r.GetPoint(25.0f));
         EXPECT_NEAR(back.x, px.x, 0.05f);
         EXPECT_NEAR(back.y, px.y, 0.05f);
     }
@@ -127,7 +127,7 @@ TEST_F(CameraTest, ViewportRectSetsPixelsAndAspect) {
     cam->viewportRect = {0.5f, 0.0f, 0.5f, 1.0f};
     EXPECT_EQ(cam->PixelRect(), glm::vec4(640.0f, 0.0f, 640.0f, 720.0f));
     EXPECT_FLOAT_EQ(cam->Aspect(), 640.0f / 720.0f);
-    EXPECT_NEAR(cam->WorldToScreenPoint({0.0f, 0.0f, 5.0f}).x, 960.0f, 1e-3f);
+    EXPECT_NEAR(cam->WorldToScreen({0.0f, 0.0f, 5.0f}).x, 960.0f, 1e-3f);
     // A rect hanging over the edge is cut at the screen.
     cam->viewportRect = {0.75f, 0.5f, 0.5f, 1.0f};
     EXPECT_EQ(cam->PixelRect(), glm::vec4(960.0f, 360.0f, 320.0f, 360.0f));
@@ -163,7 +163,7 @@ TEST_F(CameraTest, MistypedValuesStillGiveAFiniteProjection) {
 TEST_F(CameraTest, MainCameraPrefersTheTaggedOne) {
     EXPECT_EQ(Camera::Main(world), cam);
     Entity* other = world.CreateEntity("Player Camera");
-    Camera* tagged = other->AddComponent<Camera>();
+    Camera* tagged = other->Add<Camera>();
     EXPECT_EQ(Camera::Main(world), cam);  // untagged: the first one enabled
     other->SetTag("MainCamera");
     EXPECT_EQ(Camera::Main(world), tagged);
@@ -171,7 +171,7 @@ TEST_F(CameraTest, MainCameraPrefersTheTaggedOne) {
     EXPECT_EQ(Camera::Main(world), cam);
     cam->SetEnabled(false);
     EXPECT_EQ(Camera::Main(world), nullptr);
-    other->SetActive(true);
+    other->Activate(true);
     tagged->SetEnabled(true);
     world.Destroy(other);
     world.StepFrames(1);
@@ -179,9 +179,9 @@ TEST_F(CameraTest, MainCameraPrefersTheTaggedOne) {
 }
 
 TEST_F(CameraTest, CamerasDrawByDepthThenInTheOrderTheyWereEnabled) {
-    Camera* weapon = world.CreateEntity("Weapon")->AddComponent<Camera>();
-    Camera* back = world.CreateEntity("Back")->AddComponent<Camera>();
-    Camera* same = world.CreateEntity("Same")->AddComponent<Camera>();
+    Camera* weapon = world.CreateEntity("Weapon")->Add<Camera>();
+    Camera* back = world.CreateEntity("Back")->Add<Camera>();
+    Camera* same = world.CreateEntity("Same")->Add<Camera>();
     weapon->depth = 1.0f;
     back->depth = -1.0f;
     std::vector<Camera*> order;

@@ -10,7 +10,7 @@
 #include "engine/render/ImageEffect.h"
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
-#include "engine/render/MeshRenderer.h"
+#include "engine/render/MeshView.h"
 #include "engine/render/RenderScene.h"
 #include "engine/render/TextureLibrary.h"
 
@@ -93,18 +93,18 @@ TEST(RenderMaterialTest, TheBuiltInPassMaterialsCarryTheirInputs) {
     EXPECT_EQ(fade->Color(), glm::vec4(0, 0, 0, 0.25f));
 }
 
-class MeshRendererTest : public ::testing::Test {
+class MeshViewTest : public ::testing::Test {
 protected:
     TestWorld world;
     std::shared_ptr<Mesh> capsule = Mesh::Capsule(0.3f, 1.8f);
     std::shared_ptr<Material> skin = Material::Create("Standard", {0.4f, 0.5f, 0.4f, 1.0f});
 };
 
-TEST_F(MeshRendererTest, GetMaterialGivesThisRendererItsOwnCopyOnce) {
+TEST_F(MeshViewTest, GetMaterialGivesThisRendererItsOwnCopyOnce) {
     Entity* a = world.CreateEntity("Zombie A");
     Entity* b = world.CreateEntity("Zombie B");
-    auto* ra = a->AddComponent<MeshRenderer>(capsule, skin);
-    auto* rb = b->AddComponent<MeshRenderer>(capsule, skin);
+    auto* ra = a->Add<MeshView>(capsule, skin);
+    auto* rb = b->Add<MeshView>(capsule, skin);
     EXPECT_EQ(ra->SharedMaterial(), rb->SharedMaterial());
 
     Material& own = ra->GetMaterial();
@@ -121,7 +121,7 @@ TEST_F(MeshRendererTest, GetMaterialGivesThisRendererItsOwnCopyOnce) {
     EXPECT_EQ(ra->GetMaterial().Color(), glm::vec4(1.0f, 0.0f, 0.0f, 1.0f));
 
     // Without any material, its own is a plain "Standard" one.
-    auto* bare = world.CreateEntity("Bare")->AddComponent<MeshRenderer>();
+    auto* bare = world.CreateEntity("Bare")->Add<MeshView>();
     EXPECT_EQ(bare->SharedMaterial(), nullptr);
     EXPECT_EQ(bare->GetMaterial().shader, "Standard");
 
@@ -132,11 +132,11 @@ TEST_F(MeshRendererTest, GetMaterialGivesThisRendererItsOwnCopyOnce) {
     EXPECT_NE(ra->SharedMaterial(), skin);
 }
 
-TEST_F(MeshRendererTest, ClonesShareTheMeshAndMakeTheirOwnMaterialOnFirstUse) {
+TEST_F(MeshViewTest, ClonesShareTheMeshAndMakeTheirOwnMaterialOnFirstUse) {
     Entity* a = world.CreateEntity("Zombie");
-    auto* ra = a->AddComponent<MeshRenderer>(capsule, skin);
+    auto* ra = a->Add<MeshView>(capsule, skin);
     Entity* copy = world.Clone(*a, {5.0f, 0.0f, 0.0f}, glm::quat(1, 0, 0, 0));
-    auto* rc = copy->GetComponent<MeshRenderer>();
+    auto* rc = copy->Get<MeshView>();
     ASSERT_NE(rc, nullptr);
     EXPECT_EQ(rc->mesh, capsule);
     EXPECT_EQ(rc->SharedMaterial(), skin);
@@ -149,9 +149,9 @@ TEST_F(MeshRendererTest, ClonesShareTheMeshAndMakeTheirOwnMaterialOnFirstUse) {
     EXPECT_EQ(std::count(list.begin(), list.end(), rc), 1);
 }
 
-TEST_F(MeshRendererTest, WorldBoundsFollowTheTransform) {
+TEST_F(MeshViewTest, WorldBoundsFollowTheTransform) {
     Entity* e = world.CreateEntity("Crate");
-    auto* r = e->AddComponent<MeshRenderer>(Mesh::Box({2.0f, 1.0f, 1.0f}), skin);
+    auto* r = e->Add<MeshView>(Mesh::Box({2.0f, 1.0f, 1.0f}), skin);
     e->GetTransform().SetPosition({10.0f, 0.5f, 0.0f});
     Aabb b = r->WorldBounds();
     EXPECT_NEAR(b.min.x, 9.0f, 1e-5f);

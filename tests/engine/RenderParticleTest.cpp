@@ -9,7 +9,7 @@
 #include <cmath>
 
 #include "engine/core/TestWorld.h"
-#include "engine/render/ParticleSystem.h"
+#include "engine/render/ParticleEmitter.h"
 
 namespace {
 
@@ -17,7 +17,7 @@ using namespace engine;
 
 class ParticleTest : public ::testing::Test {
 protected:
-    ParticleTest() : entity(world.CreateEntity("Fx")), ps(entity->AddComponent<ParticleSystem>()) {
+    ParticleTest() : entity(world.CreateEntity("Fx")), ps(entity->Add<ParticleEmitter>()) {
         ps->playOnStart = false;
         ps->lifetime = {2.0f, 2.0f};
         ps->startSpeed = {1.0f, 1.0f};
@@ -29,7 +29,7 @@ protected:
 
     TestWorld world;
     Entity* entity;
-    ParticleSystem* ps;
+    ParticleEmitter* ps;
 };
 
 TEST_F(ParticleTest, BurstsAndRateFillOneCycleThenStop) {
@@ -66,7 +66,7 @@ TEST_F(ParticleTest, ALoopingSystemBurstsEveryCycle) {
 
 TEST_F(ParticleTest, ThePoolLimitsWhatIsAlive) {
     Entity* e = world.CreateEntity("Small");
-    ParticleSystem* small = e->AddComponent<ParticleSystem>();
+    ParticleEmitter* small = e->Add<ParticleEmitter>();
     EXPECT_EQ(small->ParticleCount(), 0);
     // maxParticles is read when the pool is made; the default is 200.
     EXPECT_EQ(small->Emit(500), 200);
@@ -115,7 +115,7 @@ TEST_F(ParticleTest, ConeAndSphereShapesSpreadAsAsked) {
     EXPECT_LT(minCos, std::cos(glm::radians(10.0f)));  // and they do spread
 
     ps->Clear();
-    ps->shape = ParticleSystem::Shape::Sphere;
+    ps->shape = ParticleEmitter::Shape::Sphere;
     ps->shapeRadius = 0.5f;
     ps->Emit(150);
     int behind = 0;
@@ -162,7 +162,7 @@ TEST_F(ParticleTest, TheWorldStepsItOnGameTime) {
 
 TEST_F(ParticleTest, ParticlesLeaveTheWorldsRandomNumbersAlone) {
     TestWorld a(42), b(42);
-    ParticleSystem* fx = a.CreateEntity("Fx")->AddComponent<ParticleSystem>();
+    ParticleEmitter* fx = a.CreateEntity("Fx")->Add<ParticleEmitter>();
     fx->emissionRate = 100.0f;
     fx->startSpeed = {1.0f, 5.0f};
     a.StepFrames(20);
@@ -176,7 +176,7 @@ TEST_F(ParticleTest, ClonesCopyTheSettingsButNotTheParticles) {
     ps->startColor = {0.1f, 0.2f, 0.3f, 1.0f};
     ps->Emit(7);
     Entity* copy = world.Clone(*entity, {0, 0, 0}, glm::quat(1, 0, 0, 0));
-    ParticleSystem* c = copy->GetComponent<ParticleSystem>();
+    ParticleEmitter* c = copy->Get<ParticleEmitter>();
     ASSERT_NE(c, nullptr);
     EXPECT_FLOAT_EQ(c->emissionRate, 33.0f);
     EXPECT_EQ(c->startColor, ps->startColor);

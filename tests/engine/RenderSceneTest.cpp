@@ -17,8 +17,8 @@
 #include "engine/render/Decal.h"
 #include "engine/render/ImageEffect.h"
 #include "engine/render/Light.h"
-#include "engine/render/MeshRenderer.h"
-#include "engine/render/ParticleSystem.h"
+#include "engine/render/MeshView.h"
+#include "engine/render/ParticleEmitter.h"
 #include "engine/render/RenderScene.h"
 #include "engine/render/RenderSettings.h"
 #include "engine/render/Screen.h"
@@ -40,17 +40,17 @@ struct Kind {
 
 std::vector<Kind> Kinds() {
     return {
-        {"Camera", [](Entity& e) { return e.AddComponent<Camera>(); },
+        {"Camera", [](Entity& e) { return e.Add<Camera>(); },
          [](const RenderScene& s, const Component* c) { return Listed(s.Cameras(), c); }},
-        {"MeshRenderer", [](Entity& e) { return e.AddComponent<MeshRenderer>(Mesh::Box(), nullptr); },
+        {"MeshView", [](Entity& e) { return e.Add<MeshView>(Mesh::Box(), nullptr); },
          [](const RenderScene& s, const Component* c) { return Listed(s.Renderers(), c); }},
-        {"Light", [](Entity& e) { return e.AddComponent<Light>(Light::Type::Spot); },
+        {"Light", [](Entity& e) { return e.Add<Light>(Light::Type::Spot); },
          [](const RenderScene& s, const Component* c) { return Listed(s.Lights(), c); }},
-        {"Decal", [](Entity& e) { return e.AddComponent<Decal>(); },
+        {"Decal", [](Entity& e) { return e.Add<Decal>(); },
          [](const RenderScene& s, const Component* c) { return Listed(s.Decals(), c); }},
-        {"ParticleSystem", [](Entity& e) { return e.AddComponent<ParticleSystem>(); },
-         [](const RenderScene& s, const Component* c) { return Listed(s.ParticleSystems(), c); }},
-        {"ImageEffect", [](Entity& e) { return e.AddComponent<ImageEffect>(ImageEffect::FadeMaterial({0, 0, 0, 1})); },
+        {"ParticleEmitter", [](Entity& e) { return e.Add<ParticleEmitter>(); },
+         [](const RenderScene& s, const Component* c) { return Listed(s.ParticleEmitters(), c); }},
+        {"ImageEffect", [](Entity& e) { return e.Add<ImageEffect>(ImageEffect::FadeMaterial({0, 0, 0, 1})); },
          [](const RenderScene& s, const Component* c) { return Listed(s.ImageEffects(), c); }},
     };
 }
@@ -68,9 +68,9 @@ TEST(RenderSceneTest, ComponentsAreListedExactlyWhileActiveAndEnabled) {
         EXPECT_FALSE(k.listed(scene, c));
         c->SetEnabled(true);
         EXPECT_TRUE(k.listed(scene, c));
-        parent->SetActive(false);
+        parent->Activate(false);
         EXPECT_FALSE(k.listed(scene, c));
-        parent->SetActive(true);
+        parent->Activate(true);
         EXPECT_TRUE(k.listed(scene, c));
         world.Destroy(e);
         world.StepFrames(1);
@@ -84,7 +84,7 @@ TEST(RenderSceneTest, ComponentsMadeInsideABuildScopeAreListedWhenItCloses) {
     Light* l = nullptr;
     {
         World::BuildScope scope(world);
-        l = world.CreateEntity("Sun")->AddComponent<Light>();
+        l = world.CreateEntity("Sun")->Add<Light>();
         EXPECT_FALSE(Listed(scene.Lights(), l));
     }
     EXPECT_TRUE(Listed(scene.Lights(), l));
@@ -158,7 +158,7 @@ TEST(RenderDecalTest, OrientToPointsIntoTheSurface) {
 TEST(RenderDecalTest, ADecalWithALifetimeFadesOutAndGoes) {
     TestWorld world;
     Entity* e = world.CreateEntity("Blood");
-    Decal* d = e->AddComponent<Decal>();
+    Decal* d = e->Add<Decal>();
     d->color.a = 0.8f;
     d->lifetime = 2.0f;
     d->fadeTime = 0.5f;
@@ -187,14 +187,14 @@ TEST(RenderDecalTest, ADecalWithALifetimeFadesOutAndGoes) {
 TEST(RenderDecalTest, DestroyEntityTakesTheWholeEntity) {
     TestWorld world;
     Entity* e = world.CreateEntity("Scorch");
-    Decal* d = e->AddComponent<Decal>();
+    Decal* d = e->Add<Decal>();
     d->lifetime = 0.5f;
     d->destroyEntity = true;
     Ref<Entity> ref(e);
     world.StepSeconds(0.6f);
     EXPECT_FALSE(ref);
     // Without a lifetime a decal stays at full strength.
-    Decal* lasting = world.CreateEntity("Stain")->AddComponent<Decal>();
+    Decal* lasting = world.CreateEntity("Stain")->Add<Decal>();
     world.StepSeconds(10.0f);
     EXPECT_FLOAT_EQ(lasting->Opacity(), lasting->color.a);
 }

@@ -13,7 +13,7 @@
 #include "engine/physics/Physics.h"
 
 using engine::Entity;
-using engine::ForceMode;
+using engine::PushKind;
 using engine::PhysicsWorld;
 using engine::RigidBody;
 using engine::TestWorld;
@@ -32,7 +32,7 @@ TEST(RigidBodyFall, FreeFallFollowsTheFixedStepExactly) {
     const float g = 9.81f;
     const float expected = 100.0f - g * kDt * kDt * n * (n + 1) / 2.0f;
     EXPECT_NEAR(e->GetTransform().Position().y, expected, 1e-3f);
-    EXPECT_NEAR(e->GetComponent<RigidBody>()->Velocity().y, -g * kDt * n, 1e-3f);
+    EXPECT_NEAR(e->Get<RigidBody>()->Velocity().y, -g * kDt * n, 1e-3f);
     EXPECT_EQ(w.GetTime().FixedStepCount(), static_cast<uint64_t>(n));
 }
 
@@ -45,7 +45,7 @@ TEST(RigidBodyFall, LandsOnAStaticBoxAndComesToRestAtTheRightHeight) {
     EXPECT_NEAR(ball->GetTransform().Position().y, 0.5f, 0.02f);
     EXPECT_NEAR(box->GetTransform().Position().y, 1.0f, 0.02f);
     EXPECT_NEAR(ball->GetTransform().Position().x, 0.0f, 1e-3f);
-    auto* rb = ball->GetComponent<RigidBody>();
+    auto* rb = ball->Get<RigidBody>();
     EXPECT_LT(glm::length(rb->Velocity()), 0.05f);
     EXPECT_TRUE(rb->IsSleeping());
     // Rotation of the crate stays upright.
@@ -58,16 +58,16 @@ TEST(RigidBodyFall, CollidersOnChildEntitiesFormOneCompoundBody) {
     // A dumbbell: body on the root, two spheres on children 1 m either side.
     Entity* root = w.CreateEntity("Dumbbell");
     root->GetTransform().SetPosition({0, 3, 0});
-    auto* rb = root->AddComponent<RigidBody>();
+    auto* rb = root->Add<RigidBody>();
     for (float x : {-1.0f, 1.0f}) {
         Entity* end = w.CreateEntity("End", root);
         end->GetTransform().SetLocalPosition({x, 0, 0});
-        end->AddComponent<engine::SphereCollider>(0.3f);
+        end->Add<engine::SphereShape>(0.3f);
     }
     w.StepSeconds(4.0f);
     EXPECT_NEAR(root->GetTransform().Position().y, 0.3f, 0.02f);
     EXPECT_EQ(w.Module<PhysicsWorld>().BodyCount(), 1);
-    EXPECT_EQ(root->GetTransform().Child(0)->GetEntity().GetComponent<engine::Collider>()->GetRigidBody(), rb);
+    EXPECT_EQ(root->GetTransform().Child(0)->GetEntity().Get<engine::Collider>()->GetRigidBody(), rb);
 }
 
 TEST(RigidBodyFall, ABodyAddedAfterItsCollidersTakesThemOver) {
@@ -78,8 +78,8 @@ TEST(RigidBodyFall, ABodyAddedAfterItsCollidersTakesThemOver) {
     lid->GetTransform().SetParent(&crate->GetTransform());
     w.StepFrames(5);
     EXPECT_NEAR(crate->GetTransform().Position().y, 3.0f, 1e-6f);  // static so far
-    auto* rb = crate->AddComponent<RigidBody>();
-    EXPECT_EQ(lid->GetComponent<engine::Collider>()->GetRigidBody(), rb);
+    auto* rb = crate->Add<RigidBody>();
+    EXPECT_EQ(lid->Get<engine::Collider>()->GetRigidBody(), rb);
     w.StepSeconds(3.0f);
     EXPECT_NEAR(crate->GetTransform().Position().y, 0.5f, 0.02f);
     EXPECT_NEAR(lid->GetTransform().Position().y, 1.1f, 0.02f);
@@ -93,9 +93,9 @@ TEST(RigidBodyKinematic, FollowsItsTransformAndPushesADynamicBody) {
     Entity* crate = BoxBody(w, "Crate", {2, 0.5f, 0}, {1, 1, 1});
     Entity* pusher = w.CreateEntity("Pusher");
     pusher->GetTransform().SetPosition({0, 0.5f, 0});
-    auto* k = pusher->AddComponent<RigidBody>();
+    auto* k = pusher->Add<RigidBody>();
     k->SetIsKinematic(true);
-    pusher->AddComponent<engine::BoxCollider>(glm::vec3(1, 1, 1));
+    pusher->Add<engine::BoxShape>(glm::vec3(1, 1, 1));
     w.StepSeconds(1.0f);
     ASSERT_NEAR(crate->GetTransform().Position().x, 2.0f, 1e-3f);
     // 2 m/s along +x for 1.5 s: the crate, 1 m of gap ahead, is pushed about 2 m.
@@ -113,7 +113,7 @@ TEST(RigidBodyKinematic, SwitchingBetweenKinematicAndSimulatedAtRunTime) {
     TestWorld w;
     Ground(w);
     Entity* limb = SphereBody(w, "Limb", {0, 3, 0});
-    auto* rb = limb->GetComponent<RigidBody>();
+    auto* rb = limb->Get<RigidBody>();
     rb->SetIsKinematic(true);
     w.StepSeconds(1.0f);
     EXPECT_NEAR(limb->GetTransform().Position().y, 3.0f, 1e-4f);  // held by its Transform
@@ -138,17 +138,17 @@ TEST(RigidBodyKinematic, SwitchingBetweenKinematicAndSimulatedAtRunTime) {
 TEST(RigidBodyKinematic, MovePositionMovesDuringTheNextStepAndThenTheTransform) {
     TestWorld w;
     Entity* e = w.CreateEntity("Door");
-    auto* rb = e->AddComponent<RigidBody>();
+    auto* rb = e->Add<RigidBody>();
     rb->SetIsKinematic(true);
-    e->AddComponent<engine::BoxCollider>(glm::vec3(1, 1, 1));
+    e->Add<engine::BoxShape>(glm::vec3(1, 1, 1));
     w.StepFrames(1);
-    rb->MovePosition({0.1f, 0, 0});
+    rb->MoveTo({0.1f, 0, 0});
     EXPECT_NEAR(e->GetTransform().Position().x, 0.0f, 1e-6f);
     EXPECT_NEAR(rb->Position().x, 0.1f, 1e-6f);
     w.StepFrames(1);
     EXPECT_NEAR(e->GetTransform().Position().x, 0.1f, 1e-6f);
     EXPECT_NEAR(rb->Velocity().x, 0.1f / kDt, 1e-3f);
-    rb->MoveRotation(glm::angleAxis(0.5f, glm::vec3(0, 1, 0)));
+    rb->TurnTo(glm::angleAxis(0.5f, glm::vec3(0, 1, 0)));
     w.StepFrames(1);
     EXPECT_NEAR(glm::angle(e->GetTransform().Rotation()), 0.5f, 1e-4f);
     EXPECT_NEAR(rb->AngularVelocity().y, 0.5f / kDt, 1e-2f);
@@ -157,7 +157,7 @@ TEST(RigidBodyKinematic, MovePositionMovesDuringTheNextStepAndThenTheTransform) 
 TEST(RigidBodyDynamic, SettingTheTransformTeleportsAndKeepsTheVelocity) {
     TestWorld w;
     Entity* e = SphereBody(w, "Ball", {0, 10, 0});
-    auto* rb = e->GetComponent<RigidBody>();
+    auto* rb = e->Get<RigidBody>();
     rb->SetUseGravity(false);
     rb->SetVelocity({1, 0, 0});
     w.StepFrames(10);
@@ -166,7 +166,7 @@ TEST(RigidBodyDynamic, SettingTheTransformTeleportsAndKeepsTheVelocity) {
     w.StepFrames(1);
     EXPECT_NEAR(e->GetTransform().Position().x, 5.02f, 1e-4f);
     EXPECT_NEAR(rb->Velocity().x, 1.0f, 1e-4f);
-    rb->MovePosition({-3, 10, 0});
+    rb->MoveTo({-3, 10, 0});
     EXPECT_NEAR(e->GetTransform().Position().x, 5.02f, 1e-4f);  // picked up at the next sync
     EXPECT_NEAR(rb->Position().x, -3.0f, 1e-4f);
     EXPECT_NEAR(e->GetTransform().Position().x, -3.0f, 1e-4f);
@@ -174,21 +174,21 @@ TEST(RigidBodyDynamic, SettingTheTransformTeleportsAndKeepsTheVelocity) {
 
 struct ForceCase {
     const char* name;
-    ForceMode mode;
+    PushKind mode;
     float mass;
     glm::vec3 push;
     glm::vec3 velocityAfterOneStep;
 };
 
-class ForceModes : public testing::TestWithParam<ForceCase> {};
+class PushKinds : public testing::TestWithParam<ForceCase> {};
 
-TEST_P(ForceModes, VelocityAfterOneStep) {
+TEST_P(PushKinds, VelocityAfterOneStep) {
     const ForceCase& c = GetParam();
     TestWorld w;
     Entity* e = SphereBody(w, "Ball", {0, 10, 0}, 0.5f, c.mass);
-    auto* rb = e->GetComponent<RigidBody>();
+    auto* rb = e->Get<RigidBody>();
     rb->SetUseGravity(false);
-    rb->AddForce(c.push, c.mode);
+    rb->Push(c.push, c.mode);
     w.StepFrames(1);
     EXPECT_NEAR(glm::length(rb->Velocity() - c.velocityAfterOneStep), 0.0f, 1e-4f);
     w.StepFrames(1);  // a force lasts one step; an impulse is not repeated either
@@ -196,27 +196,27 @@ TEST_P(ForceModes, VelocityAfterOneStep) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Physics, ForceModes,
-    testing::Values(ForceCase{"Force", ForceMode::Force, 2, {10, 0, 0}, {10 / 2.0f * kDt, 0, 0}},
-                    ForceCase{"Acceleration", ForceMode::Acceleration, 2, {10, 0, 0}, {10 * kDt, 0, 0}},
-                    ForceCase{"Impulse", ForceMode::Impulse, 2, {0, 4, 0}, {0, 2, 0}},
-                    ForceCase{"VelocityChange", ForceMode::VelocityChange, 2, {0, 0, 3}, {0, 0, 3}}),
+    Physics, PushKinds,
+    testing::Values(ForceCase{"Force", PushKind::Force, 2, {10, 0, 0}, {10 / 2.0f * kDt, 0, 0}},
+                    ForceCase{"Acceleration", PushKind::Acceleration, 2, {10, 0, 0}, {10 * kDt, 0, 0}},
+                    ForceCase{"Impulse", PushKind::Impulse, 2, {0, 4, 0}, {0, 2, 0}},
+                    ForceCase{"VelocityChange", PushKind::VelocityChange, 2, {0, 0, 3}, {0, 0, 3}}),
     [](const testing::TestParamInfo<ForceCase>& i) { return std::string(i.param.name); });
 
 TEST(RigidBodyForces, KinematicBodiesIgnoreForcesAndForcesWakeSleepers) {
     TestWorld w;
     Ground(w);
     Entity* e = SphereBody(w, "Ball", {0, 0.5f, 0});
-    auto* rb = e->GetComponent<RigidBody>();
+    auto* rb = e->Get<RigidBody>();
     w.StepSeconds(3.0f);
     ASSERT_TRUE(rb->IsSleeping());
-    rb->AddForce({0, 5, 0}, ForceMode::VelocityChange);
+    rb->Push({0, 5, 0}, PushKind::VelocityChange);
     EXPECT_FALSE(rb->IsSleeping());
     w.StepFrames(1);
     EXPECT_GT(e->GetTransform().Position().y, 0.55f);
     rb->SetIsKinematic(true);
     const float y = e->GetTransform().Position().y;
-    rb->AddForce({0, 100, 0}, ForceMode::Impulse);
+    rb->Push({0, 100, 0}, PushKind::Impulse);
     w.StepFrames(5);
     EXPECT_NEAR(e->GetTransform().Position().y, y, 1e-5f);
 }
@@ -225,11 +225,11 @@ TEST(RigidBodyForces, RelativeForceAndTorqueFollowTheBodysRotation) {
     TestWorld w;
     Entity* e = BoxBody(w, "Crate", {0, 10, 0}, {1, 1, 1});
     e->GetTransform().SetRotation(glm::angleAxis(glm::half_pi<float>(), glm::vec3(0, 1, 0)));
-    auto* rb = e->GetComponent<RigidBody>();
+    auto* rb = e->Get<RigidBody>();
     rb->SetUseGravity(false);
     rb->SetAngularDrag(0.0f);
-    rb->AddRelativeForce({0, 0, 1}, ForceMode::VelocityChange);  // local forward is world +x
-    rb->AddRelativeTorque({1, 0, 0}, ForceMode::VelocityChange);  // local right is world -z
+    rb->PushLocal({0, 0, 1}, PushKind::VelocityChange);  // local forward is world +x
+    rb->TwistLocal({1, 0, 0}, PushKind::VelocityChange);  // local right is world -z
     w.StepFrames(1);
     EXPECT_NEAR(glm::length(rb->Velocity() - glm::vec3(1, 0, 0)), 0.0f, 1e-4f);
     EXPECT_NEAR(glm::length(rb->AngularVelocity() - glm::vec3(0, 0, -1)), 0.0f, 1e-3f);
@@ -250,9 +250,9 @@ TEST_P(Explosion, DirectionAndLinearFallOffFromTheCollider) {
     const ExplosionCase& c = GetParam();
     TestWorld w;
     Entity* e = SphereBody(w, "Ball", c.bodyAt, 0.5f, 1.0f);
-    auto* rb = e->GetComponent<RigidBody>();
+    auto* rb = e->Get<RigidBody>();
     rb->SetUseGravity(false);
-    rb->AddExplosionForce(10.0f, {0, 0, 0}, c.radius, c.upwards, ForceMode::Impulse);
+    rb->ApplyBlast(10.0f, {0, 0, 0}, c.radius, c.upwards, PushKind::Impulse);
     const glm::vec3 v = rb->Velocity();
     EXPECT_NEAR(glm::length(v), c.expectedSpeed, 0.05f);
     if (c.expectedSpeed > 0) {
@@ -287,11 +287,11 @@ TEST_P(Freezes, FrozenAxesDoNotMove) {
     const FreezeCase& c = GetParam();
     TestWorld w;
     Entity* e = BoxBody(w, "Crate", {0, 10, 0}, {1, 1, 1});
-    auto* rb = e->GetComponent<RigidBody>();
+    auto* rb = e->Get<RigidBody>();
     rb->SetUseGravity(false);
     rb->SetConstraints(c.flags);
-    rb->AddForce({1, 1, 1}, ForceMode::VelocityChange);
-    rb->AddTorque({0, 3, 0}, ForceMode::VelocityChange);
+    rb->Push({1, 1, 1}, PushKind::VelocityChange);
+    rb->Twist({0, 3, 0}, PushKind::VelocityChange);
     w.StepFrames(10);
     const glm::vec3 moved = e->GetTransform().Position() - glm::vec3(0, 10, 0);
     EXPECT_NEAR(glm::length(moved - c.expectedMove), 0.0f, 1e-4f);
@@ -315,7 +315,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(RigidBodySettings, DragTakesItsShareOfTheVelocityEachStep) {
     TestWorld w;
     Entity* e = SphereBody(w, "Ball", {0, 10, 0});
-    auto* rb = e->GetComponent<RigidBody>();
+    auto* rb = e->Get<RigidBody>();
     rb->SetUseGravity(false);
     rb->SetDrag(2.0f);
     rb->SetVelocity({10, 0, 0});
@@ -326,7 +326,7 @@ TEST(RigidBodySettings, DragTakesItsShareOfTheVelocityEachStep) {
 TEST(RigidBodySettings, GravityCanBeTurnedOffPerBodyAndChangedPerWorld) {
     TestWorld w;
     Entity* floating = SphereBody(w, "Floating", {0, 10, 0});
-    floating->GetComponent<RigidBody>()->SetUseGravity(false);
+    floating->Get<RigidBody>()->SetUseGravity(false);
     Entity* falling = SphereBody(w, "Falling", {5, 10, 0});
     w.Module<PhysicsWorld>().SetGravity({0, 0, 0});
     w.StepFrames(10);
@@ -340,7 +340,7 @@ TEST(RigidBodySettings, GravityCanBeTurnedOffPerBodyAndChangedPerWorld) {
 TEST(RigidBodySettings, SleepAndWakeUp) {
     TestWorld w;
     Entity* e = SphereBody(w, "Ball", {0, 10, 0});
-    auto* rb = e->GetComponent<RigidBody>();
+    auto* rb = e->Get<RigidBody>();
     w.StepFrames(5);
     rb->Sleep();
     EXPECT_TRUE(rb->IsSleeping());
@@ -348,7 +348,7 @@ TEST(RigidBodySettings, SleepAndWakeUp) {
     const float y = e->GetTransform().Position().y;
     w.StepFrames(5);
     EXPECT_NEAR(e->GetTransform().Position().y, y, 1e-6f);
-    rb->WakeUp();
+    rb->Wake();
     EXPECT_FALSE(rb->IsSleeping());
     w.StepFrames(5);
     EXPECT_LT(e->GetTransform().Position().y, y - 0.01f);
@@ -358,13 +358,13 @@ TEST(RigidBodySettings, ABodySetUpBeforeItJoinsTakesItsVelocityAlong) {
     TestWorld w;
     Entity* e = w.CreateEntity("Shell");
     e->GetTransform().SetPosition({0, 10, 0});
-    e->SetActive(false);
-    auto* rb = e->AddComponent<RigidBody>();
-    e->AddComponent<engine::SphereCollider>(0.05f);
+    e->Activate(false);
+    auto* rb = e->Add<RigidBody>();
+    e->Add<engine::SphereShape>(0.05f);
     rb->SetUseGravity(false);
     rb->SetVelocity({0, 0, 4});
     EXPECT_FALSE(rb->IsInSimulation());
-    e->SetActive(true);
+    e->Activate(true);
     EXPECT_TRUE(rb->IsInSimulation());
     w.StepFrames(5);
     EXPECT_NEAR(e->GetTransform().Position().z, 0.4f, 1e-4f);
@@ -374,14 +374,14 @@ TEST(RigidBodyLifetime, DisablingTheBodyLeavesItsCollidersAsStaticGeometry) {
     TestWorld w;
     Ground(w);
     Entity* crate = BoxBody(w, "Crate", {0, 3, 0}, {1, 1, 1});
-    auto* rb = crate->GetComponent<RigidBody>();
+    auto* rb = crate->Get<RigidBody>();
     w.StepFrames(10);
     rb->SetEnabled(false);
     const float y = crate->GetTransform().Position().y;
     w.StepSeconds(1.0f);
     EXPECT_NEAR(crate->GetTransform().Position().y, y, 1e-6f);
-    EXPECT_EQ(crate->GetComponent<engine::Collider>()->GetRigidBody(), nullptr);
-    auto hit = engine::Physics::Raycast(w, {0, 10, 0}, {0, -1, 0});
+    EXPECT_EQ(crate->Get<engine::Collider>()->GetRigidBody(), nullptr);
+    auto hit = engine::Physics::CastRay(w, {0, 10, 0}, {0, -1, 0});
     ASSERT_TRUE(hit);
     EXPECT_EQ(hit->entity, crate);
     EXPECT_EQ(hit->rigidbody, nullptr);
@@ -395,9 +395,9 @@ TEST(RigidBodyLifetime, ACloneIsABodyOfItsOwn) {
     TestWorld w;
     Ground(w);
     Entity* crate = BoxBody(w, "Crate", {0, 3, 0}, {1, 1, 1}, 2.0f);
-    crate->GetComponent<RigidBody>()->SetDrag(0.5f);
+    crate->Get<RigidBody>()->SetDrag(0.5f);
     Entity* copy = w.Clone(*crate, {4, 5, 0}, glm::quat(1, 0, 0, 0));
-    auto* rb = copy->GetComponent<RigidBody>();
+    auto* rb = copy->Get<RigidBody>();
     ASSERT_NE(rb, nullptr);
     EXPECT_FLOAT_EQ(rb->Mass(), 2.0f);
     EXPECT_FLOAT_EQ(rb->Drag(), 0.5f);
@@ -416,8 +416,8 @@ TEST(RigidBodyLifetime, DestroyingBodiesAndCollidersMidFlightIsClean) {
     for (int i = 0; i < 10; ++i) balls.push_back(SphereBody(w, "Ball", {float(i), 2.0f + 0.1f * i, 0}));
     w.StepFrames(20);
     for (int i = 0; i < 10; i += 2) w.Destroy(balls[static_cast<size_t>(i)]);
-    w.DestroyImmediate(balls[1]->GetComponent<RigidBody>());
-    w.DestroyImmediate(balls[3]->GetComponent<engine::Collider>());
+    w.DestroyNow(balls[1]->Get<RigidBody>());
+    w.DestroyNow(balls[3]->Get<engine::Collider>());
     w.StepSeconds(3.0f);
     EXPECT_EQ(w.Module<PhysicsWorld>().BodyCount(), 4);
     EXPECT_NEAR(balls[5]->GetTransform().Position().y, 0.5f, 0.02f);

@@ -89,7 +89,7 @@ int64_t ClassBytesOf(FrameHost* h, Body body) {
 TEST(RoutineFrames, ARoutineStartedAgainAfterItEndedReusesItsFrame) {
     SKIP_UNLESS_RECYCLED();
     TestWorld w;
-    auto* h = w.CreateEntity()->AddComponent<FrameHost>();
+    auto* h = w.CreateEntity()->Add<FrameHost>();
     h->StartRoutine(h->Short(), "s");
     w.StepFrames(2);
     ASSERT_EQ(h->ended, 1);
@@ -109,7 +109,7 @@ TEST(RoutineFrames, ARoutineStartedAgainAfterItEndedReusesItsFrame) {
 TEST(RoutineFrames, ARoutineStoppedMidwayGivesItsFrameBack) {
     SKIP_UNLESS_RECYCLED();
     TestWorld w;
-    auto* h = w.CreateEntity()->AddComponent<FrameHost>();
+    auto* h = w.CreateEntity()->Add<FrameHost>();
     h->StartRoutine(h->Endless(), "e");
     w.StepFrames(3);
 
@@ -131,7 +131,7 @@ TEST(RoutineFrames, ARoutineStoppedMidwayGivesItsFrameBack) {
 TEST(RoutineFrames, RoutinesOfDifferentFrameSizesDoNotShareFrames) {
     SKIP_UNLESS_RECYCLED();
     TestWorld w;
-    auto* h = w.CreateEntity()->AddComponent<FrameHost>();
+    auto* h = w.CreateEntity()->Add<FrameHost>();
     const auto shortBytes = static_cast<size_t>(ClassBytesOf(h, &FrameHost::Short));
     const auto bigBytes = static_cast<size_t>(ClassBytesOf(h, &FrameHost::Big));
     ASSERT_GT(bigBytes, shortBytes + 1000);  // the big one keeps 1 KiB across its wait
@@ -156,7 +156,7 @@ TEST(RoutineFrames, RoutinesOfDifferentFrameSizesDoNotShareFrames) {
 TEST(RoutineFrames, NestedRoutinesReuseTheirFramesToo) {
     SKIP_UNLESS_RECYCLED();
     TestWorld w;
-    auto* h = w.CreateEntity()->AddComponent<FrameHost>();
+    auto* h = w.CreateEntity()->Add<FrameHost>();
     h->StartRoutine(h->Parent());
     w.StepFrames(3);
     ASSERT_EQ(h->ended, 2);
@@ -175,7 +175,7 @@ TEST(RoutineFrames, AfterTheMostAtOnceWereSeenStartingAllocatesNothing) {
     SKIP_UNLESS_RECYCLED();
     constexpr int kAtOnce = 40;
     TestWorld w;
-    auto* h = w.CreateEntity()->AddComponent<FrameHost>();
+    auto* h = w.CreateEntity()->Add<FrameHost>();
     for (int round = 0; round < 3; ++round) {
         FrameDelta d;
         for (int i = 0; i < kAtOnce; ++i) h->StartRoutine(h->Endless(), "e");
@@ -195,7 +195,7 @@ TEST(RoutineFrames, FramesOutlivingTheirWorldStillComeBack) {
     FrameDelta teardown;
     {
         TestWorld w;
-        auto* h = w.CreateEntity()->AddComponent<FrameHost>();
+        auto* h = w.CreateEntity()->Add<FrameHost>();
         for (int i = 0; i < 3; ++i) h->StartRoutine(h->Endless());
         kept = h->Short();  // made, never started
         teardown = FrameDelta{};
@@ -208,7 +208,7 @@ TEST(RoutineFrames, FramesOutlivingTheirWorldStillComeBack) {
 
 TEST(RoutineFrames, BigFramesGoToTheHeapAndBack) {
     TestWorld w;
-    auto* h = w.CreateEntity()->AddComponent<FrameHost>();
+    auto* h = w.CreateEntity()->Add<FrameHost>();
     for (int i = 0; i < 2; ++i) {
         FrameDelta d;
         h->StartRoutine(h->Huge());
@@ -273,7 +273,7 @@ TEST(RoutineFrames, SizesOverTheLimitAreNeverKept) {
 TEST(RoutineFrames, UnderTheAddressSanitizerEveryFrameIsItsOwnHeapBlock) {
     if (engine::detail::RoutineFramesRecycled()) GTEST_SKIP() << "only without recycling";
     TestWorld w;
-    auto* h = w.CreateEntity()->AddComponent<FrameHost>();
+    auto* h = w.CreateEntity()->Add<FrameHost>();
     for (int i = 0; i < 3; ++i) {
         FrameDelta d;
         h->StartRoutine(h->Short());

@@ -72,7 +72,7 @@ int FramesUntil(TestWorld& w, Host* h, const std::string& line, int max = 500) {
 
 TEST(Routine, BodyRunsSynchronouslyUpToItsFirstWait) {
     TestWorld w;
-    auto* h = w.CreateEntity()->AddComponent<Host>();
+    auto* h = w.CreateEntity()->Add<Host>();
     auto handle = h->StartRoutine(h->Game(0.1f), "g");
     EXPECT_THAT(h->log, ElementsAre("game.begin"));
     EXPECT_TRUE(h->IsRoutineRunning("g"));
@@ -84,7 +84,7 @@ TEST(Routine, BodyRunsSynchronouslyUpToItsFirstWait) {
 
 TEST(Routine, GameWaitsStopWhilePausedRealWaitsGoOn) {
     TestWorld w;
-    auto* h = w.CreateEntity()->AddComponent<Host>();
+    auto* h = w.CreateEntity()->Add<Host>();
     w.GetTime().SetTimeScale(0.0f);
     h->StartRoutine(h->Game(0.1f), "g");
     h->StartRoutine(h->Real(0.1f), "r");
@@ -99,7 +99,7 @@ TEST(Routine, GameWaitsStopWhilePausedRealWaitsGoOn) {
 
 TEST(Routine, SecondsZeroAndNextFrameWaitOneFrame) {
     TestWorld w;
-    auto* h = w.CreateEntity()->AddComponent<Host>();
+    auto* h = w.CreateEntity()->Add<Host>();
     h->StartRoutine(h->Ticker());
     EXPECT_EQ(h->ticks, 1);
     w.Step(0.02f);
@@ -113,7 +113,7 @@ TEST(Routine, SecondsZeroAndNextFrameWaitOneFrame) {
 
 TEST(Routine, NestedRoutineRunsInsideItsParent) {
     TestWorld w;
-    auto* h = w.CreateEntity()->AddComponent<Host>();
+    auto* h = w.CreateEntity()->Add<Host>();
     h->StartRoutine(h->Parent(), "p");
     EXPECT_THAT(h->log, ElementsAre("parent.begin", "a.child.begin"));
     w.StepFrames(5);
@@ -155,7 +155,7 @@ struct RaiiHost : Component {
 
 TEST(Routine, StoppingTheParentDestroysTheChild) {
     TestWorld w;
-    auto* h = w.CreateEntity()->AddComponent<RaiiHost>();
+    auto* h = w.CreateEntity()->Add<RaiiHost>();
     h->StartRoutine(h->Outer(), "outer");
     EXPECT_EQ(h->live, 2);
     w.StepFrames(3);
@@ -167,7 +167,7 @@ TEST(Routine, StoppingTheParentDestroysTheChild) {
 
 TEST(Routine, StopByNameStopsOnlyThatName) {
     TestWorld w;
-    auto* h = w.CreateEntity()->AddComponent<Host>();
+    auto* h = w.CreateEntity()->Add<Host>();
     h->StartRoutine(h->Game(1.0f), "a");
     h->StartRoutine(h->Game(1.0f), "a");
     auto b = h->StartRoutine(h->Game(1.0f), "b");
@@ -195,7 +195,7 @@ TEST_P(RoutineStops, WhenTheOwnerGoesAway) {
     TestWorld w;
     engine::Entity* parent = w.CreateEntity("parent");
     engine::Entity* e = w.CreateEntity("e", parent);
-    auto* h = e->AddComponent<RaiiHost>();
+    auto* h = e->Add<RaiiHost>();
     h->StartRoutine(h->Outer(), "outer");
     ASSERT_EQ(h->live, 2);
     GetParam().act(w, h);
@@ -206,10 +206,10 @@ TEST_P(RoutineStops, WhenTheOwnerGoesAway) {
 INSTANTIATE_TEST_SUITE_P(
     Owner, RoutineStops,
     testing::Values(Case{"disabled", [](TestWorld&, RaiiHost* h) { h->SetEnabled(false); }},
-                    Case{"entity deactivated", [](TestWorld&, RaiiHost* h) { h->GetEntity().SetActive(false); }},
+                    Case{"entity deactivated", [](TestWorld&, RaiiHost* h) { h->GetEntity().Activate(false); }},
                     Case{"parent deactivated",
-                         [](TestWorld&, RaiiHost* h) { h->GetEntity().ParentEntity()->SetActive(false); }},
-                    Case{"component destroyed", [](TestWorld& w, RaiiHost* h) { w.DestroyImmediate(h); }},
+                         [](TestWorld&, RaiiHost* h) { h->GetEntity().ParentEntity()->Activate(false); }},
+                    Case{"component destroyed", [](TestWorld& w, RaiiHost* h) { w.DestroyNow(h); }},
                     Case{"entity destroyed at frame end",
                          [](TestWorld& w, RaiiHost* h) {
                              // Checked before the frame frees the component's memory.
@@ -229,7 +229,7 @@ TEST(Routine, WorldTeardownDestroysSuspendedRoutines) {
                 co_await engine::Seconds(100.0f);
             }
         };
-        auto* h = w.CreateEntity()->AddComponent<H>(&live);
+        auto* h = w.CreateEntity()->Add<H>(&live);
         h->StartRoutine(h->Body());
         EXPECT_EQ(live, 1);
     }
@@ -239,14 +239,14 @@ TEST(Routine, WorldTeardownDestroysSuspendedRoutines) {
 TEST(Routine, StartingOnAnInactiveComponentWarnsAndDoesNothing) {
     TestWorld w;
     engine::LogCapture log;
-    auto* h = w.CreateEntity("idle")->AddComponent<Host>();
+    auto* h = w.CreateEntity("idle")->Add<Host>();
     h->SetEnabled(false);
     auto handle = h->StartRoutine(h->Game(0.1f), "g");
     EXPECT_TRUE(handle.IsNull());
     EXPECT_TRUE(h->log.empty());
     EXPECT_EQ(log.Count(engine::LogLevel::Warn, "StartRoutine 'g' on 'idle'"), 1);
     h->SetEnabled(true);
-    h->GetEntity().SetActive(false);
+    h->GetEntity().Activate(false);
     h->StartRoutine(h->Game(0.1f), "g");
     EXPECT_TRUE(h->log.empty());
     EXPECT_EQ(w.GetRoutines().RunningCount(), 0);
@@ -268,7 +268,7 @@ TEST(Routine, UntilIsCheckedEachFrameAndEndOfFrameAndFixedStepWaits) {
             log.push_back("end");
         }
     };
-    auto* u = w.CreateEntity()->AddComponent<U>();
+    auto* u = w.CreateEntity()->Add<U>();
     u->StartRoutine(u->Body());
     w.StepFrames(3);
     EXPECT_TRUE(u->log.empty());
@@ -290,7 +290,7 @@ TEST(Routine, PausedFramesRunNoFixedStepWaits) {
             }
         }
     };
-    auto* f = w.CreateEntity()->AddComponent<F>();
+    auto* f = w.CreateEntity()->Add<F>();
     f->StartRoutine(f->Body());
     w.StepFrames(3, 0.04f);  // two fixed steps per frame
     EXPECT_EQ(f->steps, 6);
@@ -315,7 +315,7 @@ TEST(Routine, StoppingItselfFromItsOwnBodyEndsItAtTheNextWait) {
             ++after;
         }
     };
-    auto* s = w.CreateEntity()->AddComponent<S>();
+    auto* s = w.CreateEntity()->Add<S>();
     s->StartRoutine(s->Body(), "self");
     EXPECT_FALSE(s->IsRoutineRunning("self"));
     s->StartRoutine(s->Disabler(), "d");
@@ -333,7 +333,7 @@ TEST(Routine, ExceptionInABodyIsLoggedAndEndsIt) {
             throw std::runtime_error("boom");
         }
     };
-    auto* x = w.CreateEntity()->AddComponent<X>();
+    auto* x = w.CreateEntity()->Add<X>();
     x->StartRoutine(x->Body(), "x");
     w.StepFrames(2);
     EXPECT_FALSE(x->IsRoutineRunning("x"));

@@ -28,12 +28,12 @@ protected:
     void SetUp() override {
         w.GetScenes().Register("MainMenu", [this](engine::World& world) {
             Entity* e = world.CreateEntity("menu");
-            e->AddComponent<StateRecorder>(&trace, "menu");
-            // Editor value set after AddComponent: OnCreate must already see it.
-            e->AddComponent<Marker>()->value = 7;
+            e->Add<StateRecorder>(&trace, "menu");
+            // Editor value set after Add: OnCreate must already see it.
+            e->Add<Marker>()->value = 7;
         });
         w.GetScenes().Register("LevelAR", [this](engine::World& world) {
-            world.CreateEntity("level")->AddComponent<StateRecorder>(&trace, "level");
+            world.CreateEntity("level")->Add<StateRecorder>(&trace, "level");
         });
         w.GetScenes().Register("Overlay", [](engine::World& world) { world.CreateEntity("overlay"); });
         token = w.GetScenes().Loaded.Subscribe([this](const std::string& name) { loaded.push_back(name); });
@@ -52,12 +52,12 @@ TEST_F(Scenes, SingleLoadTakesEffectAtTheFrameEndAndReplacesTheScene) {
     Entity* menu = w.Find("menu");
     ASSERT_NE(menu, nullptr);
     EXPECT_EQ(menu->SceneName(), "MainMenu");
-    EXPECT_EQ(menu->GetComponent<Marker>()->seenAtCreate, 7);
+    EXPECT_EQ(menu->Get<Marker>()->seenAtCreate, 7);
     EXPECT_EQ(w.GetScenes().ActiveScene(), "MainMenu");
     EXPECT_THAT(loaded, ElementsAre("MainMenu"));
 
     Entity* keeper = w.CreateEntity("keeper");
-    w.DontDestroyOnLoad(keeper);
+    w.KeepAcrossScenes(keeper);
     Entity* kid = w.CreateEntity("kid", keeper);
     EXPECT_TRUE(w.IsPersistent(*kid));
     Ref<Entity> rmenu(menu);
@@ -146,7 +146,7 @@ struct OneOnly : Component {
             return;
         }
         ++instances;
-        GetWorld().DontDestroyOnLoad(&GetEntity());
+        GetWorld().KeepAcrossScenes(&GetEntity());
     }
     void OnStart() override { ++starts; }
     void OnDestroying() override {
@@ -158,7 +158,7 @@ TEST_F(Scenes, DuplicateDestroyedAtCreationIsGoneBeforeTheNextFrame) {
     OneOnly::instances = 0;
     OneOnly::starts = 0;
     w.GetScenes().Register("WithManager",
-                           [](engine::World& world) { world.CreateEntity("manager")->AddComponent<OneOnly>(); });
+                           [](engine::World& world) { world.CreateEntity("manager")->Add<OneOnly>(); });
     w.GetScenes().Load("WithManager");
     w.Step(0.02f);
     w.Step(0.02f);
@@ -184,7 +184,7 @@ TEST_F(Scenes, LoadRequestedWhileLoadingWaitsForTheNextFrame) {
     EXPECT_EQ(w.GetScenes().ActiveScene(), "LevelAR");
 }
 
-TEST(Templates, InstantiatePlacesTheTreeBeforeHooksRun) {
+TEST(Templates, MakePlacesTheTreeBeforeHooksRun) {
     TestWorld w;
     engine::LogCapture log;
     struct Where : Component {
@@ -193,22 +193,22 @@ TEST(Templates, InstantiatePlacesTheTreeBeforeHooksRun) {
     };
     w.GetTemplates().Register("Zombie", [](engine::World& world) {
         Entity* root = world.CreateEntity("Zombie");
-        root->AddComponent<Where>();
+        root->Add<Where>();
         world.CreateEntity("Head", root)->GetTransform().SetLocalPosition({0, 2, 0});
         return root;
     });
     Entity* holder = w.CreateEntity("holder");
     holder->GetTransform().SetPosition({0, 0, 10});
-    Entity* z = w.GetTemplates().Instantiate("Zombie", {1, 0, 0}, glm::quat(1, 0, 0, 0), holder);
+    Entity* z = w.GetTemplates().Make("Zombie", {1, 0, 0}, glm::quat(1, 0, 0, 0), holder);
     ASSERT_NE(z, nullptr);
     EXPECT_EQ(z->ParentEntity(), holder);
-    EXPECT_EQ(z->GetComponent<Where>()->atCreate, glm::vec3(1, 0, 0));
+    EXPECT_EQ(z->Get<Where>()->atCreate, glm::vec3(1, 0, 0));
     EXPECT_EQ(z->FindChild("Head")->GetTransform().Position(), glm::vec3(1, 2, 0));
     EXPECT_TRUE(w.GetTemplates().Has("Zombie"));
-    EXPECT_EQ(w.GetTemplates().Instantiate("Ghost", {}, glm::quat(1, 0, 0, 0)), nullptr);
+    EXPECT_EQ(w.GetTemplates().Make("Ghost", {}, glm::quat(1, 0, 0, 0)), nullptr);
     EXPECT_EQ(log.Count(engine::LogLevel::Error, "Template 'Ghost' is not registered"), 1);
     w.GetTemplates().Register("Empty", [](engine::World&) -> Entity* { return nullptr; });
-    EXPECT_EQ(w.GetTemplates().Instantiate("Empty"), nullptr);
+    EXPECT_EQ(w.GetTemplates().Make("Empty"), nullptr);
     EXPECT_EQ(log.Count(engine::LogLevel::Error, "Template 'Empty' made no entity"), 1);
 }
 

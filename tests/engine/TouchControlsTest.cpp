@@ -136,8 +136,8 @@ TEST_F(TouchControls, HidingAHeldControlLetsGoWithoutARelease) {
     ui.PointerDown(glm::vec2(1700.0f, 200.0f), 3);
     ui.PointerDown(glm::vec2(300.0f), 1);
     ui.PointerMove(glm::vec2(300.0f, 400.0f), 1);
-    button->GetEntity().SetActive(false);
-    stick->GetEntity().SetActive(false);
+    button->GetEntity().Activate(false);
+    stick->GetEntity().Activate(false);
     EXPECT_FALSE(button->Pressed());
     EXPECT_EQ(stick->MoveInput(), glm::vec3(0.0f));
     Step();

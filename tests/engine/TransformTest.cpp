@@ -34,12 +34,12 @@ TEST(Transform, WorldFollowsTheParentChain) {
     ExpectNear(c.Forward(), {1, 0, 0});
     ExpectNear(c.Right(), {0, 0, -1});
     ExpectNear(c.Up(), {0, 1, 0});
-    ExpectNear(c.LossyScale(), {2, 2, 2});
-    ExpectNear(p.TransformPoint({0, 0, 1}), {12, 0, 0});
-    ExpectNear(p.InverseTransformPoint({12, 0, 0}), {0, 0, 1});
-    ExpectNear(p.TransformDirection({0, 0, 1}), {1, 0, 0});
-    ExpectNear(p.InverseTransformDirection({1, 0, 0}), {0, 0, 1});
-    ExpectNear(p.TransformVector({0, 0, 1}), {2, 0, 0});
+    ExpectNear(c.WorldScale(), {2, 2, 2});
+    ExpectNear(p.ToWorld({0, 0, 1}), {12, 0, 0});
+    ExpectNear(p.ToLocal({12, 0, 0}), {0, 0, 1});
+    ExpectNear(p.ToWorldDirection({0, 0, 1}), {1, 0, 0});
+    ExpectNear(p.ToLocalDirection({1, 0, 0}), {0, 0, 1});
+    ExpectNear(p.ToWorldVector({0, 0, 1}), {2, 0, 0});
 
     c.SetPosition({10, 5, 0});
     ExpectNear(c.LocalPosition(), {0, 2.5f, 0});

@@ -27,9 +27,9 @@ class UiAnimatorTest : public enginetest::UiFixture {
 protected:
     UiAnimatorTest() {
         image = Picture("Screen", nullptr, {960.0f, 540.0f}, {400.0f, 300.0f});
-        group = image->GetEntity().AddComponent<CanvasGroup>();
-        anim = image->GetEntity().AddComponent<UiAnimator>();
-        rect = image->GetComponent<engine::UiRect>();
+        group = image->GetEntity().Add<CanvasGroup>();
+        anim = image->GetEntity().Add<UiAnimator>();
+        rect = image->Get<engine::UiRect>();
     }
     engine::Image* image;
     CanvasGroup* group;
@@ -122,13 +122,13 @@ TEST_F(UiAnimatorTest, NewTweenReplacesAndStopCanComplete) {
 
 TEST_F(UiAnimatorTest, AlphaFallsBackToTheGraphicAndMissingTargetsWarnOnce) {
     engine::Image* icon = Picture("Icon", nullptr, {100.0f, 100.0f}, {50.0f, 50.0f});
-    UiAnimator* a = icon->GetEntity().AddComponent<UiAnimator>();
+    UiAnimator* a = icon->GetEntity().Add<UiAnimator>();
     a->TweenAlpha(0.0f, 0.1f, UiEase::Linear);
     world.StepFrames(5, kDt);
     EXPECT_NEAR(icon->color.a, 0.0f, 1e-5f);
 
     engine::UiRect* bare = engine::UiTree::CreateRect(world, "Bare", &Root());
-    UiAnimator* b = bare->GetEntity().AddComponent<UiAnimator>();
+    UiAnimator* b = bare->GetEntity().Add<UiAnimator>();
     engine::LogCapture log;
     b->TweenFill(0.5f, 0.1f);
     b->TweenFill(0.5f, 0.1f);
@@ -150,7 +150,7 @@ protected:
         shown.ease = UiEase::Linear;
         shown.alpha = 1.0f;
         shown.interactable = true;
-        shown.blocksRaycasts = true;
+        shown.blocksInput = true;
         UiAnimatorState hidden;
         hidden.name = "Hidden";
         hidden.duration = 0.2f;
@@ -158,7 +158,7 @@ protected:
         hidden.alpha = 0.0f;
         hidden.scale = glm::vec2(0.8f);
         hidden.interactable = false;
-        hidden.blocksRaycasts = false;
+        hidden.blocksInput = false;
         anim->AddState(shown);
         anim->AddState(hidden);
         tokens.push_back(anim->onStateEntered.Subscribe(
@@ -175,9 +175,9 @@ TEST_F(UiAnimatorStates, DefaultStateIsEnteredAtOnce) {
     EXPECT_EQ(group->Alpha(), 0.0f);
     EXPECT_EQ(rect->Scale(), glm::vec2(0.8f));
     EXPECT_FALSE(group->Interactable());
-    EXPECT_FALSE(group->BlocksRaycasts());
+    EXPECT_FALSE(group->BlocksInput());
     world.Step(kDt);
-    EXPECT_FALSE(anim->IsInTransition());
+    EXPECT_FALSE(anim->IsBlending());
     EXPECT_EQ(log, (std::vector<std::string>{"enter Hidden 0.2", "done Hidden"}));
 }
 
@@ -186,14 +186,14 @@ TEST_F(UiAnimatorStates, PlayMovesEveryValueOverTheStatesTime) {
     world.GetTime().SetTimeScale(0.0f);  // a pause screen fades in while the game is frozen
     ASSERT_TRUE(anim->Play("Shown"));
     EXPECT_TRUE(group->Interactable());  // switches at the start
-    EXPECT_TRUE(anim->IsInTransition());
+    EXPECT_TRUE(anim->IsBlending());
     world.StepFrames(10, kDt);
     EXPECT_NEAR(group->Alpha(), 0.5f, 1e-4f);
     EXPECT_EQ(rect->Scale(), glm::vec2(0.8f));  // "Shown" does not set the scale
     EXPECT_NEAR(anim->StateTime(), 0.2f, 1e-5f);
     world.StepFrames(10, kDt);
     EXPECT_FLOAT_EQ(group->Alpha(), 1.0f);
-    EXPECT_FALSE(anim->IsInTransition());
+    EXPECT_FALSE(anim->IsBlending());
     world.StepFrames(10, kDt);
     // Hidden was left before an update could finish it.
     EXPECT_EQ(log, (std::vector<std::string>{"enter Hidden 0.2", "enter Shown 0.4", "done Shown"}));
@@ -231,7 +231,7 @@ TEST_F(UiAnimatorStates, BoolAndTriggerTransitions) {
     EXPECT_EQ(anim->CurrentState(), "Hidden");
 
     anim->SetTrigger("Hide");
-    anim->ResetTrigger("Hide");
+    anim->ClearTrigger("Hide");
     anim->SetBool("Show", true);
     world.Step(kDt);
     world.Step(kDt);
@@ -300,13 +300,13 @@ TEST_F(UiAnimatorStates, UnknownNamesWarnOnceAndChangeNothing) {
 TEST_F(UiAnimatorStates, ClonedScreenKeepsItsStates) {
     anim->SetDefaultState("Hidden");
     engine::Entity* copy = world.Clone(image->GetEntity(), glm::vec3(0.0f), glm::quat(1.0f, 0.0f, 0.0f, 0.0f), &Root());
-    UiAnimator* a = copy->GetComponent<UiAnimator>();
+    UiAnimator* a = copy->Get<UiAnimator>();
     ASSERT_NE(a, nullptr);
     EXPECT_EQ(a->CurrentState(), "Hidden");  // entered at its first enable
     EXPECT_TRUE(a->HasState("Shown"));
     a->Play("Shown");
     world.StepFrames(25, kDt);
-    EXPECT_FLOAT_EQ(copy->GetComponent<CanvasGroup>()->Alpha(), 1.0f);
+    EXPECT_FLOAT_EQ(copy->Get<CanvasGroup>()->Alpha(), 1.0f);
     EXPECT_EQ(group->Alpha(), 0.0f);  // the original is untouched
 }
 

@@ -317,10 +317,10 @@ TEST_F(UiDirty, ReparentingMovesTheElementAndItsChildren) {
 TEST_F(UiDirty, ShowingAndHidingChangesTheElementList) {
     const size_t all = ui.Nodes().size();
     EXPECT_EQ(all, 8u);  // canvas, panel, 3 x 2
-    a_[0]->GetEntity().SetActive(false);
+    a_[0]->GetEntity().Activate(false);
     ui.UpdateLayout();
     EXPECT_EQ(ui.Nodes().size(), all - 2);
-    a_[0]->GetEntity().SetActive(true);
+    a_[0]->GetEntity().Activate(true);
     ui.UpdateLayout();
     EXPECT_EQ(ui.Nodes().size(), all);
     world.Destroy(&a_[1]->GetEntity());
@@ -351,30 +351,30 @@ class CanvasGroups : public UiLayout, public ::testing::WithParamInterface<Group
 
 TEST_P(CanvasGroups, CombineDownTheTree) {
     const GroupCase& c = GetParam();
-    CanvasGroup* outer = panel->GetEntity().AddComponent<CanvasGroup>();
+    CanvasGroup* outer = panel->GetEntity().Add<CanvasGroup>();
     UiRect* mid = CreateRect(world, "Mid", &panel->GetEntity());
-    CanvasGroup* inner = mid->GetEntity().AddComponent<CanvasGroup>();
+    CanvasGroup* inner = mid->GetEntity().Add<CanvasGroup>();
     UiRect* leaf = CreateRect(world, "Leaf", &mid->GetEntity());
     outer->SetAlpha(c.outerAlpha);
     outer->SetInteractable(c.outerInteractable);
-    outer->SetBlocksRaycasts(c.outerBlocks);
+    outer->SetBlocksInput(c.outerBlocks);
     outer->SetEnabled(c.outerEnabled);
     inner->SetAlpha(c.innerAlpha);
     inner->SetInteractable(c.innerInteractable);
-    inner->SetBlocksRaycasts(c.innerBlocks);
+    inner->SetBlocksInput(c.innerBlocks);
     inner->SetIgnoreParentGroups(c.innerIgnoresParents);
     ui.UpdateLayout();
 
     const engine::Entity& e = leaf->GetEntity();
-    EXPECT_NEAR(CanvasGroup::AlphaInHierarchy(e), c.alpha, 1e-6f) << c.name;
-    EXPECT_EQ(CanvasGroup::InteractableInHierarchy(e), c.interactable) << c.name;
-    EXPECT_EQ(CanvasGroup::BlocksRaycastsInHierarchy(e), c.blocks) << c.name;
+    EXPECT_NEAR(CanvasGroup::AlphaInTree(e), c.alpha, 1e-6f) << c.name;
+    EXPECT_EQ(CanvasGroup::InteractableInTree(e), c.interactable) << c.name;
+    EXPECT_EQ(CanvasGroup::BlocksInputInTree(e), c.blocks) << c.name;
     // The layout pass works out the same for the drawer and hit tests.
     for (const engine::UiNode& n : ui.Nodes())
         if (n.rect == leaf) {
             EXPECT_NEAR(n.alpha, c.alpha, 1e-6f) << c.name;
             EXPECT_EQ(n.interactable, c.interactable) << c.name;
-            EXPECT_EQ(n.blocksRaycasts, c.blocks) << c.name;
+            EXPECT_EQ(n.blocksInput, c.blocks) << c.name;
         }
 }
 
@@ -391,7 +391,7 @@ INSTANTIATE_TEST_SUITE_P(
         GroupCase{"disabled outer group counts for nothing", 0, 0.5f, false, true, false, true, false, false, 0.5f, true, true}));
 
 TEST_F(UiLayout, GroupAlphaIsClampedAndVisibilitySwitchesAllThree) {
-    CanvasGroup* g = panel->GetEntity().AddComponent<CanvasGroup>();
+    CanvasGroup* g = panel->GetEntity().Add<CanvasGroup>();
     g->SetAlpha(1.7f);
     EXPECT_EQ(g->Alpha(), 1.0f);
     g->SetAlpha(-0.2f);
@@ -399,11 +399,11 @@ TEST_F(UiLayout, GroupAlphaIsClampedAndVisibilitySwitchesAllThree) {
     g->SetVisible(true);
     EXPECT_EQ(g->Alpha(), 1.0f);
     EXPECT_TRUE(g->Interactable());
-    EXPECT_TRUE(g->BlocksRaycasts());
+    EXPECT_TRUE(g->BlocksInput());
     g->SetVisible(false);
     EXPECT_EQ(g->Alpha(), 0.0f);
     EXPECT_FALSE(g->Interactable());
-    EXPECT_FALSE(g->BlocksRaycasts());
+    EXPECT_FALSE(g->BlocksInput());
 }
 
 // Clipping: what a clipping rect's children show and can be hit on is cut to it.

@@ -26,7 +26,7 @@ class UiLayoutGroup : public enginetest::UiFixture {
 protected:
     UiLayoutGroup() {
         // A 300x500 box at (960,540): x 810..1110, y 290..790.
-        group = Box("List", nullptr, {960.0f, 540.0f}, {300.0f, 500.0f})->GetEntity().AddComponent<LayoutGroup>();
+        group = Box("List", nullptr, {960.0f, 540.0f}, {300.0f, 500.0f})->GetEntity().Add<LayoutGroup>();
         group->padding = {10.0f, 20.0f, 5.0f, 15.0f};
         group->spacing = 8.0f;
         for (float h : {50.0f, 80.0f, 30.0f}) {
@@ -47,7 +47,7 @@ TEST_F(UiLayoutGroup, StacksChildrenFromTheTop) {
     EXPECT_FLOAT_EQ(group->ContentLength(), 5 + 50 + 8 + 80 + 8 + 30 + 15);
 
     // A hidden row leaves no gap.
-    rows[1]->GetEntity().SetActive(false);
+    rows[1]->GetEntity().Activate(false);
     world.Step(kDt);
     ExpectRect(rows[2]->Rect(), {820, 697}, {1090, 727});
 }
@@ -74,7 +74,7 @@ TEST_F(UiLayoutGroup, RowsAndFittedContent) {
     group->Arrange();
     const float width = 4 + 40 + 2 + 60 + 2 + 20 + 4;
     EXPECT_FLOAT_EQ(group->ContentLength(), width);
-    const engine::Rect2D box = group->GetComponent<UiRect>()->Rect();
+    const engine::Rect2D box = group->Get<UiRect>()->Rect();
     EXPECT_FLOAT_EQ(box.Width(), width);
     ExpectRect(rows[1]->Rect(), {box.min.x + 46.0f, 300.0f}, {box.min.x + 106.0f, 780.0f});
 }
@@ -87,12 +87,12 @@ protected:
     UiScrollView() {
         // A 400x300 view at (960,540): x 760..1160, y 390..690, with 10 entries of 60.
         engine::Image* bg = Picture("Shop", nullptr, {960.0f, 540.0f}, {400.0f, 300.0f});
-        view = bg->GetEntity().AddComponent<ScrollView>();
+        view = bg->GetEntity().Add<ScrollView>();
         content = engine::UiTree::CreateRect(world, "Content", &bg->GetEntity());
         content->SetAnchors({0.0f, 1.0f}, {1.0f, 1.0f});
         content->SetPivot({0.5f, 1.0f});
         content->SetSizeDelta({0.0f, 0.0f});
-        list = content->GetEntity().AddComponent<LayoutGroup>();
+        list = content->GetEntity().Add<LayoutGroup>();
         list->fitContent = true;
         view->content = content;
         for (int i = 0; i < 10; ++i) {
@@ -173,7 +173,7 @@ TEST_F(UiScrollView, ScrollBarFollowsAndDrives) {
 }
 
 TEST_F(UiScrollView, ShortContentStaysAtTheTop) {
-    for (int i = 3; i < 10; ++i) content->GetEntity().GetTransform().Child(i)->GetEntity().SetActive(false);
+    for (int i = 3; i < 10; ++i) content->GetEntity().GetTransform().Child(i)->GetEntity().Activate(false);
     world.Step(kDt);
     EXPECT_FLOAT_EQ(content->Size().y, 180.0f);
     Drag({960.0f, 600.0f}, {0.0f, 100.0f});

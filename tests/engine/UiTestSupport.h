@@ -32,13 +32,13 @@ protected:
     }
     // The same with an Image (a raycast target) on it.
     engine::Image* Picture(const std::string& name, engine::Entity* parent, glm::vec2 center, glm::vec2 size) {
-        return Box(name, parent, center, size)->GetEntity().AddComponent<engine::Image>();
+        return Box(name, parent, center, size)->GetEntity().Add<engine::Image>();
     }
     // A widget T with an Image on the same entity.
     template <class T>
     T* Widget(const std::string& name, engine::Entity* parent, glm::vec2 center, glm::vec2 size) {
         engine::Image* img = Picture(name, parent, center, size);
-        return img->GetEntity().AddComponent<T>();
+        return img->GetEntity().Add<T>();
     }
 
     engine::TestWorld world;

@@ -140,7 +140,7 @@ protected:
 };
 
 TEST_F(UiText, SettingTheTextParsesIt) {
-    EXPECT_NE(text->GetComponent<engine::UiRect>(), nullptr);  // a label brings its rect
+    EXPECT_NE(text->Get<engine::UiRect>(), nullptr);  // a label brings its rect
     text->SetText("<b>30</b>/90");
     EXPECT_EQ(text->GetText(), "<b>30</b>/90");
     EXPECT_EQ(text->PlainText(), "30/90");
@@ -178,7 +178,7 @@ TEST_F(UiText, FindAndSetThroughPaths) {
     engine::UiRect* panel = engine::UiTree::CreateRect(world, "Panel", &Root());
     engine::UiRect* row = engine::UiTree::CreateRect(world, "Row", &panel->GetEntity());
     engine::Text* score = engine::UiTree::Create<engine::Text>(world, "Score", &row->GetEntity());
-    panel->GetEntity().SetActive(false);  // hidden screens are still reachable
+    panel->GetEntity().Activate(false);  // hidden screens are still reachable
 
     EXPECT_EQ(engine::UiTree::Find(Root(), "Panel/Row/Score"), &score->GetEntity());
     EXPECT_EQ(engine::UiTree::Find(Root(), "Score"), &score->GetEntity());
@@ -192,9 +192,9 @@ TEST_F(UiText, FindAndSetThroughPaths) {
     EXPECT_TRUE(engine::UiTree::SetText(Root(), "Panel/Row/Score", "1200"));
     EXPECT_EQ(score->GetText(), "1200");
     EXPECT_FALSE(engine::UiTree::SetText(Root(), "Panel/Row", "x"));
-    EXPECT_TRUE(engine::UiTree::SetActive(Root(), "Panel", true));
-    EXPECT_TRUE(panel->GetEntity().ActiveSelf());
-    EXPECT_FALSE(engine::UiTree::SetActive(Root(), "Missing", true));
+    EXPECT_TRUE(engine::UiTree::Activate(Root(), "Panel", true));
+    EXPECT_TRUE(panel->GetEntity().IsActive());
+    EXPECT_FALSE(engine::UiTree::Activate(Root(), "Missing", true));
 }
 
 }  // namespace

@@ -88,24 +88,24 @@ TEST_F(UiWidgets, WhatIsNotATargetIsHitThrough) {
     const glm::vec2 p(500.0f, 500.0f);
     ASSERT_EQ(ui.HitTest(p).GetEntity(), &over->GetEntity());
 
-    over->raycastTarget = false;
+    over->pointerTarget = false;
     EXPECT_EQ(ui.HitTest(p).GetEntity(), &under->GetEntity());
-    over->raycastTarget = true;
+    over->pointerTarget = true;
 
     over->SetEnabled(false);
     EXPECT_EQ(ui.HitTest(p).GetEntity(), &under->GetEntity());
     over->SetEnabled(true);
 
-    CanvasGroup* g = over->GetEntity().AddComponent<CanvasGroup>();
-    g->SetBlocksRaycasts(false);
+    CanvasGroup* g = over->GetEntity().Add<CanvasGroup>();
+    g->SetBlocksInput(false);
     EXPECT_EQ(ui.HitTest(p).GetEntity(), &under->GetEntity());
-    g->SetBlocksRaycasts(true);
+    g->SetBlocksInput(true);
     g->SetAlpha(0.0f);  // invisible but still blocking, as a faded screen that keeps input
     EXPECT_EQ(ui.HitTest(p).GetEntity(), &over->GetEntity());
 
-    over->GetEntity().SetActive(false);
+    over->GetEntity().Activate(false);
     EXPECT_EQ(ui.HitTest(p).GetEntity(), &under->GetEntity());
-    under->GetEntity().SetActive(false);
+    under->GetEntity().Activate(false);
     EXPECT_FALSE(ui.HitTest(p));
 }
 
@@ -117,7 +117,7 @@ TEST_F(UiWidgets, HitTestsUseCanvasUnitsOnAScaledScreen) {
     const engine::UiHit hit = ui.HitTest({400.0f, 200.0f});
     EXPECT_EQ(hit.GetEntity(), &b->GetEntity());
     EXPECT_EQ(hit.canvasPosition, glm::vec2(200.0f, 100.0f));
-    ui.Tap(b->GetComponent<engine::UiRect>()->ScreenCenter());
+    ui.Tap(b->Get<engine::UiRect>()->ScreenCenter());
     EXPECT_EQ(*clicks, 1);
 }
 
@@ -138,9 +138,9 @@ TEST_F(UiWidgets, ClickFiresOnceOnlyWhileInteractable) {
     EXPECT_FALSE(b->Click());
     b->SetEnabled(true);
 
-    b->GetEntity().SetActive(false);
+    b->GetEntity().Activate(false);
     EXPECT_FALSE(b->Click());
-    b->GetEntity().SetActive(true);
+    b->GetEntity().Activate(true);
     EXPECT_EQ(*clicks, 1);
     EXPECT_TRUE(b->Click());
     EXPECT_EQ(*clicks, 2);
@@ -149,7 +149,7 @@ TEST_F(UiWidgets, ClickFiresOnceOnlyWhileInteractable) {
 TEST_F(UiWidgets, NonInteractableGroupBlocksCodeAndPointerClicks) {
     engine::UiRect* screen = engine::UiTree::CreateRect(world, "Screen", &Root());
     screen->Stretch();
-    CanvasGroup* group = screen->GetEntity().AddComponent<CanvasGroup>();
+    CanvasGroup* group = screen->GetEntity().Add<CanvasGroup>();
     engine::UiRect* inner = engine::UiTree::CreateRect(world, "Inner", &screen->GetEntity());
     inner->Stretch();
     Button* b = Widget<Button>("B", &inner->GetEntity(), {200.0f, 100.0f}, {100.0f, 50.0f});
@@ -168,7 +168,7 @@ TEST_F(UiWidgets, NonInteractableGroupBlocksCodeAndPointerClicks) {
 
     // A group that ignores its parents opens a part of a closed screen again.
     group->SetInteractable(false);
-    CanvasGroup* own = inner->GetEntity().AddComponent<CanvasGroup>();
+    CanvasGroup* own = inner->GetEntity().Add<CanvasGroup>();
     own->SetIgnoreParentGroups(true);
     EXPECT_TRUE(b->Click());
     EXPECT_EQ(*clicks, 2);
@@ -197,8 +197,8 @@ TEST_F(UiWidgets, PointerClickNeedsDownAndUpOverTheButton) {
     EXPECT_EQ(*clicks, 2);
 
     // A label on the button hands the press to it.
-    engine::Text* label = b->GetEntity().GetWorld().CreateEntity("Label", &b->GetEntity())->AddComponent<engine::Text>();
-    label->GetEntity().GetComponent<engine::UiRect>()->Stretch();
+    engine::Text* label = b->GetEntity().GetWorld().CreateEntity("Label", &b->GetEntity())->Add<engine::Text>();
+    label->GetEntity().Get<engine::UiRect>()->Stretch();
     label->SetText("Play");
     EXPECT_EQ(ui.HitTest({200.0f, 100.0f}).GetEntity(), &label->GetEntity());
     ui.Tap({200.0f, 100.0f});
@@ -231,7 +231,7 @@ TEST_F(UiWidgets, TwoFingersPressTwoButtons) {
 
 TEST_F(UiWidgets, TintFollowsTheButtonsState) {
     Button* b = Widget<Button>("B", nullptr, {200.0f, 100.0f}, {100.0f, 50.0f});
-    Image* img = b->GetComponent<Image>();
+    Image* img = b->Get<Image>();
     ui.UpdateLayout();
     EXPECT_EQ(img->Tint(), b->colors.normal);
     ui.PointerMove({200.0f, 100.0f});  // the mouse hovers
@@ -267,9 +267,9 @@ TEST_F(UiWidgets, ClickHandlersMayChangeTheTree) {
     engine::Canvas* back = CreateCanvas(world, "Back", {1920.0f, 1080.0f}, -1);
     under->GetEntity().GetTransform().SetParent(&back->GetEntity().GetTransform(), false);
     int* unders = Count(under);
-    auto t1 = close->onClick.Subscribe([&] { screen->GetEntity().SetActive(false); });
+    auto t1 = close->onClick.Subscribe([&] { screen->GetEntity().Activate(false); });
     ui.Tap({200.0f, 100.0f});
-    EXPECT_FALSE(screen->GetEntity().ActiveSelf());
+    EXPECT_FALSE(screen->GetEntity().IsActive());
     EXPECT_EQ(*unders, 0);
     ui.Tap({200.0f, 100.0f});  // the screen is gone: the button below takes it
     EXPECT_EQ(*unders, 1);
@@ -341,7 +341,7 @@ TEST_F(UiSlider, ClampsRoundsAndNotifiesOncePerChange) {
     EXPECT_EQ(values, (std::vector<float>{4.5f, 5.0f, 7.0f}));
 
     values.clear();
-    slider->SetValueWithoutNotify(2.0f);
+    slider->SetValueQuietly(2.0f);
     EXPECT_EQ(slider->Value(), 2.0f);
     EXPECT_TRUE(values.empty());
 
@@ -405,7 +405,7 @@ TEST_F(UiWidgets, ToggleFlipsOnClickAndReportsEachChange) {
     EXPECT_FALSE(t->IsOn());
     EXPECT_FALSE(check->Enabled());
     t->SetIsOn(false);  // no change, no event
-    t->SetIsOnWithoutNotify(true);
+    t->SetIsOnQuietly(true);
     EXPECT_TRUE(t->IsOn());
     EXPECT_EQ(seen, (std::vector<bool>{true, false}));
     t->SetInteractable(false);
@@ -414,7 +414,7 @@ TEST_F(UiWidgets, ToggleFlipsOnClickAndReportsEachChange) {
 }
 
 TEST_F(UiWidgets, ToggleGroupKeepsOneOn) {
-    ToggleGroup* group = Root().AddComponent<ToggleGroup>();
+    ToggleGroup* group = Root().Add<ToggleGroup>();
     std::vector<Toggle*> tabs;
     std::vector<std::string> log;
     std::vector<engine::EventToken> toks;
@@ -466,7 +466,7 @@ TEST_F(UiWidgets, ScrollBarValueSizeAndSteps) {
     EXPECT_EQ(bar->Size(), 1.0f);
     bar->SetSize(0.0f);
     bar->SetValue(0.5f);
-    bar->SetValueWithoutNotify(0.1f);
+    bar->SetValueQuietly(0.1f);
     bar->SetNumberOfSteps(3);  // 0, 0.5, 1: 0.1 snaps to 0
     EXPECT_EQ(bar->Value(), 0.0f);
     bar->SetValue(0.7f);

@@ -68,16 +68,16 @@ protected:
 TEST_F(SdlSourceTest, KeysAndMouseButtonsHoldAndTapsCountForOneFrame) {
     source.HandleEvent(KeyEvent(Key::W, true));
     Frame();
-    EXPECT_TRUE(input.GetKey(Key::W));
-    EXPECT_TRUE(input.GetKeyDown(Key::W));
-    EXPECT_GT(input.GetAxisRaw("Vertical"), 0.0f);
+    EXPECT_TRUE(input.KeyHeld(Key::W));
+    EXPECT_TRUE(input.KeyPressed(Key::W));
+    EXPECT_GT(input.AxisRaw("Vertical"), 0.0f);
     Frame();
-    EXPECT_TRUE(input.GetKey(Key::W));
-    EXPECT_FALSE(input.GetKeyDown(Key::W));
+    EXPECT_TRUE(input.KeyHeld(Key::W));
+    EXPECT_FALSE(input.KeyPressed(Key::W));
     source.HandleEvent(KeyEvent(Key::W, false));
     Frame();
-    EXPECT_FALSE(input.GetKey(Key::W));
-    EXPECT_TRUE(input.GetKeyUp(Key::W));
+    EXPECT_FALSE(input.KeyHeld(Key::W));
+    EXPECT_TRUE(input.KeyReleased(Key::W));
 
     // Pressed and let go between two frames: still one frame held.
     source.HandleEvent(KeyEvent(Key::R, true));
@@ -85,17 +85,17 @@ TEST_F(SdlSourceTest, KeysAndMouseButtonsHoldAndTapsCountForOneFrame) {
     source.HandleEvent(MouseButtonEvent(0, true, {10, 10}));
     source.HandleEvent(MouseButtonEvent(0, false, {10, 10}));
     Frame();
-    EXPECT_TRUE(input.GetButtonDown("Reload"));
-    EXPECT_TRUE(input.GetButtonDown("Fire1"));
-    EXPECT_TRUE(input.GetMouseButtonDown(0));
+    EXPECT_TRUE(input.Pressed("Reload"));
+    EXPECT_TRUE(input.Pressed("Fire1"));
+    EXPECT_TRUE(input.MousePressed(0));
     Frame();
-    EXPECT_FALSE(input.GetButton("Reload"));
-    EXPECT_TRUE(input.GetMouseButtonUp(0));
+    EXPECT_FALSE(input.Held("Reload"));
+    EXPECT_TRUE(input.MouseReleased(0));
     // Unknown keys and buttons never get that far.
     source.HandleEvent(KeyEvent(Key::None, true));
     source.HandleEvent(MouseButtonEvent(9, true, {0, 0}));
     Frame();
-    EXPECT_FALSE(input.AnyKey());
+    EXPECT_FALSE(input.AnyKeyHeld());
 }
 
 TEST_F(SdlSourceTest, MouseMovementPositionAndWheel) {
@@ -109,7 +109,7 @@ TEST_F(SdlSourceTest, MouseMovementPositionAndWheel) {
     EXPECT_EQ(input.MousePosition(), glm::vec2(106, 49));
     EXPECT_EQ(input.MouseDelta(), glm::vec2(10, -3));
     EXPECT_FLOAT_EQ(input.MouseScrollDelta(), 1.5f);
-    EXPECT_FLOAT_EQ(input.GetAxis("Mouse X"), 10.0f * 0.1f);
+    EXPECT_FLOAT_EQ(input.Axis("Mouse X"), 10.0f * 0.1f);
     Frame();  // movement is given once
     EXPECT_EQ(input.MouseDelta(), glm::vec2(0.0f));
     EXPECT_FLOAT_EQ(input.MouseScrollDelta(), 0.0f);
@@ -120,13 +120,13 @@ TEST_F(SdlSourceTest, LosingFocusLetsGoOfEverything) {
     source.HandleEvent(KeyEvent(Key::D, true));
     source.HandleEvent(MouseButtonEvent(1, true, {0, 0}));
     Frame();
-    ASSERT_TRUE(input.GetKey(Key::D));
+    ASSERT_TRUE(input.KeyHeld(Key::D));
     WindowEvent lost;
     lost.type = T::FocusLost;
     source.HandleEvent(lost);
     Frame();
-    EXPECT_FALSE(input.GetKey(Key::D));
-    EXPECT_FALSE(input.GetMouseButton(1));
+    EXPECT_FALSE(input.KeyHeld(Key::D));
+    EXPECT_FALSE(input.MouseHeld(1));
 }
 
 TEST_F(SdlSourceTest, TouchSimulationTurnsTheLeftButtonIntoAFinger) {
@@ -134,24 +134,24 @@ TEST_F(SdlSourceTest, TouchSimulationTurnsTheLeftButtonIntoAFinger) {
     source.HandleEvent(MouseButtonEvent(0, true, {200, 300}));
     Frame();
     ASSERT_EQ(input.TouchCount(), 1);
-    EXPECT_EQ(input.GetTouch(0).fingerId, 0);
-    EXPECT_EQ(input.GetTouch(0).phase, TouchPhase::Began);
-    EXPECT_EQ(input.GetTouch(0).position, glm::vec2(200, 300));
-    EXPECT_FALSE(input.GetMouseButton(0));
-    EXPECT_FALSE(input.GetButton("Fire1"));
+    EXPECT_EQ(input.TouchAt(0).fingerId, 0);
+    EXPECT_EQ(input.TouchAt(0).phase, TouchPhase::Began);
+    EXPECT_EQ(input.TouchAt(0).position, glm::vec2(200, 300));
+    EXPECT_FALSE(input.MouseHeld(0));
+    EXPECT_FALSE(input.Held("Fire1"));
 
     Frame();
     ASSERT_EQ(input.TouchCount(), 1);
-    EXPECT_EQ(input.GetTouch(0).phase, TouchPhase::Stationary);
+    EXPECT_EQ(input.TouchAt(0).phase, TouchPhase::Stationary);
     source.HandleEvent(MoveEvent({230, 290}, {30, -10}));
     Frame();
-    EXPECT_EQ(input.GetTouch(0).phase, TouchPhase::Moved);
-    EXPECT_EQ(input.GetTouch(0).deltaPosition, glm::vec2(30, -10));
+    EXPECT_EQ(input.TouchAt(0).phase, TouchPhase::Moved);
+    EXPECT_EQ(input.TouchAt(0).delta, glm::vec2(30, -10));
     source.HandleEvent(MouseButtonEvent(0, false, {240, 290}));
     Frame();
     ASSERT_EQ(input.TouchCount(), 1);
-    EXPECT_EQ(input.GetTouch(0).phase, TouchPhase::Ended);
-    EXPECT_EQ(input.GetTouch(0).position, glm::vec2(240, 290));
+    EXPECT_EQ(input.TouchAt(0).phase, TouchPhase::Ended);
+    EXPECT_EQ(input.TouchAt(0).position, glm::vec2(240, 290));
     Frame();
     EXPECT_EQ(input.TouchCount(), 0);
 
@@ -159,9 +159,9 @@ TEST_F(SdlSourceTest, TouchSimulationTurnsTheLeftButtonIntoAFinger) {
     source.HandleEvent(MouseButtonEvent(0, true, {5, 5}));
     source.HandleEvent(MouseButtonEvent(0, false, {5, 5}));
     Frame();
-    EXPECT_EQ(input.GetTouch(0).phase, TouchPhase::Began);
+    EXPECT_EQ(input.TouchAt(0).phase, TouchPhase::Began);
     Frame();
-    EXPECT_EQ(input.GetTouch(0).phase, TouchPhase::Ended);
+    EXPECT_EQ(input.TouchAt(0).phase, TouchPhase::Ended);
     Frame();
     EXPECT_EQ(input.TouchCount(), 0);
 
@@ -169,10 +169,10 @@ TEST_F(SdlSourceTest, TouchSimulationTurnsTheLeftButtonIntoAFinger) {
     source.HandleEvent(MouseButtonEvent(1, true, {5, 5}));
     source.HandleEvent(MouseButtonEvent(0, true, {5, 5}));
     Frame();
-    EXPECT_TRUE(input.GetMouseButton(1));
+    EXPECT_TRUE(input.MouseHeld(1));
     source.SetTouchSimulation(false);
     Frame();
-    EXPECT_EQ(input.GetTouch(0).phase, TouchPhase::Ended);
+    EXPECT_EQ(input.TouchAt(0).phase, TouchPhase::Ended);
     Frame();
     EXPECT_EQ(input.TouchCount(), 0);
 }
@@ -204,7 +204,7 @@ TEST_F(SdlSourceTest, ControllersAnswerByTheMapsNames) {
     source.HandleEvent(AxisEvent(7, GamepadAxis::LeftX, 0.1f));
     source.HandleEvent(KeyEvent(Key::A, true));
     Frame();
-    EXPECT_FLOAT_EQ(input.GetAxisRaw("Horizontal"), -1.0f);
+    EXPECT_FLOAT_EQ(input.AxisRaw("Horizontal"), -1.0f);
     source.HandleEvent(KeyEvent(Key::A, false));
 
     // Past it, the stick rises from 0 at its edge to 1 at full travel, y up.
@@ -215,30 +215,30 @@ TEST_F(SdlSourceTest, ControllersAnswerByTheMapsNames) {
     for (StickCase c : {StickCase{0.6f, 0.5f}, StickCase{1.0f, 1.0f}, StickCase{-0.6f, -0.5f}}) {
         source.HandleEvent(AxisEvent(7, GamepadAxis::LeftY, c.raw));
         Frame();
-        EXPECT_NEAR(input.GetAxis("Vertical"), c.read, 1e-5f) << c.raw;
+        EXPECT_NEAR(input.Axis("Vertical"), c.read, 1e-5f) << c.raw;
     }
     source.HandleEvent(AxisEvent(7, GamepadAxis::LeftY, 0.0f));
 
     // Triggers hold buttons past halfway; pad buttons hold the mapped names; Start is Escape.
     source.HandleEvent(AxisEvent(7, GamepadAxis::RightTrigger, 0.4f));
     Frame();
-    EXPECT_FALSE(input.GetButton("Fire1"));
+    EXPECT_FALSE(input.Held("Fire1"));
     source.HandleEvent(AxisEvent(7, GamepadAxis::RightTrigger, 0.9f));
     source.HandleEvent(PadButtonEvent(7, GamepadButton::South, true));
     source.HandleEvent(PadButtonEvent(7, GamepadButton::Start, true));
     source.HandleEvent(PadButtonEvent(7, GamepadButton::West, true));
     source.HandleEvent(PadButtonEvent(7, GamepadButton::West, false));  // a tap
     Frame();
-    EXPECT_TRUE(input.GetButtonDown("Fire1"));
-    EXPECT_TRUE(input.GetButtonDown("Jump"));
-    EXPECT_TRUE(input.GetKeyDown(Key::Escape));
-    EXPECT_TRUE(input.GetButtonDown("Reload"));
+    EXPECT_TRUE(input.Pressed("Fire1"));
+    EXPECT_TRUE(input.Pressed("Jump"));
+    EXPECT_TRUE(input.KeyPressed(Key::Escape));
+    EXPECT_TRUE(input.Pressed("Reload"));
     Frame();
-    EXPECT_FALSE(input.GetButton("Reload"));
-    EXPECT_TRUE(input.GetButton("Jump"));
+    EXPECT_FALSE(input.Held("Reload"));
+    EXPECT_TRUE(input.Held("Jump"));
     source.HandleEvent(PadButtonEvent(7, GamepadButton::South, false));
     Frame();
-    EXPECT_TRUE(input.GetButtonUp("Jump"));
+    EXPECT_TRUE(input.Released("Jump"));
 
     // The right stick looks like the mouse: a rate, through the map's mouse sensitivity.
     source.SetFrameTime(0.02f);
@@ -246,13 +246,13 @@ TEST_F(SdlSourceTest, ControllersAnswerByTheMapsNames) {
     Frame();
     const float pixels = source.GetGamepadMapping().lookPixelsPerSecond * 0.02f;
     EXPECT_NEAR(input.MouseDelta().x, pixels, 1e-3f);
-    EXPECT_NEAR(input.GetAxis("Mouse X"), pixels * 0.1f, 1e-4f);
+    EXPECT_NEAR(input.Axis("Mouse X"), pixels * 0.1f, 1e-4f);
 
     // Unplugged, it answers nothing any more.
     source.HandleEvent(PadEvent(T::GamepadRemoved, 7));
     Frame();
     EXPECT_EQ(source.GamepadCount(), 0);
-    EXPECT_FALSE(input.GetButton("Fire1"));
+    EXPECT_FALSE(input.Held("Fire1"));
     EXPECT_EQ(input.MouseDelta(), glm::vec2(0.0f));
 }
 
@@ -269,8 +269,8 @@ TEST_F(SdlSourceTest, ASecondPadAndACustomMapping) {
     source.HandleEvent(PadButtonEvent(2, GamepadButton::DPadUp, true));
     source.HandleEvent(AxisEvent(9, GamepadAxis::LeftX, 1.0f));  // a pad never added
     Frame();
-    EXPECT_NEAR(input.GetAxis("Horizontal"), 0.8f, 1e-5f);
-    EXPECT_TRUE(input.GetKey(DigitKey(2)));
+    EXPECT_NEAR(input.Axis("Horizontal"), 0.8f, 1e-5f);
+    EXPECT_TRUE(input.KeyHeld(DigitKey(2)));
 }
 
 class FakeRumble : public HapticsDevice {

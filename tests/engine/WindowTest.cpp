@@ -20,7 +20,7 @@
 #include "engine/render/Light.h"
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
-#include "engine/render/MeshRenderer.h"
+#include "engine/render/MeshView.h"
 #include "engine/render/Renderer.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
@@ -107,37 +107,37 @@ TEST(WindowTest, DrawsALitSceneAndAUiCanvasAndClicksTheButton) {
     // lit by a sun from above and to the side.
     Entity* camEntity = world.CreateEntity("Camera");
     camEntity->SetTag("MainCamera");
-    Camera* cam = camEntity->AddComponent<Camera>();
+    Camera* cam = camEntity->Add<Camera>();
     cam->backgroundColor = kSky;
     camEntity->GetTransform().SetPosition({0.0f, 2.5f, -6.0f});
     camEntity->GetTransform().LookAt({0.0f, 0.5f, 0.0f});
 
     Entity* sun = world.CreateEntity("Sun");
-    sun->AddComponent<Light>()->intensity = 1.1f;
+    sun->Add<Light>()->intensity = 1.1f;
     sun->GetTransform().LookAt(glm::vec3(0.4f, -1.0f, 0.6f));
 
     Entity* ground = world.CreateEntity("Ground");
-    ground->AddComponent<MeshRenderer>(Mesh::Plane({20.0f, 20.0f}), Material::Create("Standard", {0.45f, 0.45f, 0.42f, 1.0f}));
+    ground->Add<MeshView>(Mesh::Plane({20.0f, 20.0f}), Material::Create("Standard", {0.45f, 0.45f, 0.42f, 1.0f}));
 
     Entity* box = world.CreateEntity("Box");
     box->GetTransform().SetPosition({0.0f, 0.75f, 0.0f});
-    box->AddComponent<MeshRenderer>(Mesh::Box(glm::vec3(1.5f)), Material::Create("Standard", {0.85f, 0.1f, 0.08f, 1.0f}));
+    box->Add<MeshView>(Mesh::Box(glm::vec3(1.5f)), Material::Create("Standard", {0.85f, 0.1f, 0.08f, 1.0f}));
 
     // The UI: a green button with a label in the lower-left of a 1920x1080 canvas.
     Canvas* canvas = UiTree::CreateCanvas(world, "Canvas");
     Image* buttonImage = UiTree::Create<Image>(world, "Play", &canvas->GetEntity());
     buttonImage->color = kButtonColor;
-    UiRect* buttonRect = buttonImage->GetEntity().GetComponent<UiRect>();
+    UiRect* buttonRect = buttonImage->GetEntity().Get<UiRect>();
     buttonRect->Pin({0.0f, 0.0f}, {480.0f, 180.0f}, {300.0f, 160.0f});
-    Button* button = buttonImage->GetEntity().AddComponent<Button>();
+    Button* button = buttonImage->GetEntity().Add<Button>();
     int clicks = 0;
     EventToken clickToken = button->onClick.Subscribe([&] { ++clicks; });
     Text* label = UiTree::Create<Text>(world, "Label", &buttonImage->GetEntity());
-    label->GetEntity().GetComponent<UiRect>()->Stretch();
+    label->GetEntity().Get<UiRect>()->Stretch();
     label->SetText("Play <b>now</b>");
     label->fontSize = 64;
     label->alignment = Text::Alignment::MiddleCenter;
-    label->raycastTarget = false;
+    label->pointerTarget = false;
 
     test_support::TempDir dir;
     const auto shot = dir / "frame.png";
@@ -168,7 +168,7 @@ TEST(WindowTest, DrawsALitSceneAndAUiCanvasAndClicksTheButton) {
     EXPECT_LT(Distance(sky, ToRgb(kSky)), 8) << sky.r << "," << sky.g << "," << sky.b;
 
     // The box, where the camera projects its centre, is lit red and clearly not sky.
-    const glm::vec3 boxOnScreen = cam->WorldToScreenPoint({0.0f, 0.75f, 0.0f});
+    const glm::vec3 boxOnScreen = cam->WorldToScreen({0.0f, 0.75f, 0.0f});
     ASSERT_GT(boxOnScreen.z, 0.0f);
     const Rgb boxPx = PixelAt(img, glm::vec2(boxOnScreen));
     EXPECT_GT(Distance(boxPx, sky), 120) << boxPx.r << "," << boxPx.g << "," << boxPx.b;
@@ -176,7 +176,7 @@ TEST(WindowTest, DrawsALitSceneAndAUiCanvasAndClicksTheButton) {
     EXPECT_GT(boxPx.r, boxPx.b + 40);
 
     // The ground lies below the box and is grey, not sky and not red.
-    const glm::vec3 groundOnScreen = cam->WorldToScreenPoint({2.5f, 0.0f, -2.0f});
+    const glm::vec3 groundOnScreen = cam->WorldToScreen({2.5f, 0.0f, -2.0f});
     const Rgb groundPx = PixelAt(img, glm::vec2(groundOnScreen));
     EXPECT_GT(Distance(groundPx, sky), 60);
     EXPECT_LT(std::abs(groundPx.r - groundPx.g), 30);
@@ -238,8 +238,8 @@ TEST(WindowTest, DrawsALitSceneAndAUiCanvasAndClicksTheButton) {
     window.PushKey(Key::Escape, false);
     ASSERT_TRUE(loop.Frame(1.0f / 60.0f));
     EXPECT_FALSE(world.Module<Cursor>().IsLocked());
-    EXPECT_TRUE(world.Module<engine::Input>().GetKeyUp(Key::Escape) ||
-                world.Module<engine::Input>().GetKeyDown(Key::Escape));  // the game sees it too
+    EXPECT_TRUE(world.Module<engine::Input>().KeyReleased(Key::Escape) ||
+                world.Module<engine::Input>().KeyPressed(Key::Escape));  // the game sees it too
     ASSERT_TRUE(loop.Frame(1.0f / 60.0f));
     EXPECT_FALSE(window.IsMouseCaptured());
 

@@ -29,8 +29,8 @@ TEST(WorldModule, OneInstancePerTypeMadeOnFirstUseAndReleasedAfterEntities) {
     {
         engine::World world;
         EXPECT_EQ(world.FindModule<Registry>(), nullptr);
-        world.CreateEntity("a")->AddComponent<Member>();
-        world.CreateEntity("b")->AddComponent<Member>();
+        world.CreateEntity("a")->Add<Member>();
+        world.CreateEntity("b")->Add<Member>();
         EXPECT_EQ(&world.Module<Registry>(), world.FindModule<Registry>());
         EXPECT_EQ(world.Module<Registry>().live, 2);
     }

@@ -48,9 +48,9 @@ struct LinkFixture {
         engine::ClipLibrary clips;
         engine::World::BuildScope build(w.world);
         m = w.MakeCharacter({0, 0, 0}, "Zombie");
-        animator = m->GetEntity().AddComponent<engine::Animator>();
+        animator = m->GetEntity().Add<engine::Animator>();
         animator->controller = animtest::Controller(kLinkController, clips);
-        m->GetEntity().AddComponent<ai_test::RecordingState>(AIStateType::Idle, &log);
+        m->GetEntity().Add<ai_test::RecordingState>(AIStateType::Idle, &log);
     }
 };
 
@@ -126,10 +126,10 @@ TEST(AIAnimationLinks, TheRootMotionPassReachesTheStateAndTheMoveEvent) {
     {
         engine::World::BuildScope build(w.world);
         m = w.MakeCharacter({0, 0, 0}, "Zombie");
-        animator = m->GetEntity().AddComponent<engine::Animator>();
+        animator = m->GetEntity().Add<engine::Animator>();
         animator->controller = animtest::Controller(kLinkController, clips);
-        m->GetEntity().AddComponent<engine::NavAgent>();
-        state = m->GetEntity().AddComponent<LungeState>(AIStateType::Idle, nullptr);
+        m->GetEntity().Add<engine::NavAgent>();
+        state = m->GetEntity().Add<LungeState>(AIStateType::Idle, nullptr);
     }
     int moves = 0;
     engine::EventToken token = m->AnimatorMoveEvent->Subscribe([&](AIStateMachine& sm, engine::Animator& a) {
@@ -163,8 +163,8 @@ TEST(AIAnimationLinks, TheIKPassReachesTheStateAndTheIKEvent) {
     {
         engine::World::BuildScope build(w.world);
         m = w.MakeCharacter({0, 0, 0}, "Zombie");
-        m->GetEntity().AddComponent<engine::Animator>()->controller = animtest::Controller(kIK, clips);
-        state = m->GetEntity().AddComponent<LookingState>(AIStateType::Idle, nullptr);
+        m->GetEntity().Add<engine::Animator>()->controller = animtest::Controller(kIK, clips);
+        state = m->GetEntity().Add<LookingState>(AIStateType::Idle, nullptr);
     }
     std::vector<int> layers;
     engine::EventToken token =
@@ -223,11 +223,11 @@ struct DispatchFixture {
         engine::ClipLibrary clips;
         engine::World::BuildScope build(world);
         engine::Entity* e = world.CreateEntity("Brute");
-        animator = e->AddComponent<engine::Animator>();
+        animator = e->Add<engine::Animator>();
         animator->controller = animtest::Controller(kDispatchController, clips);
-        e->AddComponent<Brute>(&log, "A");
-        e->AddComponent<Brute>(&log, "B");
-        util = e->AddComponent<VEZID::AnimatorStateMachineUtil>();
+        e->Add<Brute>(&log, "A");
+        e->Add<Brute>(&log, "B");
+        util = e->Add<VEZID::AnimatorStateMachineUtil>();
         util->autoUpdate = autoUpdate;
     }
 };
@@ -248,7 +248,7 @@ TEST(AnimatorStateMachineUtilTest, ExitsThenEntersThenUpdatesInComponentOrder) {
     EXPECT_EQ(f.log, (std::vector<std::string>{"A: exit idle", "B: exit idle", "A: enter attack", "B: enter attack",
                                                "A: enter attack", "A: update attack", "B: enter attack",
                                                "B: update attack"}));
-    EXPECT_EQ(f.util->StateName(engine::Animator::StringToHash("Base Layer.attack")), "Base Layer.attack");
+    EXPECT_EQ(f.util->StateName(engine::Animator::HashName("Base Layer.attack")), "Base Layer.attack");
     for (const std::string& line : f.log) EXPECT_EQ(line.find("with parameter"), std::string::npos);
 }
 

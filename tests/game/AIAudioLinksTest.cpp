@@ -58,11 +58,11 @@ protected:
         engine::World::BuildScope build(aw.world);
         engine::Entity* e = aw.world.CreateEntity("Zombie");
         e->GetTransform().SetPosition({3, 0, 0});
-        animator = e->AddComponent<engine::Animator>();
+        animator = e->Add<engine::Animator>();
         animator->controller = animtest::Controller(kVoiceController, clips);
-        e->AddComponent<engine::AudioSource>();
-        m = e->AddComponent<AIStateMachine>();
-        e->AddComponent<ai_test::RecordingState>(AIStateType::Idle, nullptr);
+        e->Add<engine::AudioSource>();
+        m = e->Add<AIStateMachine>();
+        e->Add<ai_test::RecordingState>(AIStateType::Idle, nullptr);
     }
     Morvane::LayeredAudioSource* Source() { return dynamic_cast<Morvane::LayeredAudioSource*>(m->layeredAudioSource()); }
 
@@ -137,7 +137,7 @@ TEST_F(AIAudioLinks, ACommandHeldPlaysOnceAndANewOnePlaysAgain) {
     const Morvane::AudioPoolItem* voice = aw.manager->FindPlaying(aw.manager->LastId());
     ASSERT_NE(voice, nullptr);
     EXPECT_EQ(voice->Source->ClipName(), "step2");
-    EXPECT_EQ(voice->GameObject->GetTransform().Position(), glm::vec3(3, 0, 0));
+    EXPECT_EQ(voice->entity->GetTransform().Position(), glm::vec3(3, 0, 0));
     aw.world.StepFrames(30);
     EXPECT_EQ(aw.manager->LastId(), before + 1) << "held for many frames: once";
     animator->SetFloat("ComChannel1", 0.0f);

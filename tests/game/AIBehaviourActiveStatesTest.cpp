@@ -23,8 +23,8 @@ using Morvane::RiseType;
 DayAndNightControl* MakeClock(engine::World& world, int day) {
     engine::World::BuildScope build(world);
     engine::Entity* e = world.CreateEntity("LevelManager");
-    VEZID::LevelManager* lm = e->AddComponent<VEZID::LevelManager>();
-    DayAndNightControl* clock = e->AddComponent<DayAndNightControl>();
+    VEZID::LevelManager* lm = e->Add<VEZID::LevelManager>();
+    DayAndNightControl* clock = e->Add<DayAndNightControl>();
     clock->levelManager = lm;
     clock->currentDay = day;
     return clock;
@@ -220,7 +220,7 @@ TEST(AIBehaviourAttack, APlayerNoLongerSeenLeavesItAlertedOrIdle) {
         ASSERT_TRUE(y.world.StepUntil([&] { return z.State() == AIStateType::Attack; }, 20));
         // Gone between two steps, while the melee zone still counts it in reach.
         z.brain->StopTrackingPlayer();
-        p->GetEntity().SetActive(false);
+        p->GetEntity().Activate(false);
         z.brain->setInMeleeRange(true);
         y.world.Step(kDt);
         after.insert(z.State());
@@ -297,7 +297,7 @@ TEST(AIBehaviourRise, EachRiseEndsAtTheEndOfItsCinematicState) {
         y.GiveWaypoints(z, {{0, 0, -8}});
         auto* rise = z.Get<Morvane::AIZombieState_Rise>();
         rise->_riseType = c.type;
-        engine::Animator* animator = z.root->GetComponent<engine::Animator>();
+        engine::Animator* animator = z.root->Get<engine::Animator>();
         const int layer = animator->GetLayerIndex("Cinematic");
         ASSERT_GE(layer, 0);
         y.world.Step(kDt);
@@ -310,7 +310,7 @@ TEST(AIBehaviourRise, EachRiseEndsAtTheEndOfItsCinematicState) {
         bool sawState = false;
         const bool ended = y.world.StepUntil(
             [&] {
-                const engine::AnimatorStateInfo info = animator->GetCurrentAnimatorStateInfo(layer);
+                const engine::StatePlayback info = animator->CurrentState(layer);
                 if (z.State() == AIStateType::Rise && info.IsName(c.state)) {
                     sawState = true;
                     lastTime = info.normalizedTime;

@@ -174,9 +174,9 @@ struct ScreamWorld : YardWorld {
             ++screams;
             engine::Entity* e = w.CreateEntity("Scream");
             e->SetTag("AI Sound Emitter");
-            e->AddComponent<engine::RigidBody>()->SetIsKinematic(true);
-            e->AddComponent<engine::SphereCollider>(0.1f)->SetIsTrigger(true);
-            e->AddComponent<AISoundEmitter>();
+            e->Add<engine::RigidBody>()->SetIsKinematic(true);
+            e->Add<engine::SphereShape>(0.1f)->SetIsTrigger(true);
+            e->Add<AISoundEmitter>();
             return e;
         });
     }

@@ -175,8 +175,8 @@ TEST(AIBehaviourPerception, AStateBoundToAnotherMachineIgnoresEverything) {
     {
         engine::World::BuildScope build(y.world);
         e = y.world.CreateEntity("Plain");
-        e->AddComponent<Morvane::AIStateMachine>();
-        idle = e->AddComponent<Morvane::AIZombieState_Idle>();
+        e->Add<Morvane::AIStateMachine>();
+        idle = e->Add<Morvane::AIZombieState_Idle>();
     }
     y.world.Step(kDt);
     EXPECT_EQ(idle->zombieStateMachine(), nullptr);

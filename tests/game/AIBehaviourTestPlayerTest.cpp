@@ -5,7 +5,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/TestWorld.h"
 #include "engine/physics/Collider.h"
-#include "engine/physics/RaycastHit.h"
+#include "engine/physics/CastHit.h"
 #include "engine/physics/RigidBody.h"
 #include "game/ai/AISoundEmitter.h"
 #include "game/ai/MeleeZoneTrigger.h"
@@ -36,7 +36,7 @@ public:
         Dispatcher::DeclareDispatch(t);
         t.Add("OnHit", &HitCounter::OnHit);
     }
-    void OnHit(Dispatcher* d, float dmg, glm::vec3, const engine::RaycastHit*, glm::vec3, glm::quat, glm::vec3) {
+    void OnHit(Dispatcher* d, float dmg, glm::vec3, const engine::CastHit*, glm::vec3, glm::quat, glm::vec3) {
         ++hits;
         damage += dmg;
         shooter = d;
@@ -48,8 +48,8 @@ protected:
     TestPlayerTest() { TestPlayer::RegisterTemplate(world.GetTemplates()); }
 
     TestPlayer* MakePlayer(const glm::vec3& at = glm::vec3(0.0f)) {
-        engine::Entity* e = world.GetTemplates().Instantiate(TestPlayer::kTemplateName, at, glm::quat(1, 0, 0, 0));
-        return e ? e->GetComponent<TestPlayer>() : nullptr;
+        engine::Entity* e = world.GetTemplates().Make(TestPlayer::kTemplateName, at, glm::quat(1, 0, 0, 0));
+        return e ? e->Get<TestPlayer>() : nullptr;
     }
 
     // A zombie-like target: root tagged "AI Entity" with hit points and a hit receiver, and a
@@ -59,13 +59,13 @@ protected:
         engine::Entity* root = world.CreateEntity("Zombie");
         root->SetTag("AI Entity");
         root->GetTransform().SetPosition(at);
-        root->AddComponent<VEZID::Health>()->m_HealthValue.m_Value = hp;
-        root->AddComponent<HitCounter>();
+        root->Add<VEZID::Health>()->m_HealthValue.m_Value = hp;
+        root->Add<HitCounter>();
         engine::Entity* head = world.CreateEntity("Head", root);
         head->SetLayer(PhysicsLayer::ENEMY);
         head->GetTransform().SetLocalPosition({0, 1.6f, 0});
-        head->AddComponent<engine::RigidBody>()->SetIsKinematic(true);
-        head->AddComponent<engine::SphereCollider>(0.15f);
+        head->Add<engine::RigidBody>()->SetIsKinematic(true);
+        head->Add<engine::SphereShape>(0.15f);
         return root;
     }
 
@@ -81,20 +81,20 @@ TEST_F(TestPlayerTest, TemplateMakesAPlayerTheZombiesCanFindAndHurt) {
     EXPECT_EQ(e.Name(), "Player");
     EXPECT_EQ(e.Tag(), "Player");
     EXPECT_EQ(e.Layer(), PhysicsLayer::PLAYER);
-    ASSERT_NE(e.GetComponent<engine::RigidBody>(), nullptr);
-    EXPECT_TRUE(e.GetComponent<engine::RigidBody>()->IsKinematic());
-    ASSERT_NE(e.GetComponent<engine::CapsuleCollider>(), nullptr);
-    EXPECT_FALSE(e.GetComponent<engine::CapsuleCollider>()->IsTrigger());
-    ASSERT_NE(e.GetComponent<VEZID::Health>(), nullptr);
-    EXPECT_EQ(e.GetComponent<VEZID::Health>()->Value(), 100);
+    ASSERT_NE(e.Get<engine::RigidBody>(), nullptr);
+    EXPECT_TRUE(e.Get<engine::RigidBody>()->IsKinematic());
+    ASSERT_NE(e.Get<engine::CapsuleShape>(), nullptr);
+    EXPECT_FALSE(e.Get<engine::CapsuleShape>()->IsTrigger());
+    ASSERT_NE(e.Get<VEZID::Health>(), nullptr);
+    EXPECT_EQ(e.Get<VEZID::Health>()->Value(), 100);
     ASSERT_NE(p->Handler(), nullptr);
     ASSERT_NE(p->Emitter(), nullptr);
     EXPECT_EQ(p->Emitter()->GetEntity().Tag(), "AI Sound Emitter");
-    EXPECT_TRUE(p->Emitter()->GetComponent<engine::SphereCollider>()->IsTrigger());
+    EXPECT_TRUE(p->Emitter()->Get<engine::SphereShape>()->IsTrigger());
     engine::Entity* zone = e.FindChild(TestPlayer::kMeleeZoneName);
     ASSERT_NE(zone, nullptr);
-    EXPECT_NE(zone->GetComponent<Morvane::MeleeZoneTrigger>(), nullptr);
-    EXPECT_TRUE(zone->GetComponent<engine::SphereCollider>()->IsTrigger());
+    EXPECT_NE(zone->Get<Morvane::MeleeZoneTrigger>(), nullptr);
+    EXPECT_TRUE(zone->Get<engine::SphereShape>()->IsTrigger());
     EXPECT_NE(zone->Tag(), "Player") << "sensors must not take the zone for the player";
 }
 
@@ -108,7 +108,7 @@ TEST_F(TestPlayerTest, TakesDamageByNameAsARate) {
         EXPECT_TRUE(Dispatcher::DispatchOn(&p->GetEntity(), "TakeDamage",
                                            {engine::Value(trigger), 10.0f, i == 0, true}));
     }
-    EXPECT_NEAR(p->GetComponent<VEZID::Health>()->Value(), 90, 1);
+    EXPECT_NEAR(p->Get<VEZID::Health>()->Value(), 90, 1);
 }
 
 TEST_F(TestPlayerTest, AShotSwellsTheNoiseWhichThenFades) {
@@ -127,14 +127,14 @@ TEST_F(TestPlayerTest, AShotSwellsTheNoiseWhichThenFades) {
     EXPECT_LT(emitter->currentRadius(), p->gunshotRadius);
     world.StepSeconds(0.6f);
     EXPECT_FLOAT_EQ(emitter->currentRadius(), 2.0f);
-    EXPECT_TRUE(emitter->GetComponent<engine::SphereCollider>()->Enabled());
+    EXPECT_TRUE(emitter->Get<engine::SphereShape>()->Enabled());
 }
 
 TEST_F(TestPlayerTest, SilentWhileNotShooting) {
     TestPlayer* p = MakePlayer();
     world.StepFrames(3);
     EXPECT_FLOAT_EQ(p->Emitter()->currentRadius(), 0.0f);
-    EXPECT_FALSE(p->Emitter()->GetComponent<engine::SphereCollider>()->Enabled()) << "a zero-radius emitter is off";
+    EXPECT_FALSE(p->Emitter()->Get<engine::SphereShape>()->Enabled()) << "a zero-radius emitter is off";
 }
 
 TEST_F(TestPlayerTest, ScriptedShotsHitTheNearestZombieInSightThroughTheHitCall) {
@@ -145,7 +145,7 @@ TEST_F(TestPlayerTest, ScriptedShotsHitTheNearestZombieInSightThroughTheHitCall)
     world.Step(kDt);
     EXPECT_EQ(p->NearestZombieInSight(), nearZ);
     ASSERT_TRUE(p->FireAt(*farZ));
-    HitCounter* farHits = farZ->GetComponent<HitCounter>();
+    HitCounter* farHits = farZ->Get<HitCounter>();
     EXPECT_EQ(farHits->hits, 1);
     EXPECT_FLOAT_EQ(farHits->damage, p->shotDamage);
     EXPECT_EQ(farHits->shooter, p->Handler()) << "kills are credited to the player";
@@ -153,8 +153,8 @@ TEST_F(TestPlayerTest, ScriptedShotsHitTheNearestZombieInSightThroughTheHitCall)
     p->fireAtZombiesInSight = true;
     p->fireInterval = 0.5f;
     world.StepSeconds(1.1f);
-    EXPECT_EQ(nearZ->GetComponent<HitCounter>()->hits, 3) << "at once, then every half second";
-    EXPECT_EQ(dead->GetComponent<HitCounter>()->hits, 0) << "the dead are not shot";
+    EXPECT_EQ(nearZ->Get<HitCounter>()->hits, 3) << "at once, then every half second";
+    EXPECT_EQ(dead->Get<HitCounter>()->hits, 0) << "the dead are not shot";
     EXPECT_EQ(p->HitsLanded(), 4);
 }
 
@@ -163,11 +163,11 @@ TEST_F(TestPlayerTest, AWallBlocksTheSightAndTheShot) {
     engine::Entity* z = MakeTarget({0, 0, 8});
     engine::Entity* wall = world.CreateEntity("Wall");
     wall->GetTransform().SetPosition({0, 1.5f, 4});
-    wall->AddComponent<engine::BoxCollider>(glm::vec3(4, 3, 0.2f));
+    wall->Add<engine::BoxShape>(glm::vec3(4, 3, 0.2f));
     world.Step(kDt);
     EXPECT_EQ(p->NearestZombieInSight(), nullptr);
     EXPECT_FALSE(p->FireAt(*z));
-    EXPECT_EQ(z->GetComponent<HitCounter>()->hits, 0);
+    EXPECT_EQ(z->Get<HitCounter>()->hits, 0);
     EXPECT_EQ(p->ShotsFired(), 1) << "the shot is still heard";
     // Out of range counts as out of sight too.
     wall->GetTransform().SetPosition({50, 0, 0});
@@ -183,15 +183,15 @@ TEST_F(TestPlayerTest, OutfitKeepsWhatTheLevelsPlayerAlreadyHas) {
     {
         engine::World::BuildScope build(world);
         e = world.CreateEntity("Hero");
-        VEZID::Health* h = e->AddComponent<VEZID::Health>();
+        VEZID::Health* h = e->Add<VEZID::Health>();
         h->m_HealthValue.m_Value = 40.0f;
-        e->AddComponent<VEZID::PlayerHandler>();
+        e->Add<VEZID::PlayerHandler>();
     }
     TestPlayer* p = TestPlayer::Outfit(*e);
     world.Step(kDt);
-    EXPECT_EQ(e->GetComponent<VEZID::Health>()->Value(), 40);
+    EXPECT_EQ(e->Get<VEZID::Health>()->Value(), 40);
     std::vector<VEZID::PlayerHandler*> handlers;
-    e->GetComponents(handlers);
+    e->GetAll(handlers);
     EXPECT_EQ(handlers.size(), 1u);
     EXPECT_EQ(p->Handler(), handlers[0]);
     EXPECT_EQ(e->Tag(), "Player");

@@ -67,12 +67,12 @@ struct Zombie {
     engine::Entity* root = nullptr;
     AIZombieStateMachine* brain = nullptr;
     engine::NavAgent* agent = nullptr;
-    engine::SphereCollider* sensor = nullptr;
+    engine::SphereShape* sensor = nullptr;
 
     AIStateType State() const { return brain->currentStateType(); }
     template <class S>
     S* Get() const {
-        return root->GetComponent<S>();
+        return root->Get<S>();
     }
 };
 
@@ -97,15 +97,15 @@ public:
         engine::Entity* floor = world.CreateEntity("Floor");
         floor->SetLayer(PhysicsLayer::FLOOR);
         floor->GetTransform().SetPosition({0, -0.1f, 0});
-        engine::BoxCollider* box = floor->AddComponent<engine::BoxCollider>(glm::vec3(40, 0.2f, 40));
+        engine::BoxShape* box = floor->Add<engine::BoxShape>(glm::vec3(40, 0.2f, 40));
         box->navigationStatic = true;
         EXPECT_TRUE(world.Module<engine::NavMesh>().Bake(engine::NavBakeSettings{}));
         VEZID::TestPlayer::RegisterTemplate(world.GetTemplates());
     }
 
     VEZID::TestPlayer* MakePlayer(const glm::vec3& at, float yaw = 0.0f) {
-        engine::Entity* e = world.GetTemplates().Instantiate(VEZID::TestPlayer::kTemplateName, at, Yaw(yaw));
-        player = e->GetComponent<VEZID::TestPlayer>();
+        engine::Entity* e = world.GetTemplates().Make(VEZID::TestPlayer::kTemplateName, at, Yaw(yaw));
+        player = e->Get<VEZID::TestPlayer>();
         return player;
     }
 
@@ -116,57 +116,57 @@ public:
         z.root->SetTag("AI Entity");
         z.root->SetLayer(VEZID::ZombieTemplate::kEntityLayer);
         z.root->GetTransform().SetPositionAndRotation(at, Yaw(o.yaw));
-        engine::RigidBody* body = z.root->AddComponent<engine::RigidBody>();
+        engine::RigidBody* body = z.root->Add<engine::RigidBody>();
         body->SetIsKinematic(true);
         body->SetUseGravity(false);
-        z.root->AddComponent<engine::CapsuleCollider>(0.3f, 1.8f, engine::CapsuleCollider::Y, glm::vec3(0, 0.9f, 0));
-        z.agent = z.root->AddComponent<engine::NavAgent>();
+        z.root->Add<engine::CapsuleShape>(0.3f, 1.8f, engine::CapsuleShape::Y, glm::vec3(0, 0.9f, 0));
+        z.agent = z.root->Add<engine::NavAgent>();
         z.agent->speed = 2.0f;
         z.agent->radius = 0.35f;
         z.agent->angularSpeed = 360.0f;
         z.agent->stoppingDistance = 0.5f;
-        if (o.animator) z.root->AddComponent<engine::Animator>()->controller = VEZID::ZombieTemplate::Controller();
-        VEZID::Health* hp = z.root->AddComponent<VEZID::Health>();
+        if (o.animator) z.root->Add<engine::Animator>()->controller = VEZID::ZombieTemplate::Controller();
+        VEZID::Health* hp = z.root->Add<VEZID::Health>();
         hp->m_HealthValue.m_Value = 100.0f;
-        z.brain = z.root->AddComponent<AIZombieStateMachine>();
+        z.brain = z.root->Add<AIZombieStateMachine>();
         z.brain->_currentStateType = o.initial;
         z.brain->_screamPrefab = o.screamPrefab;
 
         engine::Entity* sensor = world.CreateEntity("Sensor", z.root);
         sensor->SetLayer(VEZID::ZombieTemplate::kTriggerLayer);
         sensor->GetTransform().SetLocalPosition({0, kSensorHeight, 0});
-        engine::RigidBody* sb = sensor->AddComponent<engine::RigidBody>();
+        engine::RigidBody* sb = sensor->Add<engine::RigidBody>();
         sb->SetIsKinematic(true);
         sb->SetUseGravity(false);
-        z.sensor = sensor->AddComponent<engine::SphereCollider>(kSensorRadius);
+        z.sensor = sensor->Add<engine::SphereShape>(kSensorRadius);
         z.sensor->SetIsTrigger(true);
-        sensor->AddComponent<Morvane::AISensor>();
+        sensor->Add<Morvane::AISensor>();
         z.brain->_sensorTrigger = z.sensor;
 
         engine::Entity* target = world.CreateEntity("Zombie Target");
         target->SetLayer(VEZID::ZombieTemplate::kTriggerLayer);
-        engine::RigidBody* tb = target->AddComponent<engine::RigidBody>();
+        engine::RigidBody* tb = target->Add<engine::RigidBody>();
         tb->SetIsKinematic(true);
         tb->SetUseGravity(false);
-        engine::SphereCollider* trig = target->AddComponent<engine::SphereCollider>(1.0f);
+        engine::SphereShape* trig = target->Add<engine::SphereShape>(1.0f);
         trig->SetIsTrigger(true);
         trig->SetEnabled(false);
         z.brain->_targetTrigger = trig;
 
-        if (o.states & kIdle) z.root->AddComponent<Morvane::AIZombieState_Idle>();
-        if (o.states & kAlerted) z.root->AddComponent<Morvane::AIZombieState_Alerted>();
-        if (o.states & kPatrol) z.root->AddComponent<Morvane::AIZombieState_Patrol>();
-        if (o.states & kAttack) z.root->AddComponent<Morvane::AIZombieState_Attack>();
-        if (o.states & kFeeding) z.root->AddComponent<AIZombieState_Feeding1>();
-        if (o.states & kPursuit) z.root->AddComponent<Morvane::AIZombieState_Pursuit>();
-        if (o.states & kRise) z.root->AddComponent<Morvane::AIZombieState_Rise>();
+        if (o.states & kIdle) z.root->Add<Morvane::AIZombieState_Idle>();
+        if (o.states & kAlerted) z.root->Add<Morvane::AIZombieState_Alerted>();
+        if (o.states & kPatrol) z.root->Add<Morvane::AIZombieState_Patrol>();
+        if (o.states & kAttack) z.root->Add<Morvane::AIZombieState_Attack>();
+        if (o.states & kFeeding) z.root->Add<AIZombieState_Feeding1>();
+        if (o.states & kPursuit) z.root->Add<Morvane::AIZombieState_Pursuit>();
+        if (o.states & kRise) z.root->Add<Morvane::AIZombieState_Rise>();
         return z;
     }
 
     // A network of waypoints at the given points, handed to the zombie.
     AIWaypointNetwork* GiveWaypoints(Zombie& z, std::initializer_list<glm::vec3> points) {
         engine::Entity* e = world.CreateEntity("Waypoints");
-        AIWaypointNetwork* net = e->AddComponent<AIWaypointNetwork>();
+        AIWaypointNetwork* net = e->Add<AIWaypointNetwork>();
         int i = 0;
         for (const glm::vec3& p : points) {
             engine::Entity* w = world.CreateEntity("Waypoint " + std::to_string(i++), e);
@@ -183,9 +183,9 @@ public:
         engine::Entity* e = world.CreateEntity("Noise");
         e->SetTag("AI Sound Emitter");
         e->GetTransform().SetPosition(at);
-        e->AddComponent<engine::RigidBody>()->SetIsKinematic(true);
-        e->AddComponent<engine::SphereCollider>(radius)->SetIsTrigger(true);
-        e->AddComponent<AISoundEmitter>();
+        e->Add<engine::RigidBody>()->SetIsKinematic(true);
+        e->Add<engine::SphereShape>(radius)->SetIsTrigger(true);
+        e->Add<AISoundEmitter>();
         return e;
     }
 
@@ -195,7 +195,7 @@ public:
         engine::Entity* e = world.CreateEntity("Food");
         e->SetTag("AI Food");
         e->GetTransform().SetPosition(at);
-        e->AddComponent<engine::BoxCollider>(glm::vec3(0.4f));
+        e->Add<engine::BoxShape>(glm::vec3(0.4f));
         return e;
     }
 

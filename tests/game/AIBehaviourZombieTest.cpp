@@ -12,7 +12,7 @@ namespace {
 using namespace behaviour_test;
 
 engine::Entity* SpawnZombie(YardWorld& y, const glm::vec3& at, float yaw) {
-    return y.world.GetTemplates().Instantiate("Zombie_A", at, Yaw(yaw));
+    return y.world.GetTemplates().Make("Zombie_A", at, Yaw(yaw));
 }
 
 TEST(AIBehaviourZombie, ComesAtAStandingPlayerAndItsHandsHurtIt) {
@@ -21,9 +21,9 @@ TEST(AIBehaviourZombie, ComesAtAStandingPlayerAndItsHandsHurtIt) {
     VEZID::TestPlayer* p = y.MakePlayer({0, 0, 0}, 180.0f);
     engine::Entity* z = SpawnZombie(y, {0, 0, 7}, 180.0f);
     ASSERT_NE(z, nullptr);
-    auto* brain = z->GetComponent<AIZombieStateMachine>();
+    auto* brain = z->Get<AIZombieStateMachine>();
     ASSERT_NE(brain, nullptr);
-    VEZID::Health* hp = p->GetComponent<VEZID::Health>();
+    VEZID::Health* hp = p->Get<VEZID::Health>();
 
     ASSERT_TRUE(y.world.StepUntil([&] { return brain->currentStateType() == AIStateType::Pursuit; }, 100))
         << "it sees the player";

@@ -22,15 +22,15 @@ using Morvane::AIStateType;
 struct Emitter {
     engine::TestWorld world;
     AISoundEmitter* emitter = nullptr;
-    engine::SphereCollider* sphere = nullptr;
+    engine::SphereShape* sphere = nullptr;
 
     explicit Emitter(float radius, float decay) {
         engine::World::BuildScope build(world);
         engine::Entity* e = world.CreateEntity("Emitter");
         e->SetTag("AI Sound Emitter");
-        sphere = e->AddComponent<engine::SphereCollider>(radius);
+        sphere = e->Add<engine::SphereShape>(radius);
         sphere->SetIsTrigger(true);
-        emitter = e->AddComponent<AISoundEmitter>();
+        emitter = e->Add<AISoundEmitter>();
         emitter->_decayRate = decay;
     }
 };
@@ -88,7 +88,7 @@ TEST(AISoundEmitter, AnInstantResizeJumpsDownAndATinyDecayNeverShrinks) {
 
 TEST(AISoundEmitter, WithoutASphereNothingHappens) {
     engine::TestWorld world;
-    auto* em = world.CreateEntity("Bare")->AddComponent<AISoundEmitter>();
+    auto* em = world.CreateEntity("Bare")->Add<AISoundEmitter>();
     em->SetRadius(8.0f, true);
     world.StepFrames(3);
     EXPECT_EQ(em->currentRadius(), 0.0f);
@@ -102,14 +102,14 @@ TEST(AIMeleeZone, MarksTheMachineOnTheEnteringBodysRootAndUnmarksOnLeaving) {
     m->_sensorTrigger->SetEnabled(false);  // only the character's own capsule in this test
     engine::Entity* zone = w.world.CreateEntity("MeleeZone");
     zone->GetTransform().SetPosition({0, 1, 0});
-    zone->AddComponent<engine::BoxCollider>(glm::vec3(2, 2, 2))->SetIsTrigger(true);
-    zone->AddComponent<Morvane::MeleeZoneTrigger>();
+    zone->Add<engine::BoxShape>(glm::vec3(2, 2, 2))->SetIsTrigger(true);
+    zone->Add<Morvane::MeleeZoneTrigger>();
 
     // A body without a machine at its root changes nothing.
     engine::Entity* crate = w.world.CreateEntity("Crate");
     crate->GetTransform().SetPosition({-5, 1, 3});
-    crate->AddComponent<engine::RigidBody>()->SetIsKinematic(true);
-    crate->AddComponent<engine::BoxCollider>(glm::vec3(0.5f));
+    crate->Add<engine::RigidBody>()->SetIsKinematic(true);
+    crate->Add<engine::BoxShape>(glm::vec3(0.5f));
     w.world.StepFrames(2);
     crate->GetTransform().SetPosition({0, 1, 0});
     w.world.StepFrames(2);
@@ -166,13 +166,13 @@ struct HandFixture {
         {
             engine::World::BuildScope build(w.world);
             m = w.MakeCharacter<BoneMachine>({0, 0, 0}, "Zombie");
-            animator = m->GetEntity().AddComponent<engine::Animator>();
+            animator = m->GetEntity().Add<engine::Animator>();
             animator->controller = animtest::Controller(kHandController, clips);
             handEntity = w.world.CreateEntity("RightHand", &m->GetEntity());
             handEntity->GetTransform().SetLocalPosition({0.4f, 1.2f, 0.5f});
-            handEntity->AddComponent<engine::RigidBody>()->SetIsKinematic(true);
-            handEntity->AddComponent<engine::SphereCollider>(0.2f)->SetIsTrigger(true);
-            hand = handEntity->AddComponent<Morvane::AIDamageTrigger>();
+            handEntity->Add<engine::RigidBody>()->SetIsKinematic(true);
+            handEntity->Add<engine::SphereShape>(0.2f)->SetIsTrigger(true);
+            hand = handEntity->Add<Morvane::AIDamageTrigger>();
             hand->_parameter = parameter;
             hand->_damageAmount = 0.5f;
         }
@@ -180,9 +180,9 @@ struct HandFixture {
         engine::Entity* p = w.world.CreateEntity("Player");
         p->SetTag("Player");
         p->GetTransform().SetPosition({5, 0, 0});
-        p->AddComponent<engine::RigidBody>()->SetIsKinematic(true);
-        p->AddComponent<engine::CapsuleCollider>(0.3f, 1.8f, engine::CapsuleCollider::Y, glm::vec3(0, 0.9f, 0));
-        player = p->AddComponent<FakePlayer>();
+        p->Add<engine::RigidBody>()->SetIsKinematic(true);
+        p->Add<engine::CapsuleShape>(0.3f, 1.8f, engine::CapsuleShape::Y, glm::vec3(0, 0.9f, 0));
+        player = p->Add<FakePlayer>();
         w.world.StepFrames(2);
     }
     void PlayerAtHand() {

@@ -26,7 +26,7 @@ protected:
     AIStateMachine* Make(std::initializer_list<AIStateType> types, AIStateType initial = AIStateType::Idle) {
         m = w.MakeCharacter({0, 0, 0});
         m->_currentStateType = initial;
-        for (AIStateType t : types) states.push_back(m->GetEntity().AddComponent<RecordingState>(t, &log));
+        for (AIStateType t : types) states.push_back(m->GetEntity().Add<RecordingState>(t, &log));
         return m;
     }
     RecordingState* State(AIStateType t) {
@@ -43,7 +43,7 @@ protected:
 
 TEST_F(AIStateMachineTest, StartEntersTheInitialStateAndBindsTheFirstStateOfEachType) {
     Make({AIStateType::Idle, AIStateType::Patrol}, AIStateType::Patrol);
-    auto* duplicate = m->GetEntity().AddComponent<RecordingState>(AIStateType::Patrol, &log);
+    auto* duplicate = m->GetEntity().Add<RecordingState>(AIStateType::Patrol, &log);
     w.world.Step(0.02f);
     EXPECT_EQ(m->currentState(), State(AIStateType::Patrol));
     EXPECT_EQ(m->FindState(AIStateType::Patrol), State(AIStateType::Patrol));
@@ -168,8 +168,8 @@ TEST_F(AIStateMachineTest, TheTargetTriggerReportsArrivalAndLeavingOtherTriggers
     m->_stoppingDistance = 0.5f;
     // A stray trigger right on the character changes nothing.
     engine::Entity* stray = w.world.CreateEntity("Stray");
-    stray->AddComponent<engine::RigidBody>()->SetIsKinematic(true);
-    stray->AddComponent<engine::SphereCollider>(1.0f)->SetIsTrigger(true);
+    stray->Add<engine::RigidBody>()->SetIsKinematic(true);
+    stray->Add<engine::SphereShape>(1.0f)->SetIsTrigger(true);
     w.world.StepFrames(2);
     EXPECT_FALSE(m->isTargetReached());
     log.clear();
@@ -195,8 +195,8 @@ TEST_F(AIStateMachineTest, TheSensorForwardsItsContactsToTheCurrentState) {
     w.world.Step(0.02f);
     engine::Entity* noise = w.world.CreateEntity("Noise");
     noise->GetTransform().SetPosition({2, 1, 0});
-    noise->AddComponent<engine::RigidBody>()->SetIsKinematic(true);
-    noise->AddComponent<engine::SphereCollider>(0.5f)->SetIsTrigger(true);
+    noise->Add<engine::RigidBody>()->SetIsKinematic(true);
+    noise->Add<engine::SphereShape>(0.5f)->SetIsTrigger(true);
     auto& seen = State(AIStateType::Idle)->sensorLog;
     w.world.StepFrames(2);
     EXPECT_NE(std::find(seen.begin(), seen.end(), "Enter Noise"), seen.end());
@@ -211,7 +211,7 @@ TEST_F(AIStateMachineTest, TheSensorForwardsItsContactsToTheCurrentState) {
 TEST_F(AIStateMachineTest, WaypointsInOrderWrapAndAnEmptyNetworkGivesNothing) {
     Make({AIStateType::Idle});
     engine::Entity* netEntity = w.world.CreateEntity("Waypoints");
-    auto* net = netEntity->AddComponent<AIWaypointNetwork>();
+    auto* net = netEntity->Add<AIWaypointNetwork>();
     m->_waypointNetwork = net;
     w.world.Step(0.02f);
 
@@ -246,7 +246,7 @@ TEST_F(AIStateMachineTest, WaypointsInOrderWrapAndAnEmptyNetworkGivesNothing) {
 TEST_F(AIStateMachineTest, RandomPatrolNeverPicksTheSameWaypointTwiceInARow) {
     Make({AIStateType::Idle});
     engine::Entity* netEntity = w.world.CreateEntity("Waypoints");
-    auto* net = netEntity->AddComponent<AIWaypointNetwork>();
+    auto* net = netEntity->Add<AIWaypointNetwork>();
     for (int i = 0; i < 3; ++i) {
         engine::Entity* wp = w.world.CreateEntity("WP", netEntity);
         wp->GetTransform().SetPosition({float(i), 0, 0});
@@ -268,7 +268,7 @@ TEST_F(AIStateMachineTest, RandomPatrolNeverPicksTheSameWaypointTwiceInARow) {
 TEST_F(AIStateMachineTest, WithoutANetworkThePointsLieAroundThePlayer) {
     Make({AIStateType::Idle});
     engine::Entity* gmEntity = w.world.CreateEntity("GameManager");
-    gmEntity->AddComponent<Velmora::GameManager>();
+    gmEntity->Add<Velmora::GameManager>();
     engine::Entity* player = w.world.CreateEntity("Player");
     player->GetTransform().SetPosition({5, 0, 5});
     Velmora::GameManager::SetPlayer(player);
@@ -361,7 +361,7 @@ TEST(AIStateHelpers, SphereInWorldSpace) {
     engine::Entity* e = world.CreateEntity("S");
     e->GetTransform().SetPosition({1, 2, 3});
     e->GetTransform().SetLocalScale({1, 3, 2});
-    auto* s = e->AddComponent<engine::SphereCollider>(2.0f, glm::vec3(1, 1, 1));
+    auto* s = e->Add<engine::SphereShape>(2.0f, glm::vec3(1, 1, 1));
     Morvane::AIState::ConvertSphereColliderToWorldSpace(s, p, r);
     EXPECT_EQ(p, glm::vec3(2, 5, 5));
     EXPECT_FLOAT_EQ(r, 6.0f);

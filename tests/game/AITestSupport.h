@@ -73,7 +73,7 @@ public:
         engine::Entity* floor = world.CreateEntity("Floor");
         floor->SetLayer(PhysicsLayer::FLOOR);
         floor->GetTransform().SetPosition({0, -0.1f, 0});
-        auto* box = floor->AddComponent<engine::BoxCollider>(glm::vec3(40, 0.2f, 40));
+        auto* box = floor->Add<engine::BoxShape>(glm::vec3(40, 0.2f, 40));
         box->navigationStatic = true;
         EXPECT_TRUE(world.Module<engine::NavMesh>().Bake(engine::NavBakeSettings{}));
     }
@@ -86,23 +86,23 @@ public:
         engine::Entity* e = world.CreateEntity(name);
         e->SetLayer(PhysicsLayer::ENEMY);
         e->GetTransform().SetPosition(at);
-        auto* rb = e->AddComponent<engine::RigidBody>();
+        auto* rb = e->Add<engine::RigidBody>();
         rb->SetIsKinematic(true);
-        e->AddComponent<engine::CapsuleCollider>(0.3f, 1.8f, engine::CapsuleCollider::Y, glm::vec3(0, 0.9f, 0));
-        M* m = e->AddComponent<M>();
+        e->Add<engine::CapsuleShape>(0.3f, 1.8f, engine::CapsuleShape::Y, glm::vec3(0, 0.9f, 0));
+        M* m = e->Add<M>();
 
         engine::Entity* sensor = world.CreateEntity("Sensor", e);
         sensor->SetLayer(PhysicsLayer::ENEMY);
         sensor->GetTransform().SetLocalPosition({0, 1.0f, 0});
-        sensor->AddComponent<engine::RigidBody>()->SetIsKinematic(true);
-        auto* sphere = sensor->AddComponent<engine::SphereCollider>(5.0f);
+        sensor->Add<engine::RigidBody>()->SetIsKinematic(true);
+        auto* sphere = sensor->Add<engine::SphereShape>(5.0f);
         sphere->SetIsTrigger(true);
-        sensor->AddComponent<Morvane::AISensor>();
+        sensor->Add<Morvane::AISensor>();
         m->_sensorTrigger = sphere;
 
         engine::Entity* target = world.CreateEntity(std::string(name) + " Target");
-        target->AddComponent<engine::RigidBody>()->SetIsKinematic(true);
-        auto* trig = target->AddComponent<engine::SphereCollider>(1.0f);
+        target->Add<engine::RigidBody>()->SetIsKinematic(true);
+        auto* trig = target->Add<engine::SphereShape>(1.0f);
         trig->SetIsTrigger(true);
         trig->SetEnabled(false);
         m->_targetTrigger = trig;

@@ -16,7 +16,7 @@ namespace {
 using Morvane::AIBoneControlType;
 using Morvane::AIStateType;
 using Morvane::AIZombieStateMachine;
-using HB = engine::HumanBodyBones;
+using HB = engine::HumanBone;
 
 class AIZombieRagdoll : public ::testing::Test {
 protected:
@@ -29,11 +29,11 @@ protected:
     void Drop(const glm::vec3& push) {
         m->TakeDamage({1, 0.5f, 2}, glm::vec3(0.0f), 10, z.Body(HB::LeftUpperLeg), nullptr, 0);
         ASSERT_EQ(m->boneControlType(), AIBoneControlType::Ragdoll);
-        z.Body(HB::Chest)->AddForce(push, engine::ForceMode::VelocityChange);
-        z.Body(HB::Head)->AddForce(push, engine::ForceMode::VelocityChange);
+        z.Body(HB::Chest)->Push(push, engine::PushKind::VelocityChange);
+        z.Body(HB::Head)->Push(push, engine::PushKind::VelocityChange);
     }
     std::string BaseState() {
-        return std::string(z.animator->GetCurrentAnimatorStateInfo(0).name);
+        return std::string(z.animator->CurrentState(0).name);
     }
     bool Stood() {
         return w.world.StepUntil([&] { return m->boneControlType() == AIBoneControlType::Animated; }, 400);

@@ -15,7 +15,7 @@ namespace {
 using Morvane::AIBoneControlType;
 using Morvane::AIStateType;
 using Morvane::AIZombieStateMachine;
-using HB = engine::HumanBodyBones;
+using HB = engine::HumanBone;
 
 struct HitCase {
     const char* name;
@@ -291,8 +291,8 @@ TEST(AIZombieFrame, AScreamSpawnsAnEmitterWhereItIsAsked) {
     w.world.GetTemplates().Register("Scream Emitter", [](engine::World& world) {
         engine::Entity* e = world.CreateEntity("Scream Emitter");
         e->SetTag("AI Sound Emitter");
-        e->AddComponent<engine::SphereCollider>(0.1f)->SetIsTrigger(true);
-        e->AddComponent<AISoundEmitter>();
+        e->Add<engine::SphereShape>(0.1f)->SetIsTrigger(true);
+        e->Add<AISoundEmitter>();
         return e;
     });
     ai_test::ZombieParts z = w.MakeZombie({2, 0, 3});
@@ -307,8 +307,8 @@ TEST(AIZombieFrame, AScreamSpawnsAnEmitterWhereItIsAsked) {
     engine::Entity* e = w.world.Find("Scream Emitter");
     ASSERT_NE(e, nullptr);
     EXPECT_EQ(e->GetTransform().Position(), glm::vec3(2, 0, 3));
-    EXPECT_FLOAT_EQ(e->GetComponent<AISoundEmitter>()->targetRadius(), 20.0f);
-    EXPECT_FLOAT_EQ(e->GetComponent<AISoundEmitter>()->currentRadius(), 20.0f);
+    EXPECT_FLOAT_EQ(e->Get<AISoundEmitter>()->targetRadius(), 20.0f);
+    EXPECT_FLOAT_EQ(e->Get<AISoundEmitter>()->currentRadius(), 20.0f);
 
     // While the animation's "Screaming" curve is up, it counts as screaming already.
     z.animator->SetFloat("Screaming", 0.5f);
@@ -339,7 +339,7 @@ TEST(AIZombieBadInput, NoAnimatorNoAgentNoHealthStillTakesHits) {
     engine::LogCapture capture;
     ai_test::AIWorld w;
     AIZombieStateMachine* m = w.MakeCharacter<AIZombieStateMachine>({0, 0, 0}, "Bare Zombie");
-    m->GetEntity().AddComponent<ai_test::RecordingState>(AIStateType::Idle, nullptr);
+    m->GetEntity().Add<ai_test::RecordingState>(AIStateType::Idle, nullptr);
     w.world.StepFrames(3);
     EXPECT_EQ(capture.Count("'Bare Zombie' has no animator"), 1);
     EXPECT_EQ(capture.Count("'Bare Zombie' has no navigation agent"), 1);
@@ -358,8 +358,8 @@ TEST(AIZombieBadInput, WithItsHandlerEachMissingPieceIsToldOnce) {
     {
         engine::World::BuildScope build(w.world);
         AIZombieStateMachine* m = w.MakeCharacter<AIZombieStateMachine>({0, 0, 0}, "Bare Zombie");
-        m->GetEntity().AddComponent<ai_test::RecordingState>(AIStateType::Idle, nullptr);
-        m->GetEntity().AddComponent<VEZID::ZombieHandler>();
+        m->GetEntity().Add<ai_test::RecordingState>(AIStateType::Idle, nullptr);
+        m->GetEntity().Add<VEZID::ZombieHandler>();
     }
     w.world.StepFrames(3);
     for (const char* piece : {"has no animator", "has no navigation agent", "has no audio source"})

@@ -18,7 +18,7 @@ namespace {
 using Morvane::AIBoneControlType;
 using Morvane::AIStateType;
 using Morvane::AIZombieStateMachine;
-using HB = engine::HumanBodyBones;
+using HB = engine::HumanBone;
 
 class AIZombieTemplate : public ::testing::Test {
 protected:
@@ -28,25 +28,25 @@ protected:
             engine::World::BuildScope build(w.world);
             root = VEZID::ZombieTemplate::Build(w.world, "Zombie", 0);
             root->GetTransform().SetPosition({2, 0, -1});
-            m = root->GetComponent<AIZombieStateMachine>();
+            m = root->Get<AIZombieStateMachine>();
         }
         bones = VEZID::ZombieTemplate::Bones(*root);
         w.world.StepFrames(3);
     }
     engine::RigidBody* Body(HB b) {
         engine::Entity* e = bones[static_cast<size_t>(b)].Get();
-        return e ? e->GetComponentInParent<engine::RigidBody>() : nullptr;
+        return e ? e->FindInParents<engine::RigidBody>() : nullptr;
     }
     void Drop(const glm::vec3& push) {
         m->TakeDamage(root->GetTransform().Position() + glm::vec3(0, 0.5f, 0), glm::vec3(0.0f), 10,
                       Body(HB::LeftUpperLeg), nullptr, 0);
         ASSERT_EQ(m->boneControlType(), AIBoneControlType::Ragdoll);
-        Body(HB::Chest)->AddForce(push, engine::ForceMode::VelocityChange);
-        Body(HB::Head)->AddForce(push, engine::ForceMode::VelocityChange);
+        Body(HB::Chest)->Push(push, engine::PushKind::VelocityChange);
+        Body(HB::Head)->Push(push, engine::PushKind::VelocityChange);
     }
     std::string CinematicState() {
         engine::Animator* a = m->animator();
-        return std::string(a->GetCurrentAnimatorStateInfo(a->GetLayerIndex("Cinematic")).name);
+        return std::string(a->CurrentState(a->GetLayerIndex("Cinematic")).name);
     }
 
     ai_test::AIWorld w;
@@ -96,8 +96,8 @@ TEST_F(AIZombieTemplate, ACopyThatDiedAsARagdollComesBackWhole) {
                   nullptr, 0);
     ASSERT_EQ(m->boneControlType(), AIBoneControlType::Ragdoll);
     w.world.StepSeconds(2.0f);
-    EXPECT_EQ(root->GetComponent<VEZID::Health>()->Value(), 0);
-    root->GetComponent<VEZID::Health>()->Fill(false);
+    EXPECT_EQ(root->Get<VEZID::Health>()->Value(), 0);
+    root->Get<VEZID::Health>()->Fill(false);
     m->ResetState(AIStateType::Idle);
     w.world.StepFrames(5);
     EXPECT_TRUE(m->Enabled());

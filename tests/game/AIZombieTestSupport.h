@@ -53,9 +53,9 @@ struct ZombieParts {
     RecordingState* alerted = nullptr;
     engine::BoneEntityTable bones{};
 
-    engine::RigidBody* Body(engine::HumanBodyBones b) const {
+    engine::RigidBody* Body(engine::HumanBone b) const {
         engine::Entity* e = bones[static_cast<size_t>(b)].Get();
-        return e ? e->GetComponent<engine::RigidBody>() : nullptr;
+        return e ? e->Get<engine::RigidBody>() : nullptr;
     }
 };
 
@@ -66,7 +66,7 @@ public:
         std::string bones;
         for (int i = 0; i < engine::kHumanBoneCount; ++i)
             bones += std::string(i ? ", " : "") + "\"" +
-                     std::string(engine::HumanoidSkeleton::BoneName(static_cast<engine::HumanBodyBones>(i))) +
+                     std::string(engine::HumanoidSkeleton::BoneName(static_cast<engine::HumanBone>(i))) +
                      "\": {\"rotation\": [[0, 0, 0, 0]]}";
         m_clips.Add(animtest::Clip("{\"name\": \"pose\", \"length\": 1, \"loop\": true, \"bones\": {" + bones + "}}"));
         m_controller = animtest::Controller(kZombieController, m_clips);
@@ -75,7 +75,7 @@ public:
     // `json` replaces the controller (bad-input tests).
     ZombieParts MakeZombie(const glm::vec3& at, std::vector<std::string>* log = nullptr, int hitPoints = 100,
                            const char* json = nullptr) {
-        using HB = engine::HumanBodyBones;
+        using HB = engine::HumanBone;
         ZombieParts z;
         engine::World::BuildScope build(world);
         Morvane::AIZombieStateMachine* m = MakeCharacter<Morvane::AIZombieStateMachine>(at, "Zombie");
@@ -103,17 +103,17 @@ public:
         for (const Piece& p : pieces) {
             engine::Entity* e = z.bones[static_cast<size_t>(p.bone)].Get();
             e->SetTag(p.tag);
-            auto* rb = e->AddComponent<engine::RigidBody>();
+            auto* rb = e->Add<engine::RigidBody>();
             rb->SetMass(p.mass);
             rb->SetIsKinematic(true);
             const bool leg = std::string(p.tag) == "Leg";
             const glm::vec3 centre = leg ? glm::vec3(0, -p.height * 0.5f, 0) : glm::vec3(0, p.radius, 0);
             if (p.height == 0)
-                e->AddComponent<engine::SphereCollider>(p.radius, centre);
+                e->Add<engine::SphereShape>(p.radius, centre);
             else
-                e->AddComponent<engine::CapsuleCollider>(p.radius, p.height, engine::CapsuleCollider::Y, centre);
+                e->Add<engine::CapsuleShape>(p.radius, p.height, engine::CapsuleShape::Y, centre);
             if (p.bone != HB::Hips) {
-                auto* j = e->AddComponent<engine::ConeTwistJoint>();
+                auto* j = e->Add<engine::ConeTwistJoint>();
                 j->axis = glm::vec3(0, leg ? -1.0f : 1.0f, 0);
                 j->swingAxis = glm::vec3(0, 0, 1);
                 j->swingLimit1 = 0.4f;
@@ -124,18 +124,18 @@ public:
         for (HB foot : {HB::LeftFoot, HB::RightFoot}) {
             engine::Entity* e = z.bones[static_cast<size_t>(foot)].Get();
             e->SetTag("Leg");
-            e->AddComponent<engine::BoxCollider>(glm::vec3(0.1f, 0.06f, 0.2f), glm::vec3(0, -0.03f, 0.05f));
+            e->Add<engine::BoxShape>(glm::vec3(0.1f, 0.06f, 0.2f), glm::vec3(0, -0.03f, 0.05f));
         }
         m->_rootBone = z.bones[static_cast<size_t>(HB::Hips)];
         m->_geometryLayers = engine::LayerBit(PhysicsLayer::FLOOR);
-        z.agent = root.AddComponent<engine::NavAgent>();
-        z.animator = root.AddComponent<engine::Animator>();
+        z.agent = root.Add<engine::NavAgent>();
+        z.animator = root.Add<engine::Animator>();
         z.animator->controller = json ? animtest::Controller(json, m_clips) : m_controller;
-        z.health = root.AddComponent<VEZID::Health>();
+        z.health = root.Add<VEZID::Health>();
         z.health->m_HealthValue.m_MaxValue = static_cast<float>(hitPoints);
         z.health->m_HealthValue.m_Value = static_cast<float>(hitPoints);
-        z.idle = root.AddComponent<RecordingState>(Morvane::AIStateType::Idle, log);
-        z.alerted = root.AddComponent<RecordingState>(Morvane::AIStateType::Alerted, log);
+        z.idle = root.Add<RecordingState>(Morvane::AIStateType::Idle, log);
+        z.alerted = root.Add<RecordingState>(Morvane::AIStateType::Alerted, log);
         return z;
     }
 

@@ -12,13 +12,13 @@
 
 #include "FlowTestSupport.h"
 #include "GameTestSupport.h"
-#include "engine/ar/ARManagers.h"
+#include "engine/ar/ARTrackers.h"
 #include "engine/ar/ARSession.h"
 #include "engine/ar/SimulatedARSession.h"
 #include "engine/core/TestWorld.h"
 #include "engine/physics/Collider.h"
 #include "engine/render/Camera.h"
-#include "engine/render/MeshRenderer.h"
+#include "engine/render/MeshView.h"
 #include "game/ar/ARCameraHandler.h"
 #include "game/ar/AREnvironmentHandler.h"
 #include "game/ar/ARHandler.h"
@@ -95,7 +95,7 @@ struct PlacementRig {
     explicit PlacementRig(bool isAR = true) {
         {
             engine::World::BuildScope build(world);
-            gm = world.CreateEntity("GameManager")->AddComponent<Velmora::GameManager>();
+            gm = world.CreateEntity("GameManager")->Add<Velmora::GameManager>();
             gm->m_IsAR = isAR;
         }
         auto backend = std::make_unique<ScriptedAR>();
@@ -112,17 +112,17 @@ struct PlacementRig {
         player->GetTransform().SetPosition(glm::vec3(0.0f, 0.0f, -4.0f));
         engine::Entity* eye = world.CreateEntity("Camera", player);
         eye->GetTransform().SetLocalPosition(glm::vec3(0.0f, 1.6f, 0.0f));
-        camera = eye->AddComponent<engine::Camera>();
+        camera = eye->Add<engine::Camera>();
         camera->fieldOfView = 60.0f;
         camera->nearClip = 0.3f;
         SceneData data;
         objects = BuildARSession(world, arena, data);
     }
     engine::ARSession& Session() { return world.Module<engine::ARSession>(); }
-    AREnvironmentHandler* Env() { return objects.environment->GetComponent<AREnvironmentHandler>(); }
-    engine::ARAnchorManager* Anchors() { return objects.origin->GetComponent<engine::ARAnchorManager>(); }
-    engine::ARPlaneManager* Planes() { return objects.origin->GetComponent<engine::ARPlaneManager>(); }
-    ScanLine* Scan() { return objects.scanLine ? objects.scanLine->GetComponent<ScanLine>() : nullptr; }
+    AREnvironmentHandler* Env() { return objects.environment->Get<AREnvironmentHandler>(); }
+    engine::AnchorTracker* Anchors() { return objects.origin->Get<engine::AnchorTracker>(); }
+    engine::PlaneTracker* Planes() { return objects.origin->Get<engine::PlaneTracker>(); }
+    ScanLine* Scan() { return objects.scanLine ? objects.scanLine->Get<ScanLine>() : nullptr; }
     engine::Entity* ArenaParent() { return arena.root->ParentEntity(); }
 };
 
@@ -131,8 +131,8 @@ TEST(ARPlacementTest, TrackingPinsTheArenaThenPlanesAreDrawnAndTheScanLineSweeps
     ASSERT_NE(rig.objects.scanLine, nullptr);
     EXPECT_EQ(rig.gm->ARSession.Get(), rig.objects.session);
     EXPECT_EQ(rig.gm->ARSessionOrigin.Get(), rig.objects.origin);
-    EXPECT_TRUE(rig.objects.session->ActiveSelf());
-    EXPECT_TRUE(rig.player->GetComponent<ARHandler>()->Enabled());
+    EXPECT_TRUE(rig.objects.session->IsActive());
+    EXPECT_TRUE(rig.player->Get<ARHandler>()->Enabled());
 
     // Initializing, no camera image yet: no anchor, and the scan line skips its frames.
     ScanLine* scan = rig.Scan();
@@ -158,7 +158,7 @@ TEST(ARPlacementTest, TrackingPinsTheArenaThenPlanesAreDrawnAndTheScanLineSweeps
     const float w = (1280.0f / 720.0f) * h * 2.02f;
     EXPECT_NEAR(rig.objects.scanLine->GetTransform().LocalScale().x, w, kEps);
     EXPECT_NEAR(rig.objects.scanLine->GetTransform().LocalScale().y, w * 0.03125f, kEps);
-    EXPECT_TRUE(rig.objects.scanLine->GetComponent<engine::MeshRenderer>()->Enabled());
+    EXPECT_TRUE(rig.objects.scanLine->Get<engine::MeshView>()->Enabled());
 
     // Tracking starts with the device away from the session's origin.
     rig.ar->pose.position = glm::vec3(0.4f, 1.3f, -0.2f);
@@ -183,10 +183,10 @@ TEST(ARPlacementTest, TrackingPinsTheArenaThenPlanesAreDrawnAndTheScanLineSweeps
     rig.world.Step(kFrame);
     engine::ARPlane* plane = rig.Planes()->GetPlane(900);
     ASSERT_NE(plane, nullptr);
-    ARPlaneVisualizer* vis = plane->GetEntity().GetComponent<ARPlaneVisualizer>();
+    ARPlaneVisualizer* vis = plane->GetEntity().Get<ARPlaneVisualizer>();
     ASSERT_NE(vis, nullptr);
     EXPECT_TRUE(vis->Visible());
-    EXPECT_TRUE(plane->GetEntity().GetComponent<engine::MeshRenderer>()->Enabled());
+    EXPECT_TRUE(plane->GetEntity().Get<engine::MeshView>()->Enabled());
     EXPECT_NE(vis->mesh(), nullptr);
     EXPECT_EQ(vis->mesh()->VertexCount(), 0);
     EXPECT_NEAR(plane->GetTransform().LocalScale().x, 2.0f, kEps);
@@ -287,8 +287,8 @@ TEST(ARPlacementTest, AMergedPlaneHidesAndSwitchesItsColliderOffForGood) {
     rig.world.StepFrames(2, kFrame);
     engine::ARPlane* small = rig.Planes()->GetPlane(502);
     ASSERT_NE(small, nullptr);
-    auto* collider = small->GetEntity().AddComponent<engine::MeshCollider>();
-    ARPlaneVisualizer* vis = small->GetEntity().GetComponent<ARPlaneVisualizer>();
+    auto* collider = small->GetEntity().Add<engine::MeshShape>();
+    ARPlaneVisualizer* vis = small->GetEntity().Get<ARPlaneVisualizer>();
     EXPECT_TRUE(vis->Visible());
 
     engine::ARPlaneData merged = Plane(502, glm::vec3(1.0f, 0.0f, 0.0f), glm::vec2(0.5f));
@@ -298,23 +298,23 @@ TEST(ARPlacementTest, AMergedPlaneHidesAndSwitchesItsColliderOffForGood) {
     EXPECT_EQ(small->SubsumedBy(), rig.Planes()->GetPlane(501));
     EXPECT_FALSE(vis->Enabled());
     EXPECT_FALSE(collider->Enabled());
-    EXPECT_FALSE(small->GetEntity().GetComponent<engine::MeshRenderer>()->Enabled());
-    EXPECT_TRUE(rig.Planes()->GetPlane(501)->GetEntity().GetComponent<ARPlaneVisualizer>()->Visible());
+    EXPECT_FALSE(small->GetEntity().Get<engine::MeshView>()->Enabled());
+    EXPECT_TRUE(rig.Planes()->GetPlane(501)->GetEntity().Get<ARPlaneVisualizer>()->Visible());
 
     // Planes hide when the session is no longer up, and a plane that is not tracked hides.
     engine::ARPlaneData lost = Plane(501, glm::vec3(0.0f), glm::vec2(2.0f));
     lost.trackingState = engine::ARTrackingState::None;
     rig.ar->planesToReport.push_back(lost);
     rig.world.StepFrames(2, kFrame);
-    EXPECT_FALSE(rig.Planes()->GetPlane(501)->GetEntity().GetComponent<ARPlaneVisualizer>()->Visible());
+    EXPECT_FALSE(rig.Planes()->GetPlane(501)->GetEntity().Get<ARPlaneVisualizer>()->Visible());
     rig.ar->planesToReport.push_back(Plane(501, glm::vec3(0.0f), glm::vec2(2.0f)));
     rig.world.Step(kFrame);
-    ARPlaneVisualizer* big = rig.Planes()->GetPlane(501)->GetEntity().GetComponent<ARPlaneVisualizer>();
+    ARPlaneVisualizer* big = rig.Planes()->GetPlane(501)->GetEntity().Get<ARPlaneVisualizer>();
     EXPECT_TRUE(big->Visible());
-    rig.objects.session->SetActive(false);  // the session stops: its state is None
+    rig.objects.session->Activate(false);  // the session stops: its state is None
     rig.world.Step(kFrame);
     EXPECT_FALSE(big->Visible());
-    EXPECT_FALSE(big->GetEntity().GetComponent<engine::MeshRenderer>()->Enabled());
+    EXPECT_FALSE(big->GetEntity().Get<engine::MeshView>()->Enabled());
 }
 
 TEST(ARPlacementTest, AFrameWithoutAProjectionLeavesTheCameraAlone) {
@@ -324,7 +324,7 @@ TEST(ARPlacementTest, AFrameWithoutAProjectionLeavesTheCameraAlone) {
     rig.world.StepFrames(3, kFrame);
     EXPECT_FALSE(rig.camera->HasCustomProjection());
     // The pose handler takes a frame's projection only when it has one, and only in AR.
-    ARHandler* pose = rig.player->GetComponent<ARHandler>();
+    ARHandler* pose = rig.player->Get<ARHandler>();
     engine::ARCameraFrame f;
     pose->OnCameraFrameReceived(f);
     EXPECT_FALSE(rig.camera->HasCustomProjection());
@@ -336,11 +336,11 @@ TEST(ARPlacementTest, AFrameWithoutAProjectionLeavesTheCameraAlone) {
 
 TEST(ARPlacementTest, PlainModeSwitchesTheSessionObjectsOffAndNeverAnchors) {
     PlacementRig rig(/*isAR=*/false);
-    EXPECT_FALSE(rig.objects.session->ActiveSelf());
-    EXPECT_FALSE(rig.objects.origin->ActiveSelf());
+    EXPECT_FALSE(rig.objects.session->IsActive());
+    EXPECT_FALSE(rig.objects.origin->IsActive());
     ASSERT_NE(rig.objects.scanLine, nullptr);
-    EXPECT_FALSE(rig.objects.scanLine->ActiveSelf());
-    ARHandler* pose = rig.player->GetComponent<ARHandler>();
+    EXPECT_FALSE(rig.objects.scanLine->IsActive());
+    ARHandler* pose = rig.player->Get<ARHandler>();
     ASSERT_NE(pose, nullptr);
     EXPECT_FALSE(pose->Enabled());
 
@@ -373,12 +373,12 @@ TEST(ARPlacementTest, WithoutAGameManagerTheArenaStaysWhereTheSceneHasIt) {
     arena.root = world.CreateEntity("Arena");
     const ARSessionObjects objects = BuildARSession(world, arena, SceneData{});
     EXPECT_EQ(objects.scanLine, nullptr);  // no player camera
-    EXPECT_FALSE(objects.session->ActiveSelf());
+    EXPECT_FALSE(objects.session->IsActive());
     world.Step(kFrame);
-    objects.environment->GetComponent<AREnvironmentHandler>()->OnARSessionStateChanged(ARSessionState::SessionTracking);
+    objects.environment->Get<AREnvironmentHandler>()->OnARSessionStateChanged(ARSessionState::SessionTracking);
     (void)ar;
     EXPECT_EQ(arena.root->ParentEntity(), nullptr);
-    EXPECT_EQ(objects.environment->GetComponent<AREnvironmentHandler>()->Anchor(), nullptr);
+    EXPECT_EQ(objects.environment->Get<AREnvironmentHandler>()->Anchor(), nullptr);
 }
 
 // The level scene in the simulated room, as `--ar-sim` plays it (headless: no room drawn).
@@ -406,24 +406,24 @@ TEST(ARPlacementTest, TheLevelInTheSimulatedRoomPinsTheArenaAndDrawsFloorAndTabl
     engine::Entity* arenaRoot = env->refrenceAxis.Get();
     ASSERT_NE(arenaRoot, nullptr);
     EXPECT_EQ(arenaRoot->ParentEntity(), &env->Anchor()->GetEntity());
-    auto* planes = origin->GetComponent<engine::ARPlaneManager>();
+    auto* planes = origin->Get<engine::PlaneTracker>();
     ASSERT_EQ(planes->Trackables().size(), 2u);
     for (const engine::Ref<engine::ARPlane>& p : planes->Trackables())
-        EXPECT_TRUE(p->GetEntity().GetComponent<ARPlaneVisualizer>()->Visible());
+        EXPECT_TRUE(p->GetEntity().Get<ARPlaneVisualizer>()->Visible());
     EXPECT_NEAR(planes->GetPlane(sim->TablePlaneId())->Center().y, LevelSimulatedARConfig().room.TableTopY(), kEps);
     // The device pose is the player's.
-    engine::Entity* player = world.FindWithTag("Player");
+    engine::Entity* player = world.FindTagged("Player");
     ASSERT_NE(player, nullptr);
     // The player's camera takes the camera image's projection, built with its own clip planes,
     // so the scan line just past its near plane is drawn.
-    engine::Camera* camera = player->GetComponentInChildren<engine::Camera>(true);
+    engine::Camera* camera = player->FindInChildren<engine::Camera>(true);
     ASSERT_NE(camera, nullptr);
     const glm::mat4 p = world.Module<engine::ARSession>().LastFrame().projectionMatrix;
     EXPECT_EQ(camera->ProjectionMatrix(), p);
     EXPECT_NEAR(-p[3][2] / (p[2][2] + 1.0f), camera->nearClip, 1e-4f);
     engine::Entity* scan = camera->GetEntity().FindChild("ScanLine");
     ASSERT_NE(scan, nullptr);
-    EXPECT_TRUE(scan->ActiveInHierarchy());
+    EXPECT_TRUE(scan->IsActiveInTree());
     EXPECT_GT(scan->GetTransform().LocalPosition().z, camera->nearClip);
     EXPECT_NEAR(glm::distance(player->GetTransform().Position(),
                               world.Module<engine::ARSession>().DevicePose().position),
@@ -448,7 +448,7 @@ TEST(ARPlacementTest, TheLevelPlaysAPoseTrackOrFallsBackToTheMouse) {
         auto* sim = f.world.Module<engine::ARSession>().BackendAs<engine::SimulatedARSession>();
         ASSERT_NE(sim, nullptr);
         f.world.StepSeconds(4.0f, flow_test::kFrame);
-        engine::Entity* player = f.world.FindWithTag("Player");
+        engine::Entity* player = f.world.FindTagged("Player");
         ASSERT_NE(player, nullptr);
         if (path == track.string()) {
             EXPECT_TRUE(sim->UsesPoseTrack());

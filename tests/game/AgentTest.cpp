@@ -25,7 +25,7 @@ protected:
 
     TestAgent* SpawnAt(const glm::vec3& pos) {
         engine::Entity* e = world.GetPool().Spawn(TestAgent::kTemplateName, pos, glm::quat(1, 0, 0, 0));
-        return e ? e->GetComponent<TestAgent>() : nullptr;
+        return e ? e->Get<TestAgent>() : nullptr;
     }
 
     // Records the manager's callbacks.
@@ -46,14 +46,14 @@ private:
 TEST_F(AgentTest, AgentsShareOneManagerWhileAnyOfThemLives) {
     ASSERT_FALSE(Binder<IAgentManager>::Has());
     engine::Entity* e1 = world.CreateEntity("A");
-    Agent* a = e1->AddComponent<Agent>();
-    Agent* b = world.CreateEntity("B")->AddComponent<Agent>();
+    Agent* a = e1->Add<Agent>();
+    Agent* b = world.CreateEntity("B")->Add<Agent>();
     ASSERT_NE(a->Manager(), nullptr);
     EXPECT_EQ(a->Manager(), b->Manager());
     EXPECT_EQ(Binder<IAgentManager>::Count(), 2);
-    world.DestroyImmediate(e1);
+    world.DestroyNow(e1);
     EXPECT_EQ(Binder<IAgentManager>::Count(), 1);
-    world.DestroyImmediate(&b->GetEntity());
+    world.DestroyNow(&b->GetEntity());
     EXPECT_FALSE(Binder<IAgentManager>::Has());
 }
 
@@ -87,7 +87,7 @@ TEST_F(AgentTest, KillSelfReturnsTheWholeObjectToThePoolWithoutAnnouncing) {
     a->Initialize();
     a->KillSelf();
     EXPECT_TRUE(destroyed.empty());
-    EXPECT_FALSE(a->GetEntity().ActiveSelf());
+    EXPECT_FALSE(a->GetEntity().IsActive());
     EXPECT_EQ(world.GetPool().SpawnedCount(TestAgent::kTemplateName), 0);
     EXPECT_EQ(world.GetPool().AvailableCount(TestAgent::kTemplateName), 1);
     // The copy is reused by the next spawn.
@@ -97,14 +97,14 @@ TEST_F(AgentTest, KillSelfReturnsTheWholeObjectToThePoolWithoutAnnouncing) {
 TEST_F(AgentTest, KillSelfOnAChildAgentDespawnsItsRoot) {
     world.GetTemplates().Register("Nested", [](engine::World& w) {
         engine::Entity* root = w.CreateEntity("Nested");
-        w.CreateEntity("Brain", root)->AddComponent<Agent>();
+        w.CreateEntity("Brain", root)->Add<Agent>();
         return root;
     });
     engine::Entity* root = world.GetPool().Spawn("Nested", glm::vec3(0.0f), glm::quat(1, 0, 0, 0));
-    Agent* a = root->GetComponentInChildren<Agent>();
+    Agent* a = root->FindInChildren<Agent>();
     ASSERT_NE(a, nullptr);
     a->KillSelf();
-    EXPECT_FALSE(root->ActiveSelf());
+    EXPECT_FALSE(root->IsActive());
     EXPECT_EQ(world.GetPool().SpawnedCount("Nested"), 0);
 }
 
@@ -114,7 +114,7 @@ TEST_F(AgentTest, TestZombieTemplateCarriesAnAgentAndFullHealth) {
     engine::Entity& root = a->GetEntity();
     EXPECT_EQ(root.Name(), TestAgent::kTemplateName);
     EXPECT_EQ(root.Tag(), "AI Entity");
-    VEZID::Health* h = root.GetComponent<VEZID::Health>();
+    VEZID::Health* h = root.Get<VEZID::Health>();
     ASSERT_NE(h, nullptr);
     EXPECT_EQ(h->Value(), 100);
     EXPECT_NE(root.FindChild("Body"), nullptr);
@@ -130,18 +130,18 @@ TEST_F(AgentTest, TestAgentDiesOnceAndGoesBackToThePoolThreeSecondsLater) {
     a->Die();
     EXPECT_TRUE(a->IsDead());
     EXPECT_EQ(destroyed.size(), 1u);
-    EXPECT_FALSE(a->GetComponent<VEZID::Health>()->IsAlive());
+    EXPECT_FALSE(a->Get<VEZID::Health>()->IsAlive());
     world.StepSeconds(2.9f);
-    EXPECT_TRUE(a->GetEntity().ActiveSelf());
+    EXPECT_TRUE(a->GetEntity().IsActive());
     world.StepSeconds(0.2f);
-    EXPECT_FALSE(a->GetEntity().ActiveSelf());
+    EXPECT_FALSE(a->GetEntity().IsActive());
 
     // Reused: alive again with full health.
     TestAgent* again = SpawnAt(glm::vec3(0.0f));
     ASSERT_EQ(again, a);
     a->Initialize();
     EXPECT_FALSE(a->IsDead());
-    EXPECT_EQ(a->GetComponent<VEZID::Health>()->Value(), 100);
+    EXPECT_EQ(a->Get<VEZID::Health>()->Value(), 100);
     EXPECT_EQ(created.size(), 2u);
 }
 

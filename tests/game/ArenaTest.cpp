@@ -46,7 +46,7 @@ TEST_F(ArenaTest, EveryBoxIsAStaticColliderMarkedForNavigation) {
     for (const ArenaBox& box : boxes) {
         engine::Entity* e = arena.root->FindChild(box.name);
         ASSERT_NE(e, nullptr) << box.name;
-        auto* collider = e->GetComponent<engine::BoxCollider>();
+        auto* collider = e->Get<engine::BoxShape>();
         ASSERT_NE(collider, nullptr) << box.name;
         EXPECT_EQ(collider->Size(), box.size) << box.name;
         EXPECT_TRUE(collider->navigationStatic) << box.name;
@@ -73,7 +73,7 @@ TEST_F(ArenaTest, EveryBoxIsAStaticColliderMarkedForNavigation) {
 // firer has an impact effect for.
 TEST_F(ArenaTest, EveryBoxHasASurfaceTheImpactEffectsKnow) {
     engine::Entity* gun = world.CreateEntity("Gun");
-    VEZID::raycastfire* firer = gun->AddComponent<VEZID::raycastfire>();
+    VEZID::raycastfire* firer = gun->Add<VEZID::raycastfire>();
     firer->impactnormal = "N";
     firer->impactdust = "D";
     firer->impactconcrete = "C";
@@ -105,14 +105,14 @@ TEST_F(ArenaTest, ObstaclesAreCutOutOfTheMesh) {
     // Nothing to stand on at the foot of the big crate, nor on top of the car or a wall.
     for (const char* name : {"Crate 4", "Car Body"}) {
         const glm::vec3 c = arena.root->FindChild(name)->GetTransform().Position();
-        const std::optional<engine::NavHit> foot = Mesh().SamplePosition(glm::vec3(c.x, 0.0f, c.z), 0.3f);
+        const std::optional<engine::NavHit> foot = Mesh().NearestPoint(glm::vec3(c.x, 0.0f, c.z), 0.3f);
         EXPECT_FALSE(foot.has_value()) << name;
     }
-    EXPECT_FALSE(Mesh().SamplePosition(glm::vec3(-6.0f, 1.8f, 6.0f), 0.5f).has_value()) << "car roof";
-    EXPECT_FALSE(Mesh().SamplePosition(glm::vec3(0.0f, 2.5f, ArenaBuilder::kHalfSize + 0.25f), 0.5f).has_value())
+    EXPECT_FALSE(Mesh().NearestPoint(glm::vec3(-6.0f, 1.8f, 6.0f), 0.5f).has_value()) << "car roof";
+    EXPECT_FALSE(Mesh().NearestPoint(glm::vec3(0.0f, 2.5f, ArenaBuilder::kHalfSize + 0.25f), 0.5f).has_value())
         << "wall top";
     // A walk straight through the car is stopped by it.
-    const engine::NavRaycastHit hit = Mesh().Raycast(glm::vec3(-10.0f, 0.0f, 6.0f), glm::vec3(-2.0f, 0.0f, 6.0f));
+    const engine::NavRayHit hit = Mesh().CastRay(glm::vec3(-10.0f, 0.0f, 6.0f), glm::vec3(-2.0f, 0.0f, 6.0f));
     EXPECT_TRUE(hit.hit);
 }
 
@@ -120,7 +120,7 @@ TEST_F(ArenaTest, SpawnFieldsLineTheEdgesOnTheMeshWithAWayToThePlayer) {
     const std::vector<ArenaSpawn> spawns = ArenaBuilder::Spawns();
     ASSERT_EQ(arena.spawnFields.size(), spawns.size());
     ASSERT_GE(spawns.size(), 6u);
-    const std::optional<engine::NavHit> start = Mesh().SamplePosition(arena.playerStart, 0.3f);
+    const std::optional<engine::NavHit> start = Mesh().NearestPoint(arena.playerStart, 0.3f);
     ASSERT_TRUE(start.has_value()) << "the player starts on the mesh";
     EXPECT_LT(glm::length(arena.playerStart), 2.0f);
 
@@ -143,9 +143,9 @@ TEST_F(ArenaTest, SpawnFieldsLineTheEdgesOnTheMeshWithAWayToThePlayer) {
         // Every place the field can give is on the mesh and leads to the player.
         for (int k = 0; k < 20; ++k) {
             const glm::vec3 p = field->GetPosition();
-            const std::optional<engine::NavHit> on = Mesh().SamplePosition(p, 0.3f);
+            const std::optional<engine::NavHit> on = Mesh().NearestPoint(p, 0.3f);
             ASSERT_TRUE(on.has_value()) << spawns[i].name << " draw " << k;
-            ASSERT_TRUE(Mesh().CalculatePath(on->position, start->position, engine::NavArea::kAllAreas, path));
+            ASSERT_TRUE(Mesh().FindPath(on->position, start->position, engine::NavArea::kAllAreas, path));
             EXPECT_EQ(path.status, engine::NavPathStatus::Complete) << spawns[i].name;
         }
     }
@@ -159,7 +159,7 @@ TEST_F(ArenaTest, APooledWalkerIsSpawnedOntoTheMeshAndStandsStillWithoutAPlayer)
     VEZID::TestWalker::RegisterTemplate(world.GetTemplates(), "Walker");
     engine::Entity* target = world.CreateEntity("Target");
     target->GetTransform().SetPosition(arena.playerStart);
-    VEZID::SwarmSpawner* s = world.CreateEntity("Swarm")->AddComponent<VEZID::SwarmSpawner>();
+    VEZID::SwarmSpawner* s = world.CreateEntity("Swarm")->Add<VEZID::SwarmSpawner>();
     s->FieldMode = SpawnField::Mode::Area;
     s->spawnFields = {arena.spawnFields[0]};
     s->swarmInstruction.prefab = "Walker";
@@ -177,7 +177,7 @@ TEST_F(ArenaTest, APooledWalkerIsSpawnedOntoTheMeshAndStandsStillWithoutAPlayer)
     EXPECT_TRUE(world.GetPool().IsSpawned(w->GetEntity()));
     EXPECT_TRUE(nav->IsOnNavMesh());
     const glm::vec3 p = w->GetTransform().Position();
-    const std::optional<engine::NavHit> on = Mesh().SamplePosition(p, 0.05f);
+    const std::optional<engine::NavHit> on = Mesh().NearestPoint(p, 0.05f);
     ASSERT_TRUE(on.has_value());
     EXPECT_LT(on->distance, 0.05f);
     EXPECT_NEAR(p.y, 0.0f, 0.25f);
@@ -196,11 +196,11 @@ TEST_F(ArenaTest, SpawnPlacesAreMovedOntoTheMeshAndAPlaceOffItSpawnsNothing) {
     auto point = [&](const char* name, const glm::vec3& at, float baseY) {
         engine::Entity* e = world.CreateEntity(name);
         e->GetTransform().SetPosition(at);
-        VEZID::SpawnPoint* p = e->AddComponent<VEZID::SpawnPoint>();
+        VEZID::SpawnPoint* p = e->Add<VEZID::SpawnPoint>();
         p->baseY = baseY;
         return engine::Ref<SpawnField>(p);
     };
-    VEZID::SwarmSpawner* s = world.CreateEntity("Swarm")->AddComponent<VEZID::SwarmSpawner>();
+    VEZID::SwarmSpawner* s = world.CreateEntity("Swarm")->Add<VEZID::SwarmSpawner>();
     s->FieldMode = SpawnField::Mode::Point;
     s->swarmInstruction.prefab = "Walker";
     s->swarmInstruction.count = 1;

@@ -11,7 +11,7 @@
 #include <string>
 
 #include "engine/animation/Animator.h"
-#include "engine/animation/StateMachineBehaviour.h"
+#include "engine/animation/StateBehaviour.h"
 #include "engine/audio/SynthSounds.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
@@ -296,9 +296,9 @@ protected:
         Morvane::AudioOnEnter::Register(assets);
         zombie = w.world.CreateEntity("Zombie");
         zombie->GetTransform().SetPosition({3.0f, 0.0f, 4.0f});
-        animator = zombie->AddComponent<engine::Animator>();
+        animator = zombie->Add<engine::Animator>();
     }
-    std::unique_ptr<engine::StateMachineBehaviour> Make(const char* collection, int bank) {
+    std::unique_ptr<engine::StateBehaviour> Make(const char* collection, int bank) {
         auto b = engine::AnimatorBehaviours::Create(Morvane::AudioOnEnter::kName);
         engine::BehaviourSettings s;
         s.Set("collection", collection);
@@ -315,7 +315,7 @@ protected:
 TEST_F(AudioOnEnterTest, PlaysTheBanksClipAtTheCharacterWithTheCollectionsSettings) {
     auto b = Make("Bites", 1);
     ASSERT_NE(b, nullptr);
-    b->OnStateEnter(*animator, engine::AnimatorStateInfo{}, 0);
+    b->OnEnter(*animator, engine::StatePlayback{}, 0);
     ASSERT_EQ(w.manager->LastId(), 1u);
     const Morvane::AudioPoolItem* v = w.manager->FindPlaying(1);
     ASSERT_NE(v, nullptr);
@@ -323,10 +323,10 @@ TEST_F(AudioOnEnterTest, PlaysTheBanksClipAtTheCharacterWithTheCollectionsSettin
     EXPECT_EQ(v->Source->mixerGroup, "Zombies");
     EXPECT_FLOAT_EQ(v->Source->volume, 0.3f);
     EXPECT_FLOAT_EQ(v->Source->spatialBlend, 0.9f);
-    EXPECT_EQ(v->GameObject->GetTransform().Position(), glm::vec3(3.0f, 0.0f, 4.0f));
+    EXPECT_EQ(v->entity->GetTransform().Position(), glm::vec3(3.0f, 0.0f, 4.0f));
     EXPECT_FLOAT_EQ(v->Unimportance, 25.0f / 64.0f);
-    b->OnStateUpdate(*animator, engine::AnimatorStateInfo{}, 0);
-    b->OnStateExit(*animator, engine::AnimatorStateInfo{}, 0);
+    b->OnUpdate(*animator, engine::StatePlayback{}, 0);
+    b->OnExit(*animator, engine::StatePlayback{}, 0);
     EXPECT_EQ(w.manager->LastId(), 1u) << "only entering plays";
 }
 
@@ -334,17 +334,17 @@ TEST_F(AudioOnEnterTest, AnUnknownCollectionIsToldAndPlaysNothing) {
     LogCapture log;
     auto b = Make("Bitez", 0);
     EXPECT_EQ(log.Count(engine::LogLevel::Error, "unknown audio collection \"Bitez\""), 1);
-    b->OnStateEnter(*animator, engine::AnimatorStateInfo{}, 0);
+    b->OnEnter(*animator, engine::StatePlayback{}, 0);
     EXPECT_EQ(w.manager->LastId(), 0u);
 }
 
 TEST_F(AudioOnEnterTest, AnEmptyBankOrNoManagerPlaysNothing) {
     auto b = Make("Bites", 5);
-    b->OnStateEnter(*animator, engine::AnimatorStateInfo{}, 0);
+    b->OnEnter(*animator, engine::StatePlayback{}, 0);
     EXPECT_EQ(w.manager->LastId(), 0u);
     auto ok = Make("Bites", 0);
-    w.world.DestroyImmediate(&w.manager->GetEntity());
-    ok->OnStateEnter(*animator, engine::AnimatorStateInfo{}, 0);
+    w.world.DestroyNow(&w.manager->GetEntity());
+    ok->OnEnter(*animator, engine::StatePlayback{}, 0);
 }
 
 }  // namespace

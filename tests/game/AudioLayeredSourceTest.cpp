@@ -24,7 +24,7 @@ class AudioLayered : public ::testing::Test {
 protected:
     AudioLayered() : w(1) {
         character = w.world.CreateEntity("Zombie");
-        source = character->AddComponent<engine::AudioSource>();
+        source = character->Add<engine::AudioSource>();
         layered = dynamic_cast<LayeredAudioSource*>(w.manager->RegisterLayeredAudioSource(source, 3));
     }
 
@@ -234,7 +234,7 @@ TEST_F(AudioLayered, WhilePausedTheLayersStandStill) {
 }
 
 TEST_F(AudioLayered, AnInactiveCharacterIsSetUpWithoutPlaying) {
-    character->SetActive(false);
+    character->Activate(false);
     engine::LogCapture log;
     layered->Play(MakeCollection("Zombies", {{MakeClip("Groan", 1.0)}}), 0, 0, true);
     w.world.StepFrames(3);
@@ -246,8 +246,8 @@ TEST_F(AudioLayered, AnInactiveCharacterIsSetUpWithoutPlaying) {
 
 TEST(AudioLayeredCharacters, EachCharacterHasItsOwnLayers) {
     AudioWorld w(1);
-    engine::AudioSource* a = w.world.CreateEntity("ZombieA")->AddComponent<engine::AudioSource>();
-    engine::AudioSource* b = w.world.CreateEntity("ZombieB")->AddComponent<engine::AudioSource>();
+    engine::AudioSource* a = w.world.CreateEntity("ZombieA")->Add<engine::AudioSource>();
+    engine::AudioSource* b = w.world.CreateEntity("ZombieB")->Add<engine::AudioSource>();
     auto* la = dynamic_cast<LayeredAudioSource*>(w.manager->RegisterLayeredAudioSource(a, 2));
     auto* lb = dynamic_cast<LayeredAudioSource*>(w.manager->RegisterLayeredAudioSource(b, 4));
     ASSERT_NE(la, nullptr);

@@ -34,7 +34,7 @@ glm::vec3 At(float x) { return {x, 0.0f, 0.0f}; }
 std::vector<float> PlayingDistances(const AudioManager& m) {
     std::vector<float> out;
     for (const AudioPoolItem& v : m.Pool())
-        if (v.Playing) out.push_back(v.GameObject->GetTransform().Position().x);
+        if (v.Playing) out.push_back(v.entity->GetTransform().Position().x);
     std::sort(out.begin(), out.end());
     return out;
 }
@@ -127,7 +127,7 @@ TEST(AudioPool, TheFarthestVoiceIsTheOneTakenOver) {
     EXPECT_EQ(v0.ID, 11u);
     EXPECT_EQ(v0.Source->Clip(), near);
     EXPECT_TRUE(v0.Source->IsPlaying());
-    EXPECT_EQ(v0.GameObject->GetTransform().Position(), At(1.0f));
+    EXPECT_EQ(v0.entity->GetTransform().Position(), At(1.0f));
     EXPECT_FLOAT_EQ(v0.Unimportance, 1.0f / 128.0f);
 }
 
@@ -190,7 +190,7 @@ TEST(AudioPool, AVoiceSleepsAgainOnceItsClipsLengthOfGameTimeHasPassed) {
     const auto clip = MakeClip("Blip", 0.1);
     const uint64_t id = w.manager->PlayOneShotSound("UI", clip, At(0), 1.0f, 0.0f, 128);
     const AudioPoolItem& v = w.manager->Pool()[0];
-    EXPECT_TRUE(v.GameObject->ActiveSelf());
+    EXPECT_TRUE(v.entity->IsActive());
     w.world.StepFrames(4);  // 0.08 s
     EXPECT_TRUE(v.Playing);
     EXPECT_NE(w.manager->FindPlaying(id), nullptr);
@@ -198,7 +198,7 @@ TEST(AudioPool, AVoiceSleepsAgainOnceItsClipsLengthOfGameTimeHasPassed) {
     EXPECT_FALSE(v.Playing);
     EXPECT_EQ(w.manager->FindPlaying(id), nullptr);
     EXPECT_EQ(w.manager->PlayingCount(), 0);
-    EXPECT_FALSE(v.GameObject->ActiveSelf());
+    EXPECT_FALSE(v.entity->IsActive());
     EXPECT_EQ(v.Source->Clip(), nullptr);
 }
 
@@ -265,7 +265,7 @@ TEST(AudioListenerLookup, WithoutAListenerASoundCountsAsAtTheListener) {
 
 TEST(AudioListenerLookup, ADestroyedListenerLeavesDistanceZeroInsteadOfFailing) {
     AudioWorld w(2);
-    w.world.DestroyImmediate(w.listenerEntity);
+    w.world.DestroyNow(w.listenerEntity);
     const auto clip = MakeClip("Scream", 1.0);
     const uint64_t id = w.manager->PlayOneShotSound("Zombies", clip, At(50), 1.0f, 1.0f, 128);
     ASSERT_NE(id, 0u);
@@ -277,7 +277,7 @@ TEST(AudioListenerLookup, EachSceneLoadFindsThatScenesListener) {
     w.world.GetScenes().Register("Yard", [](engine::World& world) {
         engine::Entity* cam = world.CreateEntity("Camera");
         cam->GetTransform().SetPosition(At(100));
-        cam->AddComponent<engine::AudioListener>();
+        cam->Add<engine::AudioListener>();
     });
     w.world.GetScenes().Load("Yard");
     w.world.Step(kDt);
@@ -424,7 +424,7 @@ public:
 
 TEST(AudioDelayed, PlaysAfterTheDelayInGameTime) {
     AudioWorld w(2);
-    RoutineStarter* starter = w.world.CreateEntity("Player")->AddComponent<RoutineStarter>();
+    RoutineStarter* starter = w.world.CreateEntity("Player")->Add<RoutineStarter>();
     starter->Run(w.manager->PlayOneShotSoundDelayed("Player", MakeClip("Pain", 1.0), At(0), 0.8f, 0.0f, 0.5f, 200));
     w.world.StepFrames(24);
     EXPECT_EQ(w.manager->LastId(), 0u);
@@ -440,9 +440,9 @@ TEST(AudioDelayed, PlaysAfterTheDelayInGameTime) {
 
 TEST(AudioDelayed, AManagerGoneBeforeTheDelayEndsPlaysNothing) {
     AudioWorld w(2);
-    RoutineStarter* starter = w.world.CreateEntity("Player")->AddComponent<RoutineStarter>();
+    RoutineStarter* starter = w.world.CreateEntity("Player")->Add<RoutineStarter>();
     starter->Run(w.manager->PlayOneShotSoundDelayed("Player", MakeClip("Pain", 1.0), At(0), 0.8f, 0.0f, 0.1f, 200));
-    w.world.DestroyImmediate(&w.manager->GetEntity());
+    w.world.DestroyNow(&w.manager->GetEntity());
     w.world.StepFrames(10);
     EXPECT_EQ(AudioManager::instance(w.world), nullptr);
 }
@@ -457,7 +457,7 @@ TEST(AudioInstance, FoundLazilyInItsOwnWorldAndGoneWithIt) {
     EXPECT_EQ(AudioManager::instance(a.world), a.manager);
     EXPECT_EQ(AudioManager::instance(empty), nullptr);
     EXPECT_EQ(AddAudioManager(a.world, &a.mixer, a.clips), a.manager) << "one manager per world";
-    a.world.DestroyImmediate(&a.manager->GetEntity());
+    a.world.DestroyNow(&a.manager->GetEntity());
     EXPECT_EQ(AudioManager::instance(a.world), nullptr);
 }
 
@@ -478,8 +478,8 @@ TEST(AudioInstance, TheManagerAndItsVoicesSurviveSceneLoads) {
 
 TEST(AudioLayeredRegistration, OnePerSourceAndNoneForNothing) {
     AudioWorld w(1);
-    engine::AudioSource* a = w.world.CreateEntity("ZombieA")->AddComponent<engine::AudioSource>();
-    engine::AudioSource* b = w.world.CreateEntity("ZombieB")->AddComponent<engine::AudioSource>();
+    engine::AudioSource* a = w.world.CreateEntity("ZombieA")->Add<engine::AudioSource>();
+    engine::AudioSource* b = w.world.CreateEntity("ZombieB")->Add<engine::AudioSource>();
     EXPECT_EQ(w.manager->RegisterLayeredAudioSource(nullptr, 3), nullptr);
     EXPECT_EQ(w.manager->RegisterLayeredAudioSource(a, 0), nullptr);
     EXPECT_EQ(w.manager->RegisterLayeredAudioSource(a, -1), nullptr);
@@ -498,8 +498,8 @@ TEST(AudioLayeredRegistration, OnePerSourceAndNoneForNothing) {
 
 TEST(AudioLayeredRegistration, UnregisteringByInterfaceOrBySource) {
     AudioWorld w(1);
-    engine::AudioSource* a = w.world.CreateEntity("ZombieA")->AddComponent<engine::AudioSource>();
-    engine::AudioSource* b = w.world.CreateEntity("ZombieB")->AddComponent<engine::AudioSource>();
+    engine::AudioSource* a = w.world.CreateEntity("ZombieA")->Add<engine::AudioSource>();
+    engine::AudioSource* b = w.world.CreateEntity("ZombieB")->Add<engine::AudioSource>();
     engine::Ref<Morvane::ILayeredAudioSource> la = w.manager->RegisterLayeredAudioSource(a, 2);
     engine::Ref<Morvane::ILayeredAudioSource> lb = w.manager->RegisterLayeredAudioSource(b, 2);
     w.manager->UnregisterLayeredAudioSource(la.Get());
@@ -517,17 +517,17 @@ TEST(AudioLayeredRegistration, UnregisteringByInterfaceOrBySource) {
 TEST(AudioLayeredRegistration, HandlesReadNullOnceTheManagerOrTheCharacterIsGone) {
     AudioWorld w(1);
     engine::Entity* zombie = w.world.CreateEntity("Zombie");
-    engine::AudioSource* s = zombie->AddComponent<engine::AudioSource>();
+    engine::AudioSource* s = zombie->Add<engine::AudioSource>();
     engine::Ref<Morvane::ILayeredAudioSource> l = w.manager->RegisterLayeredAudioSource(s, 2);
     w.world.Destroy(zombie);  // without unregistering
     w.world.StepFrames(2);
     EXPECT_EQ(w.manager->LayeredSourceCount(), 0) << "dropped once its source is gone";
     EXPECT_FALSE(l);
 
-    engine::AudioSource* s2 = w.world.CreateEntity("Zombie2")->AddComponent<engine::AudioSource>();
+    engine::AudioSource* s2 = w.world.CreateEntity("Zombie2")->Add<engine::AudioSource>();
     engine::Ref<Morvane::ILayeredAudioSource> l2 = w.manager->RegisterLayeredAudioSource(s2, 2);
     ASSERT_TRUE(l2);
-    w.world.DestroyImmediate(&w.manager->GetEntity());
+    w.world.DestroyNow(&w.manager->GetEntity());
     EXPECT_FALSE(l2);
 }
 

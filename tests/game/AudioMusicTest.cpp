@@ -32,9 +32,9 @@ class AudioFaderTest : public ::testing::Test {
 protected:
     AudioFaderTest() {
         engine::Entity* e = world.CreateEntity("Music");
-        source = e->AddComponent<engine::AudioSource>();
+        source = e->Add<engine::AudioSource>();
         source->volume = 0.8f;
-        fader = e->AddComponent<audioFader>();
+        fader = e->Add<audioFader>();
         fader->FadeSpeed = 1.0f;  // a volume unit per second keeps the tests short
     }
 
@@ -128,7 +128,7 @@ TEST_F(AudioFaderTest, DisablingStopsAndReEnablingFadesBackIn) {
 TEST(AudioFaderAlone, WithoutAnAudioSourceItSaysSoAndDoesNothing) {
     engine::TestWorld world;
     LogCapture log;
-    audioFader* f = world.CreateEntity("Mute")->AddComponent<audioFader>();
+    audioFader* f = world.CreateEntity("Mute")->Add<audioFader>();
     EXPECT_EQ(log.Count(engine::LogLevel::Warn, "has no audio source"), 1);
     f->Fade(MakeClip("A", 1.0), 1.0f, true);
     world.StepFrames(3);
@@ -143,9 +143,9 @@ struct MusicWorld {
     explicit MusicWorld(std::vector<engine::AudioClipPtr> loops, uint64_t seed = 1) : world(seed) {
         engine::World::BuildScope build(world);
         engine::Entity* e = world.CreateEntity("Music");
-        e->AddComponent<engine::AudioSource>();
-        e->AddComponent<audioFader>();
-        player = e->AddComponent<musicPlayer>();
+        e->Add<engine::AudioSource>();
+        e->Add<audioFader>();
+        player = e->Add<musicPlayer>();
         player->tensionLoops = std::move(loops);
     }
     // The clips started over `frames` frames, in order.
@@ -197,7 +197,7 @@ TEST(AudioMusicPlayer, FewerThanTwoLoopsIsToldOnceAndPlaysNothing) {
 TEST(AudioMusicPlayer, WithoutAFaderItSaysSo) {
     engine::TestWorld world;
     LogCapture log;
-    musicPlayer* p = world.CreateEntity("Music")->AddComponent<musicPlayer>();
+    musicPlayer* p = world.CreateEntity("Music")->Add<musicPlayer>();
     p->tensionLoops = {MakeClip("A", 0.2), MakeClip("B", 0.2)};
     world.StepFrames(5);
     EXPECT_EQ(log.Count(engine::LogLevel::Warn, "has no audioFader"), 1);
@@ -208,7 +208,7 @@ TEST(AudioMusicPlayer, TheMusicHelperBuildsAPlayerOnTheMusicTrack) {
     const SoundList loops({MakeClip("A", 0.2), MakeClip("B", 0.2)});
     musicPlayer* p = AddMusicPlayer(world, loops);
     ASSERT_NE(p, nullptr);
-    const engine::AudioSource* s = p->GetComponent<engine::AudioSource>();
+    const engine::AudioSource* s = p->Get<engine::AudioSource>();
     ASSERT_NE(s, nullptr);
     EXPECT_EQ(s->mixerGroup, "Music");
     EXPECT_EQ(s->spatialBlend, 0.0f);
@@ -225,8 +225,8 @@ TEST(AudioRandomPitch, PlaysItsClipAtAPitchBetweenNinetyAndAHundredAndTenPercent
     for (uint64_t seed = 1; seed <= 20; ++seed) {
         engine::TestWorld world(seed);
         engine::Entity* e = world.CreateEntity("Radio");
-        randompitch* r = e->AddComponent<randompitch>();
-        r->myaudio = e->AddComponent<engine::AudioSource>();
+        randompitch* r = e->Add<randompitch>();
+        r->myaudio = e->Add<engine::AudioSource>();
         r->clip = MakeClip("Static", 1.0);
         world.Step(kDt);
         const engine::AudioSource* s = r->myaudio.Get();
@@ -242,7 +242,7 @@ TEST(AudioRandomPitch, PlaysItsClipAtAPitchBetweenNinetyAndAHundredAndTenPercent
 TEST(AudioRandomPitch, WithoutASourceItSaysSo) {
     engine::TestWorld world;
     LogCapture log;
-    world.CreateEntity("Radio")->AddComponent<randompitch>();
+    world.CreateEntity("Radio")->Add<randompitch>();
     world.Step(kDt);
     EXPECT_EQ(log.Count(engine::LogLevel::Warn, "has no audio source set"), 1);
 }
@@ -310,7 +310,7 @@ TEST(AudioManagerDiagnostic, FadesTheZombiesTrackUpAndPlaysEverySecondOnThePlaye
     audio_test::AudioWorld w(4);
     engine::Entity* e = w.world.CreateEntity("AudioManagerTest");
     e->GetTransform().SetPosition({1.0f, 2.0f, 3.0f});
-    AudioManagerTest* t = e->AddComponent<AudioManagerTest>();
+    AudioManagerTest* t = e->Add<AudioManagerTest>();
     t->clip = MakeClip("Beep", 0.1);
     w.world.Step(kDt);  // its start
     EXPECT_TRUE(w.manager->IsFading("Zombies"));
@@ -325,12 +325,12 @@ TEST(AudioManagerDiagnostic, FadesTheZombiesTrackUpAndPlaysEverySecondOnThePlaye
     EXPECT_EQ(v->Source->mixerGroup, "Player");
     EXPECT_FLOAT_EQ(v->Source->volume, 0.5f);
     EXPECT_EQ(v->Source->spatialBlend, 0.0f);
-    EXPECT_EQ(v->GameObject->GetTransform().Position(), glm::vec3(1.0f, 2.0f, 3.0f));
+    EXPECT_EQ(v->entity->GetTransform().Position(), glm::vec3(1.0f, 2.0f, 3.0f));
 }
 
 TEST(AudioManagerDiagnostic, WithoutAManagerItDoesNothing) {
     engine::TestWorld world;
-    AudioManagerTest* t = world.CreateEntity("AudioManagerTest")->AddComponent<AudioManagerTest>();
+    AudioManagerTest* t = world.CreateEntity("AudioManagerTest")->Add<AudioManagerTest>();
     t->clip = MakeClip("Beep", 0.1);
     world.StepFrames(200);
 }

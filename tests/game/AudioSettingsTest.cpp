@@ -35,7 +35,7 @@ protected:
         EXPECT_TRUE(services.SaveStore().SaveObject("GameData", record));
         {
             engine::World::BuildScope build(world);
-            gm = world.CreateEntity("GameManager")->AddComponent<GameManager>();
+            gm = world.CreateEntity("GameManager")->Add<GameManager>();
             gm->gameMixer = &services.Mixer();
             gm->masterVolumeParameter = "MasterVolume";
             gm->sfxVolumeParameter = "SFXVolume";
@@ -50,10 +50,10 @@ protected:
         engine::World::BuildScope build(world);
         engine::Entity* screen = world.CreateEntity("Settings");
         auto slider = [&](const char* name) {
-            engine::Slider* s = world.CreateEntity(name, screen)->AddComponent<engine::Slider>();
+            engine::Slider* s = world.CreateEntity(name, screen)->Add<engine::Slider>();
             return engine::Ref<engine::Slider>(s);
         };
-        SettingAudioManager* m = screen->AddComponent<SettingAudioManager>();
+        SettingAudioManager* m = screen->Add<SettingAudioManager>();
         if (master) m->masterSlider = slider("Master");
         if (sfx) m->sfxSlider = slider("SFX");
         if (music) m->musicSlider = slider("Music");
@@ -166,7 +166,7 @@ TEST_F(AudioSettingsTest, ASliderDestroyedBeforeTheScreenSavesItsLastValue) {
     SettingAudioManager* m = AddScreen(true, true, true);
     world.Step(kDt);
     m->musicSlider->SetValue(0.25f);
-    world.DestroyImmediate(&m->musicSlider->GetEntity());
+    world.DestroyNow(&m->musicSlider->GetEntity());
     world.Destroy(&m->GetEntity());
     world.Step(kDt);
     EXPECT_FLOAT_EQ(Saved().music, 0.25f);
@@ -177,8 +177,8 @@ TEST(AudioSettingsAlone, WithoutAGameManagerItSaysSoOnceAndNothingBreaks) {
     game_test::ServicesFixture services;
     engine::TestWorld world;
     engine::LogCapture log;
-    SettingAudioManager* m = world.CreateEntity("Settings")->AddComponent<SettingAudioManager>();
-    m->masterSlider = world.CreateEntity("Master")->AddComponent<engine::Slider>();
+    SettingAudioManager* m = world.CreateEntity("Settings")->Add<SettingAudioManager>();
+    m->masterSlider = world.CreateEntity("Master")->Add<engine::Slider>();
     world.Step(kDt);
     EXPECT_EQ(log.Count(engine::LogLevel::Warn, "GameManager not exist!!!"), 1);
     m->masterSlider->SetValue(0.3f);

@@ -69,7 +69,7 @@ public:
         clips = std::make_shared<engine::AudioClips>();
         if (listener) {
             listenerEntity = world.CreateEntity("Listener");
-            listenerEntity->AddComponent<engine::AudioListener>();
+            listenerEntity->Add<engine::AudioListener>();
         }
         manager = AddAudioManager(world, &mixer, clips, voices);
         Audio().SetMixer(&mixer);

@@ -47,33 +47,33 @@ struct Character {
     engine::Entity* stump = world.CreateEntity("Stump", torso);
     engine::Entity* armCopy = world.CreateEntity("SeveredArm");
     engine::Entity* forearmCopy = world.CreateEntity("SeveredForearm");
-    engine::Animator* animator = root->AddComponent<engine::Animator>();
-    engine::RigidBody* torsoBody = torso->AddComponent<engine::RigidBody>();
-    engine::RigidBody* armBody = arm->AddComponent<engine::RigidBody>();
+    engine::Animator* animator = root->Add<engine::Animator>();
+    engine::RigidBody* torsoBody = torso->Add<engine::RigidBody>();
+    engine::RigidBody* armBody = arm->Add<engine::RigidBody>();
     bodypart* part = nullptr;
 
     explicit Character(bool withForearm = true) {
         animator->controller = LimbController();
-        root->AddComponent<engine::NavAgent>();
-        torso->AddComponent<engine::BoxCollider>(glm::vec3(0.4f, 0.6f, 0.3f));
+        root->Add<engine::NavAgent>();
+        torso->Add<engine::BoxShape>(glm::vec3(0.4f, 0.6f, 0.3f));
         torsoBody->SetIsKinematic(true);
         torsoBody->SetUseGravity(false);
         arm->GetTransform().SetLocalPosition(glm::vec3(0.3f, 0.2f, 0.0f));
-        arm->AddComponent<engine::CapsuleCollider>(0.05f, 0.3f, engine::CapsuleCollider::X);
+        arm->Add<engine::CapsuleShape>(0.05f, 0.3f, engine::CapsuleShape::X);
         armBody->SetIsKinematic(true);
         armBody->SetUseGravity(false);
-        arm->AddComponent<engine::HingeJoint>();
-        arm->AddComponent<engine::AudioSource>();
+        arm->Add<engine::HingeJoint>();
+        arm->Add<engine::AudioSource>();
         if (withForearm) {
             forearm->GetTransform().SetLocalPosition(glm::vec3(0.3f, 0.0f, 0.0f));
         } else {
-            world.DestroyImmediate(forearm);
+            world.DestroyNow(forearm);
             forearm = nullptr;
         }
-        stump->SetActive(false);
-        armCopy->SetActive(false);
-        forearmCopy->SetActive(false);
-        part = arm->AddComponent<bodypart>();
+        stump->Activate(false);
+        armCopy->Activate(false);
+        forearmCopy->Activate(false);
+        part = arm->Add<bodypart>();
         part->root = root;
         part->gibmesh = stump;
         part->limb = armCopy;
@@ -115,13 +115,13 @@ TEST_P(BodyPartBudgets, LimpAtTheFirstBudgetSeveredAtTheSecondWhenAllowed) {
     ch.world.StepFrames(2);
     EXPECT_EQ(ch.part->IsLimp(), c.limp) << c.name;
     EXPECT_EQ(ch.part->DidDestroy(), c.severed) << c.name;
-    EXPECT_EQ(ch.root->GetComponent<engine::Animator>() == nullptr, c.limp) << "the animator goes with the ragdoll";
-    EXPECT_EQ(ch.root->GetComponent<engine::NavAgent>() == nullptr, c.limp);
-    EXPECT_EQ(ch.arm->GetComponent<engine::AudioSource>() == nullptr, c.limp);
+    EXPECT_EQ(ch.root->Get<engine::Animator>() == nullptr, c.limp) << "the animator goes with the ragdoll";
+    EXPECT_EQ(ch.root->Get<engine::NavAgent>() == nullptr, c.limp);
+    EXPECT_EQ(ch.arm->Get<engine::AudioSource>() == nullptr, c.limp);
     EXPECT_EQ(ch.torsoBody->IsKinematic(), !c.limp) << "every body under the root goes loose";
-    EXPECT_EQ(ch.stump->ActiveSelf(), c.severed);
+    EXPECT_EQ(ch.stump->IsActive(), c.severed);
     EXPECT_EQ(ch.arm->GetTransform().LocalScale() == glm::vec3(0.0f), c.severed);
-    EXPECT_EQ(ch.arm->GetComponent<engine::RigidBody>() == nullptr, c.severed);
+    EXPECT_EQ(ch.arm->Get<engine::RigidBody>() == nullptr, c.severed);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -161,7 +161,7 @@ TEST(BodyPart, AnEmptyVariantListStillReactsAndReadsNothing) {
 
 TEST(BodyPart, WithoutAnAnimatorDamageOnlyLowersTheBudgets) {
     Character ch;
-    ch.world.DestroyImmediate(ch.animator);
+    ch.world.DestroyNow(ch.animator);
     ch.part->Damage(30.0f);
     ch.world.StepSeconds(0.6f);
     EXPECT_FLOAT_EQ(ch.part->hitpoints, 70.0f);
@@ -176,7 +176,7 @@ TEST(BodyPart, SeveringATwoSegmentLimbLeavesBothCopiesAtTheirSegments) {
     EXPECT_EQ(ch.Count("SeveredForearm"), 2);
     ASSERT_NE(ch.part->limb2.Get(), ch.forearmCopy);
     EXPECT_NEAR(glm::distance(ch.part->limb2->GetTransform().Position(), glm::vec3(0.6f, 0.2f, 0.0f)), 0.0f, 1e-4f);
-    EXPECT_EQ(ch.arm->GetComponent<engine::Joint>(), nullptr);
+    EXPECT_EQ(ch.arm->Get<engine::Joint>(), nullptr);
 }
 
 TEST(BodyPart, ALimbWithoutChildrenIsSeveredAsOneCopy) {

@@ -21,7 +21,7 @@ public:
 
 struct RealWaitTest : ::testing::Test {
     engine::TestWorld world;
-    Waiter* waiter = world.CreateEntity("Waiter")->AddComponent<Waiter>();
+    Waiter* waiter = world.CreateEntity("Waiter")->Add<Waiter>();
 };
 
 TEST_F(RealWaitTest, EndsOnTheFrameThatReachesTheDelay) {

@@ -44,12 +44,12 @@ engine::Entity* MakeCharacter(engine::World& world, const std::string& name, con
     e->GetTransform().SetPositionAndRotation(pos, Yaw(yawDeg));
     e->SetTag("AI Entity");
     if (withBody) {
-        engine::RigidBody* rb = e->AddComponent<engine::RigidBody>();
+        engine::RigidBody* rb = e->Add<engine::RigidBody>();
         rb->SetUseGravity(false);
         rb->SetAngularDrag(0.0f);
     }
-    e->AddComponent<engine::CapsuleCollider>(0.3f, 1.8f, engine::CapsuleCollider::Y, glm::vec3(0, 0.9f, 0));
-    e->AddComponent<CustomNavAgent>();
+    e->Add<engine::CapsuleShape>(0.3f, 1.8f, engine::CapsuleShape::Y, glm::vec3(0, 0.9f, 0));
+    e->Add<CustomNavAgent>();
     return e;
 }
 
@@ -60,8 +60,8 @@ engine::Entity* MakeObstacle(engine::World& world, const glm::vec3& pos, bool wi
     engine::Entity* e = world.CreateEntity("Obstacle", parent);
     e->GetTransform().SetPosition(pos);
     e->SetLayer(layer);
-    if (withBody) e->AddComponent<engine::RigidBody>()->SetIsKinematic(true);
-    e->AddComponent<engine::SphereCollider>(0.3f);
+    if (withBody) e->Add<engine::RigidBody>()->SetIsKinematic(true);
+    e->Add<engine::SphereShape>(0.3f);
     return e;
 }
 
@@ -78,7 +78,7 @@ protected:
 
 TEST_F(CustomNavAgentTest, FixedAnswersAndDefaults) {
     engine::Entity* e = MakeCharacter("Agent", {0, 0, 0});
-    CustomNavAgent* agent = e->GetComponent<CustomNavAgent>();
+    CustomNavAgent* agent = e->Get<CustomNavAgent>();
     world.Step(kDt);
     EXPECT_TRUE(agent->isStopped());
     agent->setIsStopped(false);
@@ -96,7 +96,7 @@ TEST_F(CustomNavAgentTest, FixedAnswersAndDefaults) {
 
 TEST_F(CustomNavAgentTest, PathStatusIsCompleteOnlyWithinHalfAUnit) {
     engine::Entity* e = MakeCharacter("Agent", {1, 0, 1});
-    CustomNavAgent* agent = e->GetComponent<CustomNavAgent>();
+    CustomNavAgent* agent = e->Get<CustomNavAgent>();
     world.Step(kDt);
     struct Case {
         glm::vec3 offset;
@@ -122,7 +122,7 @@ TEST_F(CustomNavAgentTest, DestinationGetsANavmeshPathAtOnce) {
     g.AddBox({0, 1, 0}, {2, 1, 0.5f});  // a wall between the two ends
     ASSERT_TRUE(world.Module<engine::NavMesh>().Bake(g, {}));
     engine::Entity* e = MakeCharacter("Agent", {0, 0, -4});
-    CustomNavAgent* agent = e->GetComponent<CustomNavAgent>();
+    CustomNavAgent* agent = e->Get<CustomNavAgent>();
     world.Step(kDt);
 
     agent->SetDestination({0, 0, 4});
@@ -147,7 +147,7 @@ TEST_F(CustomNavAgentTest, DestinationGetsANavmeshPathAtOnce) {
 
 TEST_F(CustomNavAgentTest, WithoutAMeshTheDestinationIsStoredQuietly) {
     engine::Entity* e = MakeCharacter("Agent", {0, 0, 0});
-    CustomNavAgent* agent = e->GetComponent<CustomNavAgent>();
+    CustomNavAgent* agent = e->Get<CustomNavAgent>();
     world.Step(kDt);
     engine::LogCapture log;
     agent->SetDestination({3, 0, 0});
@@ -159,7 +159,7 @@ TEST_F(CustomNavAgentTest, WithoutAMeshTheDestinationIsStoredQuietly) {
 TEST_F(CustomNavAgentTest, MeasuresItsCapsuleAndBody) {
     engine::Entity* e = MakeCharacter("Agent", {3, 0, 0});
     e->GetTransform().SetLocalScale({1, 2, 1.5f});
-    CustomNavAgent* agent = e->GetComponent<CustomNavAgent>();
+    CustomNavAgent* agent = e->Get<CustomNavAgent>();
     world.Step(kDt);
     EXPECT_FLOAT_EQ(agent->Radius(), 0.3f * 2.0f);
     EXPECT_NEAR(agent->ColliderPosition().y, 1.8f, 1e-4f);
@@ -169,8 +169,8 @@ TEST_F(CustomNavAgentTest, MeasuresItsCapsuleAndBody) {
 
     engine::Entity* bare = MakeCharacter("Bare", {-3, 0, 0}, 0.0f, /*withBody=*/false);
     world.Step(kDt);
-    EXPECT_EQ(bare->GetComponent<CustomNavAgent>()->Radius(), -1.0f);
-    EXPECT_EQ(bare->GetComponent<CustomNavAgent>()->Velocity(), glm::vec3(0.0f));
+    EXPECT_EQ(bare->Get<CustomNavAgent>()->Radius(), -1.0f);
+    EXPECT_EQ(bare->Get<CustomNavAgent>()->Velocity(), glm::vec3(0.0f));
 }
 
 // The turn is a quarter turn from the heading the body has now. A body heading along +X would
@@ -194,7 +194,7 @@ TEST_F(CustomNavAgentTest, AvoidanceTurnsAQuarterTurnFromTheCurrentHeading) {
         const glm::vec3 ahead = glm::normalize(c.velocity);
         MakeObstacle(w, ahead * 1.0f + glm::vec3(0, 0.9f, 0));
         w.Step(kDt);
-        e->GetComponent<engine::RigidBody>()->SetVelocity(c.velocity);
+        e->Get<engine::RigidBody>()->SetVelocity(c.velocity);
         const float before = YawOf(e->GetTransform());
         w.StepFrames(5);
         const float after = YawOf(e->GetTransform());
@@ -210,7 +210,7 @@ TEST_F(CustomNavAgentTest, AvoidanceStopsOnceTheWayIsClear) {
     engine::Entity* e = MakeCharacter("Agent", {0, 0, 0}, 90.0f);
     MakeObstacle(world, {1.0f, 0.9f, 0});
     world.Step(kDt);
-    engine::RigidBody* rb = e->GetComponent<engine::RigidBody>();
+    engine::RigidBody* rb = e->Get<engine::RigidBody>();
     // Turning on the spot while creeping: the cast keeps finding the obstacle until the
     // heading has swung far enough away, then the turn stops.
     for (int i = 0; i < 60; ++i) {
@@ -252,11 +252,11 @@ TEST_F(CustomNavAgentTest, NoTurnWithoutAnotherCharactersBodyAhead) {
                 MakeObstacle(w, {1.5f, 0.9f, 0});
                 break;
             case Trigger:
-                MakeObstacle(w, {1.0f, 0.9f, 0})->GetComponent<engine::SphereCollider>()->SetIsTrigger(true);
+                MakeObstacle(w, {1.0f, 0.9f, 0})->Get<engine::SphereShape>()->SetIsTrigger(true);
                 break;
         }
         w.Step(kDt);
-        engine::RigidBody* rb = e->GetComponent<engine::RigidBody>();
+        engine::RigidBody* rb = e->Get<engine::RigidBody>();
         const float before = YawOf(e->GetTransform());
         for (int i = 0; i < 5; ++i) {
             rb->SetVelocity(velocity);
@@ -273,24 +273,24 @@ TEST_F(CustomNavAgentTest, TouchingAnotherCharacterSetsTheFlagUntilTheyPart) {
     engine::Entity* crate = MakeCharacter("Crate", {0, 0, 3.0f});
     crate->SetTag("Untagged");
     world.Step(kDt);
-    CustomNavAgent* agentA = a->GetComponent<CustomNavAgent>();
-    CustomNavAgent* agentB = b->GetComponent<CustomNavAgent>();
-    b->GetComponent<engine::RigidBody>()->SetVelocity({-2, 0, 0});
+    CustomNavAgent* agentA = a->Get<CustomNavAgent>();
+    CustomNavAgent* agentB = b->Get<CustomNavAgent>();
+    b->Get<engine::RigidBody>()->SetVelocity({-2, 0, 0});
     ASSERT_TRUE(world.StepUntil([&] { return agentA->isColliding; }, 100));
     EXPECT_TRUE(agentB->isColliding);
 
     // Pulled apart: the next step finds nothing touching.
-    b->GetComponent<engine::RigidBody>()->SetVelocity({0, 0, 0});
+    b->Get<engine::RigidBody>()->SetVelocity({0, 0, 0});
     b->GetTransform().SetPosition({-5, 0, 0});
     world.StepFrames(2);
     EXPECT_FALSE(agentA->isColliding);
     EXPECT_FALSE(agentB->isColliding);
 
     // A collision with something that is not an AI character does not count.
-    engine::RigidBody* rbA = a->GetComponent<engine::RigidBody>();
+    engine::RigidBody* rbA = a->Get<engine::RigidBody>();
     rbA->SetVelocity({0, 0, 0});
     a->GetTransform().SetPosition({0, 0, 0});
-    crate->GetComponent<engine::RigidBody>()->SetVelocity({0, 0, -3});
+    crate->Get<engine::RigidBody>()->SetVelocity({0, 0, -3});
     ASSERT_TRUE(world.StepUntil([&] { return rbA->Velocity().z < -0.1f; }, 100)) << "the crate reaches A";
     world.StepFrames(2);
     EXPECT_FALSE(agentA->isColliding);
@@ -299,15 +299,15 @@ TEST_F(CustomNavAgentTest, TouchingAnotherCharacterSetsTheFlagUntilTheyPart) {
 TEST_F(CustomNavAgentTest, RandomWaypointLiesAroundThePointAheadOfThePlayer) {
     {
         engine::World::BuildScope build(world);
-        world.CreateEntity("GameManager")->AddComponent<Velmora::GameManager>();
+        world.CreateEntity("GameManager")->Add<Velmora::GameManager>();
         engine::Entity* player = world.CreateEntity("Player");
         player->SetTag("Player");
         player->GetTransform().SetPositionAndRotation({10, 0, 0}, Yaw(90.0f));  // facing +X
-        player->AddComponent<VEZID::Health>();
-        player->AddComponent<VEZID::PlayerHandler>();
+        player->Add<VEZID::Health>();
+        player->Add<VEZID::PlayerHandler>();
     }
     engine::Entity* e = MakeCharacter("Agent", {0, 0, 0});
-    CustomNavAgent* agent = e->GetComponent<CustomNavAgent>();
+    CustomNavAgent* agent = e->Get<CustomNavAgent>();
     world.Step(kDt);
 
     struct Case {

@@ -42,7 +42,7 @@ class ClockTextTest : public ::testing::TestWithParam<ClockCase> {};
 TEST_P(ClockTextTest, FormatsMinutesSinceMidnight) {
     const ClockCase c = GetParam();
     engine::TestWorld world;
-    DayAndNightControl* clock = world.CreateEntity("Level")->AddComponent<DayAndNightControl>();
+    DayAndNightControl* clock = world.CreateEntity("Level")->Add<DayAndNightControl>();
     clock->currentTime = c.t;
     EXPECT_EQ(clock->ToString(), c.text);
 }
@@ -56,7 +56,7 @@ class DayAndNightTest : public ::testing::Test {
 protected:
     DayAndNightControl* MakeClock(bool startDay) {
         engine::World::BuildScope build(world);
-        DayAndNightControl* c = world.CreateEntity("Level")->AddComponent<DayAndNightControl>();
+        DayAndNightControl* c = world.CreateEntity("Level")->Add<DayAndNightControl>();
         c->_startDay = startDay;
         return c;
     }

@@ -17,7 +17,7 @@
 #include "engine/physics/Collider.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"
-#include "engine/render/MeshRenderer.h"
+#include "engine/render/MeshView.h"
 #include "engine/render/RenderScene.h"
 #include "engine/render/RenderSettings.h"
 #include "engine/scene/Templates.h"
@@ -34,13 +34,13 @@
 namespace {
 
 using engine::Entity;
-using engine::HumanBodyBones;
+using engine::HumanBone;
 
 constexpr float kDt = engine::TestWorld::kDefaultDt;
 
 int RenderersUnder(const Entity& e, bool includeInactive = false) {
-    std::vector<engine::MeshRenderer*> out;
-    e.GetComponentsInChildren(out, includeInactive);
+    std::vector<engine::MeshView*> out;
+    e.FindAllInChildren(out, includeInactive);
     return static_cast<int>(out.size());
 }
 
@@ -52,7 +52,7 @@ protected:
         world.GetScenes().Register("Yard", [this](engine::World& w) {
             arena = ArenaBuilder::Build(w);
             clockEntity = w.CreateEntity("Clock");
-            clock = clockEntity->AddComponent<DayAndNightControl>();
+            clock = clockEntity->Add<DayAndNightControl>();
             visuals = BuildLevelVisuals(w, arena, clock);
         });
         world.GetScenes().Load("Yard");
@@ -81,7 +81,7 @@ TEST_F(LevelVisualsTest, EveryArenaBoxIsDrawnUnderTheArenaAndNothingNewCollides)
             << name;
     }
     std::vector<engine::Collider*> colliders;
-    visuals->GetComponentsInChildren(colliders, true);
+    visuals->FindAllInChildren(colliders, true);
     EXPECT_TRUE(colliders.empty()) << "scenery only: the yard's colliders stay the arena's";
     // A piece per box at least, and the trim, the trees, the ground outside.
     EXPECT_GE(RenderersUnder(*visuals), static_cast<int>(ArenaBuilder::Boxes().size()) + 4);
@@ -89,13 +89,13 @@ TEST_F(LevelVisualsTest, EveryArenaBoxIsDrawnUnderTheArenaAndNothingNewCollides)
     for (const char* baked : {"WallTrim", "Bark", "Leaves"}) {
         Entity* e = visuals->FindChild(baked);
         ASSERT_NE(e, nullptr) << baked;
-        const engine::MeshRenderer* r = e->GetComponent<engine::MeshRenderer>();
+        const engine::MeshView* r = e->Get<engine::MeshView>();
         ASSERT_NE(r, nullptr) << baked;
         EXPECT_TRUE(r->mesh->Validate().empty()) << baked << ": " << r->mesh->Validate();
         EXPECT_GT(r->mesh->TriangleCount(), 100) << baked;
     }
     // The trees stand outside the walls.
-    const engine::Aabb leaves = visuals->FindChild("Leaves")->GetComponent<engine::MeshRenderer>()->WorldBounds();
+    const engine::Aabb leaves = visuals->FindChild("Leaves")->Get<engine::MeshView>()->WorldBounds();
     EXPECT_GT(leaves.max.x, ArenaBuilder::kHalfSize + 2.0f);
     EXPECT_LT(leaves.min.x, -ArenaBuilder::kHalfSize - 2.0f);
 }
@@ -103,7 +103,7 @@ TEST_F(LevelVisualsTest, EveryArenaBoxIsDrawnUnderTheArenaAndNothingNewCollides)
 TEST(LevelVisualsInRoomTest, InARTheRoomIsTheBackdropAndTheArenaPiecesStand) {
     engine::TestWorld world;
     Entity* gmEntity = world.CreateEntity("GameManager");
-    Velmora::GameManager* gm = gmEntity->AddComponent<Velmora::GameManager>();
+    Velmora::GameManager* gm = gmEntity->Add<Velmora::GameManager>();
     gm->m_IsAR = true;
     Entity* visuals = nullptr;
     world.GetScenes().Register("Room", [&](engine::World& w) { visuals = BuildLevelVisuals(w, ArenaBuilder::Build(w), nullptr); });
@@ -112,13 +112,13 @@ TEST(LevelVisualsInRoomTest, InARTheRoomIsTheBackdropAndTheArenaPiecesStand) {
     ASSERT_NE(visuals, nullptr);
     for (const char* gone : {"Ground", "OuterGround", "Trees", "Puddle"}) EXPECT_EQ(visuals->FindChild(gone), nullptr) << gone;
     for (const char* kept : {"Wall North", "Crate 1", "Car Body", "Post 1", "Sun"}) EXPECT_NE(visuals->FindChild(kept), nullptr) << kept;
-    EXPECT_FALSE(visuals->FindChild("Sun")->GetComponent<DayNightLighting>()->colorCameraSky);
+    EXPECT_FALSE(visuals->FindChild("Sun")->Get<DayNightLighting>()->colorCameraSky);
 }
 
 TEST_F(LevelVisualsTest, TheGroundReadsAsAYardOfDirtAndGrass) {
     Entity* ground = visuals->FindChild("Ground");
     ASSERT_NE(ground, nullptr);
-    const engine::MeshRenderer* r = ground->GetComponent<engine::MeshRenderer>();
+    const engine::MeshView* r = ground->Get<engine::MeshView>();
     ASSERT_NE(r, nullptr);
     ASSERT_TRUE(r->mesh);
     ASSERT_EQ(r->mesh->colors.size(), r->mesh->positions.size());
@@ -143,7 +143,7 @@ TEST_F(LevelVisualsTest, TheGroundReadsAsAYardOfDirtAndGrass) {
 TEST_F(LevelVisualsTest, TheClockTurnsTheSunAndTheSceneLook) {
     Entity* sunEntity = visuals->FindChild("Sun");
     ASSERT_NE(sunEntity, nullptr);
-    engine::Light* sun = sunEntity->GetComponent<engine::Light>();
+    engine::Light* sun = sunEntity->Get<engine::Light>();
     ASSERT_NE(sun, nullptr);
     engine::RenderSettings& rs = world.Module<engine::RenderSettings>();
 
@@ -172,7 +172,7 @@ TEST_F(LevelVisualsTest, TheViewCameraFollowsThePlayerUntilAnotherCameraComes) {
     world.Step(kDt);
     Entity* viewEntity = visuals->FindChild("LevelViewCamera");
     ASSERT_NE(viewEntity, nullptr);
-    LevelViewCamera* view = viewEntity->GetComponent<LevelViewCamera>();
+    LevelViewCamera* view = viewEntity->Get<LevelViewCamera>();
     ASSERT_NE(view, nullptr);
     ASSERT_NE(view->ViewCamera(), nullptr);
     EXPECT_EQ(engine::Camera::Main(world), view->ViewCamera());
@@ -183,7 +183,7 @@ TEST_F(LevelVisualsTest, TheViewCameraFollowsThePlayerUntilAnotherCameraComes) {
 
     // The player's own camera: the view stands down, and comes back when that one goes.
     Entity* own = world.CreateEntity("PlayerCamera", player);
-    engine::Camera* ownCam = own->AddComponent<engine::Camera>();
+    engine::Camera* ownCam = own->Add<engine::Camera>();
     world.Step(kDt);
     EXPECT_TRUE(view->StoodDown());
     EXPECT_FALSE(view->ViewCamera()->Enabled());
@@ -252,37 +252,37 @@ protected:
 };
 
 // The bones that carry a part of their own (the shoulders only link the arms).
-const HumanBodyBones kDressed[] = {
-    HumanBodyBones::Hips,          HumanBodyBones::Spine,         HumanBodyBones::Chest,
-    HumanBodyBones::Neck,          HumanBodyBones::Head,          HumanBodyBones::Jaw,
-    HumanBodyBones::LeftUpperLeg,  HumanBodyBones::LeftLowerLeg,  HumanBodyBones::LeftFoot,
-    HumanBodyBones::RightUpperLeg, HumanBodyBones::RightLowerLeg, HumanBodyBones::RightFoot,
-    HumanBodyBones::LeftUpperArm,  HumanBodyBones::LeftLowerArm,  HumanBodyBones::LeftHand,
-    HumanBodyBones::RightUpperArm, HumanBodyBones::RightLowerArm, HumanBodyBones::RightHand,
+const HumanBone kDressed[] = {
+    HumanBone::Hips,          HumanBone::Spine,         HumanBone::Chest,
+    HumanBone::Neck,          HumanBone::Head,          HumanBone::Jaw,
+    HumanBone::LeftUpperLeg,  HumanBone::LeftLowerLeg,  HumanBone::LeftFoot,
+    HumanBone::RightUpperLeg, HumanBone::RightLowerLeg, HumanBone::RightFoot,
+    HumanBone::LeftUpperArm,  HumanBone::LeftLowerArm,  HumanBone::LeftHand,
+    HumanBone::RightUpperArm, HumanBone::RightLowerArm, HumanBone::RightHand,
 };
 
 TEST_F(HumanoidVisualTest, EachBodyPartHangsOnItsOwnBone) {
     const engine::BoneEntityTable bones = Figure(0);
-    for (HumanBodyBones b : kDressed) {
+    for (HumanBone b : kDressed) {
         Entity* part = HumanoidPart(bones, b);
         ASSERT_NE(part, nullptr) << engine::HumanoidSkeleton::BoneName(b);
         EXPECT_EQ(part->ParentEntity(), bones[static_cast<size_t>(b)].Get());
-        EXPECT_NE(part->GetComponent<engine::MeshRenderer>(), nullptr);
+        EXPECT_NE(part->Get<engine::MeshView>(), nullptr);
         // No part reaches into another bone's: each sits near its own joint.
         EXPECT_LT(glm::length(part->GetTransform().LocalPosition()), 0.25f) << engine::HumanoidSkeleton::BoneName(b);
     }
-    EXPECT_EQ(HumanoidPart(bones, HumanBodyBones::LeftShoulder), nullptr);
-    EXPECT_EQ(HumanoidPart(bones, HumanBodyBones::LastBone), nullptr);
+    EXPECT_EQ(HumanoidPart(bones, HumanBone::LeftShoulder), nullptr);
+    EXPECT_EQ(HumanoidPart(bones, HumanBone::LastBone), nullptr);
 }
 
 TEST_F(HumanoidVisualTest, TheFigureStandsOnItsFeetAndIsManSized) {
     Entity* root = nullptr;
     Figure(2, &root);
     world.Step(kDt);
-    std::vector<engine::MeshRenderer*> parts;
-    root->GetComponentsInChildren(parts);
+    std::vector<engine::MeshView*> parts;
+    root->FindAllInChildren(parts);
     float low = 1e9f, high = -1e9f, wide = 0.0f;
-    for (const engine::MeshRenderer* r : parts) {
+    for (const engine::MeshView* r : parts) {
         low = std::min(low, r->WorldBounds().min.y);
         high = std::max(high, r->WorldBounds().max.y);
         wide = std::max(wide, std::fabs(r->WorldBounds().max.x));
@@ -297,22 +297,22 @@ TEST_F(HumanoidVisualTest, ACutLimbTakesOnlyItsOwnParts) {
     engine::RenderScene& scene = world.Module<engine::RenderScene>();
     const size_t whole = scene.Renderers().size();
     // The left forearm goes: its part and the hand's, nothing else.
-    bones[static_cast<size_t>(HumanBodyBones::LeftLowerArm)]->SetActive(false);
+    bones[static_cast<size_t>(HumanBone::LeftLowerArm)]->Activate(false);
     EXPECT_EQ(scene.Renderers().size(), whole - 2);
-    EXPECT_TRUE(HumanoidPart(bones, HumanBodyBones::LeftUpperArm)->ActiveInHierarchy());
+    EXPECT_TRUE(HumanoidPart(bones, HumanBone::LeftUpperArm)->IsActiveInTree());
     // The head goes with its eyes and hair; the jaw hangs on the head.
     const size_t before = scene.Renderers().size();
-    Entity* head = bones[static_cast<size_t>(HumanBodyBones::Head)].Get();
+    Entity* head = bones[static_cast<size_t>(HumanBone::Head)].Get();
     const int headParts = RenderersUnder(*head);
     EXPECT_GE(headParts, 4) << "head, jaw, two eyes";
-    head->SetActive(false);
+    head->Activate(false);
     EXPECT_EQ(scene.Renderers().size(), before - static_cast<size_t>(headParts));
 }
 
 TEST_F(HumanoidVisualTest, PartsFollowTheirBonesAsARagdollSwingsThem) {
     const engine::BoneEntityTable bones = Figure(3);
-    Entity* thigh = bones[static_cast<size_t>(HumanBodyBones::RightUpperLeg)].Get();
-    Entity* shin = HumanoidPart(bones, HumanBodyBones::RightLowerLeg);
+    Entity* thigh = bones[static_cast<size_t>(HumanBone::RightUpperLeg)].Get();
+    Entity* shin = HumanoidPart(bones, HumanBone::RightLowerLeg);
     const glm::vec3 before = shin->GetTransform().Position();
     // Kick the leg forward by a quarter turn about x.
     thigh->GetTransform().SetLocalRotation(glm::angleAxis(glm::radians(-90.0f), glm::vec3(1.0f, 0.0f, 0.0f)));
@@ -338,19 +338,19 @@ TEST_F(HumanoidVisualTest, VariantsLookDifferentAndShareTheirMeshes) {
     const engine::BoneEntityTable a = Figure(0);
     const engine::BoneEntityTable b = Figure(HumanoidVisual::kVariants);  // the same look again
     const engine::BoneEntityTable c = Figure(1);
-    auto renderer = [](const engine::BoneEntityTable& t, HumanBodyBones bone) {
-        return HumanoidPart(t, bone)->GetComponent<engine::MeshRenderer>();
+    auto renderer = [](const engine::BoneEntityTable& t, HumanBone bone) {
+        return HumanoidPart(t, bone)->Get<engine::MeshView>();
     };
-    EXPECT_EQ(renderer(a, HumanBodyBones::Chest)->mesh, renderer(c, HumanBodyBones::Chest)->mesh);
-    EXPECT_EQ(renderer(a, HumanBodyBones::Chest)->SharedMaterial(), renderer(b, HumanBodyBones::Chest)->SharedMaterial());
-    EXPECT_NE(renderer(a, HumanBodyBones::Chest)->SharedMaterial(), renderer(c, HumanBodyBones::Chest)->SharedMaterial());
+    EXPECT_EQ(renderer(a, HumanBone::Chest)->mesh, renderer(c, HumanBone::Chest)->mesh);
+    EXPECT_EQ(renderer(a, HumanBone::Chest)->SharedMaterial(), renderer(b, HumanBone::Chest)->SharedMaterial());
+    EXPECT_NE(renderer(a, HumanBone::Chest)->SharedMaterial(), renderer(c, HumanBone::Chest)->SharedMaterial());
 }
 
 TEST_F(HumanoidVisualTest, ArmsForwardPointTheHandsAhead) {
     Entity* root = nullptr;
     const engine::BoneEntityTable bones = Figure(0, &root);
     PoseArmsForward(bones);
-    for (HumanBodyBones hand : {HumanBodyBones::LeftHand, HumanBodyBones::RightHand}) {
+    for (HumanBone hand : {HumanBone::LeftHand, HumanBone::RightHand}) {
         const glm::vec3 p = bones[static_cast<size_t>(hand)]->GetTransform().Position();
         EXPECT_GT(p.z, 0.45f) << "ahead of the chest";
         EXPECT_LT(std::fabs(p.x), 0.3f) << "not out to the side";
@@ -360,8 +360,8 @@ TEST_F(HumanoidVisualTest, ArmsForwardPointTheHandsAhead) {
 
 TEST_F(HumanoidVisualTest, TheWalkingTestEnemyWearsAFigure) {
     VEZID::TestWalker::RegisterTemplate(world.GetTemplates(), "Walker");
-    Entity* first = world.GetTemplates().Instantiate("Walker");
-    Entity* second = world.GetTemplates().Instantiate("Walker");
+    Entity* first = world.GetTemplates().Make("Walker");
+    Entity* second = world.GetTemplates().Make("Walker");
     ASSERT_NE(first, nullptr);
     ASSERT_NE(second, nullptr);
     Entity* body = first->FindChild("Body");
@@ -369,7 +369,7 @@ TEST_F(HumanoidVisualTest, TheWalkingTestEnemyWearsAFigure) {
     EXPECT_NE(body->FindChild("Hips"), nullptr);
     EXPECT_GE(RenderersUnder(*first), static_cast<int>(std::size(kDressed)));
     // One copy after another wears the next look.
-    const auto chest = [](Entity* e) { return e->FindChild("ChestMesh")->GetComponent<engine::MeshRenderer>(); };
+    const auto chest = [](Entity* e) { return e->FindChild("ChestMesh")->Get<engine::MeshView>(); };
     EXPECT_NE(chest(first)->SharedMaterial(), chest(second)->SharedMaterial());
 }
 
@@ -385,7 +385,7 @@ void ExpectRig(Entity* body, const std::string& what) {
     ASSERT_NE(body, nullptr) << what;
     EXPECT_EQ(body->Name(), "Body") << what;
     EXPECT_EQ(body->GetTransform().LocalPosition(), glm::vec3(0.0f)) << what;
-    EXPECT_NE(body->GetComponent<engine::MeshRenderer>(), nullptr) << what;
+    EXPECT_NE(body->Get<engine::MeshView>(), nullptr) << what;
     for (const RigPart& p : kRig) {
         Entity* part = body->FindChild(p.name);
         ASSERT_NE(part, nullptr) << what << " " << p.name;
@@ -409,7 +409,7 @@ TEST(WeaponModelsTest, EveryKindIsBuiltOnTheClipsRig) {
         }
         ExpectRig(model, std::string(kind));
         // Pointing forward: the model reaches further along +z than back.
-        engine::MeshRenderer* r = model->GetComponent<engine::MeshRenderer>();
+        engine::MeshView* r = model->Get<engine::MeshView>();
         EXPECT_GT(r->mesh->Bounds().max.z, -r->mesh->Bounds().min.z) << kind;
     }
     EXPECT_EQ(WeaponModelKinds().size(), 5u);
@@ -428,7 +428,7 @@ TEST(WeaponModelsTest, CatalogueModelNamesAndAliasesAreKnownAndUnknownKindsBuild
     EXPECT_EQ(log.Count(engine::LogLevel::Error, "crossbow"), 1);
 
     RegisterWeaponModelTemplates(world.GetTemplates());
-    Entity* fromTemplate = world.GetTemplates().Instantiate("Model_Shotgun");
+    Entity* fromTemplate = world.GetTemplates().Make("Model_Shotgun");
     ASSERT_NE(fromTemplate, nullptr);
     ExpectRig(fromTemplate->FindChild("Body"), "Model_Shotgun");
 }

@@ -127,7 +127,7 @@ public:
 struct DispatcherTest : ::testing::Test {
     engine::TestWorld world;
     engine::Entity* entity = world.CreateEntity("Zombie");
-    Receiver* receiver = entity->AddComponent<Receiver>();
+    Receiver* receiver = entity->Add<Receiver>();
 };
 
 TEST_F(DispatcherTest, WritesTheTwoLinesAndCalls) {
@@ -160,7 +160,7 @@ TEST_F(DispatcherTest, TheGamesNamesReceiveTheirArguments) {
     EXPECT_FLOAT_EQ(receiver->itemValue, 25.5f);
     EXPECT_EQ(receiver->productId, "coins_pack");
 
-    Receiver* shooter = world.CreateEntity("Player")->AddComponent<Receiver>();
+    Receiver* shooter = world.CreateEntity("Player")->Add<Receiver>();
     const FakeRayHit rayHit{glm::vec3(1.0f, 2.0f, 3.0f), 4.5f};
     const glm::quat rotation = glm::angleAxis(0.5f, glm::vec3(0.0f, 1.0f, 0.0f));
     EXPECT_TRUE(receiver->Dispatch("OnHit", {Value(shooter), Value(30.0f), Value(glm::vec3(0.0f, 0.0f, 9.0f)),
@@ -176,7 +176,7 @@ TEST_F(DispatcherTest, TheGamesNamesReceiveTheirArguments) {
 
     // The blast's owner and the rigid body may be none.
     engine::Entity* part = world.CreateEntity("Leg", entity);
-    FakeBody* body = part->AddComponent<FakeBody>();
+    FakeBody* body = part->Add<FakeBody>();
     EXPECT_TRUE(receiver->Dispatch("OnExplosion", {Value(), Value(50.0f), Value(glm::vec3(1.0f)), Value(part), Value(entity),
                                                    Value(glm::vec3(0.0f)), Value(glm::vec3(0.0f, 0.0f, 1.0f)),
                                                    Value(glm::vec3(2.0f)), Value(rotation), Value(glm::vec3(-1.0f)),
@@ -198,10 +198,10 @@ TEST_F(DispatcherTest, TheGamesNamesReceiveTheirArguments) {
 
 TEST_F(DispatcherTest, ADestroyedReferenceArrivesAsNull) {
     engine::Entity* gone = world.CreateEntity("Gone");
-    Receiver* goneShooter = gone->AddComponent<Receiver>();
+    Receiver* goneShooter = gone->Add<Receiver>();
     const Value shooterValue(goneShooter);
     const Value entityValue(gone);
-    world.DestroyImmediate(gone);
+    world.DestroyNow(gone);
     receiver->attacker = entity;
     EXPECT_TRUE(receiver->Dispatch("TakeDamage", {entityValue, Value(1.0f), Value(true), Value(true)}));
     EXPECT_FALSE(receiver->attacker);
@@ -220,7 +220,7 @@ struct FailureCase {
 };
 
 TEST_F(DispatcherTest, EveryFailureIsOneErrorAndNoCall) {
-    NotABody* wrongComponent = world.CreateEntity("Other")->AddComponent<NotABody>();
+    NotABody* wrongComponent = world.CreateEntity("Other")->Add<NotABody>();
     const int wrongPointee = 3;
     const FailureCase cases[] = {
         {"unknown name", "OnTeleport", {Value(1)}, "OnTeleport"},
@@ -272,11 +272,11 @@ TEST_F(DispatcherTest, PlayGoesOnAfterAFailedCall) {
 
 TEST_F(DispatcherTest, TableIsBuiltOncePerClassAndInherited) {
     const int before = Receiver::s_declared;
-    Receiver* second = world.CreateEntity("Second")->AddComponent<Receiver>();
+    Receiver* second = world.CreateEntity("Second")->Add<Receiver>();
     EXPECT_EQ(second->ThisType(), receiver->ThisType());
     EXPECT_EQ(Receiver::s_declared, before);
 
-    LoudReceiver* loud = world.CreateEntity("Loud")->AddComponent<LoudReceiver>();
+    LoudReceiver* loud = world.CreateEntity("Loud")->Add<LoudReceiver>();
     EXPECT_NE(loud->ThisType(), receiver->ThisType());
     EXPECT_TRUE(loud->Dispatch("Shout", {}));
     EXPECT_TRUE(loud->Dispatch("Greet", {}));

@@ -14,7 +14,7 @@
 #include "engine/input/Input.h"
 #include "engine/input/ScriptedInputSource.h"
 #include "engine/physics/Collider.h"
-#include "engine/physics/RaycastHit.h"
+#include "engine/physics/CastHit.h"
 #include "engine/render/Decal.h"
 #include "game/content/ContentDir.h"
 #include "game/content/GameConfigLoader.h"
@@ -52,7 +52,7 @@ public:
         Dispatcher::DeclareDispatch(t);
         t.Add("OnHit", &Target::OnHit);
     }
-    void OnHit(Dispatcher*, float d, glm::vec3, const engine::RaycastHit*, glm::vec3, glm::quat, glm::vec3) {
+    void OnHit(Dispatcher*, float d, glm::vec3, const engine::CastHit*, glm::vec3, glm::quat, glm::vec3) {
         damage.push_back(d);
     }
 };
@@ -65,7 +65,7 @@ public:
         world.Module<engine::AnimationSystem>().SetLibrary(library);
         {
             engine::World::BuildScope build(world);
-            Velmora::GameManager* gm = world.CreateEntity("GameManager")->AddComponent<Velmora::GameManager>();
+            Velmora::GameManager* gm = world.CreateEntity("GameManager")->Add<Velmora::GameManager>();
             LoadResult<GameConfig> config = LoadGameConfig();
             gm->_gameConfig = std::make_shared<GameConfig>(config.value);
             gm->_levelList.resize(5);
@@ -84,7 +84,7 @@ public:
         Entity* camera = world.CreateEntity("Camera", player);
         camera->GetTransform().SetLocalPosition(glm::vec3(0.0f, 1.6f, 0.0f));
         Entity* recoil = world.CreateEntity("Recoil", camera);
-        recoil->AddComponent<VEZID::camerarotate>();
+        recoil->Add<VEZID::camerarotate>();
         set = AddPlayerWeapons(world, *player, *recoil, factories);
         world.Step(kDt);
     }
@@ -110,7 +110,7 @@ TEST(FirearmFactories, EveryShippedWeaponGetsItsClass) {
     ASSERT_NE(pistol, nullptr);
     EXPECT_EQ(pistol->fireAnim, "weapon_fire");
     ASSERT_TRUE(pistol->rayfirer);
-    VEZID::raycastfire* firer = pistol->rayfirer.Get()->GetComponent<VEZID::raycastfire>();
+    VEZID::raycastfire* firer = pistol->rayfirer.Get()->Get<VEZID::raycastfire>();
     ASSERT_NE(firer, nullptr);
     EXPECT_EQ(pistol->rayfirer.Get()->ParentEntity()->Name(), "Recoil");
     EXPECT_EQ(firer->mask & engine::LayerBit(PhysicsLayer::PLAYER), 0u);
@@ -139,11 +139,11 @@ TEST(FirearmFactories, EveryShippedWeaponGetsItsClass) {
 TEST(FirearmFactories, TheDrawnPistolHitsWhatTheCrosshairIsOn) {
     ShippedRig rig;
     Entity* zombie = rig.world.CreateEntity("Zombie");
-    Target* target = zombie->AddComponent<Target>();
+    Target* target = zombie->Add<Target>();
     Entity* head = rig.world.CreateEntity("Head", zombie);
     head->SetTag("Head");
     head->GetTransform().SetPosition(glm::vec3(0.0f, 1.6f, 8.0f));
-    head->AddComponent<engine::BoxCollider>(glm::vec3(0.6f, 2.0f, 0.6f));
+    head->Add<engine::BoxShape>(glm::vec3(0.6f, 2.0f, 0.6f));
 
     rig.set.manager->SelectAvailableWeapon();
     ASSERT_TRUE(rig.world.StepUntil(
@@ -169,10 +169,10 @@ TEST(FirearmFactories, ImpactEffectsLeaveAMarkThatFades) {
                              ImpactNames::Water, ImpactNames::Metal, ImpactNames::Glass, ImpactNames::Dust,
                              ImpactNames::MeleeNormal})
         EXPECT_TRUE(world.GetTemplates().Has(name)) << name;
-    Entity* fx = world.GetTemplates().Instantiate(ImpactNames::Metal);
+    Entity* fx = world.GetTemplates().Make(ImpactNames::Metal);
     ASSERT_NE(fx, nullptr);
     engine::Ref<Entity> ref = fx->RefThis();
-    EXPECT_NE(fx->GetComponentInChildren<engine::Decal>(), nullptr);
+    EXPECT_NE(fx->FindInChildren<engine::Decal>(), nullptr);
     world.StepSeconds(7.0f);
     EXPECT_FALSE(ref);
 }

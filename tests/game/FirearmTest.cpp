@@ -23,7 +23,7 @@
 #include "engine/input/Input.h"
 #include "engine/input/ScriptedInputSource.h"
 #include "engine/physics/Collider.h"
-#include "engine/physics/RaycastHit.h"
+#include "engine/physics/CastHit.h"
 #include "engine/platform/Haptics.h"
 #include "game/core/Dispatcher.h"
 #include "game/core/GameConfig.h"
@@ -85,7 +85,7 @@ public:
         Dispatcher::DeclareDispatch(t);
         t.Add("OnHit", &Target::OnHit);
     }
-    void OnHit(Dispatcher*, float d, glm::vec3, const engine::RaycastHit*, glm::vec3, glm::quat, glm::vec3) {
+    void OnHit(Dispatcher*, float d, glm::vec3, const engine::CastHit*, glm::vec3, glm::quat, glm::vec3) {
         damage.push_back(d);
     }
 };
@@ -137,7 +137,7 @@ public:
         config->grenadeAmmoId = "ammo_grenade";
         {
             engine::World::BuildScope build(world);
-            gm = world.CreateEntity("GameManager")->AddComponent<Velmora::GameManager>();
+            gm = world.CreateEntity("GameManager")->Add<Velmora::GameManager>();
             gm->_gameConfig = config;
         }
         input = &world.Module<engine::Input>().AddSource<engine::ScriptedInputSource>();
@@ -153,39 +153,39 @@ public:
         engine::World::BuildScope build(world);
         player = world.CreateEntity("Player");
         player->SetTag("Player");
-        inventory = player->AddComponent<PlayerInventory>();
+        inventory = player->Add<PlayerInventory>();
         inventory->defaultWeapon = config->items.Find("pistol");
-        owner = player->AddComponent<Owner>();
+        owner = player->Add<Owner>();
         Entity* recoilNode = world.CreateEntity("Recoil", player);
         recoilNode->GetTransform().SetLocalPosition(glm::vec3(0.0f, 1.5f, 0.0f));
-        cam = recoilNode->AddComponent<camerarotate>();
+        cam = recoilNode->Add<camerarotate>();
         Entity* weaponEntity = world.CreateEntity("Weapon", recoilNode);
-        clips = weaponEntity->AddComponent<engine::ClipPlayer>();
+        clips = weaponEntity->Add<engine::ClipPlayer>();
         clips->playAutomatically = false;
         for (auto [name, length] : std::vector<std::pair<std::string, float>>{
                  {"fire", fireClip}, {"reload", reloadClip}, {"ready", 0.3f}, {"hide", 0.4f}, {"toreload", 0.2f},
                  {"reloadonce", 0.5f}, {"reloadlast", 0.3f}, {"pump", 0.3f}, {"fire1", fireClip}, {"fire2", fireClip}})
             clips->AddClip(Clip(name, length));
-        myAudio = weaponEntity->AddComponent<engine::AudioSource>();
+        myAudio = weaponEntity->Add<engine::AudioSource>();
         Entity* muzzleEntity = world.CreateEntity("Muzzle", weaponEntity);
-        firer = muzzleEntity->AddComponent<raycastfire>();
+        firer = muzzleEntity->Add<raycastfire>();
         firer->_damageAttenuation.keys = {{0.0f, 1.0f}, {1.0f, 0.5f}};
         firer->_forceAttenuation.keys = {{0.0f, 1.0f}};
-        fireAudio = muzzleEntity->AddComponent<engine::AudioSource>();
+        fireAudio = muzzleEntity->Add<engine::AudioSource>();
         flash = world.CreateEntity("Flash", muzzleEntity);
-        flash->SetActive(false);
+        flash->Activate(false);
         magazine = world.CreateEntity("Magazine", weaponEntity);
         grenadeArm = world.CreateEntity("GrenadeArm", recoilNode);
-        grenadeArm->AddComponent<Arm>();
-        engine::ClipPlayer* throwClip = grenadeArm->AddComponent<engine::ClipPlayer>();
+        grenadeArm->Add<Arm>();
+        engine::ClipPlayer* throwClip = grenadeArm->Add<engine::ClipPlayer>();
         throwClip->AddClip(Clip("throw", 0.8f));
         throwClip->clip = "throw";
-        grenadeArm->SetActive(false);
+        grenadeArm->Activate(false);
         meleeArm = world.CreateEntity("MeleeArm", recoilNode);
-        meleeArm->AddComponent<Arm>();
-        meleeArm->SetActive(false);
+        meleeArm->Add<Arm>();
+        meleeArm->Activate(false);
 
-        W* w = weaponEntity->AddComponent<W>();
+        W* w = weaponEntity->Add<W>();
         w->m_WeaponID = config->items.Find("pistol");
         w->ClipSize = clipSize;
         w->m_CurrentAmmo.m_Value = 0.0f;
@@ -215,14 +215,14 @@ public:
         w->SetOwner(owner);
         weapon = w;
         // Inactive until the weapon manager draws it.
-        weaponEntity->SetActive(false);
+        weaponEntity->Activate(false);
         target = world.CreateEntity("Zombie");
-        zombie = target->AddComponent<Target>();
+        zombie = target->Add<Target>();
         Entity* body = world.CreateEntity("Body", target);
         body->SetTag("Body");
         body->GetTransform().SetPosition(glm::vec3(0.0f, 1.5f, 25.5f));
         // Tall enough that the recoil's climb keeps the shots on it.
-        body->AddComponent<engine::BoxCollider>(glm::vec3(1.0f, 6.0f, 1.0f));
+        body->Add<engine::BoxShape>(glm::vec3(1.0f, 6.0f, 1.0f));
         (void)reserve;
         pendingReserve = reserve;
         return w;
@@ -286,7 +286,7 @@ TEST(FirearmReady, FillsAnEmptyMagazineFromTheReserveAndArmsTheRayFirer) {
     EXPECT_FLOAT_EQ(rig.firer->range, 50.0f);
     EXPECT_FLOAT_EQ(rig.firer->force, 80.0f);
     EXPECT_TRUE(rig.clips->IsPlaying("ready"));
-    EXPECT_TRUE(rig.magazine->ActiveSelf());
+    EXPECT_TRUE(rig.magazine->IsActive());
     EXPECT_TRUE(rig.weapon->CanFire());
     EXPECT_FLOAT_EQ(rig.weapon->WeaponNextField(), rig.weapon->weaponnormalFOV);
 
@@ -333,12 +333,12 @@ TEST(FirearmFire, LightRumbleBelowForce50MuzzleFlashAndKick) {
     rig.Let("Fire1");
     ASSERT_EQ(rig.firer->ShotCount(), 1);
     EXPECT_EQ(rig.rumbles.Count(engine::HapticImpact::Light), 1);
-    EXPECT_TRUE(rig.flash->ActiveSelf());
+    EXPECT_TRUE(rig.flash->IsActive());
     const float kick = w->GetTransform().LocalPosition().z - z;
     EXPECT_LE(kick, -0.01f + 1e-4f);
     EXPECT_GE(kick, -0.05f - 0.02f);
     rig.world.StepSeconds(0.06f);
-    EXPECT_FALSE(rig.flash->ActiveSelf());
+    EXPECT_FALSE(rig.flash->IsActive());
 }
 
 TEST(FirearmReload, ATakesAFullClipWhateverIsLeft) {
@@ -353,11 +353,11 @@ TEST(FirearmReload, ATakesAFullClipWhateverIsLeft) {
     rig.Let("Reload");
     EXPECT_TRUE(w->IsReloading());
     EXPECT_FALSE(w->CanAim());
-    EXPECT_FALSE(rig.magazine->ActiveSelf());  // hidden for half the clip
+    EXPECT_FALSE(rig.magazine->IsActive());  // hidden for half the clip
     rig.world.StepSeconds(1.05f);
     EXPECT_FALSE(w->IsReloading());
     EXPECT_TRUE(w->CanAim());
-    EXPECT_TRUE(rig.magazine->ActiveSelf());
+    EXPECT_TRUE(rig.magazine->IsActive());
     EXPECT_FLOAT_EQ(w->m_CurrentAmmo.Value(), 20.0f);
     EXPECT_FLOAT_EQ(w->m_Ammo.Value(), 65.0f);  // the 5 left in the magazine are gone
     EXPECT_EQ(rig.inventory->GetWeaponAmmo("ammo_pistol"), 65);
@@ -421,7 +421,7 @@ TEST(FirearmReload, SwitchedAwayMidReloadRestartsWhenDrawnAgain) {
     rig.Let("Reload");
     rig.world.StepSeconds(0.2f);
     ASSERT_TRUE(w->IsReloading());
-    w->GetEntity().SetActive(false);  // put away in the middle
+    w->GetEntity().Activate(false);  // put away in the middle
     rig.world.StepSeconds(2.0f);
     EXPECT_TRUE(w->IsReloading());
     EXPECT_FLOAT_EQ(w->m_CurrentAmmo.Value(), 3.0f);
@@ -537,16 +537,16 @@ TEST(FirearmShortcuts, GrenadeChecksTheArmFirstThenThrowsOnce) {
     const int grenades = rig.inventory->grenade();
     rig.world.StepSeconds(1.1f);  // past the one-per-second guard from level start
 
-    rig.grenadeArm->SetActive(true);  // busy
+    rig.grenadeArm->Activate(true);  // busy
     rig.Hold("Grenade");
     rig.world.Step(kDt);
     EXPECT_EQ(rig.inventory->grenade(), grenades);  // kept
-    rig.grenadeArm->SetActive(false);
+    rig.grenadeArm->Activate(false);
 
     rig.world.Step(kDt);
     EXPECT_EQ(rig.inventory->grenade(), grenades - 1);
-    EXPECT_TRUE(rig.grenadeArm->ActiveSelf());
-    Arm* arm = rig.grenadeArm->GetComponent<Arm>();
+    EXPECT_TRUE(rig.grenadeArm->IsActive());
+    Arm* arm = rig.grenadeArm->Get<Arm>();
     ASSERT_EQ(arm->heard, std::vector<std::string>{"ThrowStuff"});
     EXPECT_EQ(arm->thrower.Get(), static_cast<engine::Component*>(rig.owner));
     rig.world.Step(kDt);
@@ -555,7 +555,7 @@ TEST(FirearmShortcuts, GrenadeChecksTheArmFirstThenThrowsOnce) {
     rig.Let("Grenade");
     rig.world.StepSeconds(0.85f);  // the arm's throw clip
     EXPECT_FALSE(w->IsRetracted());
-    EXPECT_FALSE(rig.grenadeArm->ActiveSelf());
+    EXPECT_FALSE(rig.grenadeArm->IsActive());
     EXPECT_TRUE(w->CanFire());
     EXPECT_EQ(rig.inventory->grenade(), grenades - 1);
 }
@@ -563,24 +563,24 @@ TEST(FirearmShortcuts, GrenadeChecksTheArmFirstThenThrowsOnce) {
 TEST(FirearmShortcuts, MeleeStrikeAndASwitchDuringItLeavesTheWeaponReady) {
     FirearmRig rig;
     genericShooter* w = rig.Build<genericShooter>(100);
-    rig.meleeArm->AddComponent<engine::ClipPlayer>()->AddClip(Clip("swing", 0.6f));
-    rig.meleeArm->GetComponent<engine::ClipPlayer>()->clip = "swing";
+    rig.meleeArm->Add<engine::ClipPlayer>()->AddClip(Clip("swing", 0.6f));
+    rig.meleeArm->Get<engine::ClipPlayer>()->clip = "swing";
     rig.Draw();
     rig.Settle();
     rig.Hold("Melee");
     rig.world.Step(kDt);
     rig.Let("Melee");
-    EXPECT_TRUE(rig.meleeArm->ActiveSelf());
-    EXPECT_EQ(rig.meleeArm->GetComponent<Arm>()->heard, std::vector<std::string>{"melee"});
+    EXPECT_TRUE(rig.meleeArm->IsActive());
+    EXPECT_EQ(rig.meleeArm->Get<Arm>()->heard, std::vector<std::string>{"melee"});
     rig.world.Step(kDt);
     EXPECT_TRUE(w->IsRetracted());
     // Put away and drawn again in the middle of the strike.
-    w->GetEntity().SetActive(false);
+    w->GetEntity().Activate(false);
     rig.world.Step(kDt);
     w->ActivateTakeOut();
     rig.world.Step(kDt);
     EXPECT_FALSE(w->IsRetracted());
-    EXPECT_FALSE(rig.meleeArm->ActiveSelf());
+    EXPECT_FALSE(rig.meleeArm->IsActive());
     rig.Settle();
     rig.Hold("Fire1");
     rig.world.Step(kDt);
@@ -667,7 +667,7 @@ TEST(FirearmMinigun, HeavyRumbleSpinningBarrelsAndServo) {
     minigun* m = rig.Build<minigun>(300, 100, 0.1f);
     Entity* barrels = rig.world.CreateEntity("Barrels", &m->GetEntity());
     m->barrels = barrels;
-    m->servoAudioSource = barrels->AddComponent<engine::AudioSource>();
+    m->servoAudioSource = barrels->Add<engine::AudioSource>();
     m->servosound = Sound("servo", 1.0f);
     rig.Draw();
     rig.Settle();
@@ -694,8 +694,8 @@ TEST(FirearmAkimbo, TheTwoGunsFireInTurn) {
     a->fireAnim2 = "fire2";
     Entity* left = rig.world.CreateEntity("Left", &a->GetEntity());
     Entity* right = rig.world.CreateEntity("Right", &a->GetEntity());
-    a->fireAudioSource1 = left->AddComponent<engine::AudioSource>();
-    a->fireAudioSource2 = right->AddComponent<engine::AudioSource>();
+    a->fireAudioSource1 = left->Add<engine::AudioSource>();
+    a->fireAudioSource2 = right->Add<engine::AudioSource>();
     rig.Draw();
     rig.Settle();
     rig.Hold("Aim");

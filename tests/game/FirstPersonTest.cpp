@@ -6,7 +6,7 @@
 
 #include "engine/core/Entity.h"
 #include "engine/physics/Collider.h"
-#include "engine/physics/RaycastHit.h"
+#include "engine/physics/CastHit.h"
 #include "engine/physics/RigidBody.h"
 #include "engine/platform/Cursor.h"
 #include "engine/render/Camera.h"
@@ -42,15 +42,15 @@ protected:
         player = w.world.CreateEntity("Player");
         player->SetTag("Player");
         player->SetLayer(PhysicsLayer::PLAYER);
-        engine::RigidBody* body = player->AddComponent<engine::RigidBody>();
+        engine::RigidBody* body = player->Add<engine::RigidBody>();
         body->SetIsKinematic(true);
         body->SetUseGravity(false);
-        player->AddComponent<engine::CapsuleCollider>(0.35f, 1.8f, engine::CapsuleCollider::Y, glm::vec3(0.0f, 0.9f, 0.0f));
+        player->Add<engine::CapsuleShape>(0.35f, 1.8f, engine::CapsuleShape::Y, glm::vec3(0.0f, 0.9f, 0.0f));
         engine::Entity* eye = w.world.CreateEntity("Eye", player);
         eye->SetTag("MainCamera");
         eye->GetTransform().SetLocalPosition(glm::vec3(0.0f, 1.6f, 0.0f));
-        camera = eye->AddComponent<engine::Camera>();
-        controller = player->AddComponent<VEZIDController>();
+        camera = eye->Add<engine::Camera>();
+        controller = player->Add<VEZIDController>();
         controller->m_MouseLook.useAccelerator = false;
     }
 
@@ -59,7 +59,7 @@ protected:
         engine::Entity* wall = w.world.CreateEntity("Wall");
         wall->SetLayer(PhysicsLayer::WALL);
         wall->GetTransform().SetPosition(glm::vec3(0.0f, 1.25f, face + 0.25f));
-        wall->AddComponent<engine::BoxCollider>(glm::vec3(10.0f, 2.5f, 0.5f));
+        wall->Add<engine::BoxShape>(glm::vec3(10.0f, 2.5f, 0.5f));
     }
 
     glm::vec3 Position() const { return player->GetTransform().Position(); }
@@ -219,7 +219,7 @@ TEST_F(FirstPersonTest, LayersOutsideTheMaskAndTriggersDoNotStopIt) {
     AddWallAt(2.0f);
     engine::Entity* trigger = w.world.CreateEntity("Trigger");
     trigger->GetTransform().SetPosition(glm::vec3(0.0f, 1.0f, 1.0f));
-    trigger->AddComponent<engine::BoxCollider>(glm::vec3(4.0f, 2.0f, 0.5f))->SetIsTrigger(true);
+    trigger->Add<engine::BoxShape>(glm::vec3(4.0f, 2.0f, 0.5f))->SetIsTrigger(true);
     controller->collisionMask = ~engine::LayerBit(PhysicsLayer::WALL);
     w.script.SetAxis("Vertical", 1.0f);
     w.Step(50);
@@ -306,9 +306,9 @@ TEST(FirstPersonLevelTest, TheBuiltPlayerWalksTheYardToItsWall) {
     w.world.GetScenes().Load(SceneNames::LevelAR);
     w.Step(2);
 
-    engine::Entity* player = w.world.FindWithTag("Player");
+    engine::Entity* player = w.world.FindTagged("Player");
     ASSERT_NE(player, nullptr);
-    VEZIDController* controller = player->GetComponent<VEZIDController>();
+    VEZIDController* controller = player->Get<VEZIDController>();
     ASSERT_NE(controller, nullptr);
     EXPECT_TRUE(Velmora::GameManager::UseMouseInput());
     EXPECT_TRUE(controller->useMouseInput);
@@ -316,15 +316,15 @@ TEST(FirstPersonLevelTest, TheBuiltPlayerWalksTheYardToItsWall) {
     ASSERT_NE(controller->GetCamera(), nullptr);
     EXPECT_EQ(&controller->GetCamera()->GetEntity(), player->FindChild(PlayerNames::Camera));
     EXPECT_EQ(engine::Camera::Main(w.world), controller->GetCamera());
-    EXPECT_NE(player->GetComponent<engine::CapsuleCollider>(), nullptr);
-    ASSERT_NE(player->GetComponent<engine::RigidBody>(), nullptr);
-    EXPECT_TRUE(player->GetComponent<engine::RigidBody>()->IsKinematic());
+    EXPECT_NE(player->Get<engine::CapsuleShape>(), nullptr);
+    ASSERT_NE(player->Get<engine::RigidBody>(), nullptr);
+    EXPECT_TRUE(player->Get<engine::RigidBody>()->IsKinematic());
     // Mouse play: the on-screen controls stay hidden.
     engine::Entity* canvas = w.world.Find(PlayerNames::Canvas);
     ASSERT_NE(canvas, nullptr);
-    EXPECT_FALSE(canvas->FindChild(PlayerNames::Controls)->ActiveSelf());
-    EXPECT_FALSE(canvas->FindChild(PlayerNames::Controls)->FindChild(PlayerNames::LookPad)->ActiveSelf());
-    EXPECT_TRUE(canvas->FindChild(PlayerNames::Crosshair)->ActiveInHierarchy());
+    EXPECT_FALSE(canvas->FindChild(PlayerNames::Controls)->IsActive());
+    EXPECT_FALSE(canvas->FindChild(PlayerNames::Controls)->FindChild(PlayerNames::LookPad)->IsActive());
+    EXPECT_TRUE(canvas->FindChild(PlayerNames::Crosshair)->IsActiveInTree());
 
     const glm::vec3 start = player->GetTransform().Position();
     EXPECT_EQ(start, ArenaBuilder::PlayerStart());
@@ -355,10 +355,10 @@ TEST(FirstPersonLevelTest, WithTouchControlsTheStickWalksThePlayer) {
     EXPECT_TRUE(w.world.Module<engine::Cursor>().SimulatesTouches());
     engine::Entity* canvas = w.world.Find(PlayerNames::Canvas);
     ASSERT_NE(canvas, nullptr);
-    EXPECT_TRUE(canvas->FindChild(PlayerNames::Controls)->ActiveInHierarchy());
-    engine::Entity* player = w.world.FindWithTag("Player");
+    EXPECT_TRUE(canvas->FindChild(PlayerNames::Controls)->IsActiveInTree());
+    engine::Entity* player = w.world.FindTagged("Player");
     ASSERT_NE(player, nullptr);
-    VEZIDController* controller = player->GetComponent<VEZIDController>();
+    VEZIDController* controller = player->Get<VEZIDController>();
     ASSERT_NE(controller, nullptr);
     EXPECT_FALSE(controller->useMouseInput);
     EXPECT_TRUE(controller->DrivesPlayer());
@@ -381,7 +381,7 @@ TEST(FollowCameraTest, KeepsItsStartingOffsetFromThePlayer) {
     player->GetTransform().SetPosition(glm::vec3(1.0f, 0.0f, 1.0f));
     engine::Entity* follower = w.world.CreateEntity("Follower");
     follower->GetTransform().SetPosition(glm::vec3(1.0f, 5.0f, -3.0f));
-    FollowCamera* follow = follower->AddComponent<FollowCamera>();
+    FollowCamera* follow = follower->Add<FollowCamera>();
     follow->player = player;
     w.Step();
     EXPECT_EQ(follow->offset, glm::vec3(0.0f, 5.0f, -4.0f));

@@ -61,7 +61,7 @@ protected:
     }
     bool EndScreenButtonShown(const char* name) {
         const engine::Button* b = f.Button(Screens::kGameUIManager, name);
-        return b && b->GetEntity().ActiveInHierarchy();
+        return b && b->GetEntity().IsActiveInTree();
     }
 
     // The test's gun: every zombie that has come is shot in the head where it stands, fired by

@@ -176,7 +176,7 @@ protected:
         engine::World& w = into ? *into : world;
         engine::World::BuildScope build(w);
         engine::Entity* e = w.CreateEntity("GameManager");
-        GameManager* gm = e->AddComponent<GameManager>();
+        GameManager* gm = e->Add<GameManager>();
         gm->gameMixer = &services.Mixer();
         gm->masterVolumeParameter = "MasterVolume";
         gm->sfxVolumeParameter = "SFXVolume";
@@ -406,8 +406,8 @@ TEST_F(GameManagerTest, CopyInALaterSceneHandsOverItsARObjectsAndGoesAway) {
     ASSERT_TRUE(first->ARSessionOrigin);
     EXPECT_EQ(first->ARSession->Name(), "AR Session");
     // The copy runs in plain 3D, so it switched the session objects off.
-    EXPECT_FALSE(first->ARSession->ActiveSelf());
-    EXPECT_FALSE(first->ARSessionOrigin->ActiveSelf());
+    EXPECT_FALSE(first->ARSession->IsActive());
+    EXPECT_FALSE(first->ARSessionOrigin->IsActive());
     ASSERT_NE(GameManager::Player(), nullptr);
     EXPECT_EQ(GameManager::Player()->Name(), "Player");
 }
@@ -436,7 +436,7 @@ TEST_F(GameManagerTest, LevelCallsWithoutALevelManagerDoNotFail) {
 TEST_F(GameManagerTest, SettingThePlayerTakesItsController) {
     GameManager* gm = StartManager();
     engine::Entity* player = world.CreateEntity("Player");
-    auto* handler = player->AddComponent<VEZID::PlayerHandler>();
+    auto* handler = player->Add<VEZID::PlayerHandler>();
     GameManager::SetPlayer(player);
     EXPECT_EQ(GameManager::Player(), player);
     EXPECT_EQ(GameManager::PlayerHandler(), handler);
@@ -578,7 +578,7 @@ TEST(GameManagerNoSaveTest, WithoutASaveStoreTheGameRunsOnDefaults) {
     LogCapture log;
     {
         engine::World::BuildScope build(world);
-        world.CreateEntity("GameManager")->AddComponent<GameManager>();
+        world.CreateEntity("GameManager")->Add<GameManager>();
     }
     world.Step(kFrame);
     GameManager* gm = GameManager::instance();
@@ -610,7 +610,7 @@ TEST(GameManagerNoSaveTest, SaveFileThatIsNotADatabaseIsLeftUntouched) {
         engine::TestWorld world;
         {
             engine::World::BuildScope build(world);
-            world.CreateEntity("GameManager")->AddComponent<GameManager>();
+            world.CreateEntity("GameManager")->Add<GameManager>();
         }
         world.Step(kFrame);
         GameManager* gm = GameManager::instance();

@@ -76,7 +76,7 @@ protected:
     GameUIManager* MakeUI(bool popup = true) {
         engine::World::BuildScope build(world);
         engine::Entity* e = world.CreateEntity("GameUIManager");
-        GameUIManager* ui = e->AddComponent<GameUIManager>();
+        GameUIManager* ui = e->Add<GameUIManager>();
         if (popup) Screens::BuildPopup(world, e);
         return ui;
     }
@@ -222,7 +222,7 @@ TEST_F(GameUIManagerTest, InsertIsRefusedAfterTheRememberedStateWasTaken) {
     ProbeUIManager* ui = nullptr;
     {
         engine::World::BuildScope build(world);
-        ui = world.CreateEntity("GameUIManager")->AddComponent<ProbeUIManager>();
+        ui = world.CreateEntity("GameUIManager")->Add<ProbeUIManager>();
     }
     world.Step(kDt);
     ui->OnPauseButton();
@@ -266,7 +266,7 @@ TEST_F(GameUIManagerTest, ButtonsThatNeedTheGameManagerSayWhenThereIsNone) {
 TEST_F(GameUIManagerTest, ASecondManagerGoesAway) {
     GameUIManager* first = MakeUI();
     world.Step(kDt);
-    engine::Ref<GameUIManager> second(world.CreateEntity("GameUIManager 2")->AddComponent<GameUIManager>());
+    engine::Ref<GameUIManager> second(world.CreateEntity("GameUIManager 2")->Add<GameUIManager>());
     EXPECT_TRUE(second->IsDuplicate());
     world.Step(kDt);
     EXPECT_EQ(GameUIManager::instance(), first);
@@ -352,14 +352,14 @@ TEST_P(GameUIManagerContinueTest, TheContinueIsPaidInFullOrRefusedWithAPopup) {
         EXPECT_EQ(L.ui->stateMain(), State::Normal);
         EXPECT_EQ(L.world.GetTime().TimeScale(), 1.0f);
         EXPECT_NE(L.lm->GetLevelState(), VEZID::LevelState::Lose);
-        EXPECT_FALSE(popup->_popup->ActiveSelf());
+        EXPECT_FALSE(popup->_popup->IsActive());
     } else {
         EXPECT_TRUE(timeline.empty()) << "no state change";
         EXPECT_EQ(L.Heard(LevelMessage::Continue), updatesBefore);
         EXPECT_EQ(L.ui->stateMain(), State::GameOver);
         EXPECT_EQ(L.ui->stateSub(), SubState::Fail);
         EXPECT_EQ(L.lm->GetLevelState(), VEZID::LevelState::Lose);
-        EXPECT_TRUE(popup->_popup->ActiveSelf());
+        EXPECT_TRUE(popup->_popup->IsActive());
         EXPECT_EQ(popup->_content->GetText(), GameUIManager::NotEnoughCoinsText(c.price));
     }
 }
@@ -414,7 +414,7 @@ TEST_F(GameUIManagerLevelTest, AfterTheSceneIsLeftLevelMessagesReachNoUIManager)
 TEST_F(GameUIManagerLevelTest, TheIntroDialogHoldsTheLevelManagerWeakly) {
     ASSERT_TRUE(L.Play(Velmora::GamePlayMode::Story, 2));
     ASSERT_TRUE(L.ui->DialogShowing());
-    L.world.DestroyImmediate(&L.lm->GetEntity());
+    L.world.DestroyNow(&L.lm->GetEntity());
     L.world.StepSeconds(2.1f);
     EXPECT_FALSE(L.ui->DialogShowing()) << "the dialog closed and its action found nobody to start";
     EXPECT_EQ(L.Heard(LevelMessage::Start), 0);

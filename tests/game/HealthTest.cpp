@@ -27,7 +27,7 @@ public:
 struct HealthTest : ::testing::Test {
     engine::TestWorld world;
     engine::Entity* entity = world.CreateEntity("Player");
-    VEZID::Health* health = entity->AddComponent<VEZID::Health>();
+    VEZID::Health* health = entity->Add<VEZID::Health>();
     std::vector<float> heard;
     engine::EventToken token;
 
@@ -44,7 +44,7 @@ struct HealthTest : ::testing::Test {
 };
 
 TEST_F(HealthTest, StartsWithTheValueDefaults) {
-    VEZID::Health* fresh = world.CreateEntity("Zombie")->AddComponent<VEZID::Health>();
+    VEZID::Health* fresh = world.CreateEntity("Zombie")->Add<VEZID::Health>();
     EXPECT_EQ(fresh->m_HealthValue.m_Name, "");
     EXPECT_EQ(fresh->Value(), 0);
     EXPECT_EQ(fresh->m_HealthValue.m_MaxValue, 100.0f);
@@ -120,7 +120,7 @@ TEST_F(HealthTest, FillPublishesOnlyWhenAsked) {
 }
 
 TEST_F(HealthTest, DeltaDamageOverOneSecondAtAnyFrameRate) {
-    DamageOverTime* dot = world.CreateEntity("Hand")->AddComponent<DamageOverTime>();
+    DamageOverTime* dot = world.CreateEntity("Hand")->Add<DamageOverTime>();
     dot->target = health;
     for (int fps : {30, 144}) {
         SCOPED_TRACE(fps);
@@ -132,7 +132,7 @@ TEST_F(HealthTest, DeltaDamageOverOneSecondAtAnyFrameRate) {
 }
 
 TEST_F(HealthTest, DeltaDamageInTheFixedStepUsesTheFixedStep) {
-    DamageOverTime* dot = world.CreateEntity("Hand")->AddComponent<DamageOverTime>();
+    DamageOverTime* dot = world.CreateEntity("Hand")->Add<DamageOverTime>();
     dot->target = health;
     dot->perFixedStep = true;
     Start(100.0f);
@@ -142,7 +142,7 @@ TEST_F(HealthTest, DeltaDamageInTheFixedStepUsesTheFixedStep) {
 }
 
 TEST_F(HealthTest, DeltaDamageNeverGoesBelowZero) {
-    DamageOverTime* dot = world.CreateEntity("Hand")->AddComponent<DamageOverTime>();
+    DamageOverTime* dot = world.CreateEntity("Hand")->Add<DamageOverTime>();
     dot->target = health;
     Start(5.0f, 100.0f, -50.0f);
     world.StepFrames(30, 1.0f / 30.0f);
@@ -152,7 +152,7 @@ TEST_F(HealthTest, DeltaDamageNeverGoesBelowZero) {
 }
 
 TEST_F(HealthTest, DeltaDamageStandsStillWhilePaused) {
-    DamageOverTime* dot = world.CreateEntity("Hand")->AddComponent<DamageOverTime>();
+    DamageOverTime* dot = world.CreateEntity("Hand")->Add<DamageOverTime>();
     dot->target = health;
     Start(100.0f);
     world.GetTime().SetTimeScale(0.0f);
@@ -162,8 +162,8 @@ TEST_F(HealthTest, DeltaDamageStandsStillWhilePaused) {
 
 TEST_F(HealthTest, AnInactiveObjectStillPublishes) {
     engine::Entity* pooled = world.CreateEntity("Pooled Zombie");
-    pooled->SetActive(false);
-    VEZID::Health* zombieHealth = pooled->AddComponent<VEZID::Health>();
+    pooled->Activate(false);
+    VEZID::Health* zombieHealth = pooled->Add<VEZID::Health>();
     zombieHealth->m_HealthValue.m_Name = "PlayerHealth";
     zombieHealth->m_HealthValue.m_Value = 10.0f;
     heard.clear();
@@ -174,7 +174,7 @@ TEST_F(HealthTest, AnInactiveObjectStillPublishes) {
 TEST_F(HealthTest, ACloneKeepsItsValuesAndPublishes) {
     Start(70.0f, 90.0f);
     engine::Entity* copy = world.Clone(*entity, glm::vec3(0.0f), glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
-    VEZID::Health* copied = copy->GetComponent<VEZID::Health>();
+    VEZID::Health* copied = copy->Get<VEZID::Health>();
     ASSERT_NE(copied, nullptr);
     EXPECT_EQ(copied->Value(), 70);
     EXPECT_EQ(copied->m_HealthValue.m_MaxValue, 90.0f);

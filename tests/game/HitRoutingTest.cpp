@@ -15,7 +15,7 @@
 #include "engine/core/TestWorld.h"
 #include "engine/core/Value.h"
 #include "engine/physics/Collider.h"
-#include "engine/physics/RaycastHit.h"
+#include "engine/physics/CastHit.h"
 #include "engine/physics/RigidBody.h"
 #include "game/core/Dispatcher.h"
 #include "game/damage/HitRouting.h"
@@ -32,7 +32,7 @@ public:
         Dispatcher* dispatcher;
         float damage;
         glm::vec3 force;
-        engine::RaycastHit hit;
+        engine::CastHit hit;
         glm::vec3 origin;
         glm::quat rot;
         glm::vec3 direction;
@@ -53,9 +53,9 @@ public:
         t.Add("OnHit", &RecordingReceiver::OnHit);
         t.Add("OnExplosion", &RecordingReceiver::OnExplosion);
     }
-    void OnHit(Dispatcher* d, float damage, glm::vec3 force, const engine::RaycastHit* hit, glm::vec3 origin,
+    void OnHit(Dispatcher* d, float damage, glm::vec3 force, const engine::CastHit* hit, glm::vec3 origin,
                glm::quat rot, glm::vec3 direction) {
-        hits.push_back({d, damage, force, hit ? *hit : engine::RaycastHit{}, origin, rot, direction});
+        hits.push_back({d, damage, force, hit ? *hit : engine::CastHit{}, origin, rot, direction});
     }
     void OnExplosion(Dispatcher* d, float damage, glm::vec3 /*force*/, engine::Entity* part, engine::Entity* parent,
                      glm::vec3 point, glm::vec3 /*normal*/, glm::vec3 /*origin*/, glm::quat /*rot*/,
@@ -81,19 +81,19 @@ struct Chain {
     engine::Entity* root = world.CreateEntity("Root");
     engine::Entity* middle = world.CreateEntity("Middle", root);
     engine::Entity* limb = world.CreateEntity("Limb", middle);
-    DamageTaker* rootTaker = root->AddComponent<DamageTaker>();
-    DamageTaker* middleTaker = middle->AddComponent<DamageTaker>();
-    DamageTaker* limbTaker = limb->AddComponent<DamageTaker>();
-    engine::SphereCollider* sphere = limb->AddComponent<engine::SphereCollider>(0.5f);
-    engine::RigidBody* body = limb->AddComponent<engine::RigidBody>();
-    Shooter* shooter = world.CreateEntity("Player")->AddComponent<Shooter>();
+    DamageTaker* rootTaker = root->Add<DamageTaker>();
+    DamageTaker* middleTaker = middle->Add<DamageTaker>();
+    DamageTaker* limbTaker = limb->Add<DamageTaker>();
+    engine::SphereShape* sphere = limb->Add<engine::SphereShape>(0.5f);
+    engine::RigidBody* body = limb->Add<engine::RigidBody>();
+    Shooter* shooter = world.CreateEntity("Player")->Add<Shooter>();
 
     Chain() {
         body->SetUseGravity(false);
         limb->GetTransform().SetPosition(glm::vec3(0.0f, 1.0f, 5.0f));
     }
-    engine::RaycastHit HitOnLimb() const {
-        engine::RaycastHit h;
+    engine::CastHit HitOnLimb() const {
+        engine::CastHit h;
         h.entity = limb;
         h.collider = sphere;
         h.rigidbody = body;
@@ -127,10 +127,10 @@ class HitCallTable : public testing::TestWithParam<ReceiverCase> {};
 TEST_P(HitCallTable, TheNearestReceiverUpwardTakesTheHitAndNoDamageMessageGoesOut) {
     const ReceiverCase& c = GetParam();
     Chain s;
-    RecordingReceiver* at[3] = {c.onLimb ? s.limb->AddComponent<RecordingReceiver>() : nullptr,
-                                c.onMiddle ? s.middle->AddComponent<RecordingReceiver>() : nullptr,
-                                c.onRoot ? s.root->AddComponent<RecordingReceiver>() : nullptr};
-    const engine::RaycastHit hit = s.HitOnLimb();
+    RecordingReceiver* at[3] = {c.onLimb ? s.limb->Add<RecordingReceiver>() : nullptr,
+                                c.onMiddle ? s.middle->Add<RecordingReceiver>() : nullptr,
+                                c.onRoot ? s.root->Add<RecordingReceiver>() : nullptr};
+    const engine::CastHit hit = s.HitOnLimb();
     for (int rule = 0; rule < 2; ++rule) {  // a bullet, then a melee ray
         for (RecordingReceiver* r : at)
             if (r) r->hits.clear();
@@ -181,7 +181,7 @@ class DamageMessageTable : public testing::TestWithParam<MessageCase> {};
 TEST_P(DamageMessageTable, WithoutAReceiverTheDamageMessageReachesWhatTheRuleNames) {
     const MessageCase& c = GetParam();
     Chain s;
-    const engine::RaycastHit hit = s.HitOnLimb();
+    const engine::CastHit hit = s.HitOnLimb();
     switch (c.rule) {
         case 0:
             EXPECT_EQ(HitRouting::RouteBulletHit(hit, s.shooter, 37.0f, 50.0f, kForce, kOrigin, kRot, kDirection),
@@ -215,7 +215,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(HitRouting, AMeleeHitWithoutAReceiverPushesTheHitBody) {
     Chain s;
     s.world.Step(0.02f);
-    const engine::RaycastHit hit = s.HitOnLimb();
+    const engine::CastHit hit = s.HitOnLimb();
     HitRouting::RouteMeleeHit(hit, s.shooter, 37.0f, glm::vec3(0.0f, 0.0f, 500.0f), kOrigin, kRot, kDirection);
     s.world.StepFrames(2);
     EXPECT_GT(s.body->Velocity().z, 0.0f);
@@ -223,7 +223,7 @@ TEST(HitRouting, AMeleeHitWithoutAReceiverPushesTheHitBody) {
 
 TEST(HitRouting, AnExplosionCallsOnExplosionOnTheReceiverWithTheColliderItsParentAndBody) {
     Chain s;
-    RecordingReceiver* r = s.root->AddComponent<RecordingReceiver>();
+    RecordingReceiver* r = s.root->Add<RecordingReceiver>();
     const glm::vec3 point{0.0f, 1.0f, 4.6f};
     EXPECT_EQ(HitRouting::RouteExplosionHit(*s.sphere, s.shooter, 80.0f, kForce, point, glm::vec3(0, 0, -1), kOrigin,
                                             kRot, kDirection),
@@ -240,15 +240,15 @@ TEST(HitRouting, AnExplosionCallsOnExplosionOnTheReceiverWithTheColliderItsParen
 
 TEST(HitRouting, AHitWithoutAShooterStillReachesTheReceiverAsANullDispatcher) {
     Chain s;
-    RecordingReceiver* r = s.root->AddComponent<RecordingReceiver>();
-    const engine::RaycastHit hit = s.HitOnLimb();
+    RecordingReceiver* r = s.root->Add<RecordingReceiver>();
+    const engine::CastHit hit = s.HitOnLimb();
     HitRouting::RouteBulletHit(hit, nullptr, 10.0f, 10.0f, kForce, kOrigin, kRot, kDirection);
     ASSERT_EQ(r->hits.size(), 1u);
     EXPECT_EQ(r->hits[0].dispatcher, nullptr);
 }
 
 TEST(HitRouting, AHitOnNothingGoesNowhere) {
-    engine::RaycastHit none;
+    engine::CastHit none;
     EXPECT_EQ(HitRouting::RouteBulletHit(none, nullptr, 10.0f, 10.0f, kForce, kOrigin, kRot, kDirection),
               HitChannel::None);
     EXPECT_FALSE(HitRouting::SendDamage(nullptr, 5.0f, true));

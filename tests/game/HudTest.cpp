@@ -49,15 +49,15 @@ TEST_F(HudTest, WaveCounterShowsOneOfTwoThenTwoOfTwo) {
         spawner->waves.push_back(w);
     }
     BuildScreen();  // made after the spawner, so it finds it
-    VEZID::WaveUI* ui = canvas->GetComponentInChildren<VEZID::WaveUI>();
+    VEZID::WaveUI* ui = canvas->FindInChildren<VEZID::WaveUI>();
     ASSERT_NE(ui, nullptr);
     EXPECT_EQ(ui->TotalWaves(), 2);
     engine::Text* count = Part<engine::Text>(PlayerNames::WaveCount);
     engine::ScrollBar* bar = Part<engine::ScrollBar>(PlayerNames::WaveSlider);
     ASSERT_NE(count, nullptr);
     ASSERT_NE(bar, nullptr);
-    EXPECT_TRUE(count->GetEntity().ActiveInHierarchy());
-    EXPECT_TRUE(bar->GetEntity().ActiveInHierarchy());
+    EXPECT_TRUE(count->GetEntity().IsActiveInTree());
+    EXPECT_TRUE(bar->GetEntity().IsActiveInTree());
 
     spawner->StartSpawn();
     ww.Step();
@@ -76,7 +76,7 @@ TEST_F(HudTest, WaveCounterShowsOneOfTwoThenTwoOfTwo) {
 TEST_F(HudTest, WaveCounterListensOnlyWhileEnabledAndOnlyToWaveChanges) {
     LogCapture log;
     BuildScreen();
-    VEZID::WaveUI* ui = canvas->GetComponentInChildren<VEZID::WaveUI>();
+    VEZID::WaveUI* ui = canvas->FindInChildren<VEZID::WaveUI>();
     ASSERT_NE(ui, nullptr);
     ww.Step();
     ww.world.Hub().Send(WaveSpawner::kWaveMessageType, "OnSpawnStarted");
@@ -92,25 +92,25 @@ TEST_F(HudTest, WaveCounterListensOnlyWhileEnabledAndOnlyToWaveChanges) {
     // Without a wave spawner the counter and its bar are hidden and stay blank.
     ww.Step();
     EXPECT_EQ(Part<engine::Text>(PlayerNames::WaveCount)->GetText(), "");
-    EXPECT_FALSE(Part<engine::Text>(PlayerNames::WaveCount)->GetEntity().ActiveSelf());
-    EXPECT_FALSE(Part<engine::ScrollBar>(PlayerNames::WaveSlider)->GetEntity().ActiveSelf());
+    EXPECT_FALSE(Part<engine::Text>(PlayerNames::WaveCount)->GetEntity().IsActive());
+    EXPECT_FALSE(Part<engine::ScrollBar>(PlayerNames::WaveSlider)->GetEntity().IsActive());
 }
 
 TEST_F(HudTest, CrosshairStrokesComeBackEveryFrame) {
     BuildScreen();
-    VEZID::Crosshair* crosshair = canvas->GetComponentInChildren<VEZID::Crosshair>();
+    VEZID::Crosshair* crosshair = canvas->FindInChildren<VEZID::Crosshair>();
     ASSERT_NE(crosshair, nullptr);
     ww.Step();
     for (engine::Image* stroke : {crosshair->up.Get(), crosshair->down.Get(), crosshair->left.Get(), crosshair->right.Get()}) {
         ASSERT_NE(stroke, nullptr);
-        EXPECT_TRUE(stroke->GetEntity().ActiveSelf());
+        EXPECT_TRUE(stroke->GetEntity().IsActive());
     }
     crosshair->SetActive(false);
-    EXPECT_FALSE(crosshair->up->GetEntity().ActiveSelf());
-    EXPECT_FALSE(crosshair->right->GetEntity().ActiveSelf());
+    EXPECT_FALSE(crosshair->up->GetEntity().IsActive());
+    EXPECT_FALSE(crosshair->right->GetEntity().IsActive());
     ww.Step();
-    EXPECT_TRUE(crosshair->up->GetEntity().ActiveSelf());
-    EXPECT_TRUE(crosshair->right->GetEntity().ActiveSelf());
+    EXPECT_TRUE(crosshair->up->GetEntity().IsActive());
+    EXPECT_TRUE(crosshair->right->GetEntity().IsActive());
 }
 
 TEST_F(HudTest, TitleShowsAMessageForItsGameSeconds) {
@@ -120,24 +120,24 @@ TEST_F(HudTest, TitleShowsAMessageForItsGameSeconds) {
     engine::Text* title = Part<engine::Text>(PlayerNames::Title);
     ASSERT_NE(title, nullptr);
     ASSERT_NE(VEZID::CommonUI::instance(), nullptr);
-    EXPECT_FALSE(title->GetEntity().ActiveSelf());
+    EXPECT_FALSE(title->GetEntity().IsActive());
     ww.Step();
     VEZID::CommonUI::DisplayMessage("Day 2", 1.0f);
-    EXPECT_TRUE(title->GetEntity().ActiveSelf());
+    EXPECT_TRUE(title->GetEntity().IsActive());
     EXPECT_EQ(title->GetText(), "Day 2");
     ww.Step(7);  // 0.875 s
-    EXPECT_TRUE(title->GetEntity().ActiveSelf());
+    EXPECT_TRUE(title->GetEntity().IsActive());
     ww.Step(2);
-    EXPECT_FALSE(title->GetEntity().ActiveSelf());
+    EXPECT_FALSE(title->GetEntity().IsActive());
 
     // Paused game time holds it up.
     VEZID::CommonUI::DisplayMessage("Paused", 0.5f);
     ww.world.GetTime().SetTimeScale(0.0f);
     ww.Step(20);
-    EXPECT_TRUE(title->GetEntity().ActiveSelf());
+    EXPECT_TRUE(title->GetEntity().IsActive());
     ww.world.GetTime().SetTimeScale(1.0f);
     ww.Step(5);
-    EXPECT_FALSE(title->GetEntity().ActiveSelf());
+    EXPECT_FALSE(title->GetEntity().IsActive());
 }
 
 }  // namespace

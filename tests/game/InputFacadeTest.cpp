@@ -208,7 +208,7 @@ TEST(InputFacadeTest, TheAnswererKeepsWhatItLastReturned) {
     EXPECT_TRUE(MobileInput::InputImpl.Run());
     EXPECT_EQ(MobileInput::InputImpl.MoveInput(), glm::vec3(0.0f, 0.0f, 1.0f));
     // The component answers from its own controls the same way.
-    const MobileInput* own = r.canvas->GetComponent<MobileInput>();
+    const MobileInput* own = r.canvas->Get<MobileInput>();
     EXPECT_TRUE(own->Run());
     EXPECT_EQ(own->MoveInput(), glm::vec3(0.0f, 0.0f, 1.0f));
     EXPECT_EQ(own->LookInput(), glm::vec2(3.0f, 2.0f));
@@ -231,8 +231,8 @@ TEST(InputFacadeTest, WithTheControlsAnsweringTheLookPadIsShownAndTheCursorPlays
     engine::Entity* canvas = BuildPlayerControls(w.world);
     w.Step();
     EXPECT_TRUE(MobileInput::InputImpl.UseMobileInput);  // no game manager taking mouse input
-    EXPECT_TRUE(engine::UiTree::Find(*canvas, PlayerNames::LookPad)->ActiveSelf());
-    EXPECT_TRUE(engine::UiTree::Find(*canvas, PlayerNames::Controls)->ActiveSelf());
+    EXPECT_TRUE(engine::UiTree::Find(*canvas, PlayerNames::LookPad)->IsActive());
+    EXPECT_TRUE(engine::UiTree::Find(*canvas, PlayerNames::Controls)->IsActive());
     EXPECT_TRUE(w.world.Module<engine::Cursor>().SimulatesTouches());
 }
 
@@ -253,7 +253,7 @@ TEST(InputFacadeTest, AReleaseLateInAFrameIsSeenByTheNextFrame) {
         std::vector<bool>* seen = nullptr;
         void OnFrame() override { seen->push_back(Input::GetButton("Reload")); }
     };
-    r.w.world.CreateEntity("Probe")->AddComponent<Probe>()->seen = &seen;
+    r.w.world.CreateEntity("Probe")->Add<Probe>()->seen = &seen;
     r.Step(6);
     r.w.world.RemoveSystem(system);
     EXPECT_EQ(seen, (std::vector<bool>{false, false, false, true, false, false}));
@@ -264,8 +264,8 @@ TEST(InputFacadeTest, TheControllerWalksAndTurnsFromTheControls) {
     engine::Entity* player = r.w.world.CreateEntity("Player");
     engine::Entity* eye = r.w.world.CreateEntity("Eye", player);
     eye->SetTag("MainCamera");
-    eye->AddComponent<engine::Camera>();
-    VEZID::VEZIDController* controller = player->AddComponent<VEZID::VEZIDController>();
+    eye->Add<engine::Camera>();
+    VEZID::VEZIDController* controller = player->Add<VEZID::VEZIDController>();
     controller->m_MouseLook.useAccelerator = false;
     r.Step();
 

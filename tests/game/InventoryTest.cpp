@@ -365,7 +365,7 @@ TEST_F(InventoryTest, LevelEndReturnsOnlyMagazinesFilledFromTheReserve) {
         EXPECT_EQ(rig.Weapon("pistol")->m_CurrentAmmo.Value(), 20.0f);
         EXPECT_EQ(rig.inventory->GetWeaponAmmo("ammo_pistol"), 30);
         rig.Weapon("pistol")->m_CurrentAmmo.Set(13.0f);  // seven shots
-        rig.world.DestroyImmediate(rig.player);
+        rig.world.DestroyNow(rig.player);
         EXPECT_EQ(SavedUsage(rig.services.SaveStore(), "ammo_pistol"), 43);
         EXPECT_EQ(SavedUsage(rig.services.SaveStore(), "ammo_rifle"), 10);
     }

@@ -290,7 +290,7 @@ TEST_F(LevelManagerTest, ContinueKeepsFiveAgentsAndSendsTheNearOnesBack) {
     EXPECT_EQ(L.lm->NumberOfEnemies(), 5);
     ASSERT_EQ(L.lm->Agents().size(), 5u);
     for (int i = 0; i < 5; ++i) EXPECT_EQ(L.lm->Agents()[i].Get(), agents[i]);
-    for (int i = 5; i < 8; ++i) EXPECT_FALSE(agents[i]->GetEntity().ActiveSelf()) << i;
+    for (int i = 5; i < 8; ++i) EXPECT_FALSE(agents[i]->GetEntity().IsActive()) << i;
     EXPECT_EQ(L.world.GetPool().SpawnedCount(VEZID::TestAgent::kTemplateName), 5);
     // Near ones back at their spawn points (height kept), the others where they were.
     EXPECT_EQ(agents[1]->GetTransform().Position(), glm::vec3(11.0f, 0.5f, 10.0f));
@@ -344,7 +344,7 @@ TEST_F(LevelManagerTest, RestartAfterALossClearsTheRunAndIntroducesItAgain) {
     EXPECT_EQ(L.lm->LevelKilled(), 0);
     EXPECT_EQ(L.lm->NumberOfEnemies(), 0);
     EXPECT_TRUE(L.lm->Agents().empty());
-    EXPECT_FALSE(a->GetEntity().ActiveSelf());
+    EXPECT_FALSE(a->GetEntity().IsActive());
     EXPECT_EQ(L.player->GetHealth()->Value(), 100);
 }
 
@@ -658,7 +658,7 @@ TEST_F(LevelManagerTest, DestructionRemovesItsCallbacksAndReleasesTheSharedManag
     ASSERT_NE(shared, nullptr);
     EXPECT_EQ(shared->OnCreated.ListenerCount(), 1u);
     const int holders = Binder<VEZID::IAgentManager>::Count();
-    L.world.DestroyImmediate(&L.lm->GetEntity());
+    L.world.DestroyNow(&L.lm->GetEntity());
     EXPECT_EQ(Binder<VEZID::IAgentManager>::Count(), holders - 1);
     EXPECT_EQ(shared->OnCreated.ListenerCount(), 0u);
     EXPECT_EQ(shared->OnDestroyed.ListenerCount(), 0u);

@@ -19,7 +19,7 @@
 #include "engine/input/ScriptedInputSource.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Physics.h"
-#include "engine/physics/RaycastHit.h"
+#include "engine/physics/CastHit.h"
 #include "engine/physics/RigidBody.h"
 #include "game/bot/Bot.h"
 #include "game/content/SceneBuilders.h"
@@ -94,7 +94,7 @@ public:
         {
             engine::World::BuildScope build(world);
             engine::Entity* e = world.CreateEntity("GameManager");
-            gm = e->AddComponent<Velmora::GameManager>();
+            gm = e->Add<Velmora::GameManager>();
             auto config = std::make_shared<GameConfig>();
             config->ZombieCollection.collection = {VEZID::TestAgent::kTemplateName};
             gm->_gameConfig = config;
@@ -124,7 +124,7 @@ public:
     VEZID::TestAgent* Spawn(const glm::vec3& pos = glm::vec3(20.0f, 0.0f, 0.0f)) {
         engine::Entity* e = world.GetPool().Spawn(VEZID::TestAgent::kTemplateName, pos, glm::quat(1, 0, 0, 0));
         if (!e) return nullptr;
-        VEZID::TestAgent* a = e->GetComponent<VEZID::TestAgent>();
+        VEZID::TestAgent* a = e->Get<VEZID::TestAgent>();
         a->Initialize();
         return a;
     }
@@ -155,19 +155,19 @@ public:
 private:
     void BuildLevel(engine::World& w) {
         engine::Entity* level = w.CreateEntity("LevelManager");
-        VEZID::LevelManager* manager = level->AddComponent<VEZID::LevelManager>();
+        VEZID::LevelManager* manager = level->Add<VEZID::LevelManager>();
         manager->_debug_quickStart = options.quickStart;
         manager->spawnerName = options.spawnerName;
         lm = manager;
         if (options.timeController) {
-            DayAndNightControl* clock = level->AddComponent<DayAndNightControl>();
+            DayAndNightControl* clock = level->Add<DayAndNightControl>();
             clock->levelManager = manager;
             clock->_startDay = options.startDay;
             tc = clock;
         }
         if (options.spawnManager) {
             engine::Entity* e = w.CreateEntity("SpawnManager");
-            VEZID::SpawnManager* spawner = e->AddComponent<VEZID::SpawnManager>();
+            VEZID::SpawnManager* spawner = e->Add<VEZID::SpawnManager>();
             spawner->spawnerContainer = w.CreateEntity("Spawners", e);
             engine::Entity* fields = w.CreateEntity("SpawnFields");
             for (int i = 0; i < options.spawnFields; ++i) {
@@ -175,7 +175,7 @@ private:
                 engine::Entity* p = w.CreateEntity("SpawnPoint " + std::to_string(i), fields);
                 p->GetTransform().SetPosition(
                     glm::vec3(std::cos(a) * options.spawnRadius, 0.0f, std::sin(a) * options.spawnRadius));
-                spawner->spawnFields.push_back(p->AddComponent<VEZID::SpawnPoint>());
+                spawner->spawnFields.push_back(p->Add<VEZID::SpawnPoint>());
             }
             manager->spawnManager = spawner;
             sm = spawner;
@@ -186,16 +186,16 @@ private:
         } else if (options.uiManager) {
             // With its popup screen, which shows the timed intro dialog.
             engine::Entity* e = w.CreateEntity("GameUIManager");
-            ui = e->AddComponent<Velmora::GameUIManager>();
+            ui = e->Add<Velmora::GameUIManager>();
             Screens::BuildPopup(w, e);
         }
         if (options.player) {
             engine::Entity* p = w.CreateEntity("Player");
             p->SetTag("Player");
-            VEZID::Health* h = p->AddComponent<VEZID::Health>();
+            VEZID::Health* h = p->Add<VEZID::Health>();
             h->m_HealthValue.m_Name = "Health";
             h->m_HealthValue.m_Value = 100.0f;
-            player = p->AddComponent<VEZID::PlayerHandler>();
+            player = p->Add<VEZID::PlayerHandler>();
         }
     }
 
@@ -208,12 +208,12 @@ private:
 // Returns whether the call was made.
 inline bool HeadShot(engine::World& world, VEZID::ZombieHandler& zombie, Dispatcher* shooter, float damage = 100.0f) {
     engine::Entity* head =
-        VEZID::ZombieTemplate::Bones(zombie.GetEntity())[static_cast<size_t>(engine::HumanBodyBones::Head)].Get();
-    if (!head || !head->GetComponent<engine::Collider>()) return false;
-    const glm::vec3 aim = head->GetComponent<engine::Collider>()->Bounds().Center();
+        VEZID::ZombieTemplate::Bones(zombie.GetEntity())[static_cast<size_t>(engine::HumanBone::Head)].Get();
+    if (!head || !head->Get<engine::Collider>()) return false;
+    const glm::vec3 aim = head->Get<engine::Collider>()->Bounds().Center();
     const glm::vec3 from = aim + zombie.GetTransform().Forward() * 3.0f + glm::vec3(0.0f, 0.05f, 0.0f);
     const glm::vec3 dir = glm::normalize(aim - from);
-    std::optional<engine::RaycastHit> hit = engine::Physics::Raycast(
+    std::optional<engine::CastHit> hit = engine::Physics::CastRay(
         world, from, dir, 10.0f, engine::LayerBit(PhysicsLayer::ENEMY), engine::QueryTriggers::Ignore);
     if (!hit || !hit->rigidbody || hit->rigidbody->GetEntity().Tag() != "Head") return false;
     return VEZID::HitRouting::RouteBulletHit(*hit, shooter, damage, damage, dir * 5.0f, from, glm::quat(1, 0, 0, 0),

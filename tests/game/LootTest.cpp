@@ -11,7 +11,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/TestWorld.h"
 #include "engine/physics/Collider.h"
-#include "engine/physics/RaycastHit.h"
+#include "engine/physics/CastHit.h"
 #include "game/core/GameConfig.h"
 #include "game/core/GameManager.h"
 #include "game/core/PhysicsLayer.h"
@@ -69,7 +69,7 @@ public:
         config->items.Add(Item("power", ItemType::Power, 1, ""));
         {
             engine::World::BuildScope build(world);
-            gm = world.CreateEntity("GameManager")->AddComponent<Velmora::GameManager>();
+            gm = world.CreateEntity("GameManager")->Add<Velmora::GameManager>();
             gm->_gameConfig = config;
         }
         RegisterLootTemplates(world, *config);
@@ -80,14 +80,14 @@ public:
         Entity* e = world.CreateEntity("Ground");
         e->SetLayer(layer);
         e->GetTransform().SetPosition(glm::vec3(x, top - 0.25f, 0.0f));
-        e->AddComponent<engine::BoxCollider>(glm::vec3(size, 0.5f, size));
+        e->Add<engine::BoxShape>(glm::vec3(size, 0.5f, size));
         return e;
     }
 
     LootManager* Manager(const glm::vec3& at, float dropRate, std::vector<ItemType> items, std::vector<float> rates) {
         Entity* e = world.CreateEntity("Enemy");
         e->GetTransform().SetPosition(at);
-        LootManager* m = e->AddComponent<LootManager>();
+        LootManager* m = e->Add<LootManager>();
         m->dropRate = dropRate;
         m->itemTables = std::move(items);
         m->rateTables = std::move(rates);
@@ -104,7 +104,7 @@ public:
         Entity* root = world.CreateEntity("Shooter");
         root->SetTag(tag);
         Entity* child = world.CreateEntity("Hands", root);
-        return child->AddComponent<PickUpRecorder>();
+        return child->Add<PickUpRecorder>();
     }
 
     static constexpr float kDt = engine::TestWorld::kDefaultDt;
@@ -115,7 +115,7 @@ public:
 };
 
 bool HitByName(LootItem& item, Dispatcher* shooter) {
-    engine::RaycastHit hit;
+    engine::CastHit hit;
     return item.Dispatch("OnHit", {engine::Value(shooter), engine::Value(30.0f), engine::Value(glm::vec3(0.0f)),
                                    engine::Value::Ptr(&hit), engine::Value(glm::vec3(0.0f)),
                                    engine::Value(glm::quat(1, 0, 0, 0)), engine::Value(glm::vec3(0, 0, 1))});
@@ -131,7 +131,7 @@ TEST(LootRoll, ThirtyPercentDropAndHalfOfThemHealth) {
         m->OnLoot();
         for (LootItem* drop : w.Drops()) {
             ++counts[drop->itemType];
-            w.world.DestroyImmediate(&drop->GetEntity());
+            w.world.DestroyNow(&drop->GetEntity());
         }
     }
     const int dropped = counts[ItemType::Hp] + counts[ItemType::Gold];
@@ -149,7 +149,7 @@ TEST(LootRoll, SameSeedSameDrops) {
             m->OnLoot();
             std::vector<LootItem*> drops = w.Drops();
             trace += drops.empty() ? '-' : (drops[0]->itemType == ItemType::Hp ? 'h' : 'g');
-            for (LootItem* d : drops) w.world.DestroyImmediate(&d->GetEntity());
+            for (LootItem* d : drops) w.world.DestroyNow(&d->GetEntity());
         }
         return trace;
     };
@@ -190,7 +190,7 @@ TEST(LootRoll, TableEdges) {
             for (LootItem* d : w.Drops()) {
                 ++dropped;
                 EXPECT_NE(std::find(c.allowed.begin(), c.allowed.end(), d->itemType), c.allowed.end());
-                w.world.DestroyImmediate(&d->GetEntity());
+                w.world.DestroyNow(&d->GetEntity());
             }
         }
         EXPECT_GE(dropped / double(kRolls), c.minShare);
@@ -209,7 +209,7 @@ TEST(LootDrop, PlacedOneUnitAboveTheGroundBelowTheEnemy) {
     EXPECT_NEAR(p.x, 2.0f, 1e-4f);
     EXPECT_NEAR(p.y, 1.5f, 1e-4f);
     EXPECT_NEAR(p.z, -3.0f, 1e-4f);
-    LootItem* loot = drop->GetComponent<LootItem>();
+    LootItem* loot = drop->Get<LootItem>();
     ASSERT_NE(loot, nullptr);
     EXPECT_EQ(loot->itemType, ItemType::Gold);
     EXPECT_FLOAT_EQ(loot->itemValue, 10.0f);
@@ -222,7 +222,7 @@ TEST(LootDrop, TheEnemysOwnBodyIsNotTheGround) {
     // A leg reaching up to 0.8 m under the manager's root, and a crate beside it.
     Entity* leg = w.world.CreateEntity("Leg", &m->GetEntity());
     leg->GetTransform().SetLocalPosition(glm::vec3(0.0f, 0.4f, 0.0f));
-    leg->AddComponent<engine::BoxCollider>(glm::vec3(0.3f, 0.8f, 0.3f));
+    leg->Add<engine::BoxShape>(glm::vec3(0.3f, 0.8f, 0.3f));
     w.world.Step(LootWorld::kDt);
     Entity* drop = m->SpawnItem(ItemType::Gold);
     ASSERT_NE(drop, nullptr);
@@ -242,7 +242,7 @@ TEST(LootDrop, NothingWithoutTablesCatalogueItemModelOrTemplate) {
         SCOPED_TRACE("no game manager");
         game_test::ServicesFixture services;
         engine::TestWorld world;
-        LootManager* m = world.CreateEntity("Enemy")->AddComponent<LootManager>();
+        LootManager* m = world.CreateEntity("Enemy")->Add<LootManager>();
         EXPECT_EQ(m->SpawnItem(ItemType::Hp), nullptr);
     }
     LootWorld w;
@@ -283,7 +283,7 @@ TEST(LootItemMotion, FindsTheFloorLayerOnlyThenBobsAndSpins) {
     Entity* drop = m->SpawnItem(ItemType::Hp);
     ASSERT_NE(drop, nullptr);
     drop->GetTransform().SetPosition(glm::vec3(0.0f, 1.05f, 0.0f));
-    LootItem* loot = drop->GetComponent<LootItem>();
+    LootItem* loot = drop->Get<LootItem>();
     w.world.Step(LootWorld::kDt);
     EXPECT_NEAR(loot->floorY, 0.0f, 1e-4f);
 
@@ -316,7 +316,7 @@ TEST(LootItemMotion, WithoutAFloorItClimbsTowardTheFarHeight) {
     Entity* drop = m->SpawnItem(ItemType::Hp);
     drop->GetTransform().SetPosition(glm::vec3(0.0f, 1.0f, 0.0f));
     w.world.StepFrames(10);
-    EXPECT_FLOAT_EQ(drop->GetComponent<LootItem>()->floorY, Constant::FLOORHEIGHT);
+    EXPECT_FLOAT_EQ(drop->Get<LootItem>()->floorY, Constant::FLOORHEIGHT);
     EXPECT_GT(drop->GetTransform().Position().y, 1.0f);
 }
 
@@ -325,14 +325,14 @@ TEST(LootCollect, OnlyAPlayerCollectsAndOnlyOnce) {
     w.Ground();
     Entity* drop = w.Manager(glm::vec3(0.0f), 1.0f, {}, {})->SpawnItem(ItemType::Gold);
     ASSERT_NE(drop, nullptr);
-    LootItem* loot = drop->GetComponent<LootItem>();
+    LootItem* loot = drop->Get<LootItem>();
     loot->productId = "ammo_pistol";
 
     PickUpRecorder* zombie = w.Shooter("Untagged");
     EXPECT_TRUE(HitByName(*loot, zombie));
     EXPECT_TRUE(HitByName(*loot, nullptr));  // a stray hit without a shooter
     w.world.Step(LootWorld::kDt);
-    ASSERT_TRUE(drop->GetComponent<LootItem>());
+    ASSERT_TRUE(drop->Get<LootItem>());
     EXPECT_TRUE(zombie->pickUps.empty());
     EXPECT_FALSE(loot->IsCollected());
 
@@ -363,14 +363,14 @@ public:
             engine::World::BuildScope build(world);
             Entity* p = world.CreateEntity("Player");
             p->SetTag("Player");
-            p->AddComponent<VEZID::Health>();
-            inventory = p->AddComponent<VEZID::PlayerInventory>();
+            p->Add<VEZID::Health>();
+            inventory = p->Add<VEZID::PlayerInventory>();
             inventory->defaultWeapon = config->items.Find("pistol");
             inventory->Funds.m_MaxValue = 1.0e9f;
-            player = p->AddComponent<VEZID::PlayerHandler>();
+            player = p->Add<VEZID::PlayerHandler>();
             Entity* eye = world.CreateEntity("Eye", p);
             eye->GetTransform().SetLocalPosition(glm::vec3(0.0f, 1.1f, 0.0f));
-            firer = eye->AddComponent<VEZID::raycastfire>();
+            firer = eye->Add<VEZID::raycastfire>();
             firer->_damageAttenuation.keys = {{0.0f, 1.0f}};
         }
         Velmora::GameManager::SetPlayer(&player->GetEntity());
@@ -417,7 +417,7 @@ TEST(LootCollect, ShootingHealthAndAmmunition) {
     const int before = w.inventory->GetWeaponAmmo("ammo_pistol");
     Entity* ammo = m->SpawnItem(ItemType::RandomBullets);
     ASSERT_NE(ammo, nullptr);
-    EXPECT_EQ(ammo->GetComponent<LootItem>()->productId, "ammo_pistol");
+    EXPECT_EQ(ammo->Get<LootItem>()->productId, "ammo_pistol");
     w.world.Step(LootWorld::kDt);
     w.firer->fire(w.player);
     EXPECT_EQ(w.inventory->GetWeaponAmmo("ammo_pistol"), before + 24);
@@ -431,7 +431,7 @@ TEST(LootCollect, ShotByAnEnemyItStays) {
     w.firer->fire(zombie);
     w.firer->fire(nullptr);
     w.world.Step(LootWorld::kDt);
-    EXPECT_TRUE(drop->GetComponent<LootItem>());
+    EXPECT_TRUE(drop->Get<LootItem>());
     EXPECT_TRUE(zombie->pickUps.empty());
     EXPECT_EQ(w.services.Ledger().GetFunds("coins"), 0);
 }

@@ -21,8 +21,8 @@ TEST(MouseLookDriftTest, ManySmallTurnsKeepTheRotationsUnit) {
     engine::Entity* eye = w.world.CreateEntity("Eye", player);
     eye->SetTag("MainCamera");
     eye->GetTransform().SetLocalPosition(glm::vec3(0.0f, 1.6f, 0.0f));
-    eye->AddComponent<engine::Camera>();
-    VEZID::VEZIDController* controller = player->AddComponent<VEZID::VEZIDController>();
+    eye->Add<engine::Camera>();
+    VEZID::VEZIDController* controller = player->Add<VEZID::VEZIDController>();
     controller->m_MouseLook.useAccelerator = false;
     w.Step();
 

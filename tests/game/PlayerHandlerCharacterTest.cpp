@@ -15,7 +15,7 @@
 #include "engine/input/Input.h"
 #include "engine/input/ScriptedInputSource.h"
 #include "engine/physics/Collider.h"
-#include "engine/render/ParticleSystem.h"
+#include "engine/render/ParticleEmitter.h"
 #include "engine/storage/PurchaseLedger.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
@@ -105,7 +105,7 @@ TEST_F(PlayerCharacterTest, TheBuiltPlayerCarriesItsPartsAndItsHurtNoiseCarriesF
     ASSERT_NE(p->Inventory(), nullptr);
     ASSERT_NE(p->GetWeaponManager(), nullptr);
     EXPECT_NE(p->GetWeaponManager()->CurrentWeapon(), nullptr) << "the level's start drew a weapon";
-    AISoundEmitter* emitter = p->GetEntity().GetComponentInChildren<AISoundEmitter>();
+    AISoundEmitter* emitter = p->GetEntity().FindInChildren<AISoundEmitter>();
     ASSERT_NE(emitter, nullptr);
     EXPECT_EQ(emitter->GetEntity().Tag(), "AI Sound Emitter");
     world.StepFrames(5, kFrame);
@@ -217,9 +217,9 @@ TEST_F(PlayerCharacterTest, DeathPutsTheWeaponAwayAndSilencesTheBodyRestartBring
     p->GetHealth()->SetValue(0);
     world.StepSeconds(1.0f, kFrame);
     EXPECT_TRUE(p->IsDead());
-    EXPECT_FALSE(p->GetComponent<engine::Collider>()->Enabled());
-    EXPECT_FALSE(zone->ActiveSelf());
-    EXPECT_FALSE(noise->ActiveSelf());
+    EXPECT_FALSE(p->Get<engine::Collider>()->Enabled());
+    EXPECT_FALSE(zone->IsActive());
+    EXPECT_FALSE(noise->IsActive());
     EXPECT_FALSE(manager->CurrentWeapon()->IsInHand());
     // Hits and weapon choices on a dead player change nothing.
     p->TakeDamage({}, 50.0f, true, true);
@@ -242,9 +242,9 @@ TEST_F(PlayerCharacterTest, DeathPutsTheWeaponAwayAndSilencesTheBodyRestartBring
     world.StepSeconds(1.0f, kFrame);
     EXPECT_FALSE(p->IsDead());
     EXPECT_EQ(p->GetHealth()->Value(), 100);
-    EXPECT_TRUE(p->GetComponent<engine::Collider>()->Enabled());
-    EXPECT_TRUE(p->GetEntity().FindChild(PlayerNames::MeleeZone)->ActiveSelf());
-    EXPECT_TRUE(p->GetEntity().FindChild(PlayerNames::SoundEmitter)->ActiveSelf());
+    EXPECT_TRUE(p->Get<engine::Collider>()->Enabled());
+    EXPECT_TRUE(p->GetEntity().FindChild(PlayerNames::MeleeZone)->IsActive());
+    EXPECT_TRUE(p->GetEntity().FindChild(PlayerNames::SoundEmitter)->IsActive());
     ASSERT_NE(p->GetWeaponManager()->CurrentWeapon(), nullptr);
     EXPECT_TRUE(p->GetWeaponManager()->CurrentWeapon()->IsInHand());
     world.StepSeconds(4.0f, kFrame);
@@ -300,7 +300,7 @@ TEST_F(PlayerCharacterTest, TheWeaponBarsMessageSelectsUnlessDead) {
 TEST_F(PlayerCharacterTest, TheScreenStatePausesAndResumesTheController) {
     PlayerHandler* p = Play();
     ASSERT_NE(p, nullptr);
-    VEZID::VEZIDController* controller = p->GetComponent<VEZID::VEZIDController>();
+    VEZID::VEZIDController* controller = p->Get<VEZID::VEZIDController>();
     Velmora::GameUIManager* ui = Velmora::GameUIManager::instance();
     ASSERT_TRUE(controller && ui);
     EXPECT_FALSE(controller->IsPaused());
@@ -315,9 +315,9 @@ TEST_F(PlayerCharacterTest, TheScreenStatePausesAndResumesTheController) {
 TEST_F(PlayerCharacterTest, TheHudShowsTheCoinsOnPlayAndFadesOutOtherwise) {
     ASSERT_NE(Play(), nullptr);
     engine::Entity* canvas = &engine::UiTree::CreateCanvas(world, "PlayerHud", glm::vec2(1920.0f, 1080.0f), 0)->GetEntity();
-    canvas->AddComponent<engine::CanvasGroup>();
+    canvas->Add<engine::CanvasGroup>();
     engine::Text* funds = engine::UiTree::Create<engine::Text>(world, "Funds", canvas);
-    PlayerUIHandler* hud = canvas->AddComponent<PlayerUIHandler>();
+    PlayerUIHandler* hud = canvas->Add<PlayerUIHandler>();
     hud->fundsText = funds->RefThis<engine::Text>();
     world.Step(kFrame);
     services.Ledger().IncreaseFunds(engine::PurchaseLedger::kCoins, 42);

@@ -169,7 +169,7 @@ TEST_F(PlayerInTheGameTest, ZombiesBiteOnlyFromWithinReachAndTheDeadBiteNoMore) 
             for (VEZID::ZombieHandler* z : level_test::LivingZombies()) {
                 glm::vec3 d = z->GetTransform().Position() - Player()->GetTransform().Position();
                 d.y = 0.0f;
-                const auto* brain = z->GetComponent<Morvane::AIZombieStateMachine>();
+                const auto* brain = z->Get<Morvane::AIZombieStateMachine>();
                 if (brain && brain->currentStateType() == Morvane::AIStateType::Attack) attacked.insert(z);
                 if (glm::length(d) < nearest) {
                     nearest = glm::length(d);

@@ -27,7 +27,7 @@ protected:
     }
 
     engine::CanvasGroup& Group() { return *popup->canvasGroup; }
-    bool ViewShown() { return popup->view->ActiveSelf(); }
+    bool ViewShown() { return popup->view->IsActive(); }
 
     static constexpr float kDt = engine::TestWorld::kDefaultDt;
     engine::TestWorld world;
@@ -43,13 +43,13 @@ TEST_F(PopupTest, BuiltHiddenWithEveryPartFound) {
 }
 
 TEST_F(PopupTest, ShowFadesInTheMessageAndOkHidesIt) {
-    popup->_dialog->SetActive(true);
+    popup->_dialog->Activate(true);
     popup->_bg->SetEnabled(false);
     world.GetTime().SetTimeScale(0.0f);
     popup->Show("Not enough coins!");
-    EXPECT_FALSE(popup->_dialog->ActiveSelf());
+    EXPECT_FALSE(popup->_dialog->IsActive());
     EXPECT_TRUE(popup->_bg->Enabled());
-    EXPECT_TRUE(popup->_popup->ActiveSelf());
+    EXPECT_TRUE(popup->_popup->IsActive());
     EXPECT_EQ(popup->_content->GetText(), "Not enough coins!");
     EXPECT_TRUE(ViewShown());
     EXPECT_TRUE(popup->animator->IsInState(PopupViewModel::kFadeInState));
@@ -78,16 +78,16 @@ TEST_F(PopupTest, OkRunsTheActionOfTheLatestShowOnly) {
 }
 
 TEST_F(PopupTest, TheTimedDialogRunsOutOnRealTimeWhileTheGameIsFrozen) {
-    popup->_popup->SetActive(true);
+    popup->_popup->Activate(true);
     LogCapture log;
     int ran = 0;
     world.GetTime().SetTimeScale(0.0f);
     const float gameTime = world.GetTime().TimeSinceStart();
     popup->ShowDialog("Day 3", "Zombie is comming", [&] { ++ran; }, 2.0f);
     EXPECT_EQ(log.Count("[popup] PopupViewModel [ShowDialog]"), 1);
-    EXPECT_FALSE(popup->_popup->ActiveSelf());
+    EXPECT_FALSE(popup->_popup->IsActive());
     EXPECT_FALSE(popup->_bg->Enabled());
-    EXPECT_TRUE(popup->_dialog->ActiveSelf());
+    EXPECT_TRUE(popup->_dialog->IsActive());
     EXPECT_EQ(popup->_title->GetText(), "Day 3");
     EXPECT_EQ(popup->_desc->GetText(), "Zombie is comming");
     EXPECT_TRUE(popup->DialogShowing());
@@ -133,7 +133,7 @@ TEST_F(PopupTest, WithoutItsPartsTheStepsAreSkippedAndTheDialogActionStillRuns) 
 }
 
 TEST_F(PopupTest, AnInactivePopupRunsTheDialogActionAtOnce) {
-    popup->GetEntity().SetActive(false);
+    popup->GetEntity().Activate(false);
     int ran = 0;
     LogCapture log;
     popup->ShowDialog("Day 1", "", [&] { ++ran; }, 2.0f);
@@ -144,7 +144,7 @@ TEST_F(PopupTest, AnInactivePopupRunsTheDialogActionAtOnce) {
 TEST_F(PopupTest, DestructionLeavesNoListenerBehind) {
     // An OK button that outlives the popup must not call into it afterwards.
     engine::Entity* outside = world.CreateEntity("OutsideOK");
-    engine::Button* ok = outside->AddComponent<engine::Button>();
+    engine::Button* ok = outside->Add<engine::Button>();
     popup->_ok = ok;
     popup->Show("bye");
     EXPECT_EQ(ok->onClick.ListenerCount(), 1u);
@@ -152,7 +152,7 @@ TEST_F(PopupTest, DestructionLeavesNoListenerBehind) {
     popup->ShowDialog("t", "d", [&] { ++ran; }, 1.0f);
     EXPECT_EQ(world.Hub().SubscriberCount("GameState"), 1);
 
-    world.DestroyImmediate(&popup->GetEntity());
+    world.DestroyNow(&popup->GetEntity());
     EXPECT_EQ(world.Hub().SubscriberCount("GameState"), 0);
     EXPECT_EQ(ok->onClick.ListenerCount(), 0u);
     ok->Click();

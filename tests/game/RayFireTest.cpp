@@ -9,7 +9,7 @@
 #include "engine/core/TestWorld.h"
 #include "engine/core/Value.h"
 #include "engine/physics/Collider.h"
-#include "engine/physics/RaycastHit.h"
+#include "engine/physics/CastHit.h"
 #include "engine/physics/RigidBody.h"
 #include "game/core/Dispatcher.h"
 #include "game/damage/bodypart.h"
@@ -47,7 +47,7 @@ public:
         Dispatcher::DeclareDispatch(t);
         t.Add("OnHit", &HitRecorder::OnHit);
     }
-    void OnHit(Dispatcher* shooter, float damage, glm::vec3 force, const engine::RaycastHit* hit, glm::vec3 origin,
+    void OnHit(Dispatcher* shooter, float damage, glm::vec3 force, const engine::CastHit* hit, glm::vec3 origin,
                glm::quat rot, glm::vec3 direction) {
         hits.push_back({engine::Ref<Dispatcher>(shooter), damage, force, origin, direction, hit ? hit->point : glm::vec3(0),
                         rot, hit && hit->entity ? hit->entity->RefThis() : engine::Ref<Entity>(),
@@ -71,7 +71,7 @@ public:
         for (const char* name : effects)
             world.GetTemplates().Register(name, [name](engine::World& w) { return w.CreateEntity(name); });
         Entity* gun = world.CreateEntity("Muzzle");
-        firer = gun->AddComponent<raycastfire>();
+        firer = gun->Add<raycastfire>();
         firer->_damageAttenuation = Curve({{0.0f, 1.0f}, {1.0f, 0.5f}});
         firer->_forceAttenuation = Curve({{0.0f, 1.0f}, {1.0f, 0.0f}});
         firer->impactnormal = "FX_Normal";
@@ -83,7 +83,7 @@ public:
         firer->impactglass = "FX_Glass";
         firer->impactdust = "FX_Dust";
         firer->impactmeleenormal = "FX_Melee";
-        shooter = world.CreateEntity("Player")->AddComponent<HitRecorder>();
+        shooter = world.CreateEntity("Player")->Add<HitRecorder>();
         world.Step(kDt);
     }
 
@@ -93,7 +93,7 @@ public:
         e->SetTag(tag);
         e->SetLayer(layer);
         e->GetTransform().SetPosition(glm::vec3(0.0f, 0.0f, z));
-        e->AddComponent<engine::BoxCollider>(glm::vec3(1.0f));
+        e->Add<engine::BoxShape>(glm::vec3(1.0f));
         return e;
     }
 
@@ -160,7 +160,7 @@ TEST(RayFireBullet, HitCallCarriesFallOffAndTheShot) {
     w.firer->force = 100.0f;
     w.firer->range = 20.0f;
     Entity* zombie = w.world.CreateEntity("Zombie");
-    HitRecorder* receiver = zombie->AddComponent<HitRecorder>();
+    HitRecorder* receiver = zombie->Add<HitRecorder>();
     Entity* head = w.Box(10.5f, "Head", 0, zombie);  // front face at 10 m: halfway along the curves
     ASSERT_NE(head, nullptr);
 
@@ -184,7 +184,7 @@ TEST(RayFireBullet, HitCallCarriesFallOffAndTheShot) {
 TEST(RayFireBullet, EightPelletsEightIdenticalHits) {
     RayWorld w;
     Entity* target = w.Box(5.0f);
-    HitRecorder* receiver = target->AddComponent<HitRecorder>();
+    HitRecorder* receiver = target->Add<HitRecorder>();
     w.firer->projectilecount = 8;
     w.firer->fire(nullptr);
     ASSERT_EQ(receiver->hits.size(), 8u);
@@ -198,18 +198,18 @@ TEST(RayFireBullet, EightPelletsEightIdenticalHits) {
 TEST(RayFireBullet, MaskTriggersAndRange) {
     RayWorld w;
     Entity* wall = w.Box(3.0f, "Untagged", 11);
-    wall->AddComponent<HitRecorder>();
+    wall->Add<HitRecorder>();
     Entity* sensor = w.Box(5.0f, "Untagged", 9);
-    sensor->GetComponent<engine::BoxCollider>()->SetIsTrigger(true);
-    sensor->AddComponent<HitRecorder>();
+    sensor->Get<engine::BoxShape>()->SetIsTrigger(true);
+    sensor->Add<HitRecorder>();
     Entity* enemy = w.Box(8.0f, "Body", 9);
-    HitRecorder* receiver = enemy->AddComponent<HitRecorder>();
+    HitRecorder* receiver = enemy->Add<HitRecorder>();
 
     w.firer->mask = engine::LayerBit(9);
     w.firer->fire(w.shooter);
     EXPECT_EQ(receiver->hits.size(), 1u);  // past the wall (not in the mask) and the trigger
-    EXPECT_TRUE(sensor->GetComponent<HitRecorder>()->hits.empty());
-    EXPECT_TRUE(wall->GetComponent<HitRecorder>()->hits.empty());
+    EXPECT_TRUE(sensor->Get<HitRecorder>()->hits.empty());
+    EXPECT_TRUE(wall->Get<HitRecorder>()->hits.empty());
 
     w.firer->range = 7.0f;  // the enemy's face is at 7.5 m
     w.firer->fire(w.shooter);
@@ -235,9 +235,9 @@ TEST(RayFireBullet, ImpactEffectsBySurfaceTag) {
         RayWorld w;
         w.firer->damage = 35.0f;
         Entity* parent = w.world.CreateEntity("Crate");
-        DamageTaker* parentTaker = parent->AddComponent<DamageTaker>();
+        DamageTaker* parentTaker = parent->Add<DamageTaker>();
         Entity* target = w.Box(4.5f, s.tag, 0, parent);
-        DamageTaker* taker = target->AddComponent<DamageTaker>();
+        DamageTaker* taker = target->Add<DamageTaker>();
         w.firer->fire(w.shooter);
         // The raw damage, to the hit object alone.
         ASSERT_EQ(taker->taken.size(), 1u);
@@ -258,7 +258,7 @@ TEST(RayFireBullet, ImpactEffectsBySurfaceTag) {
         const glm::vec3 p = fx->GetTransform().Position();
         EXPECT_NEAR(p.z, 4.0f, 1e-3f);
         // The effect's back (-Z) lies along the surface normal (towards the shooter).
-        const glm::vec3 back = fx->GetTransform().TransformDirection(glm::vec3(0, 0, -1));
+        const glm::vec3 back = fx->GetTransform().ToWorldDirection(glm::vec3(0, 0, -1));
         EXPECT_NEAR(back.z, -1.0f, 1e-4f);
     }
 }
@@ -270,15 +270,15 @@ TEST(RayFireBullet, ImpactTurnsOntoASlantedNormal) {
     w.firer->fire(nullptr);
     Entity* fx = w.Effect("FX_Normal");
     ASSERT_NE(fx, nullptr);
-    const glm::vec3 back = fx->GetTransform().TransformDirection(glm::vec3(0, 0, -1));
-    const glm::vec3 normal = target->GetTransform().TransformDirection(glm::vec3(0, 0, -1));
+    const glm::vec3 back = fx->GetTransform().ToWorldDirection(glm::vec3(0, 0, -1));
+    const glm::vec3 normal = target->GetTransform().ToWorldDirection(glm::vec3(0, 0, -1));
     EXPECT_NEAR(glm::dot(back, normal), 1.0f, 1e-3f);
 }
 
 TEST(RayFireBullet, MissingEffectTemplateAndNoHitAreHarmless) {
     RayWorld w;
     w.firer->impactnormal.clear();
-    DamageTaker* taker = w.Box(4.0f)->AddComponent<DamageTaker>();
+    DamageTaker* taker = w.Box(4.0f)->Add<DamageTaker>();
     w.firer->fire(nullptr);
     EXPECT_EQ(taker->taken.size(), 1u);
     EXPECT_EQ(w.Count("FX_Normal"), 0);
@@ -293,7 +293,7 @@ TEST(RayFireBullet, ALimbWithoutReceiverTakesTheDamageMessage) {
     RayWorld w;
     w.firer->damage = 30.0f;
     Entity* arm = w.Box(6.0f, "flesh");
-    bodypart* limb = arm->AddComponent<bodypart>();
+    bodypart* limb = arm->Add<bodypart>();
     w.world.Step(RayWorld::kDt);
     w.firer->fire(w.shooter);
     EXPECT_FLOAT_EQ(limb->hitpoints, 70.0f);
@@ -311,7 +311,7 @@ TEST(RayFireMelee, ReachReceiverPushAndDamageUpwards) {
     {
         SCOPED_TRACE("beyond the reach of 3");
         RayWorld w;
-        HitRecorder* far = w.Box(3.7f)->AddComponent<HitRecorder>();
+        HitRecorder* far = w.Box(3.7f)->Add<HitRecorder>();
         w.firer->fireMelee(w.shooter);
         EXPECT_TRUE(far->hits.empty());
     }
@@ -321,7 +321,7 @@ TEST(RayFireMelee, ReachReceiverPushAndDamageUpwards) {
         w.firer->damage = 80.0f;
         w.firer->range = 10.0f;
         Entity* target = w.Box(2.5f, "Head");  // face at 2 m: t = 0.2, curve 0.9
-        HitRecorder* receiver = target->AddComponent<HitRecorder>();
+        HitRecorder* receiver = target->Add<HitRecorder>();
         w.firer->fireMelee(w.shooter);
         ASSERT_EQ(receiver->hits.size(), 1u);
         EXPECT_FLOAT_EQ(receiver->hits[0].damage, 144.0f);
@@ -331,10 +331,10 @@ TEST(RayFireMelee, ReachReceiverPushAndDamageUpwards) {
         SCOPED_TRACE("no receiver: push, 100 damage upwards, melee effect as a child");
         RayWorld w;
         Entity* parent = w.world.CreateEntity("Body");
-        DamageTaker* parentTaker = parent->AddComponent<DamageTaker>();
+        DamageTaker* parentTaker = parent->Add<DamageTaker>();
         Entity* target = w.Box(2.0f, "metal", 0, parent);
-        DamageTaker* taker = target->AddComponent<DamageTaker>();
-        engine::RigidBody* body = target->AddComponent<engine::RigidBody>();
+        DamageTaker* taker = target->Add<DamageTaker>();
+        engine::RigidBody* body = target->Add<engine::RigidBody>();
         body->SetMass(1.0f);
         body->SetUseGravity(false);
         w.world.Step(RayWorld::kDt);

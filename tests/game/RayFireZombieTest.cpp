@@ -47,14 +47,14 @@ public:
         Entity* floor = world.CreateEntity("Floor");
         floor->SetLayer(PhysicsLayer::FLOOR);
         floor->GetTransform().SetPosition({0, -0.1f, 0});
-        floor->AddComponent<engine::BoxCollider>(glm::vec3(40, 0.2f, 40))->navigationStatic = true;
+        floor->Add<engine::BoxShape>(glm::vec3(40, 0.2f, 40))->navigationStatic = true;
         EXPECT_TRUE(world.Module<engine::NavMesh>().Bake(engine::NavBakeSettings{}));
         VEZID::ZombieTemplate::Register(world.GetTemplates(), kZombie, 0);
         Entity* player = world.CreateEntity("Player");
         player->SetTag("Player");
-        shooter = player->AddComponent<Shooter>();
+        shooter = player->Add<Shooter>();
         Entity* eye = world.CreateEntity("Eye", player);
-        firer = eye->AddComponent<raycastfire>();
+        firer = eye->Add<raycastfire>();
         firer->damage = 20.0f;
         firer->range = 50.0f;
         firer->_damageAttenuation.keys = {{0.0f, 1.0f}};
@@ -66,7 +66,7 @@ public:
 
     ZombieHandler* Spawn() {
         Entity* e = world.GetPool().Spawn(kZombie, glm::vec3(0.0f), glm::quat(1, 0, 0, 0));
-        ZombieHandler* h = e ? e->GetComponent<ZombieHandler>() : nullptr;
+        ZombieHandler* h = e ? e->Get<ZombieHandler>() : nullptr;
         if (h) {
             h->score = 10;
             h->Initialize();
@@ -120,7 +120,7 @@ TEST(RayFireZombie, EnoughShotsKillAndTheKillIsCredited) {
         range.world.Step(0.02f);
     }
     ASSERT_FALSE(range.shooter->scores.empty());
-    EXPECT_FALSE(z->GetEntity().GetComponent<VEZID::Health>()->IsAlive());
+    EXPECT_FALSE(z->GetEntity().Get<VEZID::Health>()->IsAlive());
     EXPECT_EQ(range.shooter->scores.size(), 1u);
 }
 

@@ -66,18 +66,18 @@ TEST_F(ScenarioTest, LevelSceneHoldsTheLevelPiecesAndTheManagerSurvivesIt) {
 
     LevelManager* lm = LevelManager::instance();
     ASSERT_NE(lm, nullptr);
-    EXPECT_NE(lm->GetComponent<DayAndNightControl>(), nullptr);
-    EXPECT_EQ(lm->spawnManager.Get(), lm->GetComponent<VEZID::SpawnManager>());
+    EXPECT_NE(lm->Get<DayAndNightControl>(), nullptr);
+    EXPECT_EQ(lm->spawnManager.Get(), lm->Get<VEZID::SpawnManager>());
     EXPECT_NE(Velmora::GameUIManager::instance(), nullptr);
 
-    engine::Entity* player = world.FindWithTag("Player");
+    engine::Entity* player = world.FindTagged("Player");
     ASSERT_NE(player, nullptr);
-    EXPECT_NE(player->GetComponent<VEZID::Health>(), nullptr);
-    EXPECT_EQ(player->GetComponent<VEZID::Health>()->Value(), 100);
-    EXPECT_NE(player->GetComponent<VEZID::PlayerHandler>(), nullptr);
+    EXPECT_NE(player->Get<VEZID::Health>(), nullptr);
+    EXPECT_EQ(player->Get<VEZID::Health>()->Value(), 100);
+    EXPECT_NE(player->Get<VEZID::PlayerHandler>(), nullptr);
     // The manager picked the player up on the scene load.
     EXPECT_EQ(GameManager::Player(), player);
-    EXPECT_EQ(gm->player(), player->GetComponent<VEZID::PlayerHandler>());
+    EXPECT_EQ(gm->player(), player->Get<VEZID::PlayerHandler>());
 
     // The spawn manager hands out the yard's spawn fields, all along its edges, inside the walls.
     const VEZID::SpawnManager* sm = lm->spawnManager.Get();
@@ -93,14 +93,14 @@ TEST_F(ScenarioTest, LevelSceneHoldsTheLevelPiecesAndTheManagerSurvivesIt) {
     const engine::NavMesh* mesh = world.FindModule<engine::NavMesh>();
     ASSERT_NE(mesh, nullptr);
     EXPECT_TRUE(mesh->IsBaked());
-    EXPECT_TRUE(mesh->SamplePosition(player->GetTransform().Position(), 0.3f).has_value());
+    EXPECT_TRUE(mesh->NearestPoint(player->GetTransform().Position(), 0.3f).has_value());
 
     // Home: the menu scene, the level's objects are gone, the manager stays.
     gm->LoadHome();
     world.StepFrames(2, kFrame);
     EXPECT_EQ(world.GetScenes().ActiveScene(), "MainMenu");
     EXPECT_EQ(LevelManager::instance(), nullptr);
-    EXPECT_EQ(world.FindWithTag("Player"), nullptr);
+    EXPECT_EQ(world.FindTagged("Player"), nullptr);
     EXPECT_EQ(GameManager::instance(), gm);
     EXPECT_NE(world.Find("MainMenu"), nullptr);
 
@@ -116,15 +116,15 @@ TEST_F(ScenarioTest, ZombieCollectionNamesAreServedByTheZombieTemplate) {
     ASSERT_NE(Boot(), nullptr);
     for (const std::string& name : GameManager::GameConfig().ZombieCollection.Collection()) {
         ASSERT_TRUE(templates.Has(name)) << name;
-        engine::Entity* e = templates.Instantiate(name);
+        engine::Entity* e = templates.Make(name);
         ASSERT_NE(e, nullptr) << name;
         EXPECT_EQ(e->Name(), name);
-        EXPECT_NE(e->GetComponent<VEZID::ZombieHandler>(), nullptr) << name;
-        EXPECT_NE(e->GetComponent<Morvane::AIZombieStateMachine>(), nullptr) << name;
-        EXPECT_NE(e->GetComponent<VEZID::Health>(), nullptr) << name;
-        EXPECT_NE(e->GetComponent<engine::NavAgent>(), nullptr) << name;
+        EXPECT_NE(e->Get<VEZID::ZombieHandler>(), nullptr) << name;
+        EXPECT_NE(e->Get<Morvane::AIZombieStateMachine>(), nullptr) << name;
+        EXPECT_NE(e->Get<VEZID::Health>(), nullptr) << name;
+        EXPECT_NE(e->Get<engine::NavAgent>(), nullptr) << name;
         EXPECT_EQ(e->Tag(), "AI Entity") << name;
-        world.DestroyImmediate(e);
+        world.DestroyNow(e);
     }
     // The collection of the shipped tables: three kinds.
     EXPECT_EQ(GameManager::GameConfig().ZombieCollection.Collection(),
@@ -177,7 +177,7 @@ TEST_F(HandPlayedScenarioTest, StoryDayOneSpawnsFivePooledZombiesOnTheMeshThatCo
     ASSERT_TRUE(Play(GamePlayMode::Story, 1));
     const engine::NavMesh* mesh = world.FindModule<engine::NavMesh>();
     ASSERT_NE(mesh, nullptr);
-    engine::Entity* player = world.FindWithTag("Player");
+    engine::Entity* player = world.FindTagged("Player");
     ASSERT_NE(player, nullptr);
     const glm::vec3 home = player->GetTransform().Position();
     // Metres a zombie has to come towards the player before it is shot.
@@ -194,13 +194,13 @@ TEST_F(HandPlayedScenarioTest, StoryDayOneSpawnsFivePooledZombiesOnTheMeshThatCo
                 if (first) {
                     // As it comes: pooled, on the mesh.
                     EXPECT_TRUE(world.GetPool().IsSpawned(z->GetEntity()));
-                    EXPECT_TRUE(z->GetComponent<engine::NavAgent>()->IsOnNavMesh());
-                    EXPECT_TRUE(mesh->SamplePosition(at, 0.3f).has_value());
+                    EXPECT_TRUE(z->Get<engine::NavAgent>()->IsOnNavMesh());
+                    EXPECT_TRUE(mesh->NearestPoint(at, 0.3f).has_value());
                     kinds.push_back(z->GetEntity().Name());
                 }
                 if (glm::distance(home, at) > glm::distance(home, it->second) - kApproach) continue;
                 // It walked towards the player over the mesh.
-                EXPECT_TRUE(z->GetComponent<engine::NavAgent>()->IsOnNavMesh());
+                EXPECT_TRUE(z->Get<engine::NavAgent>()->IsOnNavMesh());
                 if (ShootHead(*z)) {
                     ++shot;
                     EXPECT_TRUE(z->_deathHandled) << "one head shot of 100 kills";
@@ -225,7 +225,7 @@ TEST_F(HandPlayedScenarioTest, StoryDayOneSpawnsFivePooledZombiesOnTheMeshThatCo
     EXPECT_LE(pooled, 5) << "copies are reused, never more than were out";
     ASSERT_EQ(kinds.size(), 5u);
     for (size_t i = 1; i < kinds.size(); ++i) EXPECT_NE(kinds[i], kinds[i - 1]) << "no kind twice in a row";
-    EXPECT_EQ(player->GetComponent<VEZID::Health>()->Value(), 100) << "none came close enough to bite";
+    EXPECT_EQ(player->Get<VEZID::Health>()->Value(), 100) << "none came close enough to bite";
 
     const json saved = SavedRecord();
     ASSERT_EQ(saved["completedLevels"].size(), 1u);

@@ -67,7 +67,7 @@ TEST_F(SceneFlowTest, MenuHoldsTheTitleThePlayButtonsTheProfileAndTheMusic) {
     ASSERT_NE(f.Boot(), nullptr);
     engine::Entity* menu = world.Find(SceneNames::MainMenu);
     ASSERT_NE(menu, nullptr);
-    EXPECT_NE(menu->GetComponent<MainMenuManager>(), nullptr);
+    EXPECT_NE(menu->Get<MainMenuManager>(), nullptr);
     const engine::Text* title = engine::UiTree::FindComponent<engine::Text>(*menu, MenuNames::Title);
     ASSERT_NE(title, nullptr);
     EXPECT_EQ(title->GetText(), "DEADYARD");
@@ -81,11 +81,11 @@ TEST_F(SceneFlowTest, MenuHoldsTheTitleThePlayButtonsTheProfileAndTheMusic) {
 
     engine::Entity* settings = engine::UiTree::Find(*menu, MenuNames::AudioSettings);
     ASSERT_NE(settings, nullptr);
-    EXPECT_FALSE(settings->ActiveSelf()) << "closed until the audio button opens it";
+    EXPECT_FALSE(settings->IsActive()) << "closed until the audio button opens it";
 
     engine::Entity* profile = engine::UiTree::Find(*menu, Screens::kProfile);
     ASSERT_NE(profile, nullptr);
-    EXPECT_NE(profile->GetComponent<ProfileViewModel>(), nullptr);
+    EXPECT_NE(profile->Get<ProfileViewModel>(), nullptr);
 
     const engine::AudioSource* music = engine::UiTree::FindComponent<engine::AudioSource>(*menu, "MenuMusic");
     ASSERT_NE(music, nullptr);
@@ -235,7 +235,7 @@ TEST_F(SceneFlowTest, AudioSettingsApplyWhileOpenAndAreSavedWhenTheMenuGoes) {
     engine::Entity* menu = world.Find(SceneNames::MainMenu);
     engine::Entity* settings = engine::UiTree::Find(*menu, MenuNames::AudioSettings);
     ASSERT_TRUE(f.Press(SceneNames::MainMenu, MenuNames::Audio));
-    EXPECT_TRUE(settings->ActiveSelf());
+    EXPECT_TRUE(settings->IsActive());
     world.Step(kFrame);
 
     engine::Slider* master = engine::UiTree::FindComponent<engine::Slider>(*settings, "Master");
@@ -248,7 +248,7 @@ TEST_F(SceneFlowTest, AudioSettingsApplyWhileOpenAndAreSavedWhenTheMenuGoes) {
     EXPECT_FLOAT_EQ(f.SavedRecord()["masterVolume"].get<float>(), 1.0f) << "not saved while open";
 
     ASSERT_TRUE(f.Press(SceneNames::MainMenu, "AudioSettings/Close"));
-    EXPECT_FALSE(settings->ActiveSelf());
+    EXPECT_FALSE(settings->IsActive());
     ASSERT_TRUE(f.Press(SceneNames::MainMenu, MenuNames::Story));
     ASSERT_TRUE(f.StepUntilActive(SceneNames::LevelAR));
     EXPECT_FLOAT_EQ(f.SavedRecord()["masterVolume"].get<float>(), 0.5f) << "saved when the menu went";

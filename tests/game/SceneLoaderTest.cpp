@@ -59,7 +59,7 @@ protected:
     void BuildLoadingScene(engine::World& w) {
         ++loads["Loading"];
         engine::Canvas* canvas = engine::UiTree::CreateCanvas(w, "LoadingRoot");
-        LoadingScreen* screen = canvas->GetEntity().AddComponent<LoadingScreen>();
+        LoadingScreen* screen = canvas->GetEntity().Add<LoadingScreen>();
         screen->progressBar = engine::UiTree::Create<engine::Slider>(w, "Bar", &canvas->GetEntity())->RefThis<engine::Slider>();
         screen->progressFill = engine::UiTree::Create<engine::Image>(w, "Ring", &canvas->GetEntity())->RefThis<engine::Image>();
         screen->progressText = engine::UiTree::Create<engine::Text>(w, "Percent", &canvas->GetEntity())->RefThis<engine::Text>();
@@ -77,7 +77,7 @@ protected:
 
     // An entity in the active scene carrying a LoadSceneButton for `target`.
     LoadSceneButton* MakeButton(const char* target, float fade) {
-        LoadSceneButton* b = world.CreateEntity("Button")->AddComponent<LoadSceneButton>();
+        LoadSceneButton* b = world.CreateEntity("Button")->Add<LoadSceneButton>();
         b->targetSceneName = target;
         b->fadeDuration = fade;
         return b;
@@ -146,7 +146,7 @@ TEST_F(SceneLoaderTest, AnUnregisteredSceneIsLoggedAndChangesNothing) {
     LoadSceneButton* button = MakeButton("Nowhere", 1.0f);
     button->LoadScene();
     EXPECT_EQ(log.Count(LogLevel::Error, "[LoadSceneButton] scene 'Nowhere' is not registered"), 1);
-    EXPECT_EQ(button->GetComponent<CameraFade>(), nullptr) << "nothing fades";
+    EXPECT_EQ(button->Get<CameraFade>(), nullptr) << "nothing fades";
     EXPECT_FALSE(button->IsLoading());
 
     world.StepFrames(10);
@@ -158,7 +158,7 @@ TEST_F(SceneLoaderTest, AnUnregisteredSceneIsLoggedAndChangesNothing) {
 
 TEST_F(SceneLoaderTest, RestartReloadsTheActiveSceneAndAsyncLoadsReportProgress) {
     Enter("LevelAR");
-    SceneLoader* loader = world.CreateEntity("SceneLoader")->AddComponent<SceneLoader>();
+    SceneLoader* loader = world.CreateEntity("SceneLoader")->Add<SceneLoader>();
     EXPECT_EQ(loader->sceneToLoadName, "LevelSelect");
     loader->RestartCurrentScene();
     world.Step(kDt);
@@ -258,7 +258,7 @@ TEST_F(SceneLoaderTest, LoadSceneButtonWithoutAFadeLoadsAtOnce) {
     Enter("MainMenu");
     LoadSceneButton* button = MakeButton("Target", 0.0f);
     button->LoadScene();
-    EXPECT_EQ(button->GetComponent<CameraFade>(), nullptr);
+    EXPECT_EQ(button->Get<CameraFade>(), nullptr);
     world.Step(kDt);
     EXPECT_EQ(Active(), "Loading");
     world.StepFrames(10);
@@ -272,15 +272,15 @@ TEST_F(SceneLoaderTest, LoadSceneButtonWithAOneSecondFadeLoadsWhenTheViewIsBlack
     // Real time: a frozen game still fades.
     world.GetTime().SetTimeScale(0.0f);
     button->LoadScene();
-    CameraFade* fade = button->GetComponent<CameraFade>();
+    CameraFade* fade = button->Get<CameraFade>();
     ASSERT_NE(fade, nullptr);
     ASSERT_NE(fade->Overlay(), nullptr);
-    EXPECT_EQ(fade->Overlay()->GetEntity().Root()->GetComponent<engine::Canvas>()->SortOrder(), CameraFade::kSortOrder);
+    EXPECT_EQ(fade->Overlay()->GetEntity().Root()->Get<engine::Canvas>()->SortOrder(), CameraFade::kSortOrder);
     EXPECT_TRUE(button->IsLoading());
     // Pressed again while it fades: ignored.
     button->LoadScene();
     std::vector<CameraFade*> fades;
-    button->GetEntity().GetComponents<CameraFade>(fades);
+    button->GetEntity().GetAll<CameraFade>(fades);
     EXPECT_EQ(fades.size(), 1u);
 
     world.StepFrames(25);
@@ -302,7 +302,7 @@ TEST_F(SceneLoaderTest, LoadByNameAndChoosingTheLoadingScene) {
     Enter("MainMenu");
     world.GetScenes().Register("OtherLoading", [this](engine::World& w) {
         ++loads["OtherLoading"];
-        w.CreateEntity("OtherLoadingRoot")->AddComponent<LoadingScreen>();
+        w.CreateEntity("OtherLoadingRoot")->Add<LoadingScreen>();
     });
     LoadSceneButton* button = MakeButton("Target", 0.0f);
     button->LoadSceneByName("SelectLevel");
@@ -323,7 +323,7 @@ TEST_F(SceneLoaderTest, LoadByNameAndChoosingTheLoadingScene) {
 
 TEST_F(SceneLoaderTest, CameraFadeCallsBackOnceAndGoesWithItsComponent) {
     Enter("MainMenu");
-    CameraFade* fade = world.CreateEntity("Fader")->AddComponent<CameraFade>();
+    CameraFade* fade = world.CreateEntity("Fader")->Add<CameraFade>();
     int first = 0;
     int second = 0;
     fade->FadeTo(glm::vec4(1.0f, 0.0f, 0.0f, 0.8f), 0.5f, [&] { ++first; });
@@ -367,20 +367,20 @@ protected:
         engine::Entity* c = &canvas->GetEntity();
         engine::Entity* loaderEntity = &engine::UiTree::CreateRect(world, "Loader", c)->GetEntity();
         engine::Image* fadeImage = engine::UiTree::Create<engine::Image>(world, "FadeImage", loaderEntity);
-        fadeGroup = fadeImage->GetEntity().AddComponent<engine::CanvasGroup>();
+        fadeGroup = fadeImage->GetEntity().Add<engine::CanvasGroup>();
         engine::Image* background = engine::UiTree::Create<engine::Image>(world, "Background", c);
-        backgroundGroup = background->GetEntity().AddComponent<engine::CanvasGroup>();
+        backgroundGroup = background->GetEntity().Add<engine::CanvasGroup>();
         engine::Slider* bar = engine::UiTree::Create<engine::Slider>(world, "Bar", c);
-        barGroup = bar->GetEntity().AddComponent<engine::CanvasGroup>();
+        barGroup = bar->GetEntity().Add<engine::CanvasGroup>();
         ring = engine::UiTree::Create<engine::Image>(world, "Ring", c);
         root = &engine::UiTree::CreateRect(world, "RootUI", c)->GetEntity();
-        rootGroup = root->AddComponent<engine::CanvasGroup>();
+        rootGroup = root->Add<engine::CanvasGroup>();
         continueUi = &engine::UiTree::CreateRect(world, "ContinueUI", root)->GetEntity();
         flash = &engine::UiTree::CreateRect(world, "FlashImage", c)->GetEntity();
         skip = &engine::UiTree::CreateRect(world, "SkipKeyText", c)->GetEntity();
 
-        source = loaderEntity->AddComponent<engine::AudioSource>();
-        Velmora::LoadingSceneLoader* loader = loaderEntity->AddComponent<Velmora::LoadingSceneLoader>();
+        source = loaderEntity->Add<engine::AudioSource>();
+        Velmora::LoadingSceneLoader* loader = loaderEntity->Add<Velmora::LoadingSceneLoader>();
         loader->BackgroundAudio = engine::AudioClip::FromFloat("Hum", 8000, std::vector<float>(8000, 0.1f));
         loader->FadeImageCanvas = fadeGroup->RefThis<engine::CanvasGroup>();
         loader->BackgroundImage = background->RefThis<engine::Image>();
@@ -411,10 +411,10 @@ TEST_F(LoadingSceneLoaderTest, CreationPreparesTheDisplayAndFadesTheSceneIn) {
     EXPECT_EQ(Velmora::LoadingSceneLoader::instance(), loader);
 
     EXPECT_EQ(loader->RootAlpha(), rootGroup);
-    EXPECT_FALSE(root->ActiveSelf()) << "the root shows only at the end of a load";
-    EXPECT_FALSE(continueUi->ActiveSelf());
-    EXPECT_FALSE(flash->ActiveSelf());
-    EXPECT_FALSE(skip->ActiveSelf());
+    EXPECT_FALSE(root->IsActive()) << "the root shows only at the end of a load";
+    EXPECT_FALSE(continueUi->IsActive());
+    EXPECT_FALSE(flash->IsActive());
+    EXPECT_FALSE(skip->IsActive());
     EXPECT_EQ(loader->BackgroundAlpha(), backgroundGroup);
     EXPECT_EQ(loader->LoadingBarAlpha(), barGroup);
     EXPECT_EQ(ring->type, engine::Image::Type::Filled);
@@ -496,7 +496,7 @@ TEST_F(LoadingSceneLoaderTest, LevelAndLevelSelectLoadsGoThroughTheSceneLoader) 
 TEST_F(SceneLoaderTest, SplashGoesOnToTheMenuAtItsStart) {
     world.GetScenes().Register("Splash", [this](engine::World& w) {
         ++loads["Splash"];
-        w.CreateEntity("SplashRoot")->AddComponent<SplashManager>();
+        w.CreateEntity("SplashRoot")->Add<SplashManager>();
     });
     world.GetScenes().Load("Splash");
     world.Step(kDt);
@@ -508,7 +508,7 @@ TEST_F(SceneLoaderTest, SplashGoesOnToTheMenuAtItsStart) {
 
 TEST_F(SceneLoaderTest, PlayWithoutAGameManagerOrWithABadModeLoadsNothing) {
     Enter("MainMenu");
-    MainMenuManager* menu = world.CreateEntity("Menu")->AddComponent<MainMenuManager>();
+    MainMenuManager* menu = world.CreateEntity("Menu")->Add<MainMenuManager>();
     LogCapture log;
     menu->OnPlayGameClicked(0);
     EXPECT_EQ(log.Count(LogLevel::Error, "[MainMenuManager] no game manager"), 1);

@@ -68,7 +68,7 @@ engine::Entity* Part(const engine::Component* screen, const char* name) {
 
 engine::Button* ButtonOf(const engine::Component* screen, const char* name) {
     engine::Entity* e = Part(screen, name);
-    return e ? e->GetComponent<engine::Button>() : nullptr;
+    return e ? e->Get<engine::Button>() : nullptr;
 }
 
 // A tap on the named button: false when it is missing or its screen does not take taps.
@@ -79,7 +79,7 @@ bool Click(const engine::Component* screen, const char* name) {
 
 std::string LabelOf(const engine::Component* screen, const char* name) {
     engine::Entity* e = Part(screen, name);
-    const engine::Text* t = e ? e->GetComponent<engine::Text>() : nullptr;
+    const engine::Text* t = e ? e->Get<engine::Text>() : nullptr;
     return t ? t->GetText() : std::string("<no label>");
 }
 
@@ -145,7 +145,7 @@ TEST_F(ScreensLevelTest, TheHudShowsWhenPlayBeginsAndTheOtherScreensStayHidden) 
     EXPECT_EQ(AlphaOf(Pause()), 0.0f);
     EXPECT_EQ(AlphaOf(End()), 0.0f);
     EXPECT_EQ(AlphaOf(Popup()), 0.0f);
-    EXPECT_TRUE(Part(Hud(), "PauseButton")->ActiveSelf());
+    EXPECT_TRUE(Part(Hud(), "PauseButton")->IsActive());
 }
 
 TEST_F(ScreensLevelTest, PauseAndResumeThroughTheButtonsFadeOnRealTimeWhileFrozen) {
@@ -154,7 +154,7 @@ TEST_F(ScreensLevelTest, PauseAndResumeThroughTheButtonsFadeOnRealTimeWhileFroze
     ASSERT_TRUE(Click(Hud(), "PauseButton"));
     EXPECT_THAT(states, ::testing::ElementsAre("Normal->Paused Pause"));
     EXPECT_EQ(TimeScale(), 0.0f);
-    EXPECT_FALSE(Part(Hud(), "PauseButton")->ActiveSelf());
+    EXPECT_FALSE(Part(Hud(), "PauseButton")->IsActive());
     EXPECT_EQ(Menu()->GetState(), Velmora::PauseMenu::State::Open);
     EXPECT_TRUE(Menu()->pauseMenuCanvas->Enabled());
 
@@ -172,7 +172,7 @@ TEST_F(ScreensLevelTest, PauseAndResumeThroughTheButtonsFadeOnRealTimeWhileFroze
     ASSERT_TRUE(Click(Pause(), "ResumeButton"));
     EXPECT_THAT(states, ::testing::ElementsAre("Normal->Paused Pause", "Paused->Normal Complete"));
     EXPECT_EQ(TimeScale(), 1.0f);
-    EXPECT_TRUE(Part(Hud(), "PauseButton")->ActiveSelf());
+    EXPECT_TRUE(Part(Hud(), "PauseButton")->IsActive());
     EXPECT_EQ(Menu()->GetState(), Velmora::PauseMenu::State::Closed);
     EXPECT_FALSE(Menu()->pauseMenuCanvas->Enabled());
     L.world.StepSeconds(kSettle);
@@ -193,7 +193,7 @@ TEST_F(ScreensLevelTest, PauseMenuAsksBeforeLeavingAndASecondPressWithdraws) {
     LogCapture log;
     ASSERT_TRUE(Click(Menu(), "LevelSelectButton"));
     EXPECT_EQ(Menu()->GetState(), MenuState::LevelSelectPressed);
-    EXPECT_TRUE(levelConfirm->ActiveSelf());
+    EXPECT_TRUE(levelConfirm->IsActive());
     EXPECT_FALSE(Menu()->restartButton->Interactable());
     EXPECT_EQ(top->color, Menu()->topPanelDisabledColor);
     EXPECT_FALSE(Click(Menu(), "RestartButton")) << "restart waits while the level select asks";
@@ -202,18 +202,18 @@ TEST_F(ScreensLevelTest, PauseMenuAsksBeforeLeavingAndASecondPressWithdraws) {
 
     ASSERT_TRUE(Click(Menu(), "LevelSelectButton"));
     EXPECT_EQ(Menu()->GetState(), MenuState::Open);
-    EXPECT_FALSE(levelConfirm->ActiveSelf());
+    EXPECT_FALSE(levelConfirm->IsActive());
     EXPECT_TRUE(Menu()->restartButton->Interactable());
     EXPECT_EQ(top->color, glm::vec4(0.0f, 0.0f, 0.0f, 1.0f));
     EXPECT_EQ(log.Count("open:False"), 1);
 
     ASSERT_TRUE(Click(Menu(), "RestartButton"));
     EXPECT_EQ(Menu()->GetState(), MenuState::RestartPressed);
-    EXPECT_TRUE(restartConfirm->ActiveSelf());
+    EXPECT_TRUE(restartConfirm->IsActive());
     EXPECT_FALSE(Menu()->levelSelectButton->Interactable());
     ASSERT_TRUE(Click(Menu(), "RestartButton"));
     EXPECT_EQ(Menu()->GetState(), MenuState::Open);
-    EXPECT_FALSE(restartConfirm->ActiveSelf());
+    EXPECT_FALSE(restartConfirm->IsActive());
     EXPECT_TRUE(Menu()->levelSelectButton->Interactable());
 }
 
@@ -251,12 +251,12 @@ TEST_F(ScreensLevelTest, TheFailureScreenRefusesAContinueUnderThePriceAndPaysItA
     Start(3);
     Lose();
     EXPECT_EQ(AlphaOf(End()), 1.0f);
-    EXPECT_TRUE(End()->view->ActiveSelf());
+    EXPECT_TRUE(End()->view->IsActive());
     EXPECT_EQ(LabelOf(End(), "Title"), "Defeat");
     EXPECT_EQ(LabelOf(End(), "Coins"), "0");
     EXPECT_EQ(LabelOf(End(), "ContinueFunds"), "50");
-    EXPECT_TRUE(Part(End(), "ButtonContinue")->ActiveSelf());
-    EXPECT_FALSE(Part(End(), "ButtonNext")->ActiveSelf());
+    EXPECT_TRUE(Part(End(), "ButtonContinue")->IsActive());
+    EXPECT_FALSE(Part(End(), "ButtonNext")->IsActive());
     EXPECT_FALSE(Click(Hud(), "PauseButton")) << "no pause over the end screen";
 
     ASSERT_TRUE(L.services.Ledger().SetFunds("coins", 49));
@@ -284,7 +284,7 @@ TEST_F(ScreensLevelTest, TheFailureScreenRefusesAContinueUnderThePriceAndPaysItA
     EXPECT_EQ(LabelOf(End(), "Funds"), "0");
     L.world.StepSeconds(kSettle);
     EXPECT_EQ(AlphaOf(End()), 0.0f);
-    EXPECT_FALSE(End()->view->ActiveSelf());
+    EXPECT_FALSE(End()->view->IsActive());
     EXPECT_EQ(AlphaOf(Hud()), 1.0f);
 }
 
@@ -298,8 +298,8 @@ TEST_F(ScreensLevelTest, TheWinScreenShowsTheRunAndNextStartsTheFollowingDay) {
     EXPECT_EQ(LabelOf(End(), "Killed"), "1");
     EXPECT_EQ(LabelOf(End(), "Time"), L.lm->GetLevelDate());
     EXPECT_EQ(LabelOf(End(), "Funds"), "20") << "the reward reaches the balance label";
-    EXPECT_TRUE(Part(End(), "ButtonNext")->ActiveSelf());
-    EXPECT_FALSE(Part(End(), "ButtonContinue")->ActiveSelf());
+    EXPECT_TRUE(Part(End(), "ButtonNext")->IsActive());
+    EXPECT_FALSE(Part(End(), "ButtonContinue")->IsActive());
     EXPECT_EQ(TimeScale(), 0.0f);
 
     states.clear();
@@ -339,7 +339,7 @@ TEST_F(ScreensLevelTest, TheShopFromTheEndScreenHidesItAndReturningShowsItAsItWa
     ASSERT_TRUE(Click(End(), "ButtonCoins"));
     EXPECT_THAT(states, ::testing::ElementsAre("GameOver->Paused Shop"));
     EXPECT_EQ(AlphaOf(End()), 0.0f) << "out of the way at once";
-    EXPECT_FALSE(End()->view->ActiveSelf());
+    EXPECT_FALSE(End()->view->IsActive());
     EXPECT_EQ(TimeScale(), 0.0f);
     EXPECT_EQ(AlphaOf(Pause()), 0.0f) << "the pause screen does not open for the shop";
 
@@ -348,7 +348,7 @@ TEST_F(ScreensLevelTest, TheShopFromTheEndScreenHidesItAndReturningShowsItAsItWa
     L.ui->OnShopReturnButton();
     EXPECT_THAT(states, ::testing::ElementsAre("GameOver->Paused Shop", "Paused->GameOver Complete"));
     EXPECT_EQ(AlphaOf(End()), 1.0f) << "back at once";
-    EXPECT_TRUE(End()->view->ActiveSelf());
+    EXPECT_TRUE(End()->view->IsActive());
     EXPECT_EQ(LabelOf(End(), "Score"), score) << "the labels are not recomputed";
     EXPECT_EQ(LabelOf(End(), "Title"), "Survived!");
     EXPECT_EQ(inventoryUpdates, 0);
@@ -403,9 +403,9 @@ TEST_F(ScreensTest, TheLevelScreensHangUnderTheManagerWithTheirReferences) {
     EXPECT_EQ(s.manager->menuCanvas.Get(), &s.pause->GetEntity());
     EXPECT_EQ(s.pause->pauseButton.Get(), Part(s.hud.Get(), "PauseButton"));
     EXPECT_EQ(s.pauseMenu->pauseButton.Get(), Part(s.hud.Get(), "PauseButton"));
-    EXPECT_LT(s.hud->GetComponent<engine::Canvas>()->SortOrder(), s.popup->GetComponent<engine::Canvas>()->SortOrder());
-    EXPECT_FALSE(Part(s.hud.Get(), "CoinsButton")->ActiveSelf()) << "no shop yet: no coin buttons";
-    EXPECT_FALSE(Part(s.complete.Get(), "ButtonCoins")->ActiveSelf());
+    EXPECT_LT(s.hud->Get<engine::Canvas>()->SortOrder(), s.popup->Get<engine::Canvas>()->SortOrder());
+    EXPECT_FALSE(Part(s.hud.Get(), "CoinsButton")->IsActive()) << "no shop yet: no coin buttons";
+    EXPECT_FALSE(Part(s.complete.Get(), "ButtonCoins")->IsActive());
     for (const Core::ViewModel* vm : std::vector<const Core::ViewModel*>{s.hud.Get(), s.pause.Get(), s.complete.Get(),
                                                                         s.popup.Get()})
         EXPECT_EQ(vm->Alpha(), 0.0f) << vm->GetEntity().Name();
@@ -419,12 +419,12 @@ TEST_F(ScreensTest, AnEndScreenTemplateMissingItsLabelsAndButtons) {
     {
         engine::World::BuildScope build(world);
         root = world.CreateEntity("CompleteView");
-        root->AddComponent<engine::Canvas>();
-        root->AddComponent<engine::CanvasGroup>()->SetVisible(false);
+        root->Add<engine::Canvas>();
+        root->Add<engine::CanvasGroup>()->SetVisible(false);
         engine::Entity* view = world.CreateEntity("View", root);
-        view->AddComponent<engine::UiRect>();
-        view->SetActive(false);
-        world.CreateEntity("Title", view)->AddComponent<engine::Text>();
+        view->Add<engine::UiRect>();
+        view->Activate(false);
+        world.CreateEntity("Title", view)->Add<engine::Text>();
     }
     LogCapture log;
     CompleteViewModel* vm = Screens::WireCompleteScreen(*root, nullptr);
@@ -438,7 +438,7 @@ TEST_F(ScreensTest, AnEndScreenTemplateMissingItsLabelsAndButtons) {
     world.Hub().Send(Core::ViewModel::kGameStateMessage, {}, engine::Value::Ptr(&lost));
     EXPECT_EQ(vm->Title->GetText(), "Defeat");
     EXPECT_EQ(vm->Alpha(), 1.0f) << "without an animator it shows at once";
-    EXPECT_TRUE(vm->view->ActiveSelf());
+    EXPECT_TRUE(vm->view->IsActive());
     const GameState back(State::GameOver, State::Normal, SubState::Complete);
     world.Hub().Send(Core::ViewModel::kGameStateMessage, {}, engine::Value::Ptr(&back));
     EXPECT_EQ(vm->Alpha(), 0.0f);
@@ -450,12 +450,12 @@ TEST_F(ScreensTest, AHudAndAPauseScreenMissingTheirButtonsAndPanels) {
     engine::Entity* pause = nullptr;
     {
         engine::World::BuildScope build(world);
-        ui = world.CreateEntity("GameUIManager")->AddComponent<GameUIManager>();
+        ui = world.CreateEntity("GameUIManager")->Add<GameUIManager>();
         hud = world.CreateEntity("MobileInputUI");
-        hud->AddComponent<engine::Canvas>();
-        hud->AddComponent<engine::CanvasGroup>()->SetVisible(false);
+        hud->Add<engine::Canvas>();
+        hud->Add<engine::CanvasGroup>()->SetVisible(false);
         pause = world.CreateEntity("PauseView");
-        pause->AddComponent<engine::Canvas>();
+        pause->Add<engine::Canvas>();
     }
     LogCapture log;
     InputUIHandler* input = Screens::WireHud(*hud, ui);
@@ -471,7 +471,7 @@ TEST_F(ScreensTest, AHudAndAPauseScreenMissingTheirButtonsAndPanels) {
     EXPECT_EQ(input->Alpha(), 1.0f) << "the HUD still follows the state";
     ui->OnPauseButton();
     EXPECT_EQ(screen->Alpha(), -1.0f) << "nothing to fade, nothing broken";
-    screen->GetComponent<TopPanelHandler>()->PanelAnim(1);
+    screen->Get<TopPanelHandler>()->PanelAnim(1);
     EXPECT_GE(log.Count(LogLevel::Error, "panel 1 is missing"), 1);
 }
 
@@ -480,10 +480,10 @@ TEST_F(ScreensTest, APopupTemplateWithoutItsDialogStillStartsTheLevel) {
     {
         engine::World::BuildScope build(world);
         engine::Entity* e = world.CreateEntity("GameUIManager");
-        ui = e->AddComponent<GameUIManager>();
+        ui = e->Add<GameUIManager>();
         engine::Entity* popup = world.CreateEntity("Popup", e);
-        popup->AddComponent<engine::Canvas>();
-        popup->AddComponent<engine::CanvasGroup>();
+        popup->Add<engine::Canvas>();
+        popup->Add<engine::CanvasGroup>();
     }
     LogCapture log;
     engine::Entity* popupRoot = ui->GetEntity().FindChild("Popup");
@@ -503,7 +503,7 @@ TEST_F(ScreensTest, DestroyedScreensLeaveNoListeners) {
     const size_t levelListeners = VEZID::LevelManager::LevelMessageListener.ListenerCount();
     s.popup->ShowDialog("t", "d", {}, 5.0f);
     services.Ledger().SetFunds("coins", 5);  // the end screen listens to the ledger while enabled
-    world.DestroyImmediate(&s.manager->GetEntity());
+    world.DestroyNow(&s.manager->GetEntity());
     EXPECT_EQ(world.Hub().SubscriberCount(Core::ViewModel::kGameStateMessage), 0);
     EXPECT_EQ(VEZID::LevelManager::LevelMessageListener.ListenerCount(), levelListeners - 1);
     EXPECT_EQ(services.Ledger().DataUpdated.ListenerCount(), 0u);
@@ -633,7 +633,7 @@ TEST_F(ShopTabsTest, TheCurrentIndexChangesNothingNotEvenTheFades) {
     int entered = 0;
     std::vector<engine::EventToken> tokens;
     for (const char* name : {"Weapons", "Items", "WeaponsTab", "ItemsTab", "Menu", "Shop"})
-        tokens.push_back(Part(s.pause.Get(), name)->GetComponent<engine::UiAnimator>()->onStateEntered.Subscribe(
+        tokens.push_back(Part(s.pause.Get(), name)->Get<engine::UiAnimator>()->onStateEntered.Subscribe(
             [&](std::string_view, float) { ++entered; }));
     const int shopInits = s.shop->InitCount();
     s.shopTabs->PanelAnim(0);
@@ -651,7 +651,7 @@ TEST(ShopTabTest, WhichPanelIsTheWeaponOrTheItemTab) {
     engine::Entity* weapons = world.CreateEntity("Weapons");
     engine::Entity* items = world.CreateEntity("Items");
     engine::Entity* menu = world.CreateEntity("Menu");
-    TopPanelManager* tabs = shop->AddComponent<TopPanelManager>();
+    TopPanelManager* tabs = shop->Add<TopPanelManager>();
     struct Case {
         engine::Entity* panel;
         int shopTab;
@@ -687,8 +687,8 @@ TEST_P(PanelBehaviourTest, OnlyTheWeaponPanelShowsAndTheWeaponOrShopPanelHides) 
     {
         engine::World::BuildScope build(world);
         engine::Entity* e = world.CreateEntity(c.panel);
-        e->AddComponent<engine::CanvasGroup>();
-        animator = e->AddComponent<engine::UiAnimator>();
+        e->Add<engine::CanvasGroup>();
+        animator = e->Add<engine::UiAnimator>();
         engine::UiAnimatorState in;
         in.name = "Panel In";
         in.duration = 0.25f;
@@ -698,8 +698,8 @@ TEST_P(PanelBehaviourTest, OnlyTheWeaponPanelShowsAndTheWeaponOrShopPanelHides) 
         out.name = "Panel Out";
         out.alpha = 0.0f;
         animator->AddState(out);
-        e->AddComponent<SPInBehaviour>();
-        e->AddComponent<SPOutBehaviour>();
+        e->Add<SPInBehaviour>();
+        e->Add<SPOutBehaviour>();
     }
     std::vector<bool> heard;
     auto token = world.Hub().Subscribe(
@@ -739,15 +739,15 @@ TEST_F(ScreensTest, TheInterimShopManagerIsTheLastOneAndListsTheCatalogueByGroup
     p.id = "rifle";
     p.group = "Armory";
     services.Ledger().DefineProduct(p);
-    CustomShopManager* first = world.CreateEntity("ShopA")->AddComponent<CustomShopManager>();
-    CustomShopManager* second = world.CreateEntity("ShopB")->AddComponent<CustomShopManager>();
+    CustomShopManager* first = world.CreateEntity("ShopA")->Add<CustomShopManager>();
+    CustomShopManager* second = world.CreateEntity("ShopB")->Add<CustomShopManager>();
     EXPECT_EQ(CustomShopManager::GetInstance(), second);
     LogCapture log;
     second->Init();
     EXPECT_THAT(second->ArmoryIds(), ::testing::ElementsAre("smg", "rifle"));
     EXPECT_THAT(second->ItemIds(), ::testing::ElementsAre("grenade"));
     EXPECT_EQ(log.Count(LogLevel::Error, "catalogue error: product 'gift'"), 1);
-    world.DestroyImmediate(&second->GetEntity());
+    world.DestroyNow(&second->GetEntity());
     EXPECT_EQ(CustomShopManager::GetInstance(), nullptr);
     GameServicesScope none(GameServices{});
     first->Init();
@@ -795,15 +795,15 @@ TEST_F(ScreensTest, AnImageTakesItsSpriteFromTheUIConfiguration) {
     {
         engine::World::BuildScope build(world);
         engine::Entity* a = world.CreateEntity("Coin");
-        found = a->AddComponent<engine::Image>();
+        found = a->Add<engine::Image>();
         found->sprite = "placeholder";
-        a->AddComponent<ImageCofing>()->_imageName = "coin";
+        a->Add<ImageCofing>()->_imageName = "coin";
         engine::Entity* b = world.CreateEntity("Gem");
-        unknown = b->AddComponent<engine::Image>();
+        unknown = b->Add<engine::Image>();
         unknown->sprite = "placeholder";
-        b->AddComponent<ImageCofing>()->_imageName = "gem";
+        b->Add<ImageCofing>()->_imageName = "gem";
         engine::Entity* c = world.CreateEntity("Plain");
-        c->AddComponent<ImageCofing>()->_imageName = "coin";
+        c->Add<ImageCofing>()->_imageName = "coin";
     }
     Config::Set(saved);
     EXPECT_EQ(found->sprite, "ui_coin");
@@ -822,24 +822,24 @@ TEST_F(ScreensTest, TheCompassPlacesTheDirectionsByBearingAndForgetsDestroyedOne
     HudCompass* compass = s.compass.Get();
     ASSERT_EQ(compass->MarkerCount(), 4);
     auto marker = [&](const char* name) { return compass->MarkerOf(world.Find(name)); };
-    auto x = [&](const char* name) { return marker(name)->GetComponent<engine::UiRect>()->AnchoredPosition().x; };
-    const float half = compass->GetComponent<engine::UiRect>()->Size().x * 0.5f;
+    auto x = [&](const char* name) { return marker(name)->Get<engine::UiRect>()->AnchoredPosition().x; };
+    const float half = compass->Get<engine::UiRect>()->Size().x * 0.5f;
     EXPECT_EQ(marker("CompassNorth")->Direction(), "N");
     EXPECT_EQ(marker("CompassNorth")->label->GetText(), "N");
     EXPECT_NEAR(x("CompassNorth"), 0.0f, 1e-3f);
     EXPECT_NEAR(x("CompassEast"), half, 1e-2f);
     EXPECT_NEAR(x("CompassWest"), -half, 1e-2f);
-    EXPECT_FALSE(marker("CompassSouth")->GetEntity().ActiveSelf()) << "behind the player";
+    EXPECT_FALSE(marker("CompassSouth")->GetEntity().IsActive()) << "behind the player";
 
     player->GetTransform().SetRotation(glm::angleAxis(glm::radians(90.0f), glm::vec3(0.0f, 1.0f, 0.0f)));
     world.Step(kDt);
     EXPECT_NEAR(x("CompassEast"), 0.0f, 1e-2f) << "facing east";
     EXPECT_NEAR(x("CompassNorth"), -half, 1e-2f);
-    EXPECT_TRUE(marker("CompassSouth")->GetEntity().ActiveSelf());
+    EXPECT_TRUE(marker("CompassSouth")->GetEntity().IsActive());
 
     engine::Entity* east = world.Find("CompassEast");
     engine::Ref<CompassMarker> eastMarker = compass->MarkerOf(east);
-    world.DestroyImmediate(east);
+    world.DestroyNow(east);
     EXPECT_EQ(compass->MarkerCount(), 3);
     world.Step(kDt);
     EXPECT_FALSE(eastMarker) << "its marker went with it";
@@ -871,9 +871,9 @@ TEST_P(ImageScrollTest, TheTextureMovesBySpeedTimesGameTime) {
     const ScrollCase c = GetParam();
     engine::TestWorld world;
     engine::Entity* e = world.CreateEntity("Background");
-    engine::Image* image = e->AddComponent<engine::Image>();
+    engine::Image* image = e->Add<engine::Image>();
     image->uvRect = engine::Rect2D{{0.0f, 0.0f}, {2.0f, 1.0f}};
-    ImageClamp* scroll = e->AddComponent<ImageClamp>();
+    ImageClamp* scroll = e->Add<ImageClamp>();
     scroll->m_Direction = c.direction;
     scroll->Speed = 0.5f;
     world.StepFrames(10);
@@ -897,7 +897,7 @@ INSTANTIATE_TEST_SUITE_P(Directions, ImageScrollTest,
 TEST(ImageScroll, WithoutAnImageItSaysSoAndDoesNothing) {
     engine::TestWorld world;
     LogCapture log;
-    world.CreateEntity("Nothing")->AddComponent<ImageClamp>()->Speed = 1.0f;
+    world.CreateEntity("Nothing")->Add<ImageClamp>()->Speed = 1.0f;
     world.StepFrames(3);
     EXPECT_EQ(log.Count(LogLevel::Warn, "Nothing has no image to scroll"), 1);
 }

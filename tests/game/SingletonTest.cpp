@@ -54,11 +54,11 @@ struct SingletonTest : ::testing::Test {
 
 TEST_F(SingletonTest, GameManagerOfTheFirstSceneWinsOverTheSecondScenes) {
     world.GetScenes().Register("First", [](engine::World& w) {
-        w.CreateEntity("Manager A")->AddComponent<FakeGameManager>();
+        w.CreateEntity("Manager A")->Add<FakeGameManager>();
         w.CreateEntity("First Stuff");
     });
     world.GetScenes().Register("Second", [](engine::World& w) {
-        w.CreateEntity("Manager B")->AddComponent<FakeGameManager>();
+        w.CreateEntity("Manager B")->Add<FakeGameManager>();
         w.CreateEntity("Second Stuff");
     });
 
@@ -66,7 +66,7 @@ TEST_F(SingletonTest, GameManagerOfTheFirstSceneWinsOverTheSecondScenes) {
     world.Step(0.02f);
     engine::Entity* a = world.Find("Manager A");
     ASSERT_NE(a, nullptr);
-    FakeGameManager* first = a->GetComponent<FakeGameManager>();
+    FakeGameManager* first = a->Get<FakeGameManager>();
     ASSERT_EQ(FakeGameManager::instance(), first);
     EXPECT_TRUE(world.IsPersistent(*a));
 
@@ -89,9 +89,9 @@ TEST_F(SingletonTest, GameManagerOfTheFirstSceneWinsOverTheSecondScenes) {
 
 TEST_F(SingletonTest, DuplicateGoesAtTheEndOfTheFrameAndDoesNothing) {
     engine::Entity* e1 = world.CreateEntity("One");
-    FakeLevelManager* one = e1->AddComponent<FakeLevelManager>();
+    FakeLevelManager* one = e1->Add<FakeLevelManager>();
     engine::Entity* e2 = world.CreateEntity("Two");
-    FakeLevelManager* two = e2->AddComponent<FakeLevelManager>();
+    FakeLevelManager* two = e2->Add<FakeLevelManager>();
     engine::Ref<engine::Entity> twoEntity(e2);
 
     EXPECT_EQ(FakeLevelManager::instance(), one);
@@ -110,10 +110,10 @@ TEST_F(SingletonTest, DuplicateGoesAtTheEndOfTheFrameAndDoesNothing) {
 }
 
 TEST_F(SingletonTest, DuplicateOnAChildTakesOnlyItsOwnEntity) {
-    world.CreateEntity("Owner")->AddComponent<FakeLevelManager>();
+    world.CreateEntity("Owner")->Add<FakeLevelManager>();
     engine::Entity* parent = world.CreateEntity("Parent");
     engine::Entity* child = world.CreateEntity("Child", parent);
-    child->AddComponent<FakeLevelManager>();
+    child->Add<FakeLevelManager>();
     engine::Ref<engine::Entity> parentRef(parent), childRef(child);
     world.Step(0.02f);
     EXPECT_TRUE(parentRef);
@@ -122,28 +122,28 @@ TEST_F(SingletonTest, DuplicateOnAChildTakesOnlyItsOwnEntity) {
 
 TEST_F(SingletonTest, DestroyingTheInstanceClearsItAndTheNextOneTakesOver) {
     engine::Entity* e1 = world.CreateEntity("One");
-    e1->AddComponent<FakeLevelManager>();
+    e1->Add<FakeLevelManager>();
     world.Destroy(e1);
     world.Step(0.02f);
     EXPECT_FALSE(FakeLevelManager::instanceExists());
     EXPECT_EQ(FakeLevelManager::instance(), nullptr);
     EXPECT_EQ(FakeLevelManager::s_cleared, 1);
 
-    FakeLevelManager* next = world.CreateEntity("Next")->AddComponent<FakeLevelManager>();
+    FakeLevelManager* next = world.CreateEntity("Next")->Add<FakeLevelManager>();
     EXPECT_EQ(FakeLevelManager::instance(), next);
     EXPECT_FALSE(next->IsDuplicate());
 }
 
 TEST_F(SingletonTest, DestroyingADuplicateLeavesTheInstance) {
-    FakeLevelManager* one = world.CreateEntity("One")->AddComponent<FakeLevelManager>();
-    FakeLevelManager* two = world.CreateEntity("Two")->AddComponent<FakeLevelManager>();
-    world.DestroyImmediate(&two->GetEntity());
+    FakeLevelManager* one = world.CreateEntity("One")->Add<FakeLevelManager>();
+    FakeLevelManager* two = world.CreateEntity("Two")->Add<FakeLevelManager>();
+    world.DestroyNow(&two->GetEntity());
     EXPECT_EQ(FakeLevelManager::instance(), one);
     EXPECT_EQ(FakeLevelManager::s_cleared, 0);
 }
 
 TEST_F(SingletonTest, SceneSingletonIsReplacedWhenItsSceneReloads) {
-    world.GetScenes().Register("Level", [](engine::World& w) { w.CreateEntity("Level")->AddComponent<FakeLevelManager>(); });
+    world.GetScenes().Register("Level", [](engine::World& w) { w.CreateEntity("Level")->Add<FakeLevelManager>(); });
     world.GetScenes().Load("Level");
     world.Step(0.02f);
     FakeLevelManager* first = FakeLevelManager::instance();
@@ -163,26 +163,26 @@ TEST_F(SingletonTest, SceneSingletonIsReplacedWhenItsSceneReloads) {
 TEST_F(SingletonTest, PersistentOnAChildKeepsItsRoot) {
     engine::Entity* root = world.CreateEntity("Root");
     engine::Entity* child = world.CreateEntity("Holder", root);
-    child->AddComponent<FakePersistent>();
+    child->Add<FakePersistent>();
     EXPECT_TRUE(world.IsPersistent(*root));
 
     // A duplicate does not mark its own tree.
     engine::Entity* otherRoot = world.CreateEntity("Other Root");
-    world.CreateEntity("Other Holder", otherRoot)->AddComponent<FakePersistent>();
+    world.CreateEntity("Other Holder", otherRoot)->Add<FakePersistent>();
     EXPECT_FALSE(world.IsPersistent(*otherRoot));
 }
 
 TEST(SingletonLifetime, InstanceReadsNullOnceItsWorldIsGone) {
     {
         engine::TestWorld world;
-        world.CreateEntity("Holder")->AddComponent<FakePersistent>();
+        world.CreateEntity("Holder")->Add<FakePersistent>();
         EXPECT_TRUE(FakePersistent::instanceExists());
     }
     EXPECT_FALSE(FakePersistent::instanceExists());
     EXPECT_EQ(FakePersistent::instance(), nullptr);
 
     engine::TestWorld next;
-    FakePersistent* fresh = next.CreateEntity("Holder")->AddComponent<FakePersistent>();
+    FakePersistent* fresh = next.CreateEntity("Holder")->Add<FakePersistent>();
     EXPECT_EQ(FakePersistent::instance(), fresh);
 }
 
@@ -190,11 +190,11 @@ TEST(SingletonLifetime, ARGameManagerKeepsItsSessionReferences) {
     engine::TestWorld world;
     engine::Entity* session = world.CreateEntity("AR Session");
     engine::Entity* holder = world.CreateEntity("Manager");
-    FakeGameManager* gm = holder->AddComponent<FakeGameManager>();
+    FakeGameManager* gm = holder->Add<FakeGameManager>();
     gm->ARSession = session;
     EXPECT_EQ(gm->ARSession.Get(), session);
     EXPECT_FALSE(gm->ARSessionOrigin);
-    world.DestroyImmediate(session);
+    world.DestroyNow(session);
     EXPECT_FALSE(gm->ARSession);
     Store::Clear();
 }

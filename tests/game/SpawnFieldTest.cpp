@@ -19,7 +19,7 @@ TEST(SpawnPoint, GivesItsWorldPositionRaisedByBaseYAndLogsIt) {
     parent->GetTransform().SetPosition(glm::vec3(10.0f, 1.0f, 0.0f));
     engine::Entity* e = world.CreateEntity("Point", parent);
     e->GetTransform().SetLocalPosition(glm::vec3(-2.5f, 0.5f, 4.0f));
-    VEZID::SpawnPoint* p = e->AddComponent<VEZID::SpawnPoint>();
+    VEZID::SpawnPoint* p = e->Add<VEZID::SpawnPoint>();
     EXPECT_EQ(p->baseY, 0.0f);
     p->baseY = 0.25f;
     engine::LogCapture log;
@@ -45,7 +45,7 @@ TEST_P(SpawnAreaTest, PlacesStayInsideTheRectangleAtTheAreasHeightAndFillIt) {
     // A turned area is still laid out along world x and z.
     e->GetTransform().SetPositionAndRotation(c.center,
                                              glm::angleAxis(glm::radians(c.yawDegrees), glm::vec3(0, 1, 0)));
-    VEZID::SpawnArea* a = e->AddComponent<VEZID::SpawnArea>();
+    VEZID::SpawnArea* a = e->Add<VEZID::SpawnArea>();
     a->width = c.width;
     a->height = c.height;
     glm::vec3 lo(1e9f), hi(-1e9f);
@@ -71,7 +71,7 @@ INSTANTIATE_TEST_SUITE_P(Shapes, SpawnAreaTest,
 TEST(SpawnArea, DefaultsToOneMetreSquareAndReplaysWithTheWorldSeed) {
     auto draws = [](uint64_t seed) {
         engine::TestWorld world(seed);
-        VEZID::SpawnArea* a = world.CreateEntity("Area")->AddComponent<VEZID::SpawnArea>();
+        VEZID::SpawnArea* a = world.CreateEntity("Area")->Add<VEZID::SpawnArea>();
         EXPECT_EQ(a->width, 1.0f);
         EXPECT_EQ(a->height, 1.0f);
         std::vector<glm::vec3> out;
@@ -86,7 +86,7 @@ TEST(SpawnArea, AnAreaWithoutExtentIsItsOwnPosition) {
     engine::TestWorld world;
     engine::Entity* e = world.CreateEntity("Area");
     e->GetTransform().SetPosition(glm::vec3(2.0f, 0.0f, 3.0f));
-    VEZID::SpawnArea* a = e->AddComponent<VEZID::SpawnArea>();
+    VEZID::SpawnArea* a = e->Add<VEZID::SpawnArea>();
     a->width = 0.0f;
     a->height = 0.0f;
     EXPECT_EQ(a->GetPosition(), glm::vec3(2.0f, 0.0f, 3.0f));

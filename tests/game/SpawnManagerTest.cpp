@@ -53,11 +53,11 @@ class SpawnManagerUnitTest : public ::testing::Test {
 protected:
     SpawnManager* Make(int fields) {
         engine::Entity* e = world.CreateEntity("SpawnManager");
-        SpawnManager* m = e->AddComponent<SpawnManager>();
+        SpawnManager* m = e->Add<SpawnManager>();
         for (int i = 0; i < fields; ++i) {
             engine::Entity* p = world.CreateEntity("Field " + std::to_string(i));
             p->GetTransform().SetPosition(glm::vec3(static_cast<float>(i), 0.0f, 0.0f));
-            m->spawnFields.push_back(p->AddComponent<VEZID::SpawnPoint>());
+            m->spawnFields.push_back(p->Add<VEZID::SpawnPoint>());
         }
         return m;
     }
@@ -123,8 +123,8 @@ TEST_F(SpawnManagerUnitTest, TheSameWorldSeedPicksTheSameFields) {
     engine::TestWorld other{5};
     SpawnManager* a = Make(40);
     engine::Entity* e = other.CreateEntity("SpawnManager");
-    SpawnManager* b = e->AddComponent<SpawnManager>();
-    for (int i = 0; i < 40; ++i) b->spawnFields.push_back(other.CreateEntity()->AddComponent<VEZID::SpawnPoint>());
+    SpawnManager* b = e->Add<SpawnManager>();
+    for (int i = 0; i < 40; ++i) b->spawnFields.push_back(other.CreateEntity()->Add<VEZID::SpawnPoint>());
     EXPECT_EQ(Indices(a->PickRandomSpawnFields(15, a->spawnFields), a->spawnFields),
               Indices(b->PickRandomSpawnFields(15, b->spawnFields), b->spawnFields));
 }
@@ -161,7 +161,7 @@ TEST_F(SpawnManagerUnitTest, TheSwarmIsBuiltOnlyWhenDynamicAndReplacesWhatTheCon
 
     m->InstantiateSpawnSystem();
     EXPECT_TRUE(m->spawners.empty()) << "not dynamic: nothing is built";
-    EXPECT_TRUE(leftover->ActiveSelf());
+    EXPECT_TRUE(leftover->IsActive());
 
     m->IsDynamic = true;
     m->InstantiateSpawnSystem();
@@ -196,7 +196,7 @@ TEST_F(SpawnManagerUnitTest, WithoutAContainerTheBuiltSpawnersGetOneOfTheirOwn) 
     world.Step(kDt);
     ASSERT_NE(m->spawnerContainer.Get(), nullptr);
     EXPECT_EQ(m->spawnerContainer->ParentEntity(), &m->GetEntity());
-    EXPECT_TRUE(bystander->ActiveSelf()) << "rebuilding clears only the spawners' own container";
+    EXPECT_TRUE(bystander->IsActive()) << "rebuilding clears only the spawners' own container";
     ASSERT_EQ(m->spawners.size(), 1u);
 }
 
@@ -204,7 +204,7 @@ TEST_F(SpawnManagerUnitTest, TheEndlessSpawnerIsAddedBesideTheEditorPlacedOnes) 
     SpawnManager* m = Make(4);
     m->spawnerContainer = world.CreateEntity("Spawners");
     engine::Entity* placed = world.CreateEntity("Placed");
-    VEZID::SwarmSpawner* handPlaced = placed->AddComponent<VEZID::SwarmSpawner>();
+    VEZID::SwarmSpawner* handPlaced = placed->Add<VEZID::SwarmSpawner>();
     m->spawners.push_back(handPlaced);
 
     m->InstantiateInfiniteSpawn();
@@ -221,7 +221,7 @@ TEST_F(SpawnManagerUnitTest, SetSpawnCountSizesEverySpawner) {
     SpawnManager* m = Make(3);
     m->IsDynamic = true;
     m->InstantiateSpawnSystem();
-    VEZID::SwarmSpawner* second = world.CreateEntity("Second")->AddComponent<VEZID::SwarmSpawner>();
+    VEZID::SwarmSpawner* second = world.CreateEntity("Second")->Add<VEZID::SwarmSpawner>();
     m->spawners.push_back(second);
     m->SetSpawnCount(12);
     for (const Ref<Spawner>& s : m->spawners) {
@@ -254,7 +254,7 @@ protected:
     SpawnManagerMessageTest() {
         m = Make(2);
         for (int i = 0; i < 2; ++i) {
-            RecordingSpawner* r = world.CreateEntity("Recording")->AddComponent<RecordingSpawner>();
+            RecordingSpawner* r = world.CreateEntity("Recording")->Add<RecordingSpawner>();
             recorders.push_back(r);
             m->spawners.push_back(r);
         }
@@ -307,7 +307,7 @@ TEST_F(SpawnManagerMessageTest, OnlyTheNoneSeriesStartsSpawners) {
 }
 
 TEST_F(SpawnManagerMessageTest, ADisabledManagerHearsNothingAndAGoneSpawnerIsSkipped) {
-    world.DestroyImmediate(&recorders[0]->GetEntity());
+    world.DestroyNow(&recorders[0]->GetEntity());
     Broadcast(LevelMessage::Start);
     EXPECT_THAT(recorders[1]->calls, ::testing::ElementsAre("Start"));
     m->SetEnabled(false);
@@ -317,12 +317,12 @@ TEST_F(SpawnManagerMessageTest, ADisabledManagerHearsNothingAndAGoneSpawnerIsSki
 
 TEST_F(SpawnManagerUnitTest, StartingOnStartIgnoresTheLevelMessages) {
     engine::Entity* e = world.CreateEntity("Early");
-    e->SetActive(false);
-    SpawnManager* m = e->AddComponent<SpawnManager>();
+    e->Activate(false);
+    SpawnManager* m = e->Add<SpawnManager>();
     m->startSpawnOnStart = true;
-    RecordingSpawner* r = world.CreateEntity("Recording")->AddComponent<RecordingSpawner>();
+    RecordingSpawner* r = world.CreateEntity("Recording")->Add<RecordingSpawner>();
     m->spawners.push_back(r);
-    e->SetActive(true);
+    e->Activate(true);
     VEZID::LevelManager::LevelMessageListener.Invoke(LevelMessage::StopSpawn);
     EXPECT_TRUE(r->calls.empty()) << "not listening";
     world.Step(kDt);  // its start

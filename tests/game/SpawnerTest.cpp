@@ -51,14 +51,14 @@ protected:
         for (int i = 0; i < n; ++i) {
             engine::Entity* p = L.world.CreateEntity("Point " + std::to_string(i), parent);
             p->GetTransform().SetPosition(glm::vec3(3.0f * static_cast<float>(i + 1), 0.0f, 5.0f));
-            out.push_back(p->AddComponent<VEZID::SpawnPoint>());
+            out.push_back(p->Add<VEZID::SpawnPoint>());
         }
         return out;
     }
 
     template <class T>
     T* Make(int fields = 3) {
-        T* s = L.world.CreateEntity(std::string("Under test"))->AddComponent<T>();
+        T* s = L.world.CreateEntity(std::string("Under test"))->Add<T>();
         s->FieldMode = SpawnField::Mode::Area;
         s->spawnFields = Points(fields);
         return s;
@@ -138,7 +138,7 @@ TEST_F(SpawnerTest, StartAndEndAreReportedAtOnceUnderTheSpawnerType) {
 TEST_F(SpawnerTest, StartSpawnOnStartStartsAtTheSpawnersStart) {
     ASSERT_TRUE(L.Play(GamePlayMode::Story, 1));
     engine::Entity* e = L.world.CreateEntity("Eager");
-    BareSpawner* s = e->AddComponent<BareSpawner>();
+    BareSpawner* s = e->Add<BareSpawner>();
     s->startSpawnOnStart = true;
     EXPECT_TRUE(reports.empty());
     L.world.Step(kDt);
@@ -214,7 +214,7 @@ TEST_F(SpawnerTest, WithoutFieldsThereIsNoPlaceTheSpawnerSaysSoAndNothingIsSpawn
 
     // A field that is gone counts as none.
     s->spawnFields = Points(1);
-    L.world.DestroyImmediate(&s->spawnFields[0]->GetEntity());
+    L.world.DestroyNow(&s->spawnFields[0]->GetEntity());
     EXPECT_FALSE(s->HasSpawnPosition());
     EXPECT_EQ(s->SpawnFromPool(VEZID::TestAgent::kTemplateName), nullptr);
 }
@@ -271,7 +271,7 @@ TEST_F(SpawnerTest, WithoutAPlayerObjectOrAGameManagerTheRotationIsTheIdentity) 
     ASSERT_EQ(Velmora::GameManager::Player(), nullptr);
     EXPECT_EQ(s->GetRandomRotation(glm::vec3(5.0f, 0.0f, 5.0f)), glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
 
-    L.world.DestroyImmediate(&L.gm->GetEntity());
+    L.world.DestroyNow(&L.gm->GetEntity());
     ASSERT_EQ(Velmora::GameManager::instance(), nullptr);
     EXPECT_EQ(s->GetRandomRotation(glm::vec3(5.0f, 0.0f, 5.0f)), glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
 }
@@ -429,7 +429,7 @@ TEST_F(SpawnerTest, AFixedTemplateIsSpawnedInsteadOfTheCollection) {
     ASSERT_TRUE(L.Play(GamePlayMode::Story, 1));
     L.world.GetTemplates().Register("Fixed", [](engine::World& w) {
         engine::Entity* e = w.CreateEntity("Fixed");
-        e->AddComponent<VEZID::TestAgent>();
+        e->Add<VEZID::TestAgent>();
         return e;
     });
     SwarmSpawner* s = Swarm(2, 1);
@@ -474,7 +474,7 @@ TEST(InfiniteSpawnerPace, DelaysFollowTheDayAndTheLivingCount) {
     const PaceCase cases[] = {{12, 4, 2}, {12, 7, 2}, {3, 7, 4}, {3, 3, 2}, {1, 0, 2}, {4, 5, 4},
                               {5, 5, 3},  {9, 9, 3},  {10, 5, 2}, {60, 9, 2}};
     engine::TestWorld world;
-    InfiniteSpawner* s = world.CreateEntity()->AddComponent<InfiniteSpawner>();
+    InfiniteSpawner* s = world.CreateEntity()->Add<InfiniteSpawner>();
     // The count is read after the spawn, so the new copy counts.
     for (const PaceCase& c : cases) EXPECT_EQ(s->SpawnDelayFor(c.day, c.living + 1), c.delay) << c.day << "/" << c.living;
     const std::pair<int, int> cooling[] = {{1, 5}, {9, 5}, {10, 4}, {49, 4}, {50, 3}, {200, 3}};
@@ -560,7 +560,7 @@ TEST_F(SpawnerTest, TheEndlessSpawnerDrawsFromTheGameTablesKeepsGoingWhilePaused
 TEST_F(SpawnerTest, WithoutAGameManagerTheEndlessSpawnerHasNothingToDrawAndSaysSo) {
     ASSERT_TRUE(L.Play(GamePlayMode::Survival, 1));
     InfiniteSpawner* s = Make<InfiniteSpawner>();
-    L.world.DestroyImmediate(&L.gm->GetEntity());
+    L.world.DestroyNow(&L.gm->GetEntity());
     engine::LogCapture log;
     s->StartSpawn();
     L.world.StepSeconds(3.1f);

@@ -18,14 +18,14 @@ struct StoreTest : ::testing::Test {
 };
 
 TEST_F(StoreTest, SetThenGetReturnsTheObject) {
-    Alpha* a = world.CreateEntity("A")->AddComponent<Alpha>();
+    Alpha* a = world.CreateEntity("A")->Add<Alpha>();
     Store::Set(Store::LevelManager, a);
     EXPECT_TRUE(Store::Has("LevelManager"));
     EXPECT_EQ(Store::Get<Alpha>("LevelManager"), a);
     EXPECT_EQ(Store::Get<engine::Component>(Store::LevelManager), a);
 
     // The next writer of the key replaces the entry.
-    Alpha* b = world.CreateEntity("B")->AddComponent<Alpha>();
+    Alpha* b = world.CreateEntity("B")->Add<Alpha>();
     Store::Set(Store::LevelManager, b);
     EXPECT_EQ(Store::Get<Alpha>(Store::LevelManager), b);
 }
@@ -51,8 +51,8 @@ TEST_F(StoreTest, StoredNoneAndDestroyedObjectsReadAsNoneWithoutWarning) {
     EXPECT_EQ(Store::Get<Alpha>(Store::GameUIManager), nullptr);
 
     engine::Entity* e = world.CreateEntity("A");
-    Store::Set(Store::GameManager, e->AddComponent<Alpha>());
-    world.DestroyImmediate(e);
+    Store::Set(Store::GameManager, e->Add<Alpha>());
+    world.DestroyNow(e);
     EXPECT_EQ(Store::Get<Alpha>(Store::GameManager), nullptr);
     EXPECT_EQ(log.Lines().size(), 0u);
 }
@@ -60,14 +60,14 @@ TEST_F(StoreTest, StoredNoneAndDestroyedObjectsReadAsNoneWithoutWarning) {
 TEST_F(StoreTest, EntryGoesStaleWhenTheWorldIsGone) {
     {
         engine::TestWorld other;
-        Store::Set(Store::LevelManager, other.CreateEntity("A")->AddComponent<Alpha>());
+        Store::Set(Store::LevelManager, other.CreateEntity("A")->Add<Alpha>());
     }
     EXPECT_EQ(Store::Get<Alpha>(Store::LevelManager), nullptr);
 }
 
 TEST_F(StoreTest, AnotherClassIsAnErrorAndNone) {
     engine::LogCapture log;
-    Store::Set(Store::LevelManager, world.CreateEntity("Level")->AddComponent<Beta>());
+    Store::Set(Store::LevelManager, world.CreateEntity("Level")->Add<Beta>());
     EXPECT_EQ(Store::Get<Alpha>(Store::LevelManager), nullptr);
     EXPECT_EQ(log.Count(engine::LogLevel::Error, "LevelManager"), 1);
     EXPECT_EQ(log.Count(engine::LogLevel::Warn, "not exist"), 0);

@@ -27,7 +27,7 @@ struct Timed : VEZID::TimedBehaviour {
 
 class TimerTest : public ::testing::Test {
 protected:
-    TimerTest() { timed = world.CreateEntity("timed")->AddComponent<Timed>(); }
+    TimerTest() { timed = world.CreateEntity("timed")->Add<Timed>(); }
 
     // A plain timer that counts its calls in `fired[slot]`.
     std::shared_ptr<Timer> Counting(float time, int slot, bool immediately = false) {
@@ -269,7 +269,7 @@ TEST_F(TimerTest, TimerStartedByACallbackGetsItsFirstTickNextFrame) {
 // same frame. Either way the new timer counts from the next frame, so it fires exactly its
 // period after it was started.
 TEST_F(TimerTest, TimerStartedOnAnotherBehaviourMidFrameCountsFromTheNextFrame) {
-    Timed* later = world.CreateEntity("later")->AddComponent<Timed>();
+    Timed* later = world.CreateEntity("later")->Add<Timed>();
     float laterFiredAt = -1.0f;
     float earlierFiredAt = -1.0f;
     auto onLater = std::make_shared<Timer>(1.0f, [&] { laterFiredAt = world.GetTime().TimeSinceStart(); }, false);
@@ -306,7 +306,7 @@ TEST_F(TimerTest, CopyOfATimedBehaviourRunsNoneOfTheOriginalsTimers) {
     timed->StartTimer(Counting(0.25f, 0));
     engine::Entity* copy = world.Clone(timed->GetEntity(), glm::vec3(0.0f), glm::quat(1, 0, 0, 0));
     ASSERT_NE(copy, nullptr);
-    EXPECT_EQ(copy->GetComponent<Timed>()->ActiveTimerCount(), 0);
+    EXPECT_EQ(copy->Get<Timed>()->ActiveTimerCount(), 0);
     world.Step(0.25f);
     EXPECT_EQ(fired[0], 1);
 }
@@ -316,7 +316,7 @@ TEST_F(TimerTest, CopyOfATimedBehaviourRunsNoneOfTheOriginalsTimers) {
 
 class SimpleTimerTest : public ::testing::Test {
 protected:
-    SimpleTimerTest() { simple = world.CreateEntity("simple")->AddComponent<SimpleTimedBehaviour>(); }
+    SimpleTimerTest() { simple = world.CreateEntity("simple")->Add<SimpleTimedBehaviour>(); }
     engine::TestWorld world;
     SimpleTimedBehaviour* simple = nullptr;
     int calls = 0;

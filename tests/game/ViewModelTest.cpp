@@ -33,12 +33,12 @@ void AddClips(engine::UiAnimator& a, const char* in, const char* out) {
     s.ease = engine::UiEase::Linear;
     s.alpha = 1.0f;
     s.interactable = true;
-    s.blocksRaycasts = true;
+    s.blocksInput = true;
     a.AddState(s);
     s.name = out;
     s.alpha = 0.0f;
     s.interactable = false;
-    s.blocksRaycasts = false;
+    s.blocksInput = false;
     a.AddState(s);
 }
 
@@ -59,11 +59,11 @@ protected:
         Screen s;
         engine::World::BuildScope build(world);
         s.root = world.CreateEntity("Screen");
-        s.root->AddComponent<engine::Canvas>();
-        s.group = s.root->AddComponent<engine::CanvasGroup>();
+        s.root->Add<engine::Canvas>();
+        s.group = s.root->Add<engine::CanvasGroup>();
         s.group->SetVisible(false);
         if (clips != Clips::None) {
-            s.animator = s.root->AddComponent<engine::UiAnimator>();
+            s.animator = s.root->Add<engine::UiAnimator>();
             if (clips == Clips::CanvasGroup)
                 AddClips(*s.animator, Core::ViewModel::kFadeInClip, Core::ViewModel::kFadeOutClip);
             else
@@ -71,12 +71,12 @@ protected:
         }
         // A grandchild "View" must not be taken for the screen's own.
         engine::Entity* holder = world.CreateEntity("Holder", s.root);
-        holder->AddComponent<engine::UiRect>();
-        world.CreateEntity("View", holder)->AddComponent<engine::UiRect>();
+        holder->Add<engine::UiRect>();
+        world.CreateEntity("View", holder)->Add<engine::UiRect>();
         s.view = world.CreateEntity("View", s.root);
-        s.view->AddComponent<engine::UiRect>();
-        s.view->SetActive(false);
-        s.vm = s.root->AddComponent<RecordingViewModel>();
+        s.view->Add<engine::UiRect>();
+        s.view->Activate(false);
+        s.vm = s.root->Add<RecordingViewModel>();
         return s;
     }
 
@@ -115,7 +115,7 @@ TEST_F(ViewModelTest, HearsGameStateFromCreationToDestructionEvenWhileDisabled) 
     EXPECT_EQ(log.Count(engine::LogLevel::Warn, "without a game state"), 1);
 
     EXPECT_EQ(world.Hub().SubscriberCount(Core::ViewModel::kGameStateMessage), 1);
-    world.DestroyImmediate(s.root);
+    world.DestroyNow(s.root);
     EXPECT_EQ(world.Hub().SubscriberCount(Core::ViewModel::kGameStateMessage), 0);
     Send(State::Paused, State::Normal);  // reaches nobody, and nothing breaks
 }
@@ -125,24 +125,24 @@ TEST_F(ViewModelTest, WithoutAnAnimationTheFadesSwitchEverythingAtOnce) {
     s.vm->FadeIn();
     EXPECT_EQ(s.group->Alpha(), 1.0f);
     EXPECT_TRUE(s.group->Interactable());
-    EXPECT_TRUE(s.group->BlocksRaycasts());
-    EXPECT_TRUE(s.view->ActiveSelf());
+    EXPECT_TRUE(s.group->BlocksInput());
+    EXPECT_TRUE(s.view->IsActive());
 
     s.vm->FadeOut();
     EXPECT_EQ(s.group->Alpha(), 0.0f);
     EXPECT_FALSE(s.group->Interactable());
-    EXPECT_FALSE(s.group->BlocksRaycasts());
-    EXPECT_FALSE(s.view->ActiveSelf());
+    EXPECT_FALSE(s.group->BlocksInput());
+    EXPECT_FALSE(s.view->IsActive());
 }
 
 TEST_F(ViewModelTest, FadeInOnlyFromFullyHiddenAndFadeOutOnlyFromVisible) {
     Screen s = Make(Clips::None);
     s.vm->FadeOut();  // already hidden: nothing to do
-    EXPECT_FALSE(s.view->ActiveSelf());
+    EXPECT_FALSE(s.view->IsActive());
     s.group->SetAlpha(0.5f);
     s.vm->FadeIn();
     EXPECT_EQ(s.group->Alpha(), 0.5f) << "half-faded is not hidden";
-    EXPECT_FALSE(s.view->ActiveSelf());
+    EXPECT_FALSE(s.view->IsActive());
     s.vm->FadeOut();
     EXPECT_EQ(s.group->Alpha(), 0.0f);
 }
@@ -154,7 +154,7 @@ TEST_F(ViewModelTest, WithTheClipsTheFadesRunOnRealTimeWhileTheGameIsFrozen) {
     s.vm->FadeIn();
     EXPECT_TRUE(s.animator->Enabled()) << "the fade enables its animation";
     EXPECT_TRUE(s.animator->IsInState(Core::ViewModel::kFadeInClip));
-    EXPECT_FALSE(s.view->ActiveSelf()) << "the clip moves the group; the view is left alone";
+    EXPECT_FALSE(s.view->IsActive()) << "the clip moves the group; the view is left alone";
     world.StepFrames(10);  // 0.2 s of real time
     EXPECT_GT(s.group->Alpha(), 0.0f);
     EXPECT_LT(s.group->Alpha(), 1.0f);
@@ -177,13 +177,13 @@ TEST_F(ViewModelTest, WithoutACanvasGroupTheFadesDoNothing) {
         engine::World::BuildScope build(world);
         e = world.CreateEntity("Bare");
         engine::Entity* view = world.CreateEntity("View", e);
-        view->SetActive(false);
-        vm = e->AddComponent<RecordingViewModel>();
+        view->Activate(false);
+        vm = e->Add<RecordingViewModel>();
     }
     EXPECT_FALSE(vm->canvasGroup);
     EXPECT_EQ(vm->Alpha(), -1.0f);
     vm->FadeIn();
-    EXPECT_FALSE(vm->view->ActiveSelf());
+    EXPECT_FALSE(vm->view->IsActive());
 }
 
 }  // namespace

@@ -76,7 +76,7 @@ TEST_F(WaveTest, CopiesArePlainCopiesAtTheSpawnersPositionAndEnterPlay) {
     spawner->FieldMode = SpawnField::Mode::Point;
     engine::Entity* point = ww.world.CreateEntity("Point");
     point->GetTransform().SetPosition({2.0f, 0.0f, 7.0f});
-    auto* sp = point->AddComponent<VEZID::SpawnPoint>();
+    auto* sp = point->Add<VEZID::SpawnPoint>();
     sp->baseY = 1.0f;
     spawner->spawnFields = {sp};
 
@@ -90,7 +90,7 @@ TEST_F(WaveTest, CopiesArePlainCopiesAtTheSpawnersPositionAndEnterPlay) {
     EXPECT_EQ(log.Count(LogLevel::Info, "spawnPosition: (2.00, 1.00, 7.00)"), 2);
 
     std::vector<engine::Entity*> copies;
-    ww.world.FindAllWithTag("AI Entity", copies);
+    ww.world.FindAllTagged("AI Entity", copies);
     ASSERT_EQ(copies.size(), 2u);
     for (engine::Entity* c : copies) {
         EXPECT_FALSE(ww.world.GetPool().IsPooled(*c));  // destroyed when they die, not despawned
@@ -289,7 +289,7 @@ TEST_F(WaveTest, RandomPositionWaveSpawnsOnItsTimerInTheBoxWithoutEnteringPlay) 
     EXPECT_EQ(log.Count(LogLevel::Info, "m_CurrentIndex: 0"), 1);
 
     std::vector<engine::Entity*> copies;
-    ww.world.FindAllWithTag("AI Entity", copies);
+    ww.world.FindAllTagged("AI Entity", copies);
     for (engine::Entity* c : copies) {
         const glm::vec3 p = c->GetTransform().Position();
         EXPECT_GE(p.x, -5.0f);

@@ -91,7 +91,7 @@ public:
     template <class W>
     W* AddWave(std::vector<SpawnInstruction> instructions, int delayToStart = 3, engine::Entity* parent = nullptr) {
         engine::Entity* e = world.CreateEntity("Wave", parent);
-        W* w = e->AddComponent<W>();
+        W* w = e->Add<W>();
         w->spawnInstructions = std::move(instructions);
         w->delayToStart = delayToStart;
         return w;
@@ -99,7 +99,7 @@ public:
 
     // A wave spawner whose spawn position is the fixed (1, 1, 1) (a mode without fields).
     WaveSpawner* AddSpawner() {
-        WaveSpawner* s = world.CreateEntity("WaveSpawner")->AddComponent<WaveSpawner>();
+        WaveSpawner* s = world.CreateEntity("WaveSpawner")->Add<WaveSpawner>();
         s->FieldMode = SpawnField::Mode::Ring;
         return s;
     }
@@ -123,7 +123,7 @@ public:
     // Every copy of the test agent in the world, entered into play or not.
     int Copies() const {
         std::vector<engine::Entity*> all;
-        world.FindAllWithTag("AI Entity", all);
+        world.FindAllTagged("AI Entity", all);
         return static_cast<int>(all.size());
     }
 

@@ -48,11 +48,11 @@ protected:
         engine::Canvas* canvas = engine::UiTree::CreateCanvas(world, "HUD");
         engine::Entity* hud = &canvas->GetEntity();
         engine::Entity* player = world.CreateEntity("Player");
-        controller = player->AddComponent<playercontroller>();
-        bar = player->AddComponent<weaponselector>();
+        controller = player->Add<playercontroller>();
+        bar = player->Add<weaponselector>();
         for (int i = 0; i < 4; ++i) {
             engine::Entity* w = world.CreateEntity("Weapon" + std::to_string(i), player);
-            calls.push_back(w->AddComponent<WeaponCalls>());
+            calls.push_back(w->Add<WeaponCalls>());
             bar->Weapons.push_back(w->RefThis());
             bar->weaponsprites.push_back("icon" + std::to_string(i));
         }
@@ -70,16 +70,16 @@ protected:
         bar->weaponIcon = icon->GetEntity().RefThis();
         bar->AIM = engine::UiTree::CreateRect(world, "Aim", hud)->GetEntity().RefThis();
 
-        view = engine::UiTree::CreateRect(world, "Bar", hud)->GetEntity().AddComponent<WeaponSelectionBarUI>();
+        view = engine::UiTree::CreateRect(world, "Bar", hud)->GetEntity().Add<WeaponSelectionBarUI>();
         for (int c = 0; c < 10; ++c)
             view->columnTransforms.push_back(engine::UiTree::CreateRect(world, "Column" + std::to_string(c), &view->GetEntity())
                                                  ->GetEntity()
                                                  .RefThis());
         engine::Entity* prefab = engine::UiTree::CreateRect(world, "IconTemplate", hud)->GetEntity().RefThis().Get();
-        WeaponIconController* ic = prefab->AddComponent<WeaponIconController>();
-        ic->iconBackGround = prefab->AddComponent<engine::Image>();
+        WeaponIconController* ic = prefab->Add<WeaponIconController>();
+        ic->iconBackGround = prefab->Add<engine::Image>();
         ic->iconWeapon = engine::UiTree::Create<engine::Image>(world, "Picture", prefab);
-        prefab->SetActive(false);
+        prefab->Activate(false);
         view->weaponIconPrefab = prefab;
         view->weaponBackgroundSpriteSelected = "selected";
         bar->weaponSelectionBar = view;
@@ -102,7 +102,7 @@ protected:
     int Active() const {
         int n = 0, which = -1;
         for (size_t i = 0; i < calls.size(); ++i)
-            if (calls[i]->GetEntity().ActiveSelf()) ++n, which = static_cast<int>(i);
+            if (calls[i]->GetEntity().IsActive()) ++n, which = static_cast<int>(i);
         return n == 1 ? which : (n == 0 ? -1 : -2);
     }
 
@@ -129,7 +129,7 @@ TEST_F(WeaponBarTest, StartsWithTheFirstWeaponAndItsIcons) {
     EXPECT_EQ(view->IconCount(2), 2);
     EXPECT_EQ(view->IconCount(9), 1);
     EXPECT_EQ(view->currentSelectedIndex, glm::ivec2(0, 0));
-    EXPECT_FALSE(view->GetEntity().ActiveSelf());
+    EXPECT_FALSE(view->GetEntity().IsActive());
     EXPECT_EQ(bar->WeaponsAmmo, std::vector<int>(4, 0));
 }
 
@@ -139,7 +139,7 @@ TEST_F(WeaponBarTest, DigitKeysPickColumnsAndStepRows) {
     Ready();
     TapButton("Inventory");
     ASSERT_TRUE(bar->InventoryOn());
-    EXPECT_TRUE(view->GetEntity().ActiveSelf());
+    EXPECT_TRUE(view->GetEntity().IsActive());
     struct Step {
         engine::Key key;
         int column, row, weapon;
@@ -258,9 +258,9 @@ TEST_F(WeaponBarTest, LabelsShowTheCountsOutsideTheFirstColumn) {
     Frame();
     EXPECT_EQ(ammo->GetText(), "12 / 7");
     bar->disable();
-    EXPECT_FALSE(ammo->GetEntity().ActiveSelf());
-    EXPECT_FALSE(grenades->GetEntity().ActiveSelf());
-    EXPECT_FALSE(icon->GetEntity().ActiveSelf());
+    EXPECT_FALSE(ammo->GetEntity().IsActive());
+    EXPECT_FALSE(grenades->GetEntity().IsActive());
+    EXPECT_FALSE(icon->GetEntity().IsActive());
 }
 
 // Hiding puts the weapon in hand away (retract, then inactive) once; un-hiding brings it back.

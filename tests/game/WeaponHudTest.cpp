@@ -34,7 +34,7 @@ protected:
         engine::World::BuildScope build(world);
         canvas = engine::UiTree::CreateCanvas(world, "HUD");
         engine::Entity* root = &canvas->GetEntity();
-        hud = root->AddComponent<WeaponEventHandler>();
+        hud = root->Add<WeaponEventHandler>();
         hud->bulletCount = Label(world, "Bullets", root);
         hud->ammoCount = Label(world, "Ammo", root);
         hud->grenadeCount = Label(world, "Grenades", root);
@@ -135,8 +135,8 @@ TEST_F(WeaponHudTest, SwipesSendTheNewPageOnce) {
 
 TEST_F(WeaponHudTest, SecondReadOutShowsMagazineAndReserve) {
     engine::Entity* panel = engine::UiTree::CreateRect(world, "AmmoPanel", &canvas->GetEntity())->GetEntity().RefThis().Get();
-    panel->AddComponent<engine::CanvasGroup>();
-    AmmoEventHandler* ammo = panel->AddComponent<AmmoEventHandler>();
+    panel->Add<engine::CanvasGroup>();
+    AmmoEventHandler* ammo = panel->Add<AmmoEventHandler>();
     ammo->bulletCount = Label(world, "B", panel);
     ammo->clipCount = Label(world, "C", panel);
     EXPECT_NE(ammo->Group(), nullptr);
@@ -160,7 +160,7 @@ TEST(WeaponHudOnRig, ShowsTheWeaponDrawn) {
     {
         engine::World::BuildScope build(R.world);
         engine::Canvas* canvas = engine::UiTree::CreateCanvas(R.world, "HUD");
-        hud = canvas->GetEntity().AddComponent<WeaponEventHandler>();
+        hud = canvas->GetEntity().Add<WeaponEventHandler>();
         hud->bulletCount = Label(R.world, "Bullets", &canvas->GetEntity());
         hud->ammoCount = Label(R.world, "Ammo", &canvas->GetEntity());
         hud->grenadeCount = Label(R.world, "Grenades", &canvas->GetEntity());
@@ -248,15 +248,15 @@ protected:
         engine::World::BuildScope build(world);
         engine::Canvas* canvas = engine::UiTree::CreateCanvas(world, "HUD");
         engine::Entity* barEntity = engine::UiTree::CreateRect(world, "Bar", &canvas->GetEntity())->GetEntity().RefThis().Get();
-        bar = barEntity->AddComponent<WeaponSelectionBarUI>();
+        bar = barEntity->Add<WeaponSelectionBarUI>();
         for (int c = 0; c < 10; ++c)
             bar->columnTransforms.push_back(engine::UiTree::CreateRect(world, "Column" + std::to_string(c), barEntity)->GetEntity().RefThis());
         engine::Entity* prefab = engine::UiTree::CreateRect(world, "IconTemplate", &canvas->GetEntity())->GetEntity().RefThis().Get();
-        WeaponIconController* icon = prefab->AddComponent<WeaponIconController>();
-        engine::Image* bg = prefab->AddComponent<engine::Image>();
+        WeaponIconController* icon = prefab->Add<WeaponIconController>();
+        engine::Image* bg = prefab->Add<engine::Image>();
         icon->iconBackGround = bg;
         icon->iconWeapon = engine::UiTree::Create<engine::Image>(world, "Weapon", prefab);
-        prefab->SetActive(false);
+        prefab->Activate(false);
         bar->weaponIconPrefab = prefab;
         bar->weaponBackgroundSpriteDefault = "bg";
         bar->weaponBackgroundSpriteSelected = "bg_on";

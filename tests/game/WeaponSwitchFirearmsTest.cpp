@@ -37,7 +37,7 @@ protected:
         world.Module<engine::AnimationSystem>().SetLibrary(library);
         {
             engine::World::BuildScope build(world);
-            Velmora::GameManager* gm = world.CreateEntity("GameManager")->AddComponent<Velmora::GameManager>();
+            Velmora::GameManager* gm = world.CreateEntity("GameManager")->Add<Velmora::GameManager>();
             gm->_gameConfig = std::make_shared<GameConfig>(LoadGameConfig().value);
             gm->_levelList.resize(5);
         }
@@ -70,7 +70,7 @@ protected:
 
     int ActiveCount() const {
         int n = 0;
-        for (const engine::Ref<VEZID::WeaponHandler>& w : set.manager->Weapons) n += w && w->GetEntity().ActiveSelf();
+        for (const engine::Ref<VEZID::WeaponHandler>& w : set.manager->Weapons) n += w && w->GetEntity().IsActive();
         return n;
     }
     // Steps until the switch is done and the draw clip has played.
@@ -118,7 +118,7 @@ TEST_F(WeaponSwitchFirearmsTest, MagazinesTravelWithTheSwitches) {
     set.manager->SelectNextWeapon();
     Settle();
     EXPECT_EQ(set.manager->CurrentWeapon(), rifle);
-    EXPECT_FALSE(pistol->GetEntity().ActiveSelf());
+    EXPECT_FALSE(pistol->GetEntity().IsActive());
     EXPECT_EQ(Reserve("ammo_pistol"), 8 + left);
     EXPECT_EQ(rifle->m_CurrentAmmo.Value(), 30.0f);
     EXPECT_EQ(rifle->m_Ammo.Value(), 70.0f);
@@ -157,7 +157,7 @@ TEST_F(WeaponSwitchFirearmsTest, LevelEndReturnsOnlyReserveRounds) {
     Fire(0.4f);
     const int magazine = static_cast<int>(Weapon("assault_rifle")->m_CurrentAmmo.Value());
     const int pistolReserve = Reserve("ammo_pistol");
-    world.DestroyImmediate(player);
+    world.DestroyNow(player);
     std::vector<VEZID::ItemInfo> saved;
     ASSERT_TRUE(services.SaveStore().LoadObject(VEZID::PlayerInventory::kSaveKey, saved).Ok());
     auto usage = [&](const char* id) {

@@ -69,7 +69,7 @@ TEST_F(WeaponSwitchTest, MagazineAndReserveAreHandedOverBothWays) {
     EXPECT_EQ(R.inventory->GetWeaponAmmo("ammo_pistol"), 37);
     EXPECT_EQ(pistol->Bullets(), 7);
     EXPECT_EQ(pistol->m_CurrentAmmo.Value(), 0.0f);
-    EXPECT_FALSE(pistol->GetEntity().ActiveSelf());
+    EXPECT_FALSE(pistol->GetEntity().IsActive());
     Switch(0);
     EXPECT_EQ(pistol->m_CurrentAmmo.Value(), 7.0f);
     EXPECT_EQ(pistol->m_Ammo.Value(), 30.0f);
@@ -283,17 +283,17 @@ TEST_F(WeaponSwitchTest, TakeInAndTakeOutForDeathAndRestart) {
     TestWeapon* pistol = R.Weapon("pistol");
     R.manager->TakeInWeapon();
     R.world.StepFrames(10);
-    EXPECT_FALSE(pistol->GetEntity().ActiveSelf());
+    EXPECT_FALSE(pistol->GetEntity().IsActive());
     EXPECT_EQ(pistol->takeIns, 1);
     R.manager->TakeOutWeapon();
     ASSERT_TRUE(R.Settle());
-    EXPECT_TRUE(pistol->GetEntity().ActiveSelf());
+    EXPECT_TRUE(pistol->GetEntity().IsActive());
 
     R.manager->TakeInWeapon();
     R.world.Step(kDt);
     R.manager->TakeOutWeapon();  // restart within the put-away
     R.world.StepFrames(20);
-    EXPECT_TRUE(pistol->GetEntity().ActiveSelf());
+    EXPECT_TRUE(pistol->GetEntity().IsActive());
     EXPECT_TRUE(pistol->ready);
 
     // Dying in the middle of a switch keeps the weapon in hand and its selection.

@@ -128,7 +128,7 @@ TEST(WeaponTableTest, BuildsWeaponObjectsWithModelClipsAndValues) {
     for (const char* cls : {"genericShooter", "shotgun", "minigun", "akimboShooter"})
         factories.Register(cls, [&made](engine::Entity& e, const WeaponDef&) -> VEZID::WeaponHandler* {
             ++made;
-            return e.AddComponent<TestWeapon>();
+            return e.Add<TestWeapon>();
         });
     engine::Entity* rig = world.CreateEntity("Camera");
     engine::LogCapture log;
@@ -143,7 +143,7 @@ TEST(WeaponTableTest, BuildsWeaponObjectsWithModelClipsAndValues) {
         ASSERT_NE(def, nullptr);
         EXPECT_EQ(w->GetEntity().Name(), "Weapon_" + def->id);
         EXPECT_EQ(w->GetEntity().ParentEntity(), rig);
-        EXPECT_FALSE(w->GetEntity().ActiveSelf());
+        EXPECT_FALSE(w->GetEntity().IsActive());
         EXPECT_EQ(w->damage, def->damage);
         EXPECT_EQ(w->range, def->range);
         EXPECT_EQ(w->soundRadius, def->soundRadius);
@@ -151,7 +151,7 @@ TEST(WeaponTableTest, BuildsWeaponObjectsWithModelClipsAndValues) {
         EXPECT_EQ(w->m_CurrentAmmo.Value(), 0.0f);
         EXPECT_EQ(w->m_Ammo.Value(), 0.0f);
         EXPECT_NE(w->GetEntity().FindChild("Body") != nullptr || w->GetEntity().FindChild("Akimbo") != nullptr, false) << def->id;
-        engine::ClipPlayer* clips = w->GetComponent<engine::ClipPlayer>();
+        engine::ClipPlayer* clips = w->Get<engine::ClipPlayer>();
         ASSERT_NE(clips, nullptr);
         EXPECT_EQ(clips->clip, "weapon_draw");
         EXPECT_NE(std::find(clips->clipNames.begin(), clips->clipNames.end(), "weapon_fire"), clips->clipNames.end());
@@ -165,7 +165,7 @@ TEST(WeaponTableTest, PlayerWeaponsFromTheShippedContent) {
     engine::TestWorld world;
     {
         engine::World::BuildScope build(world);
-        Velmora::GameManager* gm = world.CreateEntity("GameManager")->AddComponent<Velmora::GameManager>();
+        Velmora::GameManager* gm = world.CreateEntity("GameManager")->Add<Velmora::GameManager>();
         LoadResult<GameConfig> config = LoadGameConfig();
         gm->_gameConfig = std::make_shared<GameConfig>(config.value);
         gm->_levelList.resize(5);
@@ -175,7 +175,7 @@ TEST(WeaponTableTest, PlayerWeaponsFromTheShippedContent) {
 
     WeaponFactories factories;
     for (const char* cls : {"genericShooter", "shotgun", "minigun", "akimboShooter"})
-        factories.Register(cls, [](engine::Entity& e, const WeaponDef&) -> VEZID::WeaponHandler* { return e.AddComponent<TestWeapon>(); });
+        factories.Register(cls, [](engine::Entity& e, const WeaponDef&) -> VEZID::WeaponHandler* { return e.Add<TestWeapon>(); });
     engine::Entity* player = world.CreateEntity("Player");
     engine::Entity* rig = world.CreateEntity("Camera", player);
     PlayerWeapons set = AddPlayerWeapons(world, *player, *rig, factories);

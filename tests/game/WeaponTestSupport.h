@@ -100,7 +100,7 @@ public:
         {
             engine::World::BuildScope build(world);
             engine::Entity* e = world.CreateEntity("GameManager");
-            gm = e->AddComponent<Velmora::GameManager>();
+            gm = e->Add<Velmora::GameManager>();
             gm->_gameConfig = config;
             gm->_levelList.resize(10);
         }
@@ -118,18 +118,18 @@ public:
         player = world.CreateEntity("Player");
         player->SetTag("Player");
         engine::Entity* camera = world.CreateEntity("Camera", player);
-        VEZID::Health* health = player->AddComponent<VEZID::Health>();
+        VEZID::Health* health = player->Add<VEZID::Health>();
         health->m_HealthValue.Initialize("PlayerHealth");
         health->m_HealthValue.m_Value = 100.0f;
         health->m_HealthValue.m_MaxValue = 100.0f;
-        handler = player->AddComponent<VEZID::PlayerHandler>();
-        inventory = player->AddComponent<VEZID::PlayerInventory>();
+        handler = player->Add<VEZID::PlayerHandler>();
+        inventory = player->Add<VEZID::PlayerInventory>();
         inventory->defaultWeapon = Item("pistol");
         inventory->config = config;
         inventory->Funds.m_MaxValue = 1.0e9f;
         for (const auto& [id, damage] : weapons) {
             engine::Entity* w = world.CreateEntity("Weapon_" + id, camera);
-            TestWeapon* weapon = w->AddComponent<TestWeapon>();
+            TestWeapon* weapon = w->Add<TestWeapon>();
             weapon->m_WeaponID = Item(id);
             weapon->damage = damage;
             weapon->ClipSize = 20;
@@ -139,7 +139,7 @@ public:
             weapon->m_CurrentAmmo.m_MaxValue = 10000.0f;
             weapons_.push_back(weapon);
         }
-        manager = player->AddComponent<WeaponManager>();
+        manager = player->Add<WeaponManager>();
         for (TestWeapon* w : weapons_) manager->Weapons.push_back(engine::Ref<VEZID::WeaponHandler>(w));
     }
 
@@ -151,7 +151,7 @@ public:
     std::vector<TestWeapon*> ActiveWeapons() const {
         std::vector<TestWeapon*> out;
         for (TestWeapon* w : weapons_)
-            if (w->GetEntity().ActiveSelf()) out.push_back(w);
+            if (w->GetEntity().IsActive()) out.push_back(w);
         return out;
     }
     std::vector<std::string> OwnedIds() const {

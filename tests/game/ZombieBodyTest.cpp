@@ -26,7 +26,7 @@
 #include "engine/physics/Joint.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/PhysicsWorld.h"
-#include "engine/physics/RaycastHit.h"
+#include "engine/physics/CastHit.h"
 #include "engine/physics/RigidBody.h"
 #include "game/ai/AIDamageTrigger.h"
 #include "game/ai/AISensor.h"
@@ -47,13 +47,13 @@ namespace {
 engine::Entity* Ground(engine::World& world) {
     engine::Entity* g = world.CreateEntity("Ground");
     g->GetTransform().SetPosition(glm::vec3(0.0f, -0.5f, 0.0f));
-    g->AddComponent<engine::BoxCollider>(glm::vec3(40.0f, 1.0f, 40.0f));
+    g->Add<engine::BoxShape>(glm::vec3(40.0f, 1.0f, 40.0f));
     return g;
 }
 
 std::vector<engine::RigidBody*> BoneBodies(engine::Entity& zombie) {
     std::vector<engine::RigidBody*> all, bones;
-    zombie.GetComponentsInChildren<engine::RigidBody>(all, true);
+    zombie.FindAllInChildren<engine::RigidBody>(all, true);
     for (engine::RigidBody* b : all)
         if (b->GetEntity().Layer() == PhysicsLayer::ENEMY) bones.push_back(b);
     return bones;
@@ -73,9 +73,9 @@ TEST(ZombieTemplate, TheRagdollBonesAreKinematicTaggedBodiesOnTheEnemyLayerJoine
         engine::Entity& bone = b->GetEntity();
         EXPECT_TRUE(b->IsKinematic()) << bone.Name();
         EXPECT_TRUE(bone.Tag() == "Head" || bone.Tag() == "Body" || bone.Tag() == "Leg") << bone.Name();
-        EXPECT_NE(bone.GetComponent<engine::Collider>(), nullptr) << bone.Name();
+        EXPECT_NE(bone.Get<engine::Collider>(), nullptr) << bone.Name();
         tags.insert(bone.Tag());
-        if (engine::Joint* j = bone.GetComponent<engine::Joint>()) {
+        if (engine::Joint* j = bone.Get<engine::Joint>()) {
             ++joints;
             EXPECT_TRUE(j->IsFormed()) << bone.Name();
         }
@@ -83,10 +83,10 @@ TEST(ZombieTemplate, TheRagdollBonesAreKinematicTaggedBodiesOnTheEnemyLayerJoine
     EXPECT_EQ(joints, 13) << "every bone body but the hips hangs on its parent";
     EXPECT_EQ(tags, (std::set<std::string>{"Head", "Body", "Leg"}));
     const engine::BoneEntityTable bones = ZombieTemplate::Bones(*zombie);
-    EXPECT_EQ(bones[static_cast<size_t>(engine::HumanBodyBones::Head)]->Tag(), "Head");
-    EXPECT_EQ(bones[static_cast<size_t>(engine::HumanBodyBones::LeftLowerLeg)]->Tag(), "Leg");
-    EXPECT_EQ(bones[static_cast<size_t>(engine::HumanBodyBones::RightFoot)]->Tag(), "Leg");
-    EXPECT_EQ(bones[static_cast<size_t>(engine::HumanBodyBones::RightUpperArm)]->Tag(), "Body");
+    EXPECT_EQ(bones[static_cast<size_t>(engine::HumanBone::Head)]->Tag(), "Head");
+    EXPECT_EQ(bones[static_cast<size_t>(engine::HumanBone::LeftLowerLeg)]->Tag(), "Leg");
+    EXPECT_EQ(bones[static_cast<size_t>(engine::HumanBone::RightFoot)]->Tag(), "Leg");
+    EXPECT_EQ(bones[static_cast<size_t>(engine::HumanBone::RightUpperArm)]->Tag(), "Body");
 }
 
 TEST(ZombieTemplate, TheRootCarriesTheCapsuleTriggersAgentAnimatorSoundHealthAndHandler) {
@@ -111,36 +111,36 @@ TEST(ZombieTemplate, TheRootCarriesTheCapsuleTriggersAgentAnimatorSoundHealthAnd
                       ZombieTemplate::kSensorLayer, static_cast<int>(PhysicsLayer::WALL)})
         EXPECT_FALSE(physics.GetLayerCollision(ZombieTemplate::kSensorLayer, other)) << other;
 
-    auto* capsule = zombie->GetComponent<engine::CapsuleCollider>();
+    auto* capsule = zombie->Get<engine::CapsuleShape>();
     ASSERT_NE(capsule, nullptr);
     EXPECT_FALSE(capsule->IsTrigger());
-    ASSERT_NE(zombie->GetComponent<engine::RigidBody>(), nullptr);
-    EXPECT_TRUE(zombie->GetComponent<engine::RigidBody>()->IsKinematic());
+    ASSERT_NE(zombie->Get<engine::RigidBody>(), nullptr);
+    EXPECT_TRUE(zombie->Get<engine::RigidBody>()->IsKinematic());
 
     engine::Entity* sensor = zombie->FindChild("Sensor");
     ASSERT_NE(sensor, nullptr);
-    EXPECT_TRUE(sensor->GetComponent<engine::SphereCollider>()->IsTrigger());
-    EXPECT_NE(sensor->GetComponent<Morvane::AISensor>(), nullptr);
+    EXPECT_TRUE(sensor->Get<engine::SphereShape>()->IsTrigger());
+    EXPECT_NE(sensor->Get<Morvane::AISensor>(), nullptr);
     EXPECT_EQ(zombie->FindChild("Target Trigger"), nullptr) << "it left the zombie at start";
     engine::Entity* target = world.Find("Target Trigger");
     ASSERT_NE(target, nullptr);
     EXPECT_EQ(target->ParentEntity(), nullptr);
-    EXPECT_TRUE(target->GetComponent<engine::SphereCollider>()->IsTrigger());
-    EXPECT_FALSE(target->GetComponent<engine::SphereCollider>()->Enabled()) << "off until there is a target";
+    EXPECT_TRUE(target->Get<engine::SphereShape>()->IsTrigger());
+    EXPECT_FALSE(target->Get<engine::SphereShape>()->Enabled()) << "off until there is a target";
     for (const char* hand : {"Left Hand Trigger", "Right Hand Trigger"}) {
         engine::Entity* t = zombie->FindChild(hand);
         ASSERT_NE(t, nullptr) << hand;
-        EXPECT_TRUE(t->GetComponent<engine::SphereCollider>()->IsTrigger());
-        auto* damage = t->GetComponent<Morvane::AIDamageTrigger>();
+        EXPECT_TRUE(t->Get<engine::SphereShape>()->IsTrigger());
+        auto* damage = t->Get<Morvane::AIDamageTrigger>();
         ASSERT_NE(damage, nullptr);
         EXPECT_EQ(damage->_parameter, std::string(hand).rfind("Left", 0) == 0 ? "LeftHand" : "RightHand");
     }
-    EXPECT_NE(zombie->GetComponent<engine::NavAgent>(), nullptr);
-    EXPECT_NE(zombie->GetComponent<engine::AudioSource>(), nullptr);
-    EXPECT_NE(zombie->GetComponent<VEZID::SkinnedDecalSystem>(), nullptr);
-    EXPECT_NE(zombie->GetComponent<VEZID::ZombieHandler>(), nullptr);
-    ASSERT_NE(zombie->GetComponent<VEZID::Health>(), nullptr);
-    EXPECT_EQ(zombie->GetComponent<VEZID::Health>()->Value(), 100);
+    EXPECT_NE(zombie->Get<engine::NavAgent>(), nullptr);
+    EXPECT_NE(zombie->Get<engine::AudioSource>(), nullptr);
+    EXPECT_NE(zombie->Get<VEZID::SkinnedDecalSystem>(), nullptr);
+    EXPECT_NE(zombie->Get<VEZID::ZombieHandler>(), nullptr);
+    ASSERT_NE(zombie->Get<VEZID::Health>(), nullptr);
+    EXPECT_EQ(zombie->Get<VEZID::Health>()->Value(), 100);
 }
 
 TEST(ZombieTemplate, TheControllerHasTheLayersParametersAndStatesTheZombieCodeBinds) {
@@ -157,7 +157,7 @@ TEST(ZombieTemplate, TheControllerHasTheLayersParametersAndStatesTheZombieCodeBi
                           "AttackBlend"})
         EXPECT_EQ(params.count(p), 1u) << p;
     auto hasState = [&](int layer, const char* name) {
-        return controller->layers[static_cast<size_t>(layer)].FindState(engine::Animator::StringToHash(name)) >= 0;
+        return controller->layers[static_cast<size_t>(layer)].FindState(engine::Animator::HashName(name)) >= 0;
     };
     for (const char* s : {"Locomotion", "Crawl", "Attack Right", "Attack Left"}) EXPECT_TRUE(hasState(0, s)) << s;
     for (const char* s : {"Scream", "Hit Head Front", "Hit Body Left", "Reanimate From Front", "Reanimate From Back",
@@ -165,7 +165,7 @@ TEST(ZombieTemplate, TheControllerHasTheLayersParametersAndStatesTheZombieCodeBi
         EXPECT_TRUE(hasState(3, s)) << s;
     const engine::AnimatorState& loco =
         controller->layers[0].states[static_cast<size_t>(controller->layers[0].FindState(
-            engine::Animator::StringToHash("Locomotion")))];
+            engine::Animator::HashName("Locomotion")))];
     EXPECT_TRUE(loco.isBlendTree);
     EXPECT_EQ(controller->parameters[static_cast<size_t>(loco.blendParameter)].name, "Speed");
     EXPECT_EQ(loco.motions.size(), 4u) << "idle, walk, jog, run";
@@ -188,16 +188,16 @@ TEST(ZombieTemplate, ALooseRagdollFallsInOnePiece) {
     engine::TestWorld world;
     Ground(world);
     engine::Entity* zombie = ZombieTemplate::Build(world, "Zombie_A", 0);
-    zombie->GetComponent<engine::Animator>()->SetEnabled(false);
+    zombie->Get<engine::Animator>()->SetEnabled(false);
     world.Step(0.02f);
     const engine::BoneEntityTable bones = ZombieTemplate::Bones(*zombie);
-    auto at = [&](engine::HumanBodyBones b) { return bones[static_cast<size_t>(b)]->GetTransform().Position(); };
-    using B = engine::HumanBodyBones;
+    auto at = [&](engine::HumanBone b) { return bones[static_cast<size_t>(b)]->GetTransform().Position(); };
+    using B = engine::HumanBone;
     const float thigh = glm::distance(at(B::LeftUpperLeg), at(B::LeftLowerLeg));
     const float spine = glm::distance(at(B::Hips), at(B::Chest));
     for (engine::RigidBody* b : BoneBodies(*zombie)) b->SetIsKinematic(false);
-    bones[static_cast<size_t>(B::Chest)]->GetComponent<engine::RigidBody>()->AddForce(
-        glm::vec3(0.0f, 0.0f, 60.0f), engine::ForceMode::Impulse);
+    bones[static_cast<size_t>(B::Chest)]->Get<engine::RigidBody>()->Push(
+        glm::vec3(0.0f, 0.0f, 60.0f), engine::PushKind::Impulse);
     world.StepSeconds(3.0f);
     EXPECT_LT(at(B::Head).y, 0.6f) << "it fell";
     EXPECT_GT(at(B::Hips).y, -0.05f) << "and lies on the ground, not under it";
@@ -220,15 +220,15 @@ TEST(HitRouting, ARayAtARealZombieHitsItsTaggedBonesAndFindsItsHandler) {
     for (const Aim& a : {Aim{1.66f, "Head"}, Aim{1.2f, "Body"}, Aim{0.6f, "Leg"}}) {
         // The legs stand apart: aim at the left one.
         const float x = a.height < 0.9f ? -0.09f : 0.0f;
-        std::optional<engine::RaycastHit> hit = engine::Physics::Raycast(
+        std::optional<engine::CastHit> hit = engine::Physics::CastRay(
             world, glm::vec3(x, a.height, -5.0f), glm::vec3(0, 0, 1), 20.0f, mask, engine::QueryTriggers::Ignore);
         ASSERT_TRUE(hit.has_value()) << a.tag;
         ASSERT_NE(hit->rigidbody, nullptr) << a.tag;
         EXPECT_EQ(hit->rigidbody->GetEntity().Tag(), a.tag);
-        EXPECT_EQ(HitRouting::FindHitReceiver(hit->entity), zombie->GetComponent<VEZID::ZombieHandler>()) << a.tag;
+        EXPECT_EQ(HitRouting::FindHitReceiver(hit->entity), zombie->Get<VEZID::ZombieHandler>()) << a.tag;
     }
     // The main capsule and the triggers are not on the weapons' layer.
-    std::optional<engine::RaycastHit> wide = engine::Physics::Raycast(
+    std::optional<engine::CastHit> wide = engine::Physics::CastRay(
         world, glm::vec3(0.25f, 0.2f, -5.0f), glm::vec3(0, 0, 1), 20.0f, mask, engine::QueryTriggers::Ignore);
     EXPECT_FALSE(wide.has_value()) << "beside the legs, inside the capsule: " << (wide ? wide->entity->Name() : "");
 }
@@ -241,7 +241,7 @@ TEST(DebugHitRay, AKeyPressHitsTheZombieInFrontOfTheEyeAndSaysWhatItHit) {
     engine::Entity* eye = world.CreateEntity("Eye");
     eye->GetTransform().SetPosition(glm::vec3(0.0f, 1.66f, 5.0f));
     eye->GetTransform().SetRotation(glm::angleAxis(glm::pi<float>(), glm::vec3(0.0f, 1.0f, 0.0f)));
-    auto* ray = world.CreateEntity("Debug")->AddComponent<VEZID::DebugHitRay>();
+    auto* ray = world.CreateEntity("Debug")->Add<VEZID::DebugHitRay>();
     ray->eye = eye;
     ray->damage = 30.0f;
     auto& keys = world.Module<engine::Input>().AddSource<engine::ScriptedInputSource>();
@@ -254,7 +254,7 @@ TEST(DebugHitRay, AKeyPressHitsTheZombieInFrontOfTheEyeAndSaysWhatItHit) {
     world.Step(0.02f);
     EXPECT_EQ(ray->HitCount(), 1) << "one hit per press";
     EXPECT_EQ(ray->LastHit(), "hit Zombie_A Head (Head) 30 dmg");
-    EXPECT_EQ(zombie->GetComponent<VEZID::Health>()->Value(), 70);
+    EXPECT_EQ(zombie->Get<VEZID::Health>()->Value(), 70);
     EXPECT_EQ(world.Module<engine::DiagnosticLines>().Text(), "debug hit [H]: hit Zombie_A Head (Head) 30 dmg (hits 1)");
 
     eye->GetTransform().SetPosition(glm::vec3(5.0f, 1.66f, 5.0f));

@@ -27,7 +27,7 @@
 #include "engine/physics/Collider.h"
 #include "engine/physics/Joint.h"
 #include "engine/physics/Physics.h"
-#include "engine/physics/RaycastHit.h"
+#include "engine/physics/CastHit.h"
 #include "engine/physics/RigidBody.h"
 #include "engine/scene/ObjectPool.h"
 #include "engine/scene/Templates.h"
@@ -42,7 +42,7 @@
 #include "game/level/IAgentManager.h"
 #include "game/player/Health.h"
 
-using engine::HumanBodyBones;
+using engine::HumanBone;
 using VEZID::HitRouting;
 using VEZID::ZombieHandler;
 using VEZID::ZombieTemplate;
@@ -68,26 +68,26 @@ protected:
         engine::Entity* floor = world.CreateEntity("Floor");
         floor->SetLayer(PhysicsLayer::FLOOR);
         floor->GetTransform().SetPosition({0, -0.1f, 0});
-        floor->AddComponent<engine::BoxCollider>(glm::vec3(40, 0.2f, 40))->navigationStatic = true;
+        floor->Add<engine::BoxShape>(glm::vec3(40, 0.2f, 40))->navigationStatic = true;
         EXPECT_TRUE(world.Module<engine::NavMesh>().Bake(engine::NavBakeSettings{}));
         // The template as the game registers it, with an Idle state for the revival to enter
         // until the zombie's own states are part of it.
         world.GetTemplates().Register(kZombie, [](engine::World& w) {
             engine::Entity* z = ZombieTemplate::Build(w, kZombie, 0);
             std::vector<Morvane::AIState*> states;
-            z->GetComponents<Morvane::AIState>(states);
+            z->GetAll<Morvane::AIState>(states);
             bool idle = false;
             for (Morvane::AIState* s : states) idle = idle || s->GetStateType() == Morvane::AIStateType::Idle;
-            if (!idle) z->AddComponent<ai_test::RecordingState>(Morvane::AIStateType::Idle, nullptr);
+            if (!idle) z->Add<ai_test::RecordingState>(Morvane::AIStateType::Idle, nullptr);
             return z;
         });
-        shooter = world.CreateEntity("Player")->AddComponent<Shooter>();
+        shooter = world.CreateEntity("Player")->Add<Shooter>();
     }
 
     ZombieHandler* Spawn(const char* name = kZombie) {
         engine::Entity* e = world.GetPool().Spawn(name, glm::vec3(0.0f), glm::quat(1, 0, 0, 0));
         if (!e) return nullptr;
-        ZombieHandler* h = e->GetComponent<ZombieHandler>();
+        ZombieHandler* h = e->Get<ZombieHandler>();
         if (!m_listening && h && h->Manager()) {
             m_listening = true;
             m_destroyedToken = h->Manager()->OnDestroyed.Subscribe([this](VEZID::Agent* a) { countedOut.push_back(a); });
@@ -102,17 +102,17 @@ protected:
     }
 
     // A weapon's ray from 5 m in front at the middle of `bone`'s collider.
-    std::optional<engine::RaycastHit> RayAt(ZombieHandler& z, HumanBodyBones bone) {
+    std::optional<engine::CastHit> RayAt(ZombieHandler& z, HumanBone bone) {
         engine::Entity* b = ZombieTemplate::Bones(z.GetEntity())[static_cast<size_t>(bone)].Get();
         if (!b) return std::nullopt;
-        const engine::Collider* c = b->GetComponent<engine::Collider>();
+        const engine::Collider* c = b->Get<engine::Collider>();
         const glm::vec3 aim = c ? c->Bounds().Center() : b->GetTransform().Position();
         const glm::vec3 from = aim + glm::vec3(0.0f, 0.0f, 5.0f);
-        return engine::Physics::Raycast(world, from, glm::normalize(aim - from), 20.0f,
+        return engine::Physics::CastRay(world, from, glm::normalize(aim - from), 20.0f,
                                         engine::LayerBit(PhysicsLayer::ENEMY), engine::QueryTriggers::Ignore);
     }
-    bool Shoot(ZombieHandler& z, HumanBodyBones bone, float damage, Dispatcher* by, float force = 5.0f) {
-        std::optional<engine::RaycastHit> hit = RayAt(z, bone);
+    bool Shoot(ZombieHandler& z, HumanBone bone, float damage, Dispatcher* by, float force = 5.0f) {
+        std::optional<engine::CastHit> hit = RayAt(z, bone);
         if (!hit) return false;
         const glm::vec3 dir = glm::normalize(hit->point - (hit->point + glm::vec3(0, 0, 5)));
         HitRouting::RouteBulletHit(*hit, by, damage, damage, dir * force, hit->point + glm::vec3(0, 0, 5),
@@ -122,13 +122,13 @@ protected:
 
     static std::vector<engine::RigidBody*> Bones(ZombieHandler& z) {
         std::vector<engine::RigidBody*> all, bones;
-        z.GetEntity().GetComponentsInChildren<engine::RigidBody>(all, true);
+        z.GetEntity().FindAllInChildren<engine::RigidBody>(all, true);
         for (engine::RigidBody* b : all)
             if (b->GetEntity().Layer() == PhysicsLayer::ENEMY) bones.push_back(b);
         return bones;
     }
     static Morvane::AIZombieStateMachine* Brain(ZombieHandler& z) {
-        return z.GetEntity().GetComponent<Morvane::AIZombieStateMachine>();
+        return z.GetEntity().Get<Morvane::AIZombieStateMachine>();
     }
     int Spawned() { return world.GetPool().SpawnedCount(kZombie); }
 
@@ -147,7 +147,7 @@ private:
 // plus the head-shot bonus (for a body shot too), and the zombie is counted out.
 struct KillCase {
     const char* name;
-    HumanBodyBones bone;
+    HumanBone bone;
     float damage;
     int shotsToKill;
 };
@@ -178,16 +178,16 @@ TEST_P(ZombieKills, EveryKillIsReportedWithTheHeadShotBonusAndCountedOut) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Shots, ZombieKills,
-                         testing::Values(KillCase{"head shot", HumanBodyBones::Head, 100.0f, 1},
-                                         KillCase{"weak head shots", HumanBodyBones::Head, 40.0f, 3},
-                                         KillCase{"body shots", HumanBodyBones::Chest, 30.0f, 4}),
+                         testing::Values(KillCase{"head shot", HumanBone::Head, 100.0f, 1},
+                                         KillCase{"weak head shots", HumanBone::Head, 40.0f, 3},
+                                         KillCase{"body shots", HumanBone::Chest, 30.0f, 4}),
                          [](const auto& info) { return "case" + std::to_string(info.index); });
 
 TEST_F(ZombieLife, TheDeadGoBackToThePoolThreeSecondsLaterAndComeBackWhole) {
     ZombieHandler* z = Spawn();
     ASSERT_NE(z, nullptr);
     engine::Entity* body = &z->GetEntity();
-    ASSERT_TRUE(Shoot(*z, HumanBodyBones::Head, 100.0f, shooter));
+    ASSERT_TRUE(Shoot(*z, HumanBone::Head, 100.0f, shooter));
     ASSERT_EQ(shooter->kills.size(), 1u);
     // A fatal head shot drops it as a ragdoll.
     for (engine::RigidBody* b : Bones(*z)) EXPECT_FALSE(b->IsKinematic()) << b->GetEntity().Name();
@@ -195,7 +195,7 @@ TEST_F(ZombieLife, TheDeadGoBackToThePoolThreeSecondsLaterAndComeBackWhole) {
     EXPECT_EQ(Spawned(), 1) << "it lies there for 3 s";
     world.StepSeconds(0.2f);
     EXPECT_EQ(Spawned(), 0);
-    EXPECT_FALSE(body->ActiveSelf());
+    EXPECT_FALSE(body->IsActive());
 
     ZombieHandler* again = Spawn();
     ASSERT_EQ(again, z) << "the pool hands out the same copy";
@@ -213,18 +213,18 @@ TEST_F(ZombieLife, TheDeadGoBackToThePoolThreeSecondsLaterAndComeBackWhole) {
     EXPECT_EQ(brain->upperBodyDamage(), 0);
     EXPECT_EQ(again->GetHealth()->Value(), 100);
     EXPECT_FALSE(again->_deathHandled);
-    EXPECT_TRUE(again->GetEntity().GetComponent<engine::Animator>()->Enabled());
-    EXPECT_TRUE(again->GetEntity().GetComponent<engine::NavAgent>()->Enabled());
+    EXPECT_TRUE(again->GetEntity().Get<engine::Animator>()->Enabled());
+    EXPECT_TRUE(again->GetEntity().Get<engine::NavAgent>()->Enabled());
 
     // And it dies again like the first time.
-    ASSERT_TRUE(Shoot(*again, HumanBodyBones::Head, 100.0f, shooter));
+    ASSERT_TRUE(Shoot(*again, HumanBone::Head, 100.0f, shooter));
     EXPECT_EQ(shooter->kills.size(), 2u);
     EXPECT_EQ(countedOut.size(), 2u);
 }
 
 TEST_F(ZombieLife, AKillWithoutAShooterIsNotReportedButTheZombieStillDiesAndGoesBack) {
     ZombieHandler* z = Spawn();
-    ASSERT_TRUE(Shoot(*z, HumanBodyBones::Head, 100.0f, nullptr));
+    ASSERT_TRUE(Shoot(*z, HumanBone::Head, 100.0f, nullptr));
     EXPECT_TRUE(shooter->kills.empty());
     EXPECT_EQ(countedOut.size(), 1u);
     world.StepSeconds(3.1f);
@@ -233,8 +233,8 @@ TEST_F(ZombieLife, AKillWithoutAShooterIsNotReportedButTheZombieStillDiesAndGoes
 
 TEST_F(ZombieLife, AnExplosionKillsThroughOnExplosionAndIsReported) {
     ZombieHandler* z = Spawn();
-    engine::Entity* head = ZombieTemplate::Bones(z->GetEntity())[static_cast<size_t>(HumanBodyBones::Head)].Get();
-    engine::Collider* c = head->GetComponent<engine::Collider>();
+    engine::Entity* head = ZombieTemplate::Bones(z->GetEntity())[static_cast<size_t>(HumanBone::Head)].Get();
+    engine::Collider* c = head->Get<engine::Collider>();
     ASSERT_EQ(HitRouting::RouteExplosionHit(*c, shooter, 200.0f, glm::vec3(0, 50, 0), c->Bounds().Center(),
                                             glm::vec3(0, 1, 0), glm::vec3(0, 0, 3), glm::quat(1, 0, 0, 0),
                                             glm::vec3(0, 0, -1)),
@@ -245,7 +245,7 @@ TEST_F(ZombieLife, AnExplosionKillsThroughOnExplosionAndIsReported) {
 
 TEST_F(ZombieLife, AHitOfNineAndAHalfTakesNineHitPoints) {
     ZombieHandler* z = Spawn();
-    ASSERT_TRUE(Shoot(*z, HumanBodyBones::Head, 9.9f, shooter));
+    ASSERT_TRUE(Shoot(*z, HumanBone::Head, 9.9f, shooter));
     EXPECT_EQ(z->GetHealth()->Value(), 91);
 }
 
@@ -256,7 +256,7 @@ TEST_F(ZombieLife, ARagdollThatCannotStandUpDespawnsWithoutAKillReportAndComesBa
     Morvane::AIZombieStateMachine* brain = Brain(*z);
     ASSERT_NE(brain, nullptr);
     brain->_headFeetHeightError = -1.0f;  // no pose is flat enough
-    ASSERT_TRUE(Shoot(*z, HumanBodyBones::LeftLowerLeg, 5.0f, shooter));
+    ASSERT_TRUE(Shoot(*z, HumanBone::LeftLowerLeg, 5.0f, shooter));
     EXPECT_EQ(brain->boneControlType(), Morvane::AIBoneControlType::Ragdoll);
     world.StepSeconds(3.2f);
     EXPECT_TRUE(shooter->kills.empty());
@@ -276,7 +276,7 @@ TEST_F(ZombieLife, ARagdollThatCannotStandUpDespawnsWithoutAKillReportAndComesBa
 // for nothing, and nothing is read past its end.
 struct EffectCase {
     std::vector<std::string> effects;
-    HumanBodyBones bone;
+    HumanBone bone;
     const char* expect;  // the effect that appears, or "" for none
 };
 
@@ -297,12 +297,12 @@ TEST_P(ZombieBlood, TheEffectByBodyPartComesFromTheListWhenTheListHasIt) {
 
 INSTANTIATE_TEST_SUITE_P(
     Lists, ZombieBlood,
-    testing::Values(EffectCase{{}, HumanBodyBones::Chest, ""}, EffectCase{{"FxArm"}, HumanBodyBones::Chest, ""},
-                    EffectCase{{"FxArm", "FxOther"}, HumanBodyBones::Chest, ""},
-                    EffectCase{{"FxArm", "FxOther", "FxBody"}, HumanBodyBones::Chest, "FxBody"},
-                    EffectCase{{"FxArm"}, HumanBodyBones::LeftUpperLeg, ""},
-                    EffectCase{{"FxArm", "FxOther"}, HumanBodyBones::LeftUpperLeg, "FxOther"},
-                    EffectCase{{"FxArm", "", "FxBody"}, HumanBodyBones::LeftUpperLeg, ""}),
+    testing::Values(EffectCase{{}, HumanBone::Chest, ""}, EffectCase{{"FxArm"}, HumanBone::Chest, ""},
+                    EffectCase{{"FxArm", "FxOther"}, HumanBone::Chest, ""},
+                    EffectCase{{"FxArm", "FxOther", "FxBody"}, HumanBone::Chest, "FxBody"},
+                    EffectCase{{"FxArm"}, HumanBone::LeftUpperLeg, ""},
+                    EffectCase{{"FxArm", "FxOther"}, HumanBone::LeftUpperLeg, "FxOther"},
+                    EffectCase{{"FxArm", "", "FxBody"}, HumanBone::LeftUpperLeg, ""}),
     [](const auto& info) { return "case" + std::to_string(info.index); });
 
 TEST(ZombieBloodIndex, TagsPickTheirEffect) {
@@ -320,15 +320,15 @@ TEST(ZombieBloodIndex, TagsPickTheirEffect) {
 TEST_F(ZombieLife, HitsLeaveDecalsOnTheBonesAndTheyComeOffWhenTheZombieLeavesPlay) {
     ZombieHandler* z = Spawn();
     z->hitEffect = {"", "", ""};  // no effect templates, but blood steps run (and lay decals)
-    ASSERT_TRUE(Shoot(*z, HumanBodyBones::Chest, 1.0f, shooter));
-    ASSERT_TRUE(Shoot(*z, HumanBodyBones::Head, 1.0f, shooter));
+    ASSERT_TRUE(Shoot(*z, HumanBone::Chest, 1.0f, shooter));
+    ASSERT_TRUE(Shoot(*z, HumanBone::Head, 1.0f, shooter));
     VEZID::SkinnedDecalSystem* decals = z->DecalSystem();
     ASSERT_NE(decals, nullptr);
     EXPECT_EQ(decals->DecalCount(), 2);
     z->skinnedDecal.clear();  // no kinds: no decal, nothing drawn from an empty list
-    ASSERT_TRUE(Shoot(*z, HumanBodyBones::Chest, 1.0f, shooter));
+    ASSERT_TRUE(Shoot(*z, HumanBone::Chest, 1.0f, shooter));
     EXPECT_EQ(decals->DecalCount(), 2);
-    ASSERT_TRUE(Shoot(*z, HumanBodyBones::Head, 200.0f, shooter));
+    ASSERT_TRUE(Shoot(*z, HumanBone::Head, 200.0f, shooter));
     EXPECT_EQ(decals->DecalCount(), 0);
 }
 
@@ -345,18 +345,18 @@ TEST_P(ZombieMissingPiece, IsNamedOnceAndTheZombieStillDiesAndGoesBack) {
     const std::string piece = c.piece;
     world.GetTemplates().Register("Broken", [piece](engine::World& w) {
         engine::Entity* z = ZombieTemplate::Build(w, "Broken", 0);
-        if (piece == "animator") w.DestroyImmediate(z->GetComponent<engine::Animator>());
-        if (piece == "navigation agent") w.DestroyImmediate(z->GetComponent<engine::NavAgent>());
-        if (piece == "audio source") w.DestroyImmediate(z->GetComponent<engine::AudioSource>());
-        if (piece == "sensor") w.DestroyImmediate(z->FindChild("Sensor"));
+        if (piece == "animator") w.DestroyNow(z->Get<engine::Animator>());
+        if (piece == "navigation agent") w.DestroyNow(z->Get<engine::NavAgent>());
+        if (piece == "audio source") w.DestroyNow(z->Get<engine::AudioSource>());
+        if (piece == "sensor") w.DestroyNow(z->FindChild("Sensor"));
         if (piece == "body parts") {
             std::vector<engine::Joint*> joints;
-            z->GetComponentsInChildren<engine::Joint>(joints, true);
-            for (engine::Joint* j : joints) w.DestroyImmediate(j);
+            z->FindAllInChildren<engine::Joint>(joints, true);
+            for (engine::Joint* j : joints) w.DestroyNow(j);
             std::vector<engine::RigidBody*> bodies;
-            z->GetComponentsInChildren<engine::RigidBody>(bodies, true);
+            z->FindAllInChildren<engine::RigidBody>(bodies, true);
             for (engine::RigidBody* b : bodies)
-                if (b->GetEntity().Layer() == PhysicsLayer::ENEMY) w.DestroyImmediate(b);
+                if (b->GetEntity().Layer() == PhysicsLayer::ENEMY) w.DestroyNow(b);
         }
         return z;
     });
@@ -367,13 +367,13 @@ TEST_P(ZombieMissingPiece, IsNamedOnceAndTheZombieStillDiesAndGoesBack) {
     EXPECT_EQ(log.Count(engine::LogLevel::Warn, "[ZombieHandler] Broken has no " + piece), 1) << piece;
 
     if (piece == "body parts") {
-        engine::RaycastHit none;
+        engine::CastHit none;
         none.entity = &z->GetEntity();
         none.point = z->GetTransform().Position() + glm::vec3(0, 1.6f, 0);
         HitRouting::RouteBulletHit(none, shooter, 150.0f, 150.0f, glm::vec3(0), glm::vec3(0, 1.6f, 5),
                                    glm::quat(1, 0, 0, 0), glm::vec3(0, 0, -1));
     } else {
-        ASSERT_TRUE(Shoot(*z, HumanBodyBones::Head, 150.0f, shooter));
+        ASSERT_TRUE(Shoot(*z, HumanBone::Head, 150.0f, shooter));
     }
     ASSERT_EQ(shooter->kills.size(), 1u) << piece;
     EXPECT_EQ(countedOut.size(), 1u);

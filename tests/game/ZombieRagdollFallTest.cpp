@@ -19,7 +19,7 @@ namespace {
 using Morvane::AIBoneControlType;
 using Morvane::AIStateType;
 using Morvane::AIZombieStateMachine;
-using HB = engine::HumanBodyBones;
+using HB = engine::HumanBone;
 
 class ZombieRagdollFall : public ::testing::Test {
 protected:
@@ -29,13 +29,13 @@ protected:
             engine::World::BuildScope build(w.world);
             root = VEZID::ZombieTemplate::Build(w.world, "Zombie", variant);
             root->GetTransform().SetPosition({2, 0, -1});
-            m = root->GetComponent<AIZombieStateMachine>();
+            m = root->Get<AIZombieStateMachine>();
         }
         bones = VEZID::ZombieTemplate::Bones(*root);
         w.world.StepFrames(3);
     }
     engine::Entity* Bone(HB b) { return bones[static_cast<size_t>(b)].Get(); }
-    engine::RigidBody* Body(HB b) { return Bone(b)->GetComponentInParent<engine::RigidBody>(); }
+    engine::RigidBody* Body(HB b) { return Bone(b)->FindInParents<engine::RigidBody>(); }
     float Y(HB b) { return Bone(b)->GetTransform().Position().y; }
     float FeetAboveHead() { return (Y(HB::LeftFoot) + Y(HB::RightFoot)) * 0.5f - Y(HB::Head); }
     // A hard hit on the chest along +Z (the way the zombie faces) or -Z: above the ragdoll
@@ -47,7 +47,7 @@ protected:
     }
     std::string CinematicState() {
         engine::Animator* a = m->animator();
-        return std::string(a->GetCurrentAnimatorStateInfo(a->GetLayerIndex("Cinematic")).name);
+        return std::string(a->CurrentState(a->GetLayerIndex("Cinematic")).name);
     }
 
     ai_test::AIWorld w;
@@ -70,15 +70,15 @@ TEST_P(ZombieRagdollFalls, SettlesFlatStandsUpAndResumesAlerted) {
     Make(c.variant);
     const float z0 = root->GetTransform().Position().z;
     HitChest(c.hit);
-    const float lowKnee = Bone(HB::LeftLowerLeg)->GetComponent<engine::HingeJoint>()->lowLimit;
-    const float highKnee = Bone(HB::LeftLowerLeg)->GetComponent<engine::HingeJoint>()->highLimit;
+    const float lowKnee = Bone(HB::LeftLowerLeg)->Get<engine::HingeJoint>()->lowLimit;
+    const float highKnee = Bone(HB::LeftLowerLeg)->Get<engine::HingeJoint>()->highLimit;
     // Knees only ever bend the way a knee bends, all through the fall.
     float worstBelow = 0.0f, worstAbove = 0.0f;
     for (int i = 0; i < 400 && m->boneControlType() == AIBoneControlType::Ragdoll; ++i) {
         w.world.Step(0.02f);
         if (m->boneControlType() != AIBoneControlType::Ragdoll) break;
         for (HB knee : {HB::LeftLowerLeg, HB::RightLowerLeg}) {
-            const float a = Bone(knee)->GetComponent<engine::HingeJoint>()->Angle();
+            const float a = Bone(knee)->Get<engine::HingeJoint>()->Angle();
             worstBelow = std::max(worstBelow, lowKnee - a);
             worstAbove = std::max(worstAbove, a - highKnee);
         }
@@ -97,7 +97,7 @@ TEST_P(ZombieRagdollFalls, SettlesFlatStandsUpAndResumesAlerted) {
     w.world.Step(0.02f);
     EXPECT_EQ(CinematicState(), c.onBack ? "Reanimate From Back" : "Reanimate From Front");
     ASSERT_TRUE(w.world.StepUntil([&] { return m->boneControlType() == AIBoneControlType::Animated; }, 400));
-    EXPECT_GT(root->GetComponent<VEZID::Health>()->Value(), 0);
+    EXPECT_GT(root->Get<VEZID::Health>()->Value(), 0);
     EXPECT_TRUE(m->Enabled());
     EXPECT_EQ(m->currentStateType(), AIStateType::Alerted);
     EXPECT_TRUE(m->navAgent()->IsOnNavMesh());
@@ -116,14 +116,14 @@ TEST_F(ZombieRagdollFall, ProppedUpWithItsHeadAboveItsFeetItDies) {
     // A low crate behind it: knocked over backwards, its back lands on top, its feet on the floor.
     engine::Entity* crate = w.world.CreateEntity("Crate");
     crate->GetTransform().SetPosition({2, 0.25f, -2.8f});
-    crate->AddComponent<engine::BoxCollider>(glm::vec3(3.0f, 0.5f, 2.6f));
+    crate->Add<engine::BoxShape>(glm::vec3(3.0f, 0.5f, 2.6f));
     w.world.StepFrames(1);
     HitChest(-110.0f);
     w.world.StepSeconds(m->_reanimationWaitTime - 0.1f);
     ASSERT_EQ(m->boneControlType(), AIBoneControlType::Ragdoll);
     EXPECT_GT(-FeetAboveHead(), m->_headFeetHeightError) << "the head rests well above the feet";
     w.world.StepSeconds(0.2f);
-    EXPECT_EQ(root->GetComponent<VEZID::Health>()->Value(), 0);
+    EXPECT_EQ(root->Get<VEZID::Health>()->Value(), 0);
     EXPECT_FALSE(m->Enabled());
     EXPECT_NE(m->boneControlType(), AIBoneControlType::Animated);
 }

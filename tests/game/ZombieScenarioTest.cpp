@@ -47,10 +47,10 @@ protected:
 TEST_F(ZombieScenarioTest, StoryDayOneWonByHeadShotsOnTheRealZombiesIsScoredAndSaved) {
     ASSERT_TRUE(Play(GamePlayMode::Story, 1));
     for (const char* name : kNames) {
-        engine::Entity* probe = world.GetTemplates().Instantiate(name);
+        engine::Entity* probe = world.GetTemplates().Make(name);
         ASSERT_NE(probe, nullptr);
-        EXPECT_NE(probe->GetComponent<VEZID::ZombieHandler>(), nullptr) << name << " is a real zombie";
-        world.DestroyImmediate(probe);
+        EXPECT_NE(probe->Get<VEZID::ZombieHandler>(), nullptr) << name << " is a real zombie";
+        world.DestroyNow(probe);
     }
 
     int shot = 0;

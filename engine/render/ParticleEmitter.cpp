@@ -1,5 +1,5 @@
 // CPU particles: emission, motion and the colour and size over life.
-#include "engine/render/ParticleSystem.h"
+#include "engine/render/ParticleEmitter.h"
 
 #include <glm/geometric.hpp>
 #include <glm/gtc/constants.hpp>
@@ -24,9 +24,9 @@ float Between(Random& r, glm::vec2 range) {
 
 }  // namespace
 
-ParticleSystem::ParticleSystem() : m_random(0x9a7c1e5ull + 7919ull * ++g_systemsMade) {}
+ParticleEmitter::ParticleEmitter() : m_random(0x9a7c1e5ull + 7919ull * ++g_systemsMade) {}
 
-ParticleSystem::ParticleSystem(const ParticleSystem& o)
+ParticleEmitter::ParticleEmitter(const ParticleEmitter& o)
     : Component(o), maxParticles(o.maxParticles), looping(o.looping), playOnStart(o.playOnStart),
       duration(o.duration), emissionRate(o.emissionRate), burstCount(o.burstCount), lifetime(o.lifetime),
       startSpeed(o.startSpeed), startSize(o.startSize), startSpin(o.startSpin), shape(o.shape),
@@ -34,24 +34,24 @@ ParticleSystem::ParticleSystem(const ParticleSystem& o)
       startColor(o.startColor), startColorRange(o.startColorRange), endColor(o.endColor), endSize(o.endSize),
       blend(o.blend), texture(o.texture), m_random(0x9a7c1e5ull + 7919ull * ++g_systemsMade) {}
 
-void ParticleSystem::OnCreate() { m_particles.resize(static_cast<size_t>(std::clamp(maxParticles, 1, 100000))); }
+void ParticleEmitter::OnCreate() { m_particles.resize(static_cast<size_t>(std::clamp(maxParticles, 1, 100000))); }
 
-void ParticleSystem::OnEnabled() { GetWorld().Module<RenderScene>().Add(this); }
+void ParticleEmitter::OnEnabled() { GetWorld().Module<RenderScene>().Add(this); }
 
-void ParticleSystem::OnDisabled() {
+void ParticleEmitter::OnDisabled() {
     GetWorld().Module<RenderScene>().Remove(this);
     // A pooled effect that is switched off and on again starts afresh.
     m_playing = false;
     m_count = 0;
 }
 
-void ParticleSystem::OnStart() {
+void ParticleEmitter::OnStart() {
     if (playOnStart) Play();
 }
 
-void ParticleSystem::OnFrame() { Simulate(GetWorld().GetTime().DeltaTime()); }
+void ParticleEmitter::OnFrame() { Simulate(GetWorld().GetTime().DeltaTime()); }
 
-void ParticleSystem::Play() {
+void ParticleEmitter::Play() {
     if (m_particles.empty()) OnCreate();
     m_playing = true;
     m_cycleTime = 0.0f;
@@ -59,21 +59,21 @@ void ParticleSystem::Play() {
     Emit(burstCount);
 }
 
-void ParticleSystem::Stop(bool clear) {
+void ParticleEmitter::Stop(bool clear) {
     m_playing = false;
     if (clear) Clear();
 }
 
-void ParticleSystem::Clear() { m_count = 0; }
+void ParticleEmitter::Clear() { m_count = 0; }
 
-int ParticleSystem::Emit(int n) {
+int ParticleEmitter::Emit(int n) {
     if (m_particles.empty()) OnCreate();
     int emitted = 0;
     for (; emitted < n && m_count < static_cast<int>(m_particles.size()); ++emitted) EmitOne();
     return emitted;
 }
 
-void ParticleSystem::EmitOne() {
+void ParticleEmitter::EmitOne() {
     const Transform& t = GetTransform();
     const glm::quat rot = t.Rotation();
     glm::vec3 dir;
@@ -103,7 +103,7 @@ void ParticleSystem::EmitOne() {
     p.tint = startColor + (startColorRange - startColor) * mix;
 }
 
-void ParticleSystem::Simulate(float dt) {
+void ParticleEmitter::Simulate(float dt) {
     if (!(dt > 0.0f)) return;
     if (m_playing) {
         const float cycle = std::max(duration, 1e-3f);
@@ -137,12 +137,12 @@ void ParticleSystem::Simulate(float dt) {
     }
 }
 
-glm::vec4 ParticleSystem::ColorOf(const Particle& p) const {
+glm::vec4 ParticleEmitter::ColorOf(const Particle& p) const {
     const float t = std::clamp(p.Life(), 0.0f, 1.0f);
     return p.tint * (glm::vec4(1.0f) + (endColor - glm::vec4(1.0f)) * t);
 }
 
-float ParticleSystem::SizeOf(const Particle& p) const {
+float ParticleEmitter::SizeOf(const Particle& p) const {
     const float t = std::clamp(p.Life(), 0.0f, 1.0f);
     return p.size * (1.0f + (endSize - 1.0f) * t);
 }

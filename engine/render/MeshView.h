@@ -13,12 +13,12 @@
 
 namespace engine {
 
-class MeshRenderer : public Component {
+class MeshView : public Component {
 public:
-    MeshRenderer() = default;
-    MeshRenderer(std::shared_ptr<const Mesh> mesh, std::shared_ptr<Material> material);
+    MeshView() = default;
+    MeshView(std::shared_ptr<const Mesh> mesh, std::shared_ptr<Material> material);
     // A copy shares the mesh and the material (and makes its own on its first GetMaterial()).
-    MeshRenderer(const MeshRenderer& o);
+    MeshView(const MeshView& o);
 
     void OnEnabled() override;
     void OnDisabled() override;

@@ -1,6 +1,6 @@
 // The components on the session origin's object that turn the world's ARSession into scene
-// objects and events: ARPlaneManager (an object per detected plane), ARAnchorManager (adds and
-// removes anchors, an object per anchor) and ARCameraManager (the camera frames). Trackable
+// objects and events: PlaneTracker (an object per detected plane), AnchorTracker (adds and
+// removes anchors, an object per anchor) and CameraFeed (the camera frames). Trackable
 // objects are children of the origin's object, which maps session space into the world.
 // Managers listen only while enabled; on enabling they catch up with what the session holds.
 #pragma once
@@ -32,13 +32,13 @@ struct ARTrackableRefsChanged {
 using ARPlanesChangedArgs = ARTrackableRefsChanged<ARPlane>;
 using ARAnchorsChangedArgs = ARTrackableRefsChanged<ARAnchor>;
 
-class ARPlaneManager : public Component {
+class PlaneTracker : public Component {
 public:
-    ARPlaneManager() = default;
+    PlaneTracker() = default;
 
     // Called for each new plane object right after its ARPlane is on it (the game adds its
     // drawing and visualizer here). Editor-set.
-    std::function<void(Entity&)> planePrefab;
+    std::function<void(Entity&)> planeBuilder;
 
     Event<const ARPlanesChangedArgs&> planesChanged;
     const std::vector<Ref<ARPlane>>& Trackables() const { return m_planes; }
@@ -57,9 +57,9 @@ private:
     ARPlanesChangedArgs m_args;  // reused
 };
 
-class ARAnchorManager : public Component {
+class AnchorTracker : public Component {
 public:
-    ARAnchorManager() = default;
+    AnchorTracker() = default;
 
     // Adds an anchor at a session-space pose; its object is a child of this object.
     ARAnchor* AddAnchor(const ARPose& pose);
@@ -84,9 +84,9 @@ private:
     ARAnchorsChangedArgs m_args;
 };
 
-class ARCameraManager : public Component {
+class CameraFeed : public Component {
 public:
-    ARCameraManager() = default;
+    CameraFeed() = default;
 
     // Each camera frame the session receives while this is enabled.
     Event<const ARCameraFrame&> frameReceived;

@@ -35,13 +35,13 @@ struct Particle {
     float Life() const { return lifetime > 0.0f ? age / lifetime : 1.0f; }  // 0 new .. 1 gone
 };
 
-class ParticleSystem : public Component {
+class ParticleEmitter : public Component {
 public:
     enum class Shape { Cone, Sphere };
 
-    ParticleSystem();
+    ParticleEmitter();
     // Settings are copied; live particles are not.
-    ParticleSystem(const ParticleSystem& o);
+    ParticleEmitter(const ParticleEmitter& o);
 
     void OnCreate() override;
     void OnEnabled() override;

@@ -20,7 +20,7 @@ enum class QueryTriggers { Ignore, Collide };
 inline constexpr uint32_t kAllLayers = 0xFFFFFFFFu;
 inline constexpr uint32_t LayerBit(int layer) { return layer >= 0 && layer < 32 ? (1u << layer) : 0u; }
 
-struct RaycastHit {
+struct CastHit {
     Collider* collider = nullptr;
     Entity* entity = nullptr;        // the collider's entity
     RigidBody* rigidbody = nullptr;  // the body the collider belongs to; null for static colliders

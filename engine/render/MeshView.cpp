@@ -1,5 +1,5 @@
 // Mesh renderer: registration and material instancing.
-#include "engine/render/MeshRenderer.h"
+#include "engine/render/MeshView.h"
 
 #include <glm/common.hpp>
 
@@ -11,16 +11,16 @@
 
 namespace engine {
 
-MeshRenderer::MeshRenderer(std::shared_ptr<const Mesh> m, std::shared_ptr<Material> material)
+MeshView::MeshView(std::shared_ptr<const Mesh> m, std::shared_ptr<Material> material)
     : mesh(std::move(m)), m_material(std::move(material)) {}
 
-MeshRenderer::MeshRenderer(const MeshRenderer& o) : Component(o), mesh(o.mesh), m_material(o.m_material) {}
+MeshView::MeshView(const MeshView& o) : Component(o), mesh(o.mesh), m_material(o.m_material) {}
 
-void MeshRenderer::OnEnabled() { GetWorld().Module<RenderScene>().Add(this); }
+void MeshView::OnEnabled() { GetWorld().Module<RenderScene>().Add(this); }
 
-void MeshRenderer::OnDisabled() { GetWorld().Module<RenderScene>().Remove(this); }
+void MeshView::OnDisabled() { GetWorld().Module<RenderScene>().Remove(this); }
 
-Material& MeshRenderer::GetMaterial() {
+Material& MeshView::GetMaterial() {
     if (!m_ownsMaterial) {
         m_material = m_material ? std::make_shared<Material>(*m_material) : std::make_shared<Material>();
         m_ownsMaterial = true;
@@ -28,12 +28,12 @@ Material& MeshRenderer::GetMaterial() {
     return *m_material;
 }
 
-void MeshRenderer::SetSharedMaterial(std::shared_ptr<Material> m) {
+void MeshView::SetSharedMaterial(std::shared_ptr<Material> m) {
     m_material = std::move(m);
     m_ownsMaterial = false;
 }
 
-Aabb MeshRenderer::WorldBounds() const {
+Aabb MeshView::WorldBounds() const {
     const glm::mat4& m = GetTransform().LocalToWorld();
     if (!mesh) {
         const glm::vec3 p(m[3]);

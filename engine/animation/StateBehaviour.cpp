@@ -1,5 +1,5 @@
 // Behaviour settings and the process-wide behaviour registry.
-#include "engine/animation/StateMachineBehaviour.h"
+#include "engine/animation/StateBehaviour.h"
 
 namespace engine {
 namespace {
@@ -77,7 +77,7 @@ bool AnimatorBehaviours::Has(std::string_view name) {
     return false;
 }
 
-std::unique_ptr<StateMachineBehaviour> AnimatorBehaviours::Create(std::string_view name) {
+std::unique_ptr<StateBehaviour> AnimatorBehaviours::Create(std::string_view name) {
     for (const Entry& e : Registry())
         if (e.name == name && e.factory) return e.factory();
     return nullptr;

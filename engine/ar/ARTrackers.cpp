@@ -1,5 +1,5 @@
 // Plane, anchor and camera managers of the session origin.
-#include "engine/ar/ARManagers.h"
+#include "engine/ar/ARTrackers.h"
 
 #include <algorithm>
 #include <string>
@@ -29,27 +29,27 @@ void Prune(std::vector<Ref<T>>& list) {
 
 // ---- Planes ----
 
-ARPlane* ARPlaneManager::GetPlane(ARTrackableId id) const { return FindById(m_planes, id); }
+ARPlane* PlaneTracker::GetPlane(ARTrackableId id) const { return FindById(m_planes, id); }
 
-void ARPlaneManager::OnEnabled() {
+void PlaneTracker::OnEnabled() {
     ARSession& session = GetWorld().Module<ARSession>();
     m_token = session.planesChanged.Subscribe([this](const ARTrackablesChanged& c) { OnSessionPlanes(c); });
     CatchUp();
 }
 
-void ARPlaneManager::OnDisabled() { m_token.Reset(); }
+void PlaneTracker::OnDisabled() { m_token.Reset(); }
 
-ARPlane* ARPlaneManager::Make(const ARPlaneData& data) {
+ARPlane* PlaneTracker::Make(const ARPlaneData& data) {
     Entity* e = GetWorld().CreateEntity("ARPlane " + std::to_string(data.id), &GetEntity());
-    ARPlane* plane = e->AddComponent<ARPlane>();
+    ARPlane* plane = e->Add<ARPlane>();
     plane->Apply(data, nullptr);
-    if (planePrefab) planePrefab(*e);
+    if (planeBuilder) planeBuilder(*e);
     m_planes.push_back(Ref<ARPlane>(plane));
     return plane;
 }
 
 // The session's planes as they are now: new ones made, known ones updated, lost ones gone.
-void ARPlaneManager::CatchUp() {
+void PlaneTracker::CatchUp() {
     const ARSession& session = GetWorld().Module<ARSession>();
     ARTrackablesChanged all;
     for (const Ref<ARPlane>& r : m_planes)
@@ -60,7 +60,7 @@ void ARPlaneManager::CatchUp() {
     if (!all.Empty()) OnSessionPlanes(all);
 }
 
-void ARPlaneManager::OnSessionPlanes(const ARTrackablesChanged& changes) {
+void PlaneTracker::OnSessionPlanes(const ARTrackablesChanged& changes) {
     const ARSession& session = GetWorld().Module<ARSession>();
     Prune(m_planes);
     m_args.Clear();
@@ -86,9 +86,9 @@ void ARPlaneManager::OnSessionPlanes(const ARTrackablesChanged& changes) {
 
 // ---- Anchors ----
 
-ARAnchor* ARAnchorManager::GetAnchor(ARTrackableId id) const { return FindById(m_anchors, id); }
+ARAnchor* AnchorTracker::GetAnchor(ARTrackableId id) const { return FindById(m_anchors, id); }
 
-void ARAnchorManager::OnEnabled() {
+void AnchorTracker::OnEnabled() {
     ARSession& session = GetWorld().Module<ARSession>();
     m_token = session.anchorsChanged.Subscribe([this](const ARTrackablesChanged& c) { OnSessionAnchors(c); });
     // Catch up: anchors the session no longer has are gone; the others take its data.
@@ -104,9 +104,9 @@ void ARAnchorManager::OnEnabled() {
     for (ARTrackableId id : gone) Drop(id);
 }
 
-void ARAnchorManager::OnDisabled() { m_token.Reset(); }
+void AnchorTracker::OnDisabled() { m_token.Reset(); }
 
-void ARAnchorManager::OnDestroying() {
+void AnchorTracker::OnDestroying() {
     // The session forgets the anchors whose objects go with this manager.
     if (ARSession* s = GetWorld().FindModule<ARSession>())
         for (const Ref<ARAnchor>& r : m_anchors)
@@ -114,17 +114,17 @@ void ARAnchorManager::OnDestroying() {
     m_anchors.clear();
 }
 
-ARAnchor* ARAnchorManager::AddAnchor(const ARPose& pose) {
+ARAnchor* AnchorTracker::AddAnchor(const ARPose& pose) {
     ARSession& session = GetWorld().Module<ARSession>();
     const ARTrackableId id = session.AddAnchor(pose);
     Entity* e = GetWorld().CreateEntity("ARAnchor " + std::to_string(id), &GetEntity());
-    ARAnchor* anchor = e->AddComponent<ARAnchor>();
+    ARAnchor* anchor = e->Add<ARAnchor>();
     anchor->Apply(*session.FindAnchor(id));
     m_anchors.push_back(Ref<ARAnchor>(anchor));
     return anchor;
 }
 
-bool ARAnchorManager::RemoveAnchor(ARAnchor* anchor) {
+bool AnchorTracker::RemoveAnchor(ARAnchor* anchor) {
     if (!anchor || GetAnchor(anchor->TrackableId()) != anchor) return false;
     const ARTrackableId id = anchor->TrackableId();
     // While enabled the session's announcement reaches Drop; otherwise drop it here.
@@ -134,7 +134,7 @@ bool ARAnchorManager::RemoveAnchor(ARAnchor* anchor) {
 }
 
 // Announces the anchor as removed (its object still there), then destroys its object.
-void ARAnchorManager::Drop(ARTrackableId id) {
+void AnchorTracker::Drop(ARTrackableId id) {
     ARAnchor* a = GetAnchor(id);
     if (!a) return;
     Ref<ARAnchor> ref(a);
@@ -145,7 +145,7 @@ void ARAnchorManager::Drop(ARTrackableId id) {
     if (ARAnchor* still = ref.Get()) GetWorld().Destroy(&still->GetEntity());
 }
 
-void ARAnchorManager::OnSessionAnchors(const ARTrackablesChanged& changes) {
+void AnchorTracker::OnSessionAnchors(const ARTrackablesChanged& changes) {
     const ARSession& session = GetWorld().Module<ARSession>();
     for (ARTrackableId id : changes.removed) Drop(id);
     m_args.Clear();
@@ -162,21 +162,21 @@ void ARAnchorManager::OnSessionAnchors(const ARTrackablesChanged& changes) {
 
 // ---- Camera ----
 
-int ARCameraManager::ImageWidth() const {
+int CameraFeed::ImageWidth() const {
     const ARSession* s = GetWorld().FindModule<ARSession>();
     return s ? s->CameraImageWidth() : 0;
 }
 
-int ARCameraManager::ImageHeight() const {
+int CameraFeed::ImageHeight() const {
     const ARSession* s = GetWorld().FindModule<ARSession>();
     return s ? s->CameraImageHeight() : 0;
 }
 
-void ARCameraManager::OnEnabled() {
+void CameraFeed::OnEnabled() {
     m_token = GetWorld().Module<ARSession>().frameReceived.Subscribe(
         [this](const ARCameraFrame& f) { frameReceived.Invoke(f); });
 }
 
-void ARCameraManager::OnDisabled() { m_token.Reset(); }
+void CameraFeed::OnDisabled() { m_token.Reset(); }
 
 }  // namespace engine

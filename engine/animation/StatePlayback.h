@@ -9,7 +9,7 @@
 
 namespace engine {
 
-struct AnimatorStateInfo {
+struct StatePlayback {
     int fullPathHash = 0;   // hash of "Layer Name.State Name"
     int shortNameHash = 0;  // hash of "State Name"
     int tagHash = 0;
