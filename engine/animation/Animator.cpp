@@ -307,7 +307,7 @@ Transform* Animator::Bone(HumanBone bone) {
     const int i = static_cast<int>(bone);
     if (i < 0 || i >= kHumanBoneCount) return nullptr;
     if (m_needsBind) EnsureBound();
-    Entity* e = m_pose.HumanBone(bone);
+    Entity* e = m_pose.BoneEntity(bone);
     if (!e && !m_bound) {
         // Without a controller the bones are still worth finding (ragdolls read them).
         e = GetEntity().FindChild(HumanoidSkeleton::BoneName(bone));

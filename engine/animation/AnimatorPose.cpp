@@ -35,7 +35,7 @@ void AnimatorPose::Bind(Entity& self, const AnimatorController& ac) {
     m_acc.Resize(static_cast<int>(boneCount));
 }
 
-Entity* AnimatorPose::HumanBone(HumanBone bone) const { return m_humanBones[static_cast<size_t>(bone)].Get(); }
+Entity* AnimatorPose::BoneEntity(HumanBone bone) const { return m_humanBones[static_cast<size_t>(bone)].Get(); }
 
 void AnimatorPose::Pose(const AnimatorController& ac, const AnimatorLayers& layerList, const Transform& root) {
     const size_t boneCount = ac.bones.size();

@@ -50,7 +50,7 @@ public:
     const glm::vec3& RootDeltaPosition() const { return m_deltaPosition; }
     const glm::quat& RootDeltaRotation() const { return m_deltaRotation; }
     // The bone entity for a humanoid bone as found at the last Bind (null if absent or gone).
-    Entity* HumanBone(HumanBone bone) const;
+    Entity* BoneEntity(HumanBone bone) const;
     const BoneEntityTable& HumanBones() const { return m_humanBones; }
 
 private:
