@@ -70,9 +70,9 @@ public:
 
     glm::vec3 ToWorld(const glm::vec3& p) const;
     glm::vec3 ToLocal(const glm::vec3& p) const;
-    glm::vec3 ToWorldDirection(const glm::vec3& d) const;         // rotation only
+    glm::vec3 ToWorldDirection(const glm::vec3& d) const;  // rotation only
     glm::vec3 ToLocalDirection(const glm::vec3& d) const;  // rotation only
-    glm::vec3 ToWorldVector(const glm::vec3& v) const;            // rotation and scale
+    glm::vec3 ToWorldVector(const glm::vec3& v) const;     // rotation and scale
 
     // Turns +Z towards a world point (nothing happens when the point is this position).
     void LookAt(const glm::vec3& worldTarget, const glm::vec3& worldUp = glm::vec3(0, 1, 0));

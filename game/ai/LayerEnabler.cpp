@@ -14,17 +14,17 @@ void RegisterAIStateMachineLinks() {
     LayerEnabler::Register();
 }
 
-void LayerEnabler::Configure(const engine::BehaviourSettings& settings) {
-    OnEnter = settings.GetBool("onEnter", OnEnter);
-    OnExit = settings.GetBool("onExit", OnExit);
+void LayerEnabler::Configure(const engine::BehaviourSettings& values) {
+    settings.OnEnter = values.GetBool("onEnter", settings.OnEnter);
+    settings.OnExit = values.GetBool("onExit", settings.OnExit);
 }
 
 void LayerEnabler::OnEnter(engine::Animator& animator, const engine::StatePlayback&, int layerIndex) {
-    if (AIStateMachine* m = _stateMachine.Get()) m->SetLayerActive(animator.GetLayerName(layerIndex), OnEnter);
+    if (AIStateMachine* m = _stateMachine.Get()) m->SetLayerActive(animator.GetLayerName(layerIndex), settings.OnEnter);
 }
 
 void LayerEnabler::OnExit(engine::Animator& animator, const engine::StatePlayback&, int layerIndex) {
-    if (AIStateMachine* m = _stateMachine.Get()) m->SetLayerActive(animator.GetLayerName(layerIndex), OnExit);
+    if (AIStateMachine* m = _stateMachine.Get()) m->SetLayerActive(animator.GetLayerName(layerIndex), settings.OnExit);
 }
 
 }  // namespace Morvane

@@ -12,9 +12,14 @@ class LayerEnabler : public AIStateMachineLink {
 public:
     static constexpr const char* kName = "LayerEnabler";
 
-    // Editor-set.
-    bool OnEnter = false;
-    bool OnExit = false;
+    // Editor-set: whether the layer is active after entering and after leaving the state (held
+    // apart from the hooks of the same names).
+    struct Settings {
+        bool OnEnter = false;
+        bool OnExit = false;
+        bool operator==(const Settings&) const = default;
+    };
+    Settings settings;
 
     static void Register();
 

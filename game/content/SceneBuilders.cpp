@@ -42,10 +42,8 @@
 #include "game/environment/DayAndNightControl.h"
 #include "game/level/LevelManager.h"
 #include "game/level/SpawnManager.h"
-#include "game/level/TestAgent.h"
 #include "game/level/LootTemplates.h"
 #include "game/weapons/FirearmFactories.h"
-#include "game/player/TestPlayer.h"
 
 #include <functional>
 #include <memory>
@@ -396,8 +394,6 @@ void BuildLevel(engine::World& world, const SceneData& data) {
 
 void RegisterTemplates(engine::World& world, const GameConfig& config) {
     engine::Templates& templates = world.GetTemplates();
-    VEZID::TestAgent::RegisterTemplate(templates);
-    VEZID::TestPlayer::RegisterTemplate(templates);
     Screens::RegisterScreenTemplates(world);
     RegisterLootTemplates(world, config);
     RegisterImpactTemplates(world);

@@ -19,7 +19,7 @@
 #include "engine/input/Input.h"
 #include "engine/input/ScriptedInputSource.h"
 #include "engine/render/Screen.h"
-#include "tests/engine/TestWorld.h"
+#include "tests/support/engine/TestWorld.h"
 #include "tests/support/TempDir.h"
 
 namespace {

@@ -14,7 +14,7 @@
 #include "engine/animation/AnimatorController.h"
 #include "engine/animation/ClipLibrary.h"
 #include "engine/animation/Skeleton.h"
-#include "engine/core/TestWorld.h"
+#include "tests/support/engine/TestWorld.h"
 
 namespace animtest {
 

@@ -12,12 +12,12 @@
 
 #include "engine/animation/Animator.h"
 #include "engine/animation/StateBehaviour.h"
-#include "engine/audio/SynthSounds.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "game/audio/AudioAssets.h"
 #include "game/audio/AudioOnEnter.h"
 #include "game/audio/CustomCurve.h"
+#include "game/audio/GameSounds.h"
 #include "game/content/ContentDir.h"
 
 namespace {
@@ -247,7 +247,7 @@ TEST(AudioAssetsLoad, TheShippedCollectionsLoadCleanAgainstTheSoundSetAndTheGame
     const auto mixerResult = engine::AudioMixer::Load(ContentDir() + "/audio/GameMixer.json");
     ASSERT_TRUE(mixerResult.value) << testing::PrintToString(mixerResult.errors);
     const engine::AudioMixer& mixer = *mixerResult.value;
-    const auto clips = engine::SynthSounds::Shared();
+    const auto clips = Morvane::GameSounds::Shared();
     const auto r = AudioAssets::Load(AudioAssets::DefaultPath(), *clips, &mixer);
     EXPECT_TRUE(r.Ok()) << (r.errors.empty() ? "" : r.errors.front());
     for (const auto& [name, c] : r.value.Collections()) {

@@ -13,7 +13,7 @@
 
 #include "engine/animation/Skeleton.h"
 #include "engine/core/Log.h"
-#include "engine/core/TestWorld.h"
+#include "tests/support/engine/TestWorld.h"
 #include "engine/physics/Collider.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"
@@ -29,7 +29,7 @@
 #include "game/environment/DayAndNightControl.h"
 #include "game/environment/DayNightLighting.h"
 #include "game/environment/LevelViewCamera.h"
-#include "game/level/TestWalker.h"
+#include "tests/support/game/TestWalker.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include "GameTestSupport.h"
 
 #include "engine/core/Log.h"
-#include "engine/core/TestWorld.h"
+#include "tests/support/engine/TestWorld.h"
 #include "game/core/GameDataStore.h"
 #include "game/core/GameManager.h"
 #include "game/player/PlayerHandler.h"

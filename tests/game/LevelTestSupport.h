@@ -14,7 +14,7 @@
 #include "GameTestSupport.h"
 
 #include "engine/core/Log.h"
-#include "engine/core/TestWorld.h"
+#include "tests/support/engine/TestWorld.h"
 #include "engine/input/Input.h"
 #include "engine/input/ScriptedInputSource.h"
 #include "engine/physics/Collider.h"
@@ -37,7 +37,7 @@
 #include "game/level/LevelManager.h"
 #include "game/level/SpawnManager.h"
 #include "game/level/SpawnPoint.h"
-#include "game/level/TestAgent.h"
+#include "tests/support/game/TestAgent.h"
 #include "game/player/Health.h"
 #include "game/player/Input.h"
 #include "game/player/MobileInput.h"

@@ -9,7 +9,7 @@
 #include "GameTestSupport.h"
 
 #include "engine/core/Log.h"
-#include "engine/core/TestWorld.h"
+#include "tests/support/engine/TestWorld.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/CastHit.h"
 #include "game/core/GameConfig.h"

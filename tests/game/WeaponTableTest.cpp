@@ -7,7 +7,7 @@
 #include "engine/animation/ClipLibrary.h"
 #include "engine/animation/ClipPlayer.h"
 #include "engine/audio/AudioClips.h"
-#include "engine/audio/SynthSounds.h"
+#include "game/audio/GameSounds.h"
 #include "game/content/ContentDir.h"
 #include "game/content/GameConfigLoader.h"
 #include "game/weapons/PlayerWeapons.h"
@@ -34,7 +34,7 @@ TEST(WeaponTableTest, ShippedTableCoversTheCatalogue) {
     const engine::ClipLibrary clips = ContentClips();
     std::vector<std::string> problems;
     const std::vector<WeaponDef> weapons =
-        ResolveWeapons(config.value, table.value, &clips, engine::SynthSounds::Shared().get(), &problems);
+        ResolveWeapons(config.value, table.value, &clips, Morvane::GameSounds::Shared().get(), &problems);
     EXPECT_TRUE(problems.empty()) << (problems.empty() ? "" : problems[0]);
     std::vector<std::string> ids;
     for (const WeaponDef& w : weapons) ids.push_back(w.id);
@@ -97,7 +97,7 @@ TEST(WeaponTableTest, WeaponsThatCannotBeBuiltAreLeftOut) {
     const engine::ClipLibrary clips = ContentClips();
     std::vector<std::string> problems;
     engine::LogCapture log;
-    EXPECT_TRUE(ResolveWeapons(config, t, &clips, engine::SynthSounds::Shared().get(), &problems).empty());
+    EXPECT_TRUE(ResolveWeapons(config, t, &clips, Morvane::GameSounds::Shared().get(), &problems).empty());
     const std::vector<std::pair<std::string, std::string>> expected = {
         {"'pistol'", "has no model"},
         {"'assault_rifle'", "no sound 'NoSuchShot'"},

@@ -1,5 +1,5 @@
 // The walking stand-in enemy: chasing the player over the navmesh, reach, template.
-#include "game/level/TestWalker.h"
+#include "tests/support/game/TestWalker.h"
 
 #include <glm/geometric.hpp>
 

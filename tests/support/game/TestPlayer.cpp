@@ -1,5 +1,5 @@
 // The stand-in player: its object, the noise of its shots and the scripted gun.
-#include "game/player/TestPlayer.h"
+#include "tests/support/game/TestPlayer.h"
 
 #include <glm/geometric.hpp>
 #include <glm/gtc/quaternion.hpp>
