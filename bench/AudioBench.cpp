@@ -55,12 +55,12 @@ struct AudioScene {
             engine::Entity* e = world.CreateEntity("Source");
             auto* s = e->Add<engine::AudioSource>();
             s->SetClip(all[static_cast<size_t>(i) % all.size()]);
-            s->loop = true;
-            s->spatialBlend = (i % 4 == 0) ? 0.0f : 1.0f;
-            s->minDistance = 1.0f;
-            s->maxDistance = 40.0f;
-            s->priority = 64 + (i % 3) * 64;
-            s->mixerGroup = groups[i % 4];
+            s->settings.loop = true;
+            s->settings.spatialBlend = (i % 4 == 0) ? 0.0f : 1.0f;
+            s->settings.minDistance = 1.0f;
+            s->settings.maxDistance = 40.0f;
+            s->settings.priority = 64 + (i % 3) * 64;
+            s->settings.mixerGroup = groups[i % 4];
             s->Play();
             sources.push_back(s);
         }
@@ -124,7 +124,7 @@ void BM_AudioOneShotEveryFrame(benchmark::State& state) {
     AudioScene scene(32);
     engine::Entity* gunEntity = scene.world.CreateEntity("Gun");
     auto* gun = gunEntity->Add<engine::AudioSource>();
-    gun->mixerGroup = "SFX";
+    gun->settings.mixerGroup = "SFX";
     const engine::AudioClipPtr shot = Morvane::GameSounds::Shared()->Find("MinigunShot");
     for (int i = 0; i < 60; ++i) {
         gun->PlayOnce(shot);

@@ -70,7 +70,7 @@ void BuildLevel(World& world) {
     cam->GetTransform().SetPosition({0.0f, 1.7f, -12.0f});
     cam->GetTransform().LookAt({0.0f, 1.0f, 0.0f});
     Light* fl = cam->Add<Light>(Light::Type::Spot);
-    fl->range = 20.0f;
+    fl->settings.range = 20.0f;
     world.CreateEntity("Sun")->Add<Light>();
 
     world.CreateEntity("Ground")->Add<MeshView>(Mesh::Plane({60.0f, 60.0f}, 8),
@@ -95,14 +95,14 @@ void BuildLevel(World& world) {
         for (int d = 0; d < 1 + z % 2; ++d) {
             Entity* decal = world.CreateEntity("Blood", root);
             decal->GetTransform().SetLocalPosition({0.0f, 1.0f, -0.13f});
-            decal->Add<Decal>()->seed = static_cast<float>(z);
+            decal->Add<Decal>()->settings.seed = static_cast<float>(z);
         }
     }
     Entity* fx = world.CreateEntity("Spurt");
     fx->GetTransform().SetPosition({0.0f, 1.2f, 0.0f});
     ParticleEmitter* ps = fx->Add<ParticleEmitter>();
-    ps->emissionRate = 120.0f;
-    ps->gravityModifier = 1.0f;
+    ps->settings.emissionRate = 120.0f;
+    ps->settings.gravityModifier = 1.0f;
 }
 
 void BM_RenderLevelFrame(benchmark::State& state) {
@@ -154,13 +154,13 @@ void BM_UiDrawFrame(benchmark::State& state) {
     for (int i = 0; i < 40; ++i) {
         Image* img = UiTree::Create<Image>(world, "Icon", &canvas->GetEntity());
         img->GetEntity().Get<UiRect>()->Pin({0, 0}, {80, 80}, {60.0f + static_cast<float>(i % 20) * 90.0f, 60.0f + static_cast<float>(i / 20) * 90.0f});
-        img->color = {0.2f, 0.3f, 0.8f, 0.8f};
+        img->Graphic::settings.color = {0.2f, 0.3f, 0.8f, 0.8f};
     }
     std::vector<Text*> labels;
     for (int i = 0; i < 20; ++i) {
         Text* t = UiTree::Create<Text>(world, "Label", &canvas->GetEntity());
         t->GetEntity().Get<UiRect>()->Pin({0, 1}, {600, 60}, {320.0f + static_cast<float>(i % 2) * 700.0f, -40.0f - static_cast<float>(i / 2) * 70.0f});
-        t->fontSize = 36;
+        t->settings.fontSize = 36;
         labels.push_back(t);
     }
     UiDrawer drawer;
@@ -198,11 +198,11 @@ void BM_ParticlesSimulate(benchmark::State& state) {
     std::vector<ParticleEmitter*> systems;
     for (int i = 0; i < 20; ++i) {
         ParticleEmitter* ps = world.CreateEntity("Fx")->Add<ParticleEmitter>();
-        ps->playOnStart = false;
-        ps->emissionRate = 400.0f;
-        ps->lifetime = {0.4f, 0.5f};
-        ps->gravityModifier = 1.0f;
-        ps->drag = 0.5f;
+        ps->settings.playOnStart = false;
+        ps->settings.emissionRate = 400.0f;
+        ps->settings.lifetime = {0.4f, 0.5f};
+        ps->settings.gravityModifier = 1.0f;
+        ps->settings.drag = 0.5f;
         ps->Play();
         systems.push_back(ps);
     }
@@ -261,7 +261,7 @@ struct GameYard {
             player->SetTag("Player");
             Entity* cam = w.CreateEntity("Camera", player);
             cam->SetTag("MainCamera");
-            cam->Add<Camera>()->farClip = 200.0f;
+            cam->Add<Camera>()->settings.farClip = 200.0f;
             player->GetTransform().SetPosition({0.0f, 0.0f, -13.0f});
             cam->GetTransform().SetLocalPositionAndRotation(
                 {0.0f, 1.6f, 0.0f}, glm::angleAxis(glm::radians(8.0f), glm::vec3(1.0f, 0.0f, 0.0f)));
@@ -279,8 +279,8 @@ struct GameYard {
                 a->controller = controller;
                 a->SetFloat(speedId, 1.2f);
                 NavAgent* nav = z->Add<NavAgent>();
-                nav->speed = 1.2f;
-                nav->radius = 0.3f;
+                nav->settings.speed = 1.2f;
+                nav->settings.radius = 0.3f;
                 agents.push_back(nav);
                 targets.push_back({-x, 0.0f, -zz});
             }

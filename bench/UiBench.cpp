@@ -73,7 +73,7 @@ struct UiScene {
         bg->Get<UiRect>()->Pin(glm::vec2(0.5f, 0.0f), {400.0f, 150.0f}, {0.0f, 100.0f});
         strip = bg->GetEntity().Add<PageScroller>();
         UiRect* content = UiTree::CreateRect(world, "Content", &bg->GetEntity());
-        strip->content = content;
+        strip->settings.content = content;
         for (int p = 0; p < 7; ++p) UiTree::Create<Image>(world, "Page" + std::to_string(p), &content->GetEntity());
         // The shop list: view, content with a layout group, 12 entries.
         Image* shopBg = UiTree::Create<Image>(world, "Shop", &canvas->GetEntity());
@@ -82,8 +82,8 @@ struct UiScene {
         UiRect* list = UiTree::CreateRect(world, "List", &shopBg->GetEntity());
         list->SetAnchors({0.0f, 1.0f}, {1.0f, 1.0f});
         list->SetPivot({0.5f, 1.0f});
-        list->GetEntity().Add<LayoutGroup>()->fitContent = true;
-        shop->content = list;
+        list->GetEntity().Add<LayoutGroup>()->settings.fitContent = true;
+        shop->settings.content = list;
         for (int i = 0; i < 12; ++i) {
             UiRect* entry = UiTree::CreateRect(world, "Entry" + std::to_string(i), &list->GetEntity());
             entry->SetSizeDelta({0.0f, 80.0f});

@@ -147,9 +147,9 @@ struct Yard {
         body->SetUseGravity(false);
         root->Add<engine::CapsuleShape>(0.3f, 1.8f, engine::CapsuleShape::Y, glm::vec3(0, 0.9f, 0));
         engine::NavAgent* agent = root->Add<engine::NavAgent>();
-        agent->speed = kAgentSpeed;
-        agent->radius = kAgentRadius;
-        agent->stoppingDistance = 0.5f;
+        agent->settings.speed = kAgentSpeed;
+        agent->settings.radius = kAgentRadius;
+        agent->settings.stoppingDistance = 0.5f;
         root->Add<VEZID::Health>()->m_HealthValue.m_Value = 100.0f;
         auto* brain = root->Add<Morvane::AIZombieStateMachine>();
 
@@ -209,10 +209,10 @@ struct BareCrowd {
         std::vector<engine::Collider*> colliders;
         scratch.FindComponents<engine::Collider>(colliders);
         for (engine::Collider* c : colliders) {
-            if (!c->navigationStatic || c->IsTrigger()) continue;
+            if (!c->NavigationStatic() || c->IsTrigger()) continue;
             const int first = g.TriangleCount();
             c->AppendWorldTriangles(g.vertices, g.indices);
-            g.areas.resize(static_cast<size_t>(g.TriangleCount()), static_cast<uint8_t>(c->navigationArea));
+            g.areas.resize(static_cast<size_t>(g.TriangleCount()), static_cast<uint8_t>(c->NavigationArea()));
             if (c->Shape() != engine::ColliderShape::Mesh) g.MarkSolidFrom(first);
         }
         std::string error;

@@ -72,7 +72,7 @@ struct Yard {
         engine::Entity* floor = world.CreateEntity("Floor");
         floor->SetLayer(PhysicsLayer::FLOOR);
         floor->GetTransform().SetPosition({0, -0.1f, 0});
-        floor->Add<engine::BoxShape>(glm::vec3(120, 0.2f, 120))->navigationStatic = true;
+        floor->Add<engine::BoxShape>(glm::vec3(120, 0.2f, 120))->SetNavigationStatic(true);
         world.Module<engine::NavMesh>().Bake(engine::NavBakeSettings{});
         VEZID::ZombieTemplate::Register(world.GetTemplates(), kName, 0);
         for (int i = 0; i < count; ++i) {
@@ -264,7 +264,7 @@ void BM_ZombiePoolCycle(benchmark::State& state) {
     engine::TestWorld world(5);
     engine::Entity* floor = world.CreateEntity("Floor");
     floor->GetTransform().SetPosition({0, -0.1f, 0});
-    floor->Add<engine::BoxShape>(glm::vec3(40, 0.2f, 40))->navigationStatic = true;
+    floor->Add<engine::BoxShape>(glm::vec3(40, 0.2f, 40))->SetNavigationStatic(true);
     world.Module<engine::NavMesh>().Bake(engine::NavBakeSettings{});
     VEZID::ZombieTemplate::Register(world.GetTemplates(), kName, 0);
     world.GetPool().Prewarm(kName, 4);

@@ -18,10 +18,17 @@ class ARPoseDriver : public Component {
 public:
     enum class TrackingType { RotationAndPosition, RotationOnly, PositionOnly };
 
-    ARPoseDriver() = default;
-    ARPoseDriver(const ARPoseDriver& o) : Component(o), trackingType(o.trackingType) {}
+    struct Settings {
+        TrackingType trackingType = TrackingType::RotationAndPosition;
+        bool operator==(const Settings&) const = default;
+    };
 
-    TrackingType trackingType = TrackingType::RotationAndPosition;
+    ARPoseDriver() = default;
+    // The settings; the count of poses starts again.
+    ARPoseDriver(const ARPoseDriver& o) : Component(o), settings(o.settings) {}
+
+    Settings settings;
+    bool SameSettings(const Component& other) const override { return SettingsMatch(*this, other); }
 
     void OnEnabled() override;
     void OnDisabled() override;
@@ -33,8 +40,8 @@ public:
 protected:
     // The driver's own step: rotation when valid and tracked, position likewise.
     virtual void SetLocalTransform(const glm::vec3& newPosition, const glm::quat& newRotation, uint32_t flags);
-    bool TracksRotation() const { return trackingType != TrackingType::PositionOnly; }
-    bool TracksPosition() const { return trackingType != TrackingType::RotationOnly; }
+    bool TracksRotation() const { return settings.trackingType != TrackingType::PositionOnly; }
+    bool TracksPosition() const { return settings.trackingType != TrackingType::RotationOnly; }
 
 private:
     uint64_t m_posesApplied = 0;

@@ -43,7 +43,7 @@ ARPlane* PlaneTracker::Make(const ARPlaneData& data) {
     Entity* e = GetWorld().CreateEntity("ARPlane " + std::to_string(data.id), &GetEntity());
     ARPlane* plane = e->Add<ARPlane>();
     plane->Apply(data, nullptr);
-    if (planeBuilder) planeBuilder(*e);
+    if (settings.planeBuilder) settings.planeBuilder(*e);
     m_planes.push_back(Ref<ARPlane>(plane));
     return plane;
 }

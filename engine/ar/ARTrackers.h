@@ -34,11 +34,22 @@ using ARAnchorsChangedArgs = ARTrackableRefsChanged<ARAnchor>;
 
 class PlaneTracker : public Component {
 public:
+    struct Settings {
+        // Called for each new plane object right after its ARPlane is on it (the game adds its
+        // drawing and visualizer here).
+        std::function<void(Entity&)> planeBuilder;
+        // A function has no ==: the same when both are empty or both hold a callable of the
+        // same type (a copy of the builder is that).
+        bool operator==(const Settings& o) const {
+            return static_cast<bool>(planeBuilder) == static_cast<bool>(o.planeBuilder) &&
+                   planeBuilder.target_type() == o.planeBuilder.target_type();
+        }
+    };
+
     PlaneTracker() = default;
 
-    // Called for each new plane object right after its ARPlane is on it (the game adds its
-    // drawing and visualizer here). Editor-set.
-    std::function<void(Entity&)> planeBuilder;
+    Settings settings;
+    bool SameSettings(const Component& other) const override { return SettingsMatch(*this, other); }
 
     Event<const ARPlanesChangedArgs&> planesChanged;
     const std::vector<Ref<ARPlane>>& Trackables() const { return m_planes; }

@@ -9,21 +9,6 @@
 
 namespace engine {
 
-AudioSource::AudioSource(const AudioSource& o)
-    : Component(o),
-      volume(o.volume),
-      pitch(o.pitch),
-      loop(o.loop),
-      spatialBlend(o.spatialBlend),
-      minDistance(o.minDistance),
-      maxDistance(o.maxDistance),
-      priority(o.priority),
-      mixerGroup(o.mixerGroup),
-      mute(o.mute),
-      playOnEnable(o.playOnEnable),
-      ignoreListenerPause(o.ignoreListenerPause),
-      m_clip(o.m_clip) {}
-
 void AudioSource::SetClip(AudioClipPtr clip) {
     if (clip == m_clip) return;
     if (m_system && m_mainSlot >= 0) m_system->StopPlayback(m_mainSlot, AudioSystem::PlayEventKind::Stop);
@@ -117,7 +102,7 @@ bool AudioSource::IsAudible() const {
 
 void AudioSource::OnEnabled() {
     m_system = &GetWorld().Module<AudioSystem>();
-    if (playOnEnable && m_clip) Play();
+    if (settings.playOnEnable && m_clip) Play();
 }
 
 void AudioSource::OnDisabled() {

@@ -6,6 +6,7 @@
 // ignoreListenerPause is set.
 //
 // Settings are public fields read every audio frame, so changes are heard in the next frame.
+// The clip stays outside them, behind SetClip (a new clip stops the one that plays).
 // Disabling the source (or its entity) stops it, as does destroying it.
 #pragma once
 
@@ -23,17 +24,23 @@ class AudioMixer;
 
 class AudioSource : public Component {
 public:
-    float volume = 1.0f;         // 0..1
-    float pitch = 1.0f;          // playback rate, clamped to [kMinPitch, kMaxPitch]
-    bool loop = false;           // the clip (not one-shots) starts over at its end
-    float spatialBlend = 0.0f;   // 0: flat (no distance, no pan), 1: fully positional
-    float minDistance = 1.0f;    // full volume up to here
-    float maxDistance = 500.0f;  // attenuation stops falling here
-    int priority = 128;          // 0 most important .. 256 least, for the hardware voices
-    std::string mixerGroup;      // mixer group by name; empty plays through the master
-    bool mute = false;           // plays on in silence
-    bool playOnEnable = false;    // Play() each time the source is enabled, when it has a clip
-    bool ignoreListenerPause = false;  // menus' sounds go on while the game's audio is paused
+    struct Settings {
+        float volume = 1.0f;         // 0..1
+        float pitch = 1.0f;          // playback rate, clamped to [kMinPitch, kMaxPitch]
+        bool loop = false;           // the clip (not one-shots) starts over at its end
+        float spatialBlend = 0.0f;   // 0: flat (no distance, no pan), 1: fully positional
+        float minDistance = 1.0f;    // full volume up to here
+        float maxDistance = 500.0f;  // attenuation stops falling here
+        int priority = 128;          // 0 most important .. 256 least, for the hardware voices
+        std::string mixerGroup;      // mixer group by name; empty plays through the master
+        bool mute = false;           // plays on in silence
+        bool playOnEnable = false;   // Play() each time the source is enabled, when it has a clip
+        bool ignoreListenerPause = false;  // menus' sounds go on while the game's audio is paused
+        bool operator==(const Settings&) const = default;
+    };
+
+    Settings settings;
+    bool SameSettings(const Component& other) const override { return SettingsMatch(*this, other); }
 
     static constexpr float kMinPitch = 0.01f;
     static constexpr float kMaxPitch = 4.0f;
@@ -41,7 +48,7 @@ public:
 
     AudioSource() = default;
     // A copy (World::Clone) takes the settings and the clip, not the playback.
-    AudioSource(const AudioSource& o);
+    AudioSource(const AudioSource& o) : Component(o), settings(o.settings), m_clip(o.m_clip) {}
 
     // Assigning a different clip stops the clip that plays (one-shots go on).
     void SetClip(AudioClipPtr clip);

@@ -153,7 +153,7 @@ int AudioSystem::StartPlayback(AudioSource& s, const AudioClipPtr& clip, double 
     p.startedAt = now;
     p.sequence = ++m_sequence;
     p.volumeScale = std::max(volumeScale, 0.0f);
-    p.priority = std::clamp(s.priority, 0, AudioSource::kLowestPriority);
+    p.priority = std::clamp(s.settings.priority, 0, AudioSource::kLowestPriority);
     p.active = true;
     p.oneShot = oneShot;
     ++m_active;
@@ -215,20 +215,21 @@ const AudioSystem::Playback* AudioSystem::GetPlayback(int slot) const {
 // plays through the master (the root group).
 float AudioSystem::GroupGain(AudioSource& s) {
     if (!m_mixer || m_mixer->GroupCount() == 0) return 1.0f;
-    if (s.m_groupMixer != m_mixer || s.m_groupMixerCount != m_mixer->GroupCount() || s.m_groupResolvedName != s.mixerGroup) {
+    const std::string& group = s.settings.mixerGroup;
+    if (s.m_groupMixer != m_mixer || s.m_groupMixerCount != m_mixer->GroupCount() || s.m_groupResolvedName != group) {
         s.m_groupMixer = m_mixer;
         s.m_groupMixerCount = m_mixer->GroupCount();
-        s.m_groupResolvedName = s.mixerGroup;
+        s.m_groupResolvedName = group;
         int root = 0;
         while (root < m_mixer->GroupCount() && m_mixer->GetGroup(root).parent != AudioMixer::kNoGroup) ++root;
         if (root == m_mixer->GroupCount()) root = 0;
-        int g = s.mixerGroup.empty() ? root : m_mixer->FindGroup(s.mixerGroup);
+        int g = group.empty() ? root : m_mixer->FindGroup(group);
         if (g == AudioMixer::kNoGroup) {
             g = root;
-            if (std::find(m_warnedGroups.begin(), m_warnedGroups.end(), s.mixerGroup) == m_warnedGroups.end()) {
-                m_warnedGroups.push_back(s.mixerGroup);
+            if (std::find(m_warnedGroups.begin(), m_warnedGroups.end(), group) == m_warnedGroups.end()) {
+                m_warnedGroups.push_back(group);
                 Log::Warn("Audio source \"{}\": the mixer has no group \"{}\"; it plays through \"{}\"", s.Name(),
-                          s.mixerGroup, m_mixer->GetGroup(root).name);
+                          group, m_mixer->GetGroup(root).name);
             }
         }
         s.m_groupIndex = g;
@@ -239,16 +240,16 @@ float AudioSystem::GroupGain(AudioSource& s) {
 
 void AudioSystem::Evaluate(Playback& p, AudioSource& s, bool haveListener, const glm::vec3& listenerPos,
                            const glm::quat& listenerInverse) {
-    const float blend = std::clamp(s.spatialBlend, 0.0f, 1.0f);
+    const float blend = std::clamp(s.settings.spatialBlend, 0.0f, 1.0f);
     glm::vec3 local(0.0f);
     float distance = 0.0f;
     if (haveListener && blend > 0.0f) {
         local = listenerInverse * (s.GetTransform().Position() - listenerPos);
         distance = glm::length(local);
     }
-    const float attenuation = DistanceGain(distance, s.minDistance, s.maxDistance);
-    const float volume = std::clamp(s.volume, 0.0f, 1.0f) * p.volumeScale;
-    p.gain = s.mute ? 0.0f : volume * GroupGain(s) * ((1.0f - blend) + blend * attenuation);
+    const float attenuation = DistanceGain(distance, s.settings.minDistance, s.settings.maxDistance);
+    const float volume = std::clamp(s.settings.volume, 0.0f, 1.0f) * p.volumeScale;
+    p.gain = s.settings.mute ? 0.0f : volume * GroupGain(s) * ((1.0f - blend) + blend * attenuation);
     p.distance = distance;
     const glm::vec3 toward = distance > 1e-4f ? local / distance : glm::vec3(0.0f);
     p.pan = blend * toward.x;
@@ -288,10 +289,10 @@ void AudioSystem::Update() {
             StopPlayback(static_cast<int>(i), PlayEventKind::Stop);
             continue;
         }
-        p.paused = s->m_paused || (m_paused && !s->ignoreListenerPause);
-        p.pitch = std::clamp(s->pitch, AudioSource::kMinPitch, AudioSource::kMaxPitch);
-        p.loop = !p.oneShot && s->loop;
-        p.priority = std::clamp(s->priority, 0, AudioSource::kLowestPriority);
+        p.paused = s->m_paused || (m_paused && !s->settings.ignoreListenerPause);
+        p.pitch = std::clamp(s->settings.pitch, AudioSource::kMinPitch, AudioSource::kMaxPitch);
+        p.loop = !p.oneShot && s->settings.loop;
+        p.priority = std::clamp(s->settings.priority, 0, AudioSource::kLowestPriority);
         const double dt = now - p.lastClock;
         p.lastClock = now;
         if (!p.paused && dt > 0.0) p.time += dt * p.pitch;
@@ -305,7 +306,7 @@ void AudioSystem::Update() {
                 continue;
             }
         }
-        if (!listener && !m_toldNoListener && s->spatialBlend > 0.0f) {
+        if (!listener && !m_toldNoListener && s->settings.spatialBlend > 0.0f) {
             m_toldNoListener = true;
             Log::Info("Audio: no audio listener is enabled; positional sounds play as if at the listener");
         }

@@ -19,8 +19,16 @@
 //
 // Components are made only through Entity::Add<T>(...) (or copies by World::Clone);
 // the entity is already known in the constructor, so GetEntity() works there.
+//
+// Settings: the values a template builder or content data gives a component (as opposed to
+// its run-time state) live in one struct per class, `Settings`, with their defaults and an
+// ==. A public one is the member `settings`; one behind setters with side effects is a
+// private `m_settings` read through GetSettings(). A copy takes it whole, so a field added to
+// the struct is never left out of a clone. A class in a hierarchy has its own struct for the
+// values it adds; the levels above keep theirs (reached through the base class).
 #pragma once
 
+#include <concepts>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -86,6 +94,11 @@ public:
     bool IsRoutineRunning(std::string_view name) const;
     bool IsRoutineRunning(RoutineHandle h) const;
 
+    // Whether `other` has the same settings as this at every class level: a class with
+    // settings overrides it with SettingsMatch (below), chained to its base's when the base
+    // has settings too. True by default (no settings).
+    virtual bool SameSettings(const Component& /*other*/) const { return true; }
+
     // Hooks.
     virtual void OnCreate() {}
     virtual void OnEnabled() {}
@@ -120,6 +133,20 @@ private:
     int32_t m_hookSlot[3] = {-1, -1, -1};
     std::vector<uint32_t> m_routines;  // routine slots owned by this component
 };
+
+// The settings comparison of one class level, for SameSettings overrides:
+//     bool SameSettings(const Component& o) const override { return SettingsMatch(*this, o); }
+// False when `other` is not a T. T's own struct is compared: its public `settings` member,
+// or else what its GetSettings() returns.
+template <class T>
+bool SettingsMatch(const T& self, const Component& other) {
+    const T* o = dynamic_cast<const T*>(&other);
+    if (!o) return false;
+    if constexpr (requires { { self.settings } -> std::same_as<const typename T::Settings&>; })
+        return self.settings == o->settings;
+    else
+        return self.GetSettings() == o->GetSettings();
+}
 
 }  // namespace engine
 

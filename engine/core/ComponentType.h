@@ -38,6 +38,9 @@ struct ComponentType {
     uint32_t hooks = 0;
     // Copy for World::Clone; null when the class is not copy-constructible.
     Component* (*copy)(const Component& src) = nullptr;
+    // The class declares SameSettings itself: it has a settings struct of its own (tests of
+    // template clones check this against their list of classes without settings).
+    bool declaresSettings = false;
     ReceiverTable receivers;
 };
 
@@ -93,6 +96,15 @@ void FillReceivers(ReceiverTable& table) {
     }
 }
 
+// True when T itself (not a base) declares SameSettings.
+template <class T>
+constexpr bool DeclaresSettings() {
+    if constexpr (requires { &T::SameSettings; })
+        return std::is_same_v<decltype(&T::SameSettings), bool (T::*)(const Component&) const>;
+    else
+        return false;
+}
+
 }  // namespace detail
 
 // The per-class record.
@@ -105,6 +117,7 @@ const ComponentType& ComponentTypeOf() {
         if constexpr (std::is_copy_constructible_v<T>)
             t.copy = [](const Component& src) -> Component* { return new T(static_cast<const T&>(src)); };
         detail::FillReceivers<T>(t.receivers);
+        t.declaresSettings = detail::DeclaresSettings<T>();
         return t;
     }();
     return type;

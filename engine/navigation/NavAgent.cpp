@@ -140,7 +140,7 @@ bool NavAgent::FindPath(const glm::vec3& target, NavPath& out) const {
         Log::Warn("NavAgent '{}': FindPath before any navigation mesh exists", GetEntity().Name());
         return false;
     }
-    return mesh->FindPath(NextPosition(), target, areaMask, out);
+    return mesh->FindPath(NextPosition(), target, settings.areaMask, out);
 }
 
 glm::vec3 NavAgent::Velocity() const {
@@ -162,7 +162,7 @@ glm::vec3 NavAgent::DesiredVelocity() const {
 glm::vec3 NavAgent::NextPosition() const {
     const dtCrowdAgent* ag = m_state.mesh ? m_state.mesh->m_crowd->Agent(*this) : nullptr;
     if (ag) return V(ag->npos);
-    return GetTransform().Position() - glm::vec3(0.0f, baseOffset, 0.0f);
+    return GetTransform().Position() - glm::vec3(0.0f, settings.baseOffset, 0.0f);
 }
 
 void NavAgent::SetNextPosition(const glm::vec3& p) {

@@ -11,7 +11,7 @@
 // someone else (a teleport, or turning the switch back on after root motion) takes the agent
 // with it.
 //
-// Tuning fields are editor-set public values and may be changed at any time; the crowd picks
+// The settings are public values and may be changed at any time; the crowd picks
 // them up on its next step.
 #pragma once
 
@@ -30,19 +30,25 @@ class NavCrowd;
 
 class NavAgent : public Component {
 public:
-    // Editor-set.
-    float speed = 3.5f;           // top speed (m/s)
-    float angularSpeed = 120.0f;  // turn rate (degrees/s)
-    float acceleration = 8.0f;    // m/s^2, also used to brake
-    float stoppingDistance = 0.0f;  // halts this close (along the path) to the destination
-    float radius = 0.4f;
-    float height = 1.8f;
-    float baseOffset = 0.0f;      // Transform height above the agent's point on the mesh
-    uint32_t areaMask = NavArea::kAllAreas;
-    bool autoBraking = true;      // slow down to halt at the stopping distance, not overshoot
-    bool obstacleAvoidance = true;  // steer around the other agents
-    bool updatePosition = true;
-    bool updateRotation = true;
+    struct Settings {
+        float speed = 3.5f;           // top speed (m/s)
+        float angularSpeed = 120.0f;  // turn rate (degrees/s)
+        float acceleration = 8.0f;    // m/s^2, also used to brake
+        float stoppingDistance = 0.0f;  // halts this close (along the path) to the destination
+        float radius = 0.4f;
+        float height = 1.8f;
+        float baseOffset = 0.0f;      // Transform height above the agent's point on the mesh
+        uint32_t areaMask = NavArea::kAllAreas;
+        bool autoBraking = true;      // slow down to halt at the stopping distance, not overshoot
+        bool obstacleAvoidance = true;  // steer around the other agents
+        bool updatePosition = true;
+        bool updateRotation = true;
+        bool operator==(const Settings&) const = default;
+    };
+
+    // A copy (a clone, a pooled copy) takes the settings and starts off the mesh.
+    Settings settings;
+    bool SameSettings(const Component& other) const override { return SettingsMatch(*this, other); }
 
     // Plans a path at once to the mesh point nearest to target (searched within the mesh's
     // snap extents), so PathPending() is false afterwards. Fails (false, a warning, the agent

@@ -61,14 +61,14 @@ bool NearLinkStart(const dtCrowdAgent& ag, float radius) {
 
 unsigned char BaseFlags(const NavAgent& a) {
     unsigned char f = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO;
-    if (a.obstacleAvoidance) f |= DT_CROWD_OBSTACLE_AVOIDANCE;
+    if (a.settings.obstacleAvoidance) f |= DT_CROWD_OBSTACLE_AVOIDANCE;
     return f;
 }
 
-float AgentRadius(const NavAgent& a) { return std::max(a.radius, 0.01f); }
+float AgentRadius(const NavAgent& a) { return std::max(a.settings.radius, 0.01f); }
 
 glm::vec3 BodyPosition(const NavAgent& a) {
-    return a.GetTransform().Position() - glm::vec3(0.0f, a.baseOffset, 0.0f);
+    return a.GetTransform().Position() - glm::vec3(0.0f, a.settings.baseOffset, 0.0f);
 }
 
 const std::string& NameOf(const NavAgent& a) { return a.GetEntity().Name(); }
@@ -189,8 +189,8 @@ void NavCrowd::Register(NavAgent& a) {
     NavAgent::State& st = a.m_state;
     st.listIndex = static_cast<int>(m_agents.size());
     m_agents.push_back(&a);
-    st.filterMask = a.areaMask;
-    st.filterSlot = AcquireFilter(a.areaMask, a);
+    st.filterMask = a.settings.areaMask;
+    st.filterSlot = AcquireFilter(a.settings.areaMask, a);
     st.crowdIndex = -1;
     st.hasDestination = false;
     st.deferred = false;
@@ -230,9 +230,9 @@ void NavCrowd::FillParams(NavAgent& a, dtCrowdAgentParams& p) const {
     NavAgent::State& st = a.m_state;
     std::memset(&p, 0, sizeof(p));
     p.radius = AgentRadius(a);
-    p.height = std::max(a.height, 0.01f);
-    p.maxAcceleration = std::max(a.acceleration, 0.0f);
-    p.maxSpeed = std::max(a.speed, 0.0f);
+    p.height = std::max(a.settings.height, 0.01f);
+    p.maxAcceleration = std::max(a.settings.acceleration, 0.0f);
+    p.maxSpeed = std::max(a.settings.speed, 0.0f);
     p.collisionQueryRange = p.radius * 12.0f;
     p.pathOptimizationRange = p.radius * 30.0f;
     p.separationWeight = 0.0f;
@@ -240,9 +240,9 @@ void NavCrowd::FillParams(NavAgent& a, dtCrowdAgentParams& p) const {
     p.obstacleAvoidanceType = kAvoidanceType;
     p.queryFilterType = static_cast<unsigned char>(st.filterSlot);
     p.userData = &a;
-    st.pushedAcceleration = a.acceleration;
-    st.pushedRadius = a.radius;
-    st.pushedHeight = a.height;
+    st.pushedAcceleration = a.settings.acceleration;
+    st.pushedRadius = a.settings.radius;
+    st.pushedHeight = a.settings.height;
 }
 
 bool NavCrowd::Place(NavAgent& a, const glm::vec3& p) {
@@ -278,8 +278,8 @@ bool NavCrowd::Place(NavAgent& a, const glm::vec3& p) {
     st.waitingForSlot = false;
     st.remainingStamp = 0;
     dtCrowdAgent* ag = m_crowd->getEditableAgent(idx);
-    if (a.updatePosition) WriteTransform(a, *ag);
-    st.wasUpdatingPosition = a.updatePosition;
+    if (a.settings.updatePosition) WriteTransform(a, *ag);
+    st.wasUpdatingPosition = a.settings.updatePosition;
     if (st.hasDestination && !Plan(a, *ag, st.requested, true)) st.hasDestination = false;
     return true;
 }
@@ -406,7 +406,7 @@ void NavCrowd::SetNextPosition(NavAgent& a, const glm::vec3& p) {
     ag->corridor.movePosition(&p.x, m_data->query, FilterOf(a));
     dtVcopy(ag->npos, ag->corridor.getPos());
     a.m_state.remainingStamp = 0;
-    if (a.updatePosition) WriteTransform(a, *ag);
+    if (a.settings.updatePosition) WriteTransform(a, *ag);
 }
 
 int NavCrowd::StraightPath(const NavAgent& a) const {
@@ -434,24 +434,25 @@ float NavCrowd::FullRemaining(const NavAgent& a) const {
 
 void NavCrowd::PrepareStep(NavAgent& a, dtCrowdAgent& ag) {
     NavAgent::State& st = a.m_state;
-    if (a.areaMask != st.filterMask) {
+    if (a.settings.areaMask != st.filterMask) {
         ReleaseFilter(st.filterSlot);
-        st.filterSlot = AcquireFilter(a.areaMask, a);
-        st.filterMask = a.areaMask;
+        st.filterSlot = AcquireFilter(a.settings.areaMask, a);
+        st.filterMask = a.settings.areaMask;
         ag.params.queryFilterType = static_cast<unsigned char>(st.filterSlot);
     }
-    if (a.radius != st.pushedRadius || a.height != st.pushedHeight || a.acceleration != st.pushedAcceleration) {
+    if (a.settings.radius != st.pushedRadius || a.settings.height != st.pushedHeight ||
+        a.settings.acceleration != st.pushedAcceleration) {
         ag.params.radius = AgentRadius(a);
-        ag.params.height = std::max(a.height, 0.01f);
-        ag.params.maxAcceleration = std::max(a.acceleration, 0.0f);
+        ag.params.height = std::max(a.settings.height, 0.01f);
+        ag.params.maxAcceleration = std::max(a.settings.acceleration, 0.0f);
         ag.params.collisionQueryRange = ag.params.radius * 12.0f;
         ag.params.pathOptimizationRange = ag.params.radius * 30.0f;
-        st.pushedRadius = a.radius;
-        st.pushedHeight = a.height;
-        st.pushedAcceleration = a.acceleration;
+        st.pushedRadius = a.settings.radius;
+        st.pushedHeight = a.settings.height;
+        st.pushedAcceleration = a.settings.acceleration;
     }
 
-    float maxSpeed = std::max(a.speed, 0.0f);
+    float maxSpeed = std::max(a.settings.speed, 0.0f);
     bool held = st.stopped;
     bool closing = false;
     const bool following = ag.targetState == DT_CROWDAGENT_TARGET_VALID || (ag.targetReplan && Pending(ag));
@@ -459,7 +460,7 @@ void NavCrowd::PrepareStep(NavAgent& a, dtCrowdAgent& ag) {
         bool exact = false;
         bool crossesLink = false;
         float remaining = CornerDistance(ag, exact, crossesLink);
-        if (!exact && remaining <= a.stoppingDistance) {
+        if (!exact && remaining <= a.settings.stoppingDistance) {
             st.remainingStamp = 0;
             remaining = FullRemaining(a);
             exact = true;
@@ -467,11 +468,12 @@ void NavCrowd::PrepareStep(NavAgent& a, dtCrowdAgent& ag) {
         // The last stretch is walked straight: avoidance keeps an agent off the walls, which
         // leaves it dithering short of an end point that lies against one.
         closing = exact && remaining < 2.0f * AgentRadius(a);
-        if (remaining <= a.stoppingDistance) {
+        if (remaining <= a.settings.stoppingDistance) {
             held = true;
-        } else if (a.autoBraking && a.stoppingDistance > 0.0f && exact && !crossesLink) {
+        } else if (a.settings.autoBraking && a.settings.stoppingDistance > 0.0f && exact && !crossesLink) {
             // Brake at the agent's own acceleration so it halts at the stopping distance.
-            const float brake = std::sqrt(2.0f * std::max(a.acceleration, 0.01f) * (remaining - a.stoppingDistance));
+            const float brake =
+                std::sqrt(2.0f * std::max(a.settings.acceleration, 0.01f) * (remaining - a.settings.stoppingDistance));
             maxSpeed = std::min(maxSpeed, std::max(brake, 0.05f * maxSpeed));
         }
     }
@@ -513,12 +515,12 @@ void NavCrowd::FinishStep(NavAgent& a, dtCrowdAgent& ag, float dt) {
         ag.ncorners = ag.corridor.findCorners(ag.cornerVerts, ag.cornerFlags, ag.cornerPolys, DT_CROWDAGENT_MAX_CORNERS,
                                               m_data->query, FilterOf(a));
     }
-    if (a.updatePosition) WriteTransform(a, ag);
-    if (a.updateRotation) Turn(a, ag, dt);
+    if (a.settings.updatePosition) WriteTransform(a, ag);
+    if (a.settings.updateRotation) Turn(a, ag, dt);
 }
 
 void NavCrowd::WriteTransform(NavAgent& a, const dtCrowdAgent& ag) {
-    const glm::vec3 p(ag.npos[0], ag.npos[1] + a.baseOffset, ag.npos[2]);
+    const glm::vec3 p(ag.npos[0], ag.npos[1] + a.settings.baseOffset, ag.npos[2]);
     a.GetTransform().SetPosition(p);
     a.m_state.lastWritten = p;
 }
@@ -535,7 +537,7 @@ void NavCrowd::Turn(NavAgent& a, const dtCrowdAgent& ag, float dt) {
     constexpr float kPi = 3.14159265358979f;
     while (delta > kPi) delta -= 2.0f * kPi;
     while (delta < -kPi) delta += 2.0f * kPi;
-    const float maxStep = glm::radians(std::max(a.angularSpeed, 0.0f)) * dt;
+    const float maxStep = glm::radians(std::max(a.settings.angularSpeed, 0.0f)) * dt;
     delta = std::clamp(delta, -maxStep, maxStep);
     t.SetRotation(glm::angleAxis(current + delta, glm::vec3(0.0f, 1.0f, 0.0f)));
 }
@@ -553,15 +555,15 @@ void NavCrowd::Update(float dt) {
             const glm::vec3 p = BodyPosition(a);
             if ((st.waitingForSlot && slotFreed) || DistSq(p, st.lastPlacementTry) > kMovedEpsilonSq) Place(a, p);
             if (st.crowdIndex < 0) continue;
-        } else if (a.updatePosition) {
+        } else if (a.settings.updatePosition) {
             // Moved by someone else (a teleport, or root motion handing the body back).
             const glm::vec3 body = a.GetTransform().Position();
             if (!st.wasUpdatingPosition || DistSq(body, st.lastWritten) > kMovedEpsilonSq) {
-                Place(a, body - glm::vec3(0.0f, a.baseOffset, 0.0f));
+                Place(a, body - glm::vec3(0.0f, a.settings.baseOffset, 0.0f));
                 if (st.crowdIndex < 0) continue;
             }
         }
-        st.wasUpdatingPosition = a.updatePosition;
+        st.wasUpdatingPosition = a.settings.updatePosition;
         PrepareStep(a, *m_crowd->getEditableAgent(st.crowdIndex));
     }
     m_crowd->update(dt, nullptr);

@@ -5,17 +5,17 @@
 
 namespace engine {
 
-glm::vec3 NavLink::WorldStart() const { return GetTransform().ToWorld(startPoint); }
+glm::vec3 NavLink::WorldStart() const { return GetTransform().ToWorld(settings.startPoint); }
 
-glm::vec3 NavLink::WorldEnd() const { return GetTransform().ToWorld(endPoint); }
+glm::vec3 NavLink::WorldEnd() const { return GetTransform().ToWorld(settings.endPoint); }
 
 NavOffMeshLink NavLink::AsLink() const {
     NavOffMeshLink l;
     l.start = WorldStart();
     l.end = WorldEnd();
-    l.radius = radius;
-    l.bidirectional = bidirectional;
-    l.area = area;
+    l.radius = settings.radius;
+    l.bidirectional = settings.bidirectional;
+    l.area = settings.area;
     return l;
 }
 

@@ -11,12 +11,17 @@ namespace engine {
 
 class NavLink : public Component {
 public:
-    // Editor-set.
-    glm::vec3 startPoint{0.0f, 0.0f, 0.0f};
-    glm::vec3 endPoint{0.0f, 0.0f, 1.0f};
-    float radius = 0.5f;
-    bool bidirectional = true;
-    int area = NavArea::kJump;
+    struct Settings {
+        glm::vec3 startPoint{0.0f, 0.0f, 0.0f};
+        glm::vec3 endPoint{0.0f, 0.0f, 1.0f};
+        float radius = 0.5f;
+        bool bidirectional = true;
+        int area = NavArea::kJump;
+        bool operator==(const Settings&) const = default;
+    };
+
+    Settings settings;
+    bool SameSettings(const Component& other) const override { return SettingsMatch(*this, other); }
 
     glm::vec3 WorldStart() const;
     glm::vec3 WorldEnd() const;

@@ -397,7 +397,7 @@ void NavMesh::Update(float dt) { m_crowd->Update(dt); }
 // ---------------------------------------------------------------------------------------------
 // Colliders
 
-// Every enabled, active, non-trigger collider marked navigationStatic, as world triangles with
+// Every enabled, active, non-trigger collider marked NavigationStatic(), as world triangles with
 // its area; closed shapes (all but open meshes) are solids.
 bool NavMesh::CollectColliderGeometry(NavGeometry& out, int& colliderCount) const {
     colliderCount = 0;
@@ -405,11 +405,11 @@ bool NavMesh::CollectColliderGeometry(NavGeometry& out, int& colliderCount) cons
     std::vector<Collider*> colliders;
     m_world.FindComponents<Collider>(colliders);
     for (Collider* c : colliders) {
-        if (!c->navigationStatic || c->IsTrigger() || !c->IsEnabledInTree()) continue;
+        if (!c->NavigationStatic() || c->IsTrigger() || !c->IsEnabledInTree()) continue;
         const int first = out.TriangleCount();
         c->AppendWorldTriangles(out.vertices, out.indices);
         out.indices.resize(out.indices.size() / 3 * 3);
-        int area = c->navigationArea;
+        int area = c->NavigationArea();
         if (area < 0 || area >= NavArea::kCount) {
             Log::Warn("Navigation: collider on '{}' has area {} (areas are 0..{}); baked as Walkable",
                       c->GetEntity().Name(), area, NavArea::kCount - 1);

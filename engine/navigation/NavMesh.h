@@ -44,8 +44,8 @@ public:
     NavMesh(const NavMesh&) = delete;
     NavMesh& operator=(const NavMesh&) = delete;
 
-    // Bakes from every enabled, active collider with navigationStatic set (its
-    // navigationArea gives the area of its triangles), plus the off-mesh links. Returns
+    // Bakes from every enabled, active collider with NavigationStatic() set (its
+    // NavigationArea() gives the area of its triangles), plus the off-mesh links. Returns
     // whether a mesh with at least one polygon came out; on failure the old mesh is gone too
     // and the log says why. The settings are kept for the automatic bakes.
     bool Bake(const NavBakeSettings& settings);

@@ -113,13 +113,7 @@ void PerpendicularPair(const glm::vec3& axis, glm::vec3& u, glm::vec3& w) {
 
 Collider::Collider(ColliderShape shape) : m_shape(shape) {}
 
-Collider::Collider(const Collider& o)
-    : Component(o),
-      navigationStatic(o.navigationStatic),
-      navigationArea(o.navigationArea),
-      m_shape(o.m_shape),
-      m_center(o.m_center),
-      m_isTrigger(o.m_isTrigger) {}
+Collider::Collider(const Collider& o) : Component(o), m_shape(o.m_shape), m_settings(o.m_settings) {}
 
 Collider::~Collider() {
     if (m_state) {
@@ -156,14 +150,14 @@ void Collider::OnDestroying() {
 bool Collider::IsInSimulation() const { return m_state && m_state->registered; }
 
 void Collider::SetIsTrigger(bool trigger) {
-    if (trigger == m_isTrigger) return;
-    m_isTrigger = trigger;
+    if (trigger == m_settings.isTrigger) return;
+    m_settings.isTrigger = trigger;
     if (m_state && m_state->registered && m_state->impl) m_state->impl->ReregisterCollider(*this);
 }
 
 void Collider::SetCenter(const glm::vec3& c) {
-    if (c == m_center) return;
-    m_center = c;
+    if (c == m_settings.center) return;
+    m_settings.center = c;
     ShapeChanged();
 }
 
@@ -192,20 +186,20 @@ RigidBody* Collider::GetRigidBody() const {
 // ---------------------------------------------------------------------------------------------
 // Box
 
-BoxShape::BoxShape(const glm::vec3& size, const glm::vec3& center) : Collider(ColliderShape::Box), m_size(size) {
+BoxShape::BoxShape(const glm::vec3& size, const glm::vec3& center) : Collider(ColliderShape::Box), m_settings{size} {
     SetCenter(center);
 }
 
 void BoxShape::SetSize(const glm::vec3& s) {
     const glm::vec3 v = glm::max(s, glm::vec3(0.0f));
-    if (v == m_size) return;
-    m_size = v;
+    if (v == m_settings.size) return;
+    m_settings.size = v;
     ShapeChanged();
 }
 
 Aabb BoxShape::ComputeBounds() const {
     const glm::mat4& m = GetTransform().LocalToWorld();
-    const glm::vec3 h = m_size * 0.5f;
+    const glm::vec3 h = m_settings.size * 0.5f;
     Aabb b;
     for (int i = 0; i < 8; ++i) {
         const glm::vec3 local = Center() + glm::vec3((i & 1) ? h.x : -h.x, (i & 2) ? h.y : -h.y, (i & 4) ? h.z : -h.z);
@@ -222,9 +216,9 @@ void BoxShape::AppendWorldTriangles(std::vector<glm::vec3>& vertices, std::vecto
     const glm::mat4& m = GetTransform().LocalToWorld();
     const glm::mat3 m3(m);
     const glm::vec3 w = glm::vec3(m * glm::vec4(Center(), 1.0f));
-    const glm::vec3 x = m3 * glm::vec3(m_size.x * 0.5f, 0, 0);
-    const glm::vec3 y = m3 * glm::vec3(0, m_size.y * 0.5f, 0);
-    const glm::vec3 z = m3 * glm::vec3(0, 0, m_size.z * 0.5f);
+    const glm::vec3 x = m3 * glm::vec3(m_settings.size.x * 0.5f, 0, 0);
+    const glm::vec3 y = m3 * glm::vec3(0, m_settings.size.y * 0.5f, 0);
+    const glm::vec3 z = m3 * glm::vec3(0, 0, m_settings.size.z * 0.5f);
     const bool mirrored = glm::determinant(m3) < 0.0f;
     // Each face: its outward offset n and two edges u, v with cross(u, v) along n.
     const glm::vec3 faces[6][3] = {{x, y, z}, {-x, z, y}, {y, z, x}, {-y, x, z}, {z, x, y}, {-z, y, x}};
@@ -246,20 +240,20 @@ void BoxShape::AppendWorldTriangles(std::vector<glm::vec3>& vertices, std::vecto
 // Sphere
 
 SphereShape::SphereShape(float radius, const glm::vec3& center)
-    : Collider(ColliderShape::Sphere), m_radius(std::max(0.0f, radius)) {
+    : Collider(ColliderShape::Sphere), m_settings{std::max(0.0f, radius)} {
     SetCenter(center);
 }
 
 void SphereShape::SetRadius(float r) {
     r = std::max(0.0f, r);
-    if (r == m_radius) return;
-    m_radius = r;
+    if (r == m_settings.radius) return;
+    m_settings.radius = r;
     ShapeChanged();
 }
 
 glm::vec3 SphereShape::WorldCenter() const { return GetTransform().ToWorld(Center()); }
 
-float SphereShape::WorldRadius() const { return m_radius * MaxOf(AbsScale(GetTransform())); }
+float SphereShape::WorldRadius() const { return m_settings.radius * MaxOf(AbsScale(GetTransform())); }
 
 Aabb SphereShape::ComputeBounds() const {
     const glm::vec3 c = WorldCenter();
@@ -283,30 +277,28 @@ void SphereShape::AppendWorldTriangles(std::vector<glm::vec3>& vertices, std::ve
 
 CapsuleShape::CapsuleShape(float radius, float height, int direction, const glm::vec3& center)
     : Collider(ColliderShape::Capsule),
-      m_radius(std::max(0.0f, radius)),
-      m_height(std::max(0.0f, height)),
-      m_direction(std::clamp(direction, 0, 2)) {
+      m_settings{std::max(0.0f, radius), std::max(0.0f, height), std::clamp(direction, 0, 2)} {
     SetCenter(center);
 }
 
 void CapsuleShape::SetRadius(float r) {
     r = std::max(0.0f, r);
-    if (r == m_radius) return;
-    m_radius = r;
+    if (r == m_settings.radius) return;
+    m_settings.radius = r;
     ShapeChanged();
 }
 
 void CapsuleShape::SetHeight(float h) {
     h = std::max(0.0f, h);
-    if (h == m_height) return;
-    m_height = h;
+    if (h == m_settings.height) return;
+    m_settings.height = h;
     ShapeChanged();
 }
 
 void CapsuleShape::SetDirection(int axis) {
     axis = std::clamp(axis, 0, 2);
-    if (axis == m_direction) return;
-    m_direction = axis;
+    if (axis == m_settings.direction) return;
+    m_settings.direction = axis;
     ShapeChanged();
 }
 
@@ -323,7 +315,8 @@ void CapsuleShape::AppendWorldTriangles(std::vector<glm::vec3>& vertices, std::v
     CapsuleWorld(*this, p0, p1, r);
     const glm::vec3 mid = (p0 + p1) * 0.5f;
     const float half = glm::length(p1 - p0) * 0.5f;
-    const glm::vec3 axis = half > 1e-6f ? (p1 - p0) / (2.0f * half) : glm::normalize(GetTransform().Rotation() * UnitAxis(m_direction));
+    const glm::vec3 axis = half > 1e-6f ? (p1 - p0) / (2.0f * half)
+                                        : glm::normalize(GetTransform().Rotation() * UnitAxis(m_settings.direction));
     const float s45 = std::sqrt(0.5f);
     const float rings[6][2] = {{half + r, 0.0f}, {half + r * s45, r * s45}, {half, r},
                                {-half, r},       {-half - r * s45, r * s45}, {-half - r, 0.0f}};
@@ -339,7 +332,8 @@ void CapsuleShape::AppendWorldTriangles(std::vector<glm::vec3>& vertices, std::v
 // Mesh
 
 MeshShape::MeshShape(std::vector<glm::vec3> vertices, std::vector<int> indices, bool convex)
-    : Collider(ColliderShape::Mesh), m_convex(convex) {
+    : Collider(ColliderShape::Mesh) {
+    m_settings.convex = convex;
     SetMesh(std::move(vertices), std::move(indices));
 }
 
@@ -353,26 +347,26 @@ void MeshShape::SetMesh(std::vector<glm::vec3> vertices, std::vector<int> indice
         vertices.clear();
         indices.clear();
     }
-    m_vertices = std::move(vertices);
-    m_indices = std::move(indices);
+    m_settings.vertices = std::move(vertices);
+    m_settings.indices = std::move(indices);
     ShapeChanged();
 }
 
 void MeshShape::SetConvex(bool convex) {
-    if (convex == m_convex) return;
-    m_convex = convex;
+    if (convex == m_settings.convex) return;
+    m_settings.convex = convex;
     ShapeChanged();
 }
 
 Aabb MeshShape::ComputeBounds() const {
     const glm::mat4& m = GetTransform().LocalToWorld();
-    if (m_vertices.empty()) {
+    if (m_settings.vertices.empty()) {
         const glm::vec3 p = glm::vec3(m[3]);
         return Aabb{p, p};
     }
     Aabb b;
-    for (size_t i = 0; i < m_vertices.size(); ++i) {
-        const glm::vec3 p = glm::vec3(m * glm::vec4(Center() + m_vertices[i], 1.0f));
+    for (size_t i = 0; i < m_settings.vertices.size(); ++i) {
+        const glm::vec3 p = glm::vec3(m * glm::vec4(Center() + m_settings.vertices[i], 1.0f));
         if (i == 0)
             b.min = b.max = p;
         else
@@ -385,12 +379,13 @@ void MeshShape::AppendWorldTriangles(std::vector<glm::vec3>& vertices, std::vect
     const glm::mat4& m = GetTransform().LocalToWorld();
     const bool mirrored = glm::determinant(glm::mat3(m)) < 0.0f;
     const int base = static_cast<int>(vertices.size());
-    for (const glm::vec3& v : m_vertices) vertices.push_back(glm::vec3(m * glm::vec4(Center() + v, 1.0f)));
-    for (size_t i = 0; i + 2 < m_indices.size(); i += 3) {
+    const std::vector<int>& own = m_settings.indices;
+    for (const glm::vec3& v : m_settings.vertices) vertices.push_back(glm::vec3(m * glm::vec4(Center() + v, 1.0f)));
+    for (size_t i = 0; i + 2 < own.size(); i += 3) {
         if (mirrored)
-            indices.insert(indices.end(), {base + m_indices[i], base + m_indices[i + 2], base + m_indices[i + 1]});
+            indices.insert(indices.end(), {base + own[i], base + own[i + 2], base + own[i + 1]});
         else
-            indices.insert(indices.end(), {base + m_indices[i], base + m_indices[i + 1], base + m_indices[i + 2]});
+            indices.insert(indices.end(), {base + own[i], base + own[i + 1], base + own[i + 2]});
     }
 }
 

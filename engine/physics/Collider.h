@@ -36,19 +36,35 @@ enum class ColliderShape { Box, Sphere, Capsule, Mesh };
 
 class Collider : public Component {
 public:
+    // Read and set through the methods below; a shape's sizes are its own settings.
+    struct Settings {
+        glm::vec3 center{0.0f};
+        bool isTrigger = false;
+        bool navigationStatic = false;
+        int navigationArea = 0;
+        bool operator==(const Settings&) const = default;
+    };
+
     ~Collider() override;
 
+    // The collider's own; each shape class hides this with its sizes (reach these as
+    // Collider::GetSettings()).
+    const Settings& GetSettings() const { return m_settings; }
+    bool SameSettings(const Component& other) const override { return SettingsMatch(*this, other); }
+
     // Read by the navigation bake: static geometry the navmesh is built from, and its area id.
-    bool navigationStatic = false;
-    int navigationArea = 0;
+    bool NavigationStatic() const { return m_settings.navigationStatic; }
+    void SetNavigationStatic(bool isStatic) { m_settings.navigationStatic = isStatic; }
+    int NavigationArea() const { return m_settings.navigationArea; }
+    void SetNavigationArea(int area) { m_settings.navigationArea = area; }
 
     ColliderShape Shape() const { return m_shape; }
 
-    bool IsTrigger() const { return m_isTrigger; }
+    bool IsTrigger() const { return m_settings.isTrigger; }
     void SetIsTrigger(bool trigger);
 
     // Offset of the shape in the entity's local space.
-    const glm::vec3& Center() const { return m_center; }
+    const glm::vec3& Center() const { return m_settings.center; }
     void SetCenter(const glm::vec3& c);
 
     // World-space box around the shape, from the Transform as it is now.
@@ -83,8 +99,7 @@ private:
     friend struct detail::PhysicsImpl;
 
     ColliderShape m_shape;
-    glm::vec3 m_center{0.0f};
-    bool m_isTrigger = false;
+    Settings m_settings;
     detail::ColliderState* m_state = nullptr;  // made on first registration, kept until destruction
 };
 
@@ -94,8 +109,17 @@ public:
     explicit BoxShape(const glm::vec3& size, const glm::vec3& center = glm::vec3(0.0f));
     BoxShape(const BoxShape&) = default;
 
+    struct Settings {
+        glm::vec3 size{1.0f};  // full edge lengths (not half extents)
+        bool operator==(const Settings&) const = default;
+    };
+    const Settings& GetSettings() const { return m_settings; }
+    bool SameSettings(const Component& other) const override {
+        return Collider::SameSettings(other) && SettingsMatch(*this, other);
+    }
+
     // Full edge lengths (not half extents).
-    const glm::vec3& Size() const { return m_size; }
+    const glm::vec3& Size() const { return m_settings.size; }
     void SetSize(const glm::vec3& s);
 
     void AppendWorldTriangles(std::vector<glm::vec3>& vertices, std::vector<int>& indices) const override;
@@ -104,7 +128,7 @@ protected:
     Aabb ComputeBounds() const override;
 
 private:
-    glm::vec3 m_size{1.0f};
+    Settings m_settings;
 };
 
 class SphereShape : public Collider {
@@ -113,7 +137,16 @@ public:
     explicit SphereShape(float radius, const glm::vec3& center = glm::vec3(0.0f));
     SphereShape(const SphereShape&) = default;
 
-    float Radius() const { return m_radius; }
+    struct Settings {
+        float radius = 0.5f;
+        bool operator==(const Settings&) const = default;
+    };
+    const Settings& GetSettings() const { return m_settings; }
+    bool SameSettings(const Component& other) const override {
+        return Collider::SameSettings(other) && SettingsMatch(*this, other);
+    }
+
+    float Radius() const { return m_settings.radius; }
     void SetRadius(float r);
     // Centre and radius in world space (scale applied).
     glm::vec3 WorldCenter() const;
@@ -125,7 +158,7 @@ protected:
     Aabb ComputeBounds() const override;
 
 private:
-    float m_radius = 0.5f;
+    Settings m_settings;
 };
 
 class CapsuleShape : public Collider {
@@ -136,13 +169,24 @@ public:
     CapsuleShape(float radius, float height, int direction = Y, const glm::vec3& center = glm::vec3(0.0f));
     CapsuleShape(const CapsuleShape&) = default;
 
-    float Radius() const { return m_radius; }
+    struct Settings {
+        float radius = 0.5f;
+        float height = 2.0f;
+        int direction = Y;
+        bool operator==(const Settings&) const = default;
+    };
+    const Settings& GetSettings() const { return m_settings; }
+    bool SameSettings(const Component& other) const override {
+        return Collider::SameSettings(other) && SettingsMatch(*this, other);
+    }
+
+    float Radius() const { return m_settings.radius; }
     void SetRadius(float r);
     // End to end, caps included; never less than twice the radius in effect.
-    float Height() const { return m_height; }
+    float Height() const { return m_settings.height; }
     void SetHeight(float h);
     // The local axis the capsule runs along (X, Y or Z).
-    int Direction() const { return m_direction; }
+    int Direction() const { return m_settings.direction; }
     void SetDirection(int axis);
 
     void AppendWorldTriangles(std::vector<glm::vec3>& vertices, std::vector<int>& indices) const override;
@@ -151,9 +195,7 @@ protected:
     Aabb ComputeBounds() const override;
 
 private:
-    float m_radius = 0.5f;
-    float m_height = 2.0f;
-    int m_direction = Y;
+    Settings m_settings;
 };
 
 // A triangle mesh. Non-convex meshes are for static (or kinematic) geometry; under a dynamic
@@ -165,12 +207,23 @@ public:
     MeshShape(std::vector<glm::vec3> vertices, std::vector<int> indices, bool convex = false);
     MeshShape(const MeshShape&) = default;
 
+    struct Settings {
+        std::vector<glm::vec3> vertices;
+        std::vector<int> indices;
+        bool convex = false;
+        bool operator==(const Settings&) const = default;
+    };
+    const Settings& GetSettings() const { return m_settings; }
+    bool SameSettings(const Component& other) const override {
+        return Collider::SameSettings(other) && SettingsMatch(*this, other);
+    }
+
     // Local-space vertices and three indices per triangle. Indices outside the vertex list
     // drop the mesh with an error log line.
     void SetMesh(std::vector<glm::vec3> vertices, std::vector<int> indices);
-    const std::vector<glm::vec3>& Vertices() const { return m_vertices; }
-    const std::vector<int>& Indices() const { return m_indices; }
-    bool Convex() const { return m_convex; }
+    const std::vector<glm::vec3>& Vertices() const { return m_settings.vertices; }
+    const std::vector<int>& Indices() const { return m_settings.indices; }
+    bool Convex() const { return m_settings.convex; }
     void SetConvex(bool convex);
 
     void AppendWorldTriangles(std::vector<glm::vec3>& vertices, std::vector<int>& indices) const override;
@@ -179,9 +232,7 @@ protected:
     Aabb ComputeBounds() const override;
 
 private:
-    std::vector<glm::vec3> m_vertices;
-    std::vector<int> m_indices;
-    bool m_convex = false;
+    Settings m_settings;
 };
 
 }  // namespace engine

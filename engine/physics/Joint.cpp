@@ -15,9 +15,6 @@ namespace engine {
 
 using detail::ToBt;
 
-Joint::Joint(const Joint& o)
-    : Component(o), connectedBody(o.connectedBody), anchor(o.anchor), axis(o.axis), enableCollision(o.enableCollision) {}
-
 Joint::~Joint() {
     if (m_state) {
         if (m_state->registered && m_state->impl) m_state->impl->UnregisterJoint(*this);
@@ -109,7 +106,7 @@ void PhysicsImpl::FormJoint(Joint& j) {
     Entity& e = j.GetEntity();
     RigidBody* a = e.Get<RigidBody>();
     if (!a || !a->m_state || !a->m_state->registered || !a->m_state->object.inWorld) return;  // waits for its body
-    RigidBody* b = j.connectedBody.Get();
+    RigidBody* b = j.settings.connectedBody.Get();
     if (b) {
         if (!b->m_state || !b->m_state->registered || !b->m_state->object.inWorld) return;  // waits for the other
     } else if (Entity* parent = e.ParentEntity()) {
@@ -126,9 +123,9 @@ void PhysicsImpl::FormJoint(Joint& j) {
     const ConeTwistJoint* cone = dynamic_cast<ConeTwistJoint*>(&j);
     // Bullet twists about a cone-twist frame's X axis and hinges about a hinge frame's Z axis.
     btTransform frameA;
-    frameA.setOrigin(ToBt(j.anchor * glm::abs(e.GetTransform().WorldScale())));
-    frameA.setBasis(hinge ? FrameBasis(j.axis, glm::vec3(1, 0, 0), 2)
-                          : FrameBasis(j.axis, cone ? cone->swingAxis : glm::vec3(0, 1, 0), 0));
+    frameA.setOrigin(ToBt(j.settings.anchor * glm::abs(e.GetTransform().WorldScale())));
+    frameA.setBasis(hinge ? FrameBasis(j.settings.axis, glm::vec3(1, 0, 0), 2)
+                          : FrameBasis(j.settings.axis, cone ? cone->settings.swingAxis : glm::vec3(0, 1, 0), 0));
     if (!j.m_restFrameKnown) {
         const btTransform world = ra.getWorldTransform() * frameA;
         js.restB = b ? rb.getWorldTransform().inverse() * world : world;
@@ -143,25 +140,25 @@ void PhysicsImpl::FormJoint(Joint& j) {
         const HingeJoint& h = static_cast<const HingeJoint&>(j);
         btHingeConstraint* hc = place ? new (place) btHingeConstraint(ra, rb, frameA, js.restB, false)
                                       : new btHingeConstraint(ra, rb, frameA, js.restB, false);
-        if (h.useLimits) hc->setLimit(h.lowLimit, h.highLimit);
+        if (h.settings.useLimits) hc->setLimit(h.settings.lowLimit, h.settings.highLimit);
         c = hc;
     } else if (cone) {
         btConeTwistConstraint* cc = place ? new (place) btConeTwistConstraint(ra, rb, frameA, js.restB)
                                           : new btConeTwistConstraint(ra, rb, frameA, js.restB);
-        cc->setLimit(cone->swingLimit1, cone->swingLimit2, cone->twistLimit);
+        cc->setLimit(cone->settings.swingLimit1, cone->settings.swingLimit2, cone->settings.twistLimit);
         c = cc;
     } else {
         btAlignedFree(place);
         Log::Error("Joint on '{}': unknown joint kind; not formed", e.Name());
         return;
     }
-    dynamics.addConstraint(c, !j.enableCollision);
+    dynamics.addConstraint(c, !j.settings.enableCollision);
     js.constraint = c;
     js.bodyA = a;
     js.bodyB = b;
     ++formedJoints;
-    if (!a->m_kinematic) ra.activate(true);
-    if (b && !b->m_kinematic) rb.activate(true);
+    if (!a->m_settings.isKinematic) ra.activate(true);
+    if (b && !b->m_settings.isKinematic) rb.activate(true);
 }
 
 }  // namespace detail

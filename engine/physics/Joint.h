@@ -29,10 +29,17 @@ class Joint : public Component {
 public:
     ~Joint() override;
 
-    Ref<RigidBody> connectedBody;
-    glm::vec3 anchor{0.0f};        // local to the limb
-    glm::vec3 axis{1.0f, 0.0f, 0.0f};  // local to the limb
-    bool enableCollision = false;
+    struct Settings {
+        Ref<RigidBody> connectedBody;
+        glm::vec3 anchor{0.0f};            // local to the limb
+        glm::vec3 axis{1.0f, 0.0f, 0.0f};  // local to the limb
+        bool enableCollision = false;
+        bool operator==(const Settings&) const = default;
+    };
+
+    // The joint's own; each kind hides this with its limits (reach these as Joint::settings).
+    Settings settings;
+    bool SameSettings(const Component& other) const override { return SettingsMatch(*this, other); }
 
     // Formed in the simulation right now.
     bool IsFormed() const;
@@ -44,7 +51,8 @@ public:
 
 protected:
     Joint() = default;
-    Joint(const Joint& o);
+    // The settings; the joint forms afresh and measures its rest frame again.
+    Joint(const Joint& o) : Component(o), settings(o.settings) {}
 
     detail::JointState* m_state = nullptr;
 
@@ -60,10 +68,18 @@ public:
     ConeTwistJoint() = default;
     ConeTwistJoint(const ConeTwistJoint&) = default;
 
-    glm::vec3 swingAxis{0.0f, 1.0f, 0.0f};  // local to the limb, made perpendicular to axis
-    float swingLimit1 = 0.5f;  // radians: swing about the axis perpendicular to axis and swingAxis
-    float swingLimit2 = 0.5f;  // radians: swing about swingAxis
-    float twistLimit = 0.3f;   // radians, either way about axis
+    struct Settings {
+        glm::vec3 swingAxis{0.0f, 1.0f, 0.0f};  // local to the limb, made perpendicular to axis
+        float swingLimit1 = 0.5f;  // radians: swing about the axis perpendicular to axis and swingAxis
+        float swingLimit2 = 0.5f;  // radians: swing about swingAxis
+        float twistLimit = 0.3f;   // radians, either way about axis
+        bool operator==(const Settings&) const = default;
+    };
+
+    Settings settings;
+    bool SameSettings(const Component& other) const override {
+        return Joint::SameSettings(other) && SettingsMatch(*this, other);
+    }
 };
 
 // One rotational degree of freedom about `axis`: knees and elbows. Angles and limits are the
@@ -74,9 +90,17 @@ public:
     HingeJoint() = default;
     HingeJoint(const HingeJoint&) = default;
 
-    bool useLimits = true;
-    float lowLimit = -0.5f;  // radians, from the rest pose
-    float highLimit = 0.5f;
+    struct Settings {
+        bool useLimits = true;
+        float lowLimit = -0.5f;  // radians, from the rest pose
+        float highLimit = 0.5f;
+        bool operator==(const Settings&) const = default;
+    };
+
+    Settings settings;
+    bool SameSettings(const Component& other) const override {
+        return Joint::SameSettings(other) && SettingsMatch(*this, other);
+    }
     // Current angle from the rest pose (radians), 0 while not formed.
     float Angle() const;
 };

@@ -28,7 +28,7 @@ glm::vec3 PhysicsImpl::BodyVelocity(const Collider& c) {
     const ColliderState* st = c.m_state;
     if (!st || !st->body || !st->body->m_state || !st->body->m_state->rb) return glm::vec3(0.0f);
     const RigidBody& b = *st->body;
-    if (b.m_kinematic) return ToGlm(b.m_state->rb->getLinearVelocity());
+    if (b.m_settings.isKinematic) return ToGlm(b.m_state->rb->getLinearVelocity());
     return b.m_state->preVelocity;
 }
 
@@ -50,7 +50,7 @@ void PhysicsImpl::CollectPairs() {
             Collider* ca = oa->ColliderAt(oa->compound ? pt.m_index0 : -1);
             Collider* cb = ob->ColliderAt(ob->compound ? pt.m_index1 : -1);
             if (!ca || !cb || (ca == lastA && cb == lastB)) continue;
-            const bool trigger = ca->m_isTrigger || cb->m_isTrigger;
+            const bool trigger = ca->m_settings.isTrigger || cb->m_settings.isTrigger;
             // A trigger counts only real overlap; Bullet also keeps points a little apart.
             if (trigger && pt.getDistance() >= 0.0f) continue;
             if (!trigger && !IsDynamic(*oa) && !IsDynamic(*ob)) continue;

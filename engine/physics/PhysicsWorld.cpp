@@ -303,14 +303,14 @@ void PhysicsImpl::RegisterCollider(Collider& c) {
     st.body = body;
     st.lastMatrix = t.LocalToWorld();
     st.builtScale = t.WorldScale();
-    const bool hullOnly = body && !c.m_isTrigger && !body->m_kinematic;
+    const bool hullOnly = body && !c.m_settings.isTrigger && !body->m_settings.isKinematic;
     st.shape = ShapeFor(c, hullOnly);
     dirty = true;
     if (!st.shape) {
         st.object = nullptr;  // nothing to collide with (an empty mesh); stays registered
         return;
     }
-    if (body && !c.m_isTrigger) {
+    if (body && !c.m_settings.isTrigger) {
         PhysObject& o = body->m_state->object;
         st.object = &o;
         st.childIndex = static_cast<int>(o.children.size());
@@ -331,7 +331,7 @@ void PhysicsImpl::RegisterCollider(Collider& c) {
     o.single = &c;
     o.compound = nullptr;
     o.children.clear();
-    o.isTrigger = c.m_isTrigger;
+    o.isTrigger = c.m_settings.isTrigger;
     o.noContacts = false;
     o.inWorld = false;
     o.co->setCollisionShape(st.shape);
@@ -339,7 +339,7 @@ void PhysicsImpl::RegisterCollider(Collider& c) {
     const btTransform pose = ColliderWorldPose(c);
     o.co->setWorldTransform(pose);
     o.co->setInterpolationWorldTransform(pose);
-    const int noResponse = c.m_isTrigger ? btCollisionObject::CF_NO_CONTACT_RESPONSE : 0;
+    const int noResponse = c.m_settings.isTrigger ? btCollisionObject::CF_NO_CONTACT_RESPONSE : 0;
     if (body) {
         // Carried by a body: moves every step, so it stays awake.
         o.co->setCollisionFlags(btCollisionObject::CF_KINEMATIC_OBJECT | noResponse);
@@ -379,7 +379,7 @@ void PhysicsImpl::UnregisterCollider(Collider& c) {
             st.own.co->getCollisionShape()->getAabb(st.own.co->getWorldTransform(), mn, mx);
             RemoveObject(st.own);
             // Bodies resting on it fall now.
-            if (st.own.IsStatic() && !c.m_isTrigger) WakeBodiesIn(mn, mx);
+            if (st.own.IsStatic() && !c.m_settings.isTrigger) WakeBodiesIn(mn, mx);
         }
         EraseValue(repairs, &st.own);
         st.own.co->~btCollisionObject();
@@ -463,8 +463,8 @@ void PhysicsImpl::RebuildColliderShape(Collider& c) {
     st.shapeDirty = false;
     if (!st.registered) return;
     const bool wasInert = st.object == nullptr;
-    const bool hullOnly = st.body && !c.m_isTrigger && !st.body->m_kinematic;
-    if (wasInert || (st.object == &st.own) != (!st.body || c.m_isTrigger)) {
+    const bool hullOnly = st.body && !c.m_settings.isTrigger && !st.body->m_settings.isKinematic;
+    if (wasInert || (st.object == &st.own) != (!st.body || c.m_settings.isTrigger)) {
         st.discardOnLeave = true;
         ReregisterCollider(c);
         return;
@@ -571,7 +571,7 @@ void PhysicsImpl::RegisterBody(RigidBody& b) {
     bodies.insert(at, &b);
     for (size_t i = 0; i < bodies.size(); ++i) bodies[i]->m_state->listIndex = static_cast<int>(i);
 
-    const float mass = b.m_mass;
+    const float mass = b.m_settings.mass;
     btRigidBody::btRigidBodyConstructionInfo info(mass, nullptr, &emptyShape, btVector3(mass, mass, mass) / 6.0f);
     if (bs.spareRb) {
         bs.rb = new (bs.spareRb) btRigidBody(info);
@@ -598,7 +598,7 @@ void PhysicsImpl::RegisterBody(RigidBody& b) {
     bs.hasMovePosition = bs.hasMoveRotation = bs.writeAfterStep = false;
     bs.triggers.clear();
     ApplyBodySettings(b);
-    if (!b.m_kinematic) {
+    if (!b.m_settings.isKinematic) {
         bs.rb->setLinearVelocity(ToBt(b.m_velocity));
         bs.rb->setAngularVelocity(ToBt(b.m_angularVelocity));
     }
@@ -620,7 +620,7 @@ void PhysicsImpl::UnregisterBody(RigidBody& b) {
     BodyState* bsp = b.m_state;
     if (!bsp || !bsp->registered) return;
     BodyState& bs = *bsp;
-    if (!b.m_kinematic) {
+    if (!b.m_settings.isKinematic) {
         b.m_velocity = ToGlm(bs.rb->getLinearVelocity());
         b.m_angularVelocity = ToGlm(bs.rb->getAngularVelocity());
     }
@@ -693,41 +693,41 @@ void PhysicsImpl::ApplyBodySettings(RigidBody& b) {
     BodyState& bs = *b.m_state;
     btRigidBody* rb = bs.rb;
     if (!rb) return;
-    if (b.m_kinematic) {
+    if (b.m_settings.isKinematic) {
         rb->setMassProps(0.0f, btVector3(0, 0, 0));
     } else {
         btVector3 inertia(0, 0, 0);
         const btCollisionShape* shape = rb->getCollisionShape();
         if (shape && shape != &emptyShape && !bs.object.children.empty())
-            shape->calculateLocalInertia(b.m_mass, inertia);
+            shape->calculateLocalInertia(b.m_settings.mass, inertia);
         else
-            inertia = btVector3(b.m_mass, b.m_mass, b.m_mass) / 6.0f;
+            inertia = btVector3(b.m_settings.mass, b.m_settings.mass, b.m_settings.mass) / 6.0f;
         inertia.setMax(btVector3(1e-6f, 1e-6f, 1e-6f));
-        rb->setMassProps(b.m_mass, inertia);
+        rb->setMassProps(b.m_settings.mass, inertia);
     }
     rb->updateInertiaTensor();
     // Bullet marks a massless body static, which would keep it out of the simulated list for
     // good; a kinematic body must be able to turn dynamic again.
     int flags = rb->getCollisionFlags() & ~(btCollisionObject::CF_KINEMATIC_OBJECT | btCollisionObject::CF_STATIC_OBJECT);
-    if (b.m_kinematic) flags |= btCollisionObject::CF_KINEMATIC_OBJECT;
+    if (b.m_settings.isKinematic) flags |= btCollisionObject::CF_KINEMATIC_OBJECT;
     rb->setCollisionFlags(flags);
 
     int bodyFlags = rb->getFlags();
-    if (b.m_useGravity && !b.m_kinematic) {
+    if (b.m_settings.useGravity && !b.m_settings.isKinematic) {
         rb->setFlags(bodyFlags & ~BT_DISABLE_WORLD_GRAVITY);
         rb->setGravity(ToBt(gravity));
     } else {
         rb->setFlags(bodyFlags | BT_DISABLE_WORLD_GRAVITY);
         rb->setGravity(btVector3(0, 0, 0));
     }
-    rb->setDamping(DampingFromDrag(b.m_drag), DampingFromDrag(b.m_angularDrag));
-    const uint32_t k = b.m_constraints;
+    rb->setDamping(DampingFromDrag(b.m_settings.drag), DampingFromDrag(b.m_settings.angularDrag));
+    const uint32_t k = b.m_settings.constraints;
     rb->setLinearFactor(btVector3((k & FreezePositionX) ? 0.0f : 1.0f, (k & FreezePositionY) ? 0.0f : 1.0f,
                                   (k & FreezePositionZ) ? 0.0f : 1.0f));
     rb->setAngularFactor(btVector3((k & FreezeRotationX) ? 0.0f : 1.0f, (k & FreezeRotationY) ? 0.0f : 1.0f,
                                    (k & FreezeRotationZ) ? 0.0f : 1.0f));
 
-    if (b.m_kinematic) {
+    if (b.m_settings.isKinematic) {
         // Moved by its Transform: always awake, and its velocity measured from here on.
         rb->forceActivationState(DISABLE_DEACTIVATION);
         rb->setInterpolationWorldTransform(rb->getWorldTransform());
@@ -745,11 +745,11 @@ void PhysicsImpl::RebuildBody(RigidBody& b) {
     // Concave meshes collide as hulls while the body is dynamic.
     for (Collider* c : o.children)
         if (c && c->m_shape == ColliderShape::Mesh && !static_cast<MeshShape*>(c)->Convex() &&
-            c->m_state->builtAsHull != !b.m_kinematic) {
+            c->m_state->builtAsHull != !b.m_settings.isKinematic) {
             ColliderState& st = *c->m_state;
             btTriangleIndexVertexArray* oldMesh = st.meshArray;
             st.meshArray = nullptr;
-            btCollisionShape* shape = BuildColliderShape(*c, st, st.builtScale, !b.m_kinematic);
+            btCollisionShape* shape = BuildColliderShape(*c, st, st.builtScale, !b.m_settings.isKinematic);
             if (shape) {
                 deadShapes.push_back(st.shape);
                 if (oldMesh) deadMeshes.push_back(oldMesh);
@@ -786,11 +786,11 @@ void PhysicsImpl::RebuildBody(RigidBody& b) {
     } else if (previous) {
         deadShapes.push_back(previous);
     }
-    o.noContacts = o.children.empty() || !b.m_detectCollisions;
+    o.noContacts = o.children.empty() || !b.m_settings.detectCollisions;
     for (Collider* t : bs.triggers) {
         PhysObject& own = t->m_state->own;
-        if (own.noContacts != !b.m_detectCollisions) {
-            own.noContacts = !b.m_detectCollisions;
+        if (own.noContacts != !b.m_settings.detectCollisions) {
+            own.noContacts = !b.m_settings.detectCollisions;
             Repair(own);
         }
     }
@@ -906,7 +906,7 @@ void PhysicsImpl::Sync(bool full) {
                 if (bs.hasMoveRotation) tr.setRotation(ToBt(glm::normalize(bs.moveRotation)));
                 bs.hasMovePosition = bs.hasMoveRotation = false;
                 rb->setWorldTransform(tr);
-                if (b.m_kinematic) {
+                if (b.m_settings.isKinematic) {
                     bs.writeAfterStep = true;  // the Transform follows once the step made the move
                 } else {
                     rb->setInterpolationWorldTransform(tr);
@@ -922,7 +922,7 @@ void PhysicsImpl::Sync(bool full) {
             bs.lastMatrix = m;
             const btTransform pose = EntityPose(b.GetEntity());
             rb->setWorldTransform(pose);
-            if (!b.m_kinematic) {
+            if (!b.m_settings.isKinematic) {
                 // Set from outside: a teleport that keeps the velocity.
                 rb->setInterpolationWorldTransform(pose);
                 rb->activate(true);
@@ -980,7 +980,7 @@ void PhysicsImpl::Sync(bool full) {
 void PhysicsImpl::Step() {
     Sync(true);
     for (RigidBody* b : bodies)
-        if (!b->m_kinematic) b->m_state->preVelocity = ToGlm(b->m_state->rb->getLinearVelocity());
+        if (!b->m_settings.isKinematic) b->m_state->preVelocity = ToGlm(b->m_state->rb->getLinearVelocity());
     dynamics.stepSimulation(Time::kFixedStep, 0);
     WriteBack();
     CollectPairs();
@@ -992,7 +992,7 @@ void PhysicsImpl::WriteBack() {
         RigidBody& b = *bodies[i];
         BodyState& bs = *b.m_state;
         btRigidBody* rb = bs.rb;
-        if (b.m_kinematic) {
+        if (b.m_settings.isKinematic) {
             if (!bs.writeAfterStep) continue;
             bs.writeAfterStep = false;
         } else {
@@ -1031,7 +1031,7 @@ void PhysicsWorld::SetGravity(const glm::vec3& g) {
     p.gravity = g;
     p.dynamics.setGravity(detail::ToBt(g));
     for (RigidBody* b : p.bodies)
-        if (b->m_useGravity && !b->m_kinematic) {
+        if (b->m_settings.useGravity && !b->m_settings.isKinematic) {
             b->m_state->rb->setGravity(detail::ToBt(g));
             b->m_state->rb->activate(true);
         }

@@ -13,18 +13,6 @@ namespace engine {
 using detail::ToBt;
 using detail::ToGlm;
 
-RigidBody::RigidBody(const RigidBody& o)
-    : Component(o),
-      m_mass(o.m_mass),
-      m_kinematic(o.m_kinematic),
-      m_useGravity(o.m_useGravity),
-      m_drag(o.m_drag),
-      m_angularDrag(o.m_angularDrag),
-      m_detectCollisions(o.m_detectCollisions),
-      m_constraints(o.m_constraints),
-      m_velocity(o.m_velocity),
-      m_angularVelocity(o.m_angularVelocity) {}
-
 RigidBody::~RigidBody() {
     if (m_state) {
         if (m_state->registered && m_state->impl) m_state->impl->UnregisterBody(*this);
@@ -51,13 +39,13 @@ btRigidBody* Live(const RigidBody& b, const detail::BodyState* st) {
 }  // namespace
 
 void RigidBody::SetMass(float kg) {
-    m_mass = std::max(kg, 1e-4f);
+    m_settings.mass = std::max(kg, 1e-4f);
     if (Live(*this, m_state)) m_state->impl->ApplyBodySettings(*this);
 }
 
 void RigidBody::SetIsKinematic(bool kinematic) {
-    if (kinematic == m_kinematic) return;
-    m_kinematic = kinematic;
+    if (kinematic == m_settings.isKinematic) return;
+    m_settings.isKinematic = kinematic;
     btRigidBody* rb = Live(*this, m_state);
     if (!rb) return;
     m_state->impl->ApplyBodySettings(*this);
@@ -76,29 +64,29 @@ void RigidBody::SetIsKinematic(bool kinematic) {
 }
 
 void RigidBody::SetUseGravity(bool use) {
-    if (use == m_useGravity) return;
-    m_useGravity = use;
+    if (use == m_settings.useGravity) return;
+    m_settings.useGravity = use;
     if (Live(*this, m_state)) m_state->impl->ApplyBodySettings(*this);
 }
 
 void RigidBody::SetDrag(float d) {
-    m_drag = std::max(0.0f, d);
+    m_settings.drag = std::max(0.0f, d);
     if (Live(*this, m_state)) m_state->impl->ApplyBodySettings(*this);
 }
 
 void RigidBody::SetAngularDrag(float d) {
-    m_angularDrag = std::max(0.0f, d);
+    m_settings.angularDrag = std::max(0.0f, d);
     if (Live(*this, m_state)) m_state->impl->ApplyBodySettings(*this);
 }
 
 void RigidBody::SetDetectCollisions(bool detect) {
-    if (detect == m_detectCollisions) return;
-    m_detectCollisions = detect;
+    if (detect == m_settings.detectCollisions) return;
+    m_settings.detectCollisions = detect;
     if (Live(*this, m_state)) m_state->impl->MarkBodyDirty(*this);
 }
 
 void RigidBody::SetConstraints(uint32_t freezeFlags) {
-    m_constraints = freezeFlags & FreezeAll;
+    m_settings.constraints = freezeFlags & FreezeAll;
     if (Live(*this, m_state)) m_state->impl->ApplyBodySettings(*this);
 }
 
@@ -110,7 +98,7 @@ glm::vec3 RigidBody::Velocity() const {
 void RigidBody::SetVelocity(const glm::vec3& v) {
     m_velocity = v;
     btRigidBody* rb = Live(*this, m_state);
-    if (!rb || m_kinematic) return;
+    if (!rb || m_settings.isKinematic) return;
     rb->setLinearVelocity(ToBt(v));
     rb->activate(true);
 }
@@ -123,7 +111,7 @@ glm::vec3 RigidBody::AngularVelocity() const {
 void RigidBody::SetAngularVelocity(const glm::vec3& w) {
     m_angularVelocity = w;
     btRigidBody* rb = Live(*this, m_state);
-    if (!rb || m_kinematic) return;
+    if (!rb || m_settings.isKinematic) return;
     rb->setAngularVelocity(ToBt(w));
     rb->activate(true);
 }
@@ -166,13 +154,13 @@ void RigidBody::TurnTo(const glm::quat& q) {
 
 void RigidBody::Push(const glm::vec3& f, PushKind mode) {
     btRigidBody* rb = Live(*this, m_state);
-    if (!rb || m_kinematic) return;
+    if (!rb || m_settings.isKinematic) return;
     rb->activate(true);
     switch (mode) {
     case PushKind::Force: rb->applyCentralForce(ToBt(f)); break;
-    case PushKind::Acceleration: rb->applyCentralForce(ToBt(f * m_mass)); break;
+    case PushKind::Acceleration: rb->applyCentralForce(ToBt(f * m_settings.mass)); break;
     case PushKind::Impulse: rb->applyCentralImpulse(ToBt(f)); break;
-    case PushKind::VelocityChange: rb->applyCentralImpulse(ToBt(f * m_mass)); break;
+    case PushKind::VelocityChange: rb->applyCentralImpulse(ToBt(f * m_settings.mass)); break;
     }
 }
 
@@ -185,7 +173,7 @@ void RigidBody::PushLocal(const glm::vec3& localF, PushKind mode) {
 
 void RigidBody::Twist(const glm::vec3& t, PushKind mode) {
     btRigidBody* rb = Live(*this, m_state);
-    if (!rb || m_kinematic) return;
+    if (!rb || m_settings.isKinematic) return;
     rb->activate(true);
     switch (mode) {
     case PushKind::Force: rb->applyTorque(ToBt(t)); break;
@@ -214,22 +202,22 @@ void RigidBody::TwistLocal(const glm::vec3& localT, PushKind mode) {
 
 void RigidBody::PushAt(const glm::vec3& f, const glm::vec3& worldPoint, PushKind mode) {
     btRigidBody* rb = Live(*this, m_state);
-    if (!rb || m_kinematic) return;
+    if (!rb || m_settings.isKinematic) return;
     m_state->impl->SyncIfNeeded();
     rb->activate(true);
     const btVector3 rel = ToBt(worldPoint) - rb->getWorldTransform().getOrigin();
     switch (mode) {
     case PushKind::Force: rb->applyForce(ToBt(f), rel); break;
-    case PushKind::Acceleration: rb->applyForce(ToBt(f * m_mass), rel); break;
+    case PushKind::Acceleration: rb->applyForce(ToBt(f * m_settings.mass), rel); break;
     case PushKind::Impulse: rb->applyImpulse(ToBt(f), rel); break;
-    case PushKind::VelocityChange: rb->applyImpulse(ToBt(f * m_mass), rel); break;
+    case PushKind::VelocityChange: rb->applyImpulse(ToBt(f * m_settings.mass), rel); break;
     }
 }
 
 void RigidBody::ApplyBlast(float force, const glm::vec3& position, float radius, float upwardsModifier,
                                   PushKind mode) {
     btRigidBody* rb = Live(*this, m_state);
-    if (!rb || m_kinematic) return;
+    if (!rb || m_settings.isKinematic) return;
     m_state->impl->SyncIfNeeded();
     btVector3 mn, mx;
     rb->getCollisionShape()->getAabb(rb->getWorldTransform(), mn, mx);
@@ -250,7 +238,7 @@ void RigidBody::ApplyBlast(float force, const glm::vec3& position, float radius,
 
 void RigidBody::Sleep() {
     btRigidBody* rb = Live(*this, m_state);
-    if (!rb || m_kinematic) return;
+    if (!rb || m_settings.isKinematic) return;
     rb->setLinearVelocity(btVector3(0, 0, 0));
     rb->setAngularVelocity(btVector3(0, 0, 0));
     rb->setActivationState(ISLAND_SLEEPING);
@@ -258,12 +246,12 @@ void RigidBody::Sleep() {
 
 void RigidBody::Wake() {
     if (btRigidBody* rb = Live(*this, m_state))
-        if (!m_kinematic) rb->activate(true);
+        if (!m_settings.isKinematic) rb->activate(true);
 }
 
 bool RigidBody::IsSleeping() const {
     btRigidBody* rb = Live(*this, m_state);
-    return rb && !m_kinematic && rb->getActivationState() == ISLAND_SLEEPING;
+    return rb && !m_settings.isKinematic && rb->getActivationState() == ISLAND_SLEEPING;
 }
 
 }  // namespace engine

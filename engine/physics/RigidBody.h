@@ -47,28 +47,45 @@ enum RigidBodyConstraints : uint32_t {
 
 class RigidBody : public Component {
 public:
+    // Read and set through the methods below.
+    struct Settings {
+        float mass = 1.0f;
+        bool isKinematic = false;
+        bool useGravity = true;
+        float drag = 0.0f;
+        float angularDrag = 0.05f;
+        bool detectCollisions = true;
+        uint32_t constraints = FreezeNone;
+        bool operator==(const Settings&) const = default;
+    };
+
     RigidBody() = default;
-    // A copy (World::Clone) takes the settings and the velocities, never the physics state.
-    RigidBody(const RigidBody& o);
+    // A copy (World::Clone) takes the settings and the velocities (a limb cloned in flight
+    // flies on), never the physics state.
+    RigidBody(const RigidBody& o)
+        : Component(o), m_settings(o.m_settings), m_velocity(o.m_velocity), m_angularVelocity(o.m_angularVelocity) {}
     ~RigidBody() override;
 
-    float Mass() const { return m_mass; }
+    const Settings& GetSettings() const { return m_settings; }
+    bool SameSettings(const Component& other) const override { return SettingsMatch(*this, other); }
+
+    float Mass() const { return m_settings.mass; }
     void SetMass(float kg);  // values below 1e-4 are raised to it
-    bool IsKinematic() const { return m_kinematic; }
+    bool IsKinematic() const { return m_settings.isKinematic; }
     // Turning kinematic off starts the body from rest.
     void SetIsKinematic(bool kinematic);
-    bool UseGravity() const { return m_useGravity; }
+    bool UseGravity() const { return m_settings.useGravity; }
     void SetUseGravity(bool use);
     // Linear drag: the velocity loses drag x dt of itself per step (0: none).
-    float Drag() const { return m_drag; }
+    float Drag() const { return m_settings.drag; }
     void SetDrag(float d);
-    float AngularDrag() const { return m_angularDrag; }
+    float AngularDrag() const { return m_settings.angularDrag; }
     void SetAngularDrag(float d);
     // Off: the body's colliders touch nothing and report no contacts or triggers (casts still
     // see them).
-    bool DetectCollisions() const { return m_detectCollisions; }
+    bool DetectCollisions() const { return m_settings.detectCollisions; }
     void SetDetectCollisions(bool detect);
-    uint32_t Constraints() const { return m_constraints; }
+    uint32_t Constraints() const { return m_settings.constraints; }
     void SetConstraints(uint32_t freezeFlags);
 
     // World-space velocities. A kinematic body reports the velocity of its last step's motion
@@ -114,13 +131,7 @@ private:
     friend class PhysicsWorld;
     friend struct detail::PhysicsImpl;
 
-    float m_mass = 1.0f;
-    bool m_kinematic = false;
-    bool m_useGravity = true;
-    float m_drag = 0.0f;
-    float m_angularDrag = 0.05f;
-    bool m_detectCollisions = true;
-    uint32_t m_constraints = FreezeNone;
+    Settings m_settings;
     // Held while the body is not in the simulation; handed over when it joins.
     glm::vec3 m_velocity{0.0f};
     glm::vec3 m_angularVelocity{0.0f};

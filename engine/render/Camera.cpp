@@ -22,7 +22,7 @@ void Camera::OnDisabled() { GetWorld().Module<RenderScene>().Remove(this); }
 
 glm::vec4 Camera::PixelRect() const {
     const glm::vec2 screen = GetWorld().Module<Screen>().Size();
-    const glm::vec4 r = glm::clamp(viewportRect, glm::vec4(0.0f), glm::vec4(1.0f));
+    const glm::vec4 r = glm::clamp(settings.viewportRect, glm::vec4(0.0f), glm::vec4(1.0f));
     const float w = std::min(r.z, 1.0f - r.x);
     const float h = std::min(r.w, 1.0f - r.y);
     return {r.x * screen.x, r.y * screen.y, w * screen.x, h * screen.y};
@@ -37,9 +37,10 @@ glm::mat4 Camera::ProjectionMatrix() const {
     if (m_customProjection) return m_projection;
     // Values a designer could mistype are pulled back into a usable range rather than
     // producing a NaN matrix that blanks the screen.
-    const float fov = std::clamp(std::isfinite(fieldOfView) ? fieldOfView : 60.0f, 0.01f, 179.0f);
-    const float n = std::isfinite(nearClip) && nearClip > 1e-5f ? nearClip : 1e-5f;
-    const float f = std::isfinite(farClip) && farClip > n * 1.0001f ? farClip : n * 1.0001f + 1e-3f;
+    const float fov = std::clamp(std::isfinite(settings.fieldOfView) ? settings.fieldOfView : 60.0f, 0.01f, 179.0f);
+    const float n = std::isfinite(settings.nearClip) && settings.nearClip > 1e-5f ? settings.nearClip : 1e-5f;
+    const float far = settings.farClip;
+    const float f = std::isfinite(far) && far > n * 1.0001f ? far : n * 1.0001f + 1e-3f;
     return glm::perspectiveLH_NO(glm::radians(fov), Aspect(), n, f);
 }
 

@@ -28,23 +28,30 @@ class Camera : public Component {
 public:
     enum class ClearFlags { Color, DepthOnly, Nothing };
 
+    struct Settings {
+        float fieldOfView = 60.0f;  // vertical, degrees
+        float nearClip = 0.3f;
+        float farClip = 1000.0f;
+        // x, y, width, height as fractions of the screen, from the bottom-left.
+        glm::vec4 viewportRect{0.0f, 0.0f, 1.0f, 1.0f};
+        // Lower depth draws first; a weapon camera above the world camera clears only depth.
+        float depth = 0.0f;
+        ClearFlags clearFlags = ClearFlags::Color;
+        glm::vec4 backgroundColor{0.19f, 0.30f, 0.47f, 1.0f};
+        // Layers it draws (bit i for layer i).
+        uint32_t cullingMask = 0xFFFFFFFFu;
+        bool operator==(const Settings&) const = default;
+    };
+
     Camera() = default;
+    // The settings and a projection set by hand (the AR camera image's).
     Camera(const Camera& o) = default;
 
     void OnEnabled() override;
     void OnDisabled() override;
 
-    float fieldOfView = 60.0f;  // vertical, degrees
-    float nearClip = 0.3f;
-    float farClip = 1000.0f;
-    // x, y, width, height as fractions of the screen, from the bottom-left.
-    glm::vec4 viewportRect{0.0f, 0.0f, 1.0f, 1.0f};
-    // Lower depth draws first; a weapon camera above the world camera clears only depth.
-    float depth = 0.0f;
-    ClearFlags clearFlags = ClearFlags::Color;
-    glm::vec4 backgroundColor{0.19f, 0.30f, 0.47f, 1.0f};
-    // Layers it draws (bit i for layer i).
-    uint32_t cullingMask = 0xFFFFFFFFu;
+    Settings settings;
+    bool SameSettings(const Component& other) const override { return SettingsMatch(*this, other); }
 
     // Viewport in pixels of the world's screen, and its aspect ratio.
     glm::vec4 PixelRect() const;

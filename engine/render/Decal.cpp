@@ -18,11 +18,11 @@ void Decal::OnDisabled() { GetWorld().Module<RenderScene>().Remove(this); }
 
 void Decal::OnStart() {
     m_startTime = GetWorld().GetTime().GameTimeExact();
-    if (lifetime > 0.0f) {
-        if (destroyEntity)
-            GetWorld().Destroy(&GetEntity(), lifetime);
+    if (settings.lifetime > 0.0f) {
+        if (settings.destroyEntity)
+            GetWorld().Destroy(&GetEntity(), settings.lifetime);
         else
-            GetWorld().Destroy(this, lifetime);
+            GetWorld().Destroy(this, settings.lifetime);
     }
 }
 
@@ -32,10 +32,10 @@ float Decal::Age() const {
 }
 
 float Decal::Opacity() const {
-    float a = std::clamp(color.a, 0.0f, 1.0f);
-    if (lifetime > 0.0f && fadeTime > 0.0f) {
-        const float left = lifetime - Age();
-        a *= std::clamp(left / fadeTime, 0.0f, 1.0f);
+    float a = std::clamp(settings.color.a, 0.0f, 1.0f);
+    if (settings.lifetime > 0.0f && settings.fadeTime > 0.0f) {
+        const float left = settings.lifetime - Age();
+        a *= std::clamp(left / settings.fadeTime, 0.0f, 1.0f);
     }
     return a;
 }

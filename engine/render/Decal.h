@@ -20,20 +20,27 @@ namespace engine {
 
 class Decal : public Component {
 public:
+    struct Settings {
+        glm::vec2 size{0.3f, 0.3f};
+        glm::vec4 color{0.45f, 0.02f, 0.02f, 0.9f};
+        std::string texture;    // a TextureLibrary name; empty draws the procedural splat
+        float seed = 0.0f;      // varies the procedural splat's outline
+        float lifetime = 0.0f;  // game seconds; 0 lasts until destroyed
+        float fadeTime = 1.0f;
+        bool destroyEntity = false;
+        bool operator==(const Settings&) const = default;
+    };
+
     Decal() = default;
+    // The settings and its age, so a mark on a cloned limb fades with the original's.
     Decal(const Decal& o) = default;
 
     void OnEnabled() override;
     void OnStart() override;
     void OnDisabled() override;
 
-    glm::vec2 size{0.3f, 0.3f};
-    glm::vec4 color{0.45f, 0.02f, 0.02f, 0.9f};
-    std::string texture;  // a TextureLibrary name; empty draws the procedural splat
-    float seed = 0.0f;    // varies the procedural splat's outline
-    float lifetime = 0.0f;  // game seconds; 0 lasts until destroyed
-    float fadeTime = 1.0f;
-    bool destroyEntity = false;
+    Settings settings;
+    bool SameSettings(const Component& other) const override { return SettingsMatch(*this, other); }
 
     // Game seconds since it started (0 before its first frame).
     float Age() const;

@@ -17,15 +17,21 @@ namespace engine {
 
 class ImageEffect : public Component {
 public:
+    struct Settings {
+        std::shared_ptr<Material> material;  // compared by identity: the same material or not
+        int order = 0;
+        bool operator==(const Settings&) const = default;
+    };
+
     ImageEffect() = default;
-    explicit ImageEffect(std::shared_ptr<Material> m) : material(std::move(m)) {}
+    explicit ImageEffect(std::shared_ptr<Material> m) { settings.material = std::move(m); }
     ImageEffect(const ImageEffect& o) = default;
 
     void OnEnabled() override;
     void OnDisabled() override;
 
-    std::shared_ptr<Material> material;
-    int order = 0;
+    Settings settings;
+    bool SameSettings(const Component& other) const override { return SettingsMatch(*this, other); }
 
     // A material for the fade pass: the camera image mixed towards `color` by its alpha.
     static std::shared_ptr<Material> FadeMaterial(const glm::vec4& color);

@@ -12,9 +12,7 @@
 namespace engine {
 
 MeshView::MeshView(std::shared_ptr<const Mesh> m, std::shared_ptr<Material> material)
-    : mesh(std::move(m)), m_material(std::move(material)) {}
-
-MeshView::MeshView(const MeshView& o) : Component(o), mesh(o.mesh), m_material(o.m_material) {}
+    : m_settings{std::move(m), std::move(material)} {}
 
 void MeshView::OnEnabled() { GetWorld().Module<RenderScene>().Add(this); }
 
@@ -22,25 +20,26 @@ void MeshView::OnDisabled() { GetWorld().Module<RenderScene>().Remove(this); }
 
 Material& MeshView::GetMaterial() {
     if (!m_ownsMaterial) {
-        m_material = m_material ? std::make_shared<Material>(*m_material) : std::make_shared<Material>();
+        std::shared_ptr<Material>& m = m_settings.material;
+        m = m ? std::make_shared<Material>(*m) : std::make_shared<Material>();
         m_ownsMaterial = true;
     }
-    return *m_material;
+    return *m_settings.material;
 }
 
 void MeshView::SetSharedMaterial(std::shared_ptr<Material> m) {
-    m_material = std::move(m);
+    m_settings.material = std::move(m);
     m_ownsMaterial = false;
 }
 
 Aabb MeshView::WorldBounds() const {
     const glm::mat4& m = GetTransform().LocalToWorld();
-    if (!mesh) {
+    if (!m_settings.mesh) {
         const glm::vec3 p(m[3]);
         return {p, p};
     }
     // Arvo's method: the centre moves with the matrix, the extents with its absolute values.
-    const Aabb& b = mesh->Bounds();
+    const Aabb& b = m_settings.mesh->Bounds();
     const glm::vec3 c = b.Center();
     const glm::vec3 e = b.Extents();
     const glm::vec3 center = glm::vec3(m * glm::vec4(c, 1.0f));

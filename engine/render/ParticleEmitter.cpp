@@ -27,14 +27,11 @@ float Between(Random& r, glm::vec2 range) {
 ParticleEmitter::ParticleEmitter() : m_random(0x9a7c1e5ull + 7919ull * ++g_systemsMade) {}
 
 ParticleEmitter::ParticleEmitter(const ParticleEmitter& o)
-    : Component(o), maxParticles(o.maxParticles), looping(o.looping), playOnStart(o.playOnStart),
-      duration(o.duration), emissionRate(o.emissionRate), burstCount(o.burstCount), lifetime(o.lifetime),
-      startSpeed(o.startSpeed), startSize(o.startSize), startSpin(o.startSpin), shape(o.shape),
-      coneAngle(o.coneAngle), shapeRadius(o.shapeRadius), gravityModifier(o.gravityModifier), drag(o.drag),
-      startColor(o.startColor), startColorRange(o.startColorRange), endColor(o.endColor), endSize(o.endSize),
-      blend(o.blend), texture(o.texture), m_random(0x9a7c1e5ull + 7919ull * ++g_systemsMade) {}
+    : Component(o), settings(o.settings), m_random(0x9a7c1e5ull + 7919ull * ++g_systemsMade) {}
 
-void ParticleEmitter::OnCreate() { m_particles.resize(static_cast<size_t>(std::clamp(maxParticles, 1, 100000))); }
+void ParticleEmitter::OnCreate() {
+    m_particles.resize(static_cast<size_t>(std::clamp(settings.maxParticles, 1, 100000)));
+}
 
 void ParticleEmitter::OnEnabled() { GetWorld().Module<RenderScene>().Add(this); }
 
@@ -46,7 +43,7 @@ void ParticleEmitter::OnDisabled() {
 }
 
 void ParticleEmitter::OnStart() {
-    if (playOnStart) Play();
+    if (settings.playOnStart) Play();
 }
 
 void ParticleEmitter::OnFrame() { Simulate(GetWorld().GetTime().DeltaTime()); }
@@ -56,7 +53,7 @@ void ParticleEmitter::Play() {
     m_playing = true;
     m_cycleTime = 0.0f;
     m_emitCarry = 0.0f;
-    Emit(burstCount);
+    Emit(settings.burstCount);
 }
 
 void ParticleEmitter::Stop(bool clear) {
@@ -77,7 +74,7 @@ void ParticleEmitter::EmitOne() {
     const Transform& t = GetTransform();
     const glm::quat rot = t.Rotation();
     glm::vec3 dir;
-    if (shape == Shape::Sphere) {
+    if (settings.shape == Shape::Sphere) {
         // Uniform on the sphere: z uniform in [-1, 1], angle uniform.
         const float z = m_random.Range(-1.0f, 1.0f);
         const float a = m_random.Range(0.0f, glm::two_pi<float>());
@@ -85,44 +82,44 @@ void ParticleEmitter::EmitOne() {
         dir = glm::vec3(r * std::cos(a), r * std::sin(a), z);
     } else {
         // Uniform over the cone's cap: cos(theta) uniform between cos(angle) and 1.
-        const float cosMax = std::cos(glm::radians(std::clamp(coneAngle, 0.0f, 180.0f)));
+        const float cosMax = std::cos(glm::radians(std::clamp(settings.coneAngle, 0.0f, 180.0f)));
         const float cz = m_random.Range(cosMax, 1.0f);
         const float a = m_random.Range(0.0f, glm::two_pi<float>());
         const float r = std::sqrt(std::max(0.0f, 1.0f - cz * cz));
         dir = rot * glm::vec3(r * std::cos(a), r * std::sin(a), cz);
     }
     Particle& p = m_particles[static_cast<size_t>(m_count++)];
-    p.position = t.Position() + dir * (shapeRadius > 0.0f ? m_random.Range(0.0f, shapeRadius) : 0.0f);
-    p.velocity = dir * Between(m_random, startSpeed);
+    p.position = t.Position() + dir * (settings.shapeRadius > 0.0f ? m_random.Range(0.0f, settings.shapeRadius) : 0.0f);
+    p.velocity = dir * Between(m_random, settings.startSpeed);
     p.age = 0.0f;
-    p.lifetime = std::max(Between(m_random, lifetime), 1e-3f);
-    p.size = Between(m_random, startSize);
+    p.lifetime = std::max(Between(m_random, settings.lifetime), 1e-3f);
+    p.size = Between(m_random, settings.startSize);
     p.rotation = m_random.Range(0.0f, glm::two_pi<float>());
-    p.spin = Between(m_random, startSpin);
+    p.spin = Between(m_random, settings.startSpin);
     const float mix = m_random.Value();
-    p.tint = startColor + (startColorRange - startColor) * mix;
+    p.tint = settings.startColor + (settings.startColorRange - settings.startColor) * mix;
 }
 
 void ParticleEmitter::Simulate(float dt) {
     if (!(dt > 0.0f)) return;
     if (m_playing) {
-        const float cycle = std::max(duration, 1e-3f);
+        const float cycle = std::max(settings.duration, 1e-3f);
         m_cycleTime += dt;
-        m_emitCarry += std::max(emissionRate, 0.0f) * dt;
+        m_emitCarry += std::max(settings.emissionRate, 0.0f) * dt;
         const int n = static_cast<int>(m_emitCarry);
         m_emitCarry -= static_cast<float>(n);
         Emit(n);
         while (m_playing && m_cycleTime >= cycle) {
-            if (looping) {
+            if (settings.looping) {
                 m_cycleTime -= cycle;
-                Emit(burstCount);
+                Emit(settings.burstCount);
             } else {
                 m_playing = false;
             }
         }
     }
-    const glm::vec3 gravity(0.0f, -9.81f * gravityModifier, 0.0f);
-    const float keep = std::max(0.0f, 1.0f - drag * dt);
+    const glm::vec3 gravity(0.0f, -9.81f * settings.gravityModifier, 0.0f);
+    const float keep = std::max(0.0f, 1.0f - settings.drag * dt);
     for (int i = 0; i < m_count;) {
         Particle& p = m_particles[static_cast<size_t>(i)];
         p.age += dt;
@@ -139,12 +136,12 @@ void ParticleEmitter::Simulate(float dt) {
 
 glm::vec4 ParticleEmitter::ColorOf(const Particle& p) const {
     const float t = std::clamp(p.Life(), 0.0f, 1.0f);
-    return p.tint * (glm::vec4(1.0f) + (endColor - glm::vec4(1.0f)) * t);
+    return p.tint * (glm::vec4(1.0f) + (settings.endColor - glm::vec4(1.0f)) * t);
 }
 
 float ParticleEmitter::SizeOf(const Particle& p) const {
     const float t = std::clamp(p.Life(), 0.0f, 1.0f);
-    return p.size * (1.0f + (endSize - 1.0f) * t);
+    return p.size * (1.0f + (settings.endSize - 1.0f) * t);
 }
 
 }  // namespace engine

@@ -39,8 +39,33 @@ class ParticleEmitter : public Component {
 public:
     enum class Shape { Cone, Sphere };
 
+    struct Settings {
+        int maxParticles = 200;  // the pool's size, fixed at creation (later changes are ignored)
+        bool looping = true;
+        bool playOnStart = true;
+        float duration = 1.0f;       // seconds of emission per cycle
+        float emissionRate = 10.0f;  // particles per second while playing
+        int burstCount = 0;          // particles emitted at the start of each cycle
+        glm::vec2 lifetime{0.5f, 1.0f};    // min, max seconds
+        glm::vec2 startSpeed{1.0f, 2.0f};  // min, max metres per second
+        glm::vec2 startSize{0.05f, 0.1f};  // min, max metres
+        glm::vec2 startSpin{0.0f, 0.0f};   // min, max radians per second
+        Shape shape = Shape::Cone;
+        float coneAngle = 25.0f;   // degrees from +Z
+        float shapeRadius = 0.0f;  // particles start this far out from the centre, at random
+        float gravityModifier = 0.0f;  // times the 9.81 m/s^2 of gravity
+        float drag = 0.0f;             // share of speed lost per second
+        glm::vec4 startColor{1.0f};
+        glm::vec4 startColorRange{1.0f};  // the birth colour is picked between startColor and this
+        glm::vec4 endColor{1.0f, 1.0f, 1.0f, 0.0f};  // multiplies the birth colour at the end of life
+        float endSize = 1.0f;  // size multiplier at the end of life
+        BlendMode blend = BlendMode::AlphaBlend;
+        std::string texture = "SoftDot";  // a TextureLibrary name
+        bool operator==(const Settings&) const = default;
+    };
+
     ParticleEmitter();
-    // Settings are copied; live particles are not.
+    // The settings; live particles are not copied, and the copy draws its own random numbers.
     ParticleEmitter(const ParticleEmitter& o);
 
     void OnCreate() override;
@@ -49,28 +74,8 @@ public:
     void OnFrame() override;
     void OnDisabled() override;
 
-    // Settings.
-    int maxParticles = 200;  // the pool's size, fixed at creation (later changes are ignored)
-    bool looping = true;
-    bool playOnStart = true;
-    float duration = 1.0f;       // seconds of emission per cycle
-    float emissionRate = 10.0f;  // particles per second while playing
-    int burstCount = 0;          // particles emitted at the start of each cycle
-    glm::vec2 lifetime{0.5f, 1.0f};    // min, max seconds
-    glm::vec2 startSpeed{1.0f, 2.0f};  // min, max metres per second
-    glm::vec2 startSize{0.05f, 0.1f};  // min, max metres
-    glm::vec2 startSpin{0.0f, 0.0f};   // min, max radians per second
-    Shape shape = Shape::Cone;
-    float coneAngle = 25.0f;   // degrees from +Z
-    float shapeRadius = 0.0f;  // particles start this far out from the centre, at random
-    float gravityModifier = 0.0f;  // times the 9.81 m/s^2 of gravity
-    float drag = 0.0f;             // share of speed lost per second
-    glm::vec4 startColor{1.0f};
-    glm::vec4 startColorRange{1.0f};  // the birth colour is picked between startColor and this
-    glm::vec4 endColor{1.0f, 1.0f, 1.0f, 0.0f};  // multiplies the birth colour at the end of life
-    float endSize = 1.0f;  // size multiplier at the end of life
-    BlendMode blend = BlendMode::AlphaBlend;
-    std::string texture = "SoftDot";  // a TextureLibrary name
+    Settings settings;
+    bool SameSettings(const Component& other) const override { return SettingsMatch(*this, other); }
 
     // Control.
     void Play();

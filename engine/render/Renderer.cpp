@@ -471,14 +471,14 @@ struct Renderer::Impl {
         float sunPower = -1.0f;
         locals.clear();
         for (const Light* l : scene.Lights()) {
-            if (l->type == Light::Type::Directional) {
+            if (l->settings.type == Light::Type::Directional) {
                 const glm::vec3 r = l->Radiance();
                 const float power = std::max(r.x, std::max(r.y, r.z));
                 if (power > sunPower) {
                     sunPower = power;
                     sun = l;
                 }
-            } else if (l->intensity > 0.0f && l->range > 0.0f) {
+            } else if (l->settings.intensity > 0.0f && l->settings.range > 0.0f) {
                 locals.push_back(l);
             }
         }
@@ -492,16 +492,16 @@ struct Renderer::Impl {
         // The nearest (by the distance to the light's reach) win.
         const glm::vec3 eye = cameraPos;
         std::sort(locals.begin(), locals.end(), [&](const Light* a, const Light* b) {
-            return glm::length(a->GetTransform().Position() - eye) - a->range <
-                   glm::length(b->GetTransform().Position() - eye) - b->range;
+            return glm::length(a->GetTransform().Position() - eye) - a->settings.range <
+                   glm::length(b->GetTransform().Position() - eye) - b->settings.range;
         });
         localCount = std::min(static_cast<int>(locals.size()), kMaxLocalLights);
         for (int i = 0; i < localCount; ++i) {
             const Light& l = *locals[static_cast<size_t>(i)];
             const Transform& t = l.GetTransform();
-            localPos[i] = glm::vec4(t.Position(), l.range);
-            if (l.type == Light::Type::Spot) {
-                const float half = glm::radians(std::clamp(l.spotAngle, 1.0f, 179.0f) * 0.5f);
+            localPos[i] = glm::vec4(t.Position(), l.settings.range);
+            if (l.settings.type == Light::Type::Spot) {
+                const float half = glm::radians(std::clamp(l.settings.spotAngle, 1.0f, 179.0f) * 0.5f);
                 localDir[i] = glm::vec4(t.Forward(), std::cos(half));
                 localColor[i] = glm::vec4(l.Radiance(), std::cos(half * 0.8f));
             } else {
@@ -515,14 +515,14 @@ struct Renderer::Impl {
         opaque.clear();
         transparent.clear();
         for (MeshView* r : world.Module<RenderScene>().Renderers()) {
-            if (!r->mesh || !LayerIn(cam.cullingMask, r->GetEntity())) continue;
+            if (!r->GetMesh() || !LayerIn(cam.settings.cullingMask, r->GetEntity())) continue;
             const Aabb b = r->WorldBounds();
             const glm::vec3 c = b.Center();
             if (!SphereVisible(planes, c, glm::length(b.Extents()))) {
                 ++stats.culled;
                 continue;
             }
-            GpuMesh* g = Upload(r->mesh);
+            GpuMesh* g = Upload(r->GetMesh());
             if (!g || g->indexCount == 0) continue;
             Material* m = r->SharedMaterial().get();
             static const std::string kStandard = "Standard";
@@ -590,25 +590,25 @@ struct Renderer::Impl {
         glPolygonOffset(-1.0f, -4.0f);
         glBindVertexArray(g->vao);
         for (const Decal* d : decals) {
-            if (!LayerIn(cam.cullingMask, d->GetEntity())) continue;
+            if (!LayerIn(cam.settings.cullingMask, d->GetEntity())) continue;
             const float opacity = d->Opacity();
             if (opacity <= 0.0f) continue;
             const glm::mat4& model = d->GetTransform().LocalToWorld();
             const glm::vec3 center(model[3]);
-            const float radius = 0.75f * std::max(d->size.x, d->size.y) *
+            const float radius = 0.75f * std::max(d->settings.size.x, d->settings.size.y) *
                                  std::max(glm::length(glm::vec3(model[0])), glm::length(glm::vec3(model[1])));
             if (!SphereVisible(planes, center, radius)) {
                 ++stats.culled;
                 continue;
             }
             ApplyMaterial(*p, nullptr);
-            const bool textured = !d->texture.empty();
+            const bool textured = !d->settings.texture.empty();
             if (textured)
-                if (const GlUniform* u = p->Find("_MainTex")) BindTexture(u->unit, Texture(d->texture));
-            if (const GlUniform* u = p->Find("_Color")) SetUniform(*u, d->color);
+                if (const GlUniform* u = p->Find("_MainTex")) BindTexture(u->unit, Texture(d->settings.texture));
+            if (const GlUniform* u = p->Find("_Color")) SetUniform(*u, d->settings.color);
             if (p->uHasTexture >= 0) glUniform1f(p->uHasTexture, textured ? 1.0f : 0.0f);
-            if (p->uDecalParams >= 0) glUniform2f(p->uDecalParams, d->seed, opacity);
-            SetModel(*p, glm::scale(model, glm::vec3(d->size.x, d->size.y, 1.0f)));
+            if (p->uDecalParams >= 0) glUniform2f(p->uDecalParams, d->settings.seed, opacity);
+            SetModel(*p, glm::scale(model, glm::vec3(d->settings.size.x, d->settings.size.y, 1.0f)));
             glDrawElements(GL_TRIANGLES, g->indexCount, GL_UNSIGNED_INT, nullptr);
             ++stats.drawCalls;
             ++stats.decals;
@@ -628,7 +628,7 @@ struct Renderer::Impl {
         glBindVertexArray(particleVao);
         for (const ParticleEmitter* ps : systems) {
             const int n = ps->ParticleCount();
-            if (n == 0 || !LayerIn(cam.cullingMask, ps->GetEntity())) continue;
+            if (n == 0 || !LayerIn(cam.settings.cullingMask, ps->GetEntity())) continue;
             EnsureParticleIndices(n);
             particleVerts.resize(static_cast<size_t>(n) * 4 * kParticleFloats);
             float* v = particleVerts.data();
@@ -659,9 +659,10 @@ struct Renderer::Impl {
             glBindBuffer(GL_ARRAY_BUFFER, particleVbo);
             glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(particleVerts.size() * sizeof(float)),
                          particleVerts.data(), GL_STREAM_DRAW);
-            SetBlend(ps->blend == BlendMode::Opaque ? BlendMode::AlphaBlend : ps->blend);
+            SetBlend(ps->settings.blend == BlendMode::Opaque ? BlendMode::AlphaBlend : ps->settings.blend);
             if (const GlUniform* t = p->Find("_MainTex"))
-                BindTexture(t->unit, Texture(ps->texture.empty() ? TextureLibrary::kSoftDot : ps->texture));
+                BindTexture(t->unit,
+                            Texture(ps->settings.texture.empty() ? TextureLibrary::kSoftDot : ps->settings.texture));
             glDrawElements(GL_TRIANGLES, n * 6, GL_UNSIGNED_INT, nullptr);
             ++stats.drawCalls;
             stats.particles += n;
@@ -689,13 +690,13 @@ struct Renderer::Impl {
     void CollectEffects(const Camera& cam) {
         effects.clear();
         for (ImageEffect* e : world.Module<RenderScene>().ImageEffects()) {
-            if (&e->GetEntity() != &cam.GetEntity() || !e->material) continue;
-            if (e->material->GetFloat("_Skip") > 0.0f) continue;
+            if (&e->GetEntity() != &cam.GetEntity() || !e->settings.material) continue;
+            if (e->settings.material->GetFloat("_Skip") > 0.0f) continue;
             effects.push_back(e);
         }
         // Stable without the temporary buffer std::stable_sort allocates.
         for (size_t i = 1; i < effects.size(); ++i)
-            for (size_t j = i; j > 0 && effects[j]->order < effects[j - 1]->order; --j)
+            for (size_t j = i; j > 0 && effects[j]->settings.order < effects[j - 1]->settings.order; --j)
                 std::swap(effects[j], effects[j - 1]);
     }
 
@@ -721,7 +722,7 @@ struct Renderer::Impl {
             glViewport(0, 0, w, h);
             glDisable(GL_SCISSOR_TEST);
             // A camera that does not clear colour draws over what lies beneath it.
-            if (cam.clearFlags != Camera::ClearFlags::Color) {
+            if (cam.settings.clearFlags != Camera::ClearFlags::Color) {
                 glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
                 glBindFramebuffer(GL_DRAW_FRAMEBUFFER, fbo[0]);
                 glBlitFramebuffer(x, y, x + w, y + h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
@@ -734,11 +735,11 @@ struct Renderer::Impl {
             glEnable(GL_SCISSOR_TEST);
         }
         glDepthMask(GL_TRUE);
-        if (cam.clearFlags == Camera::ClearFlags::Color) {
-            const glm::vec4& c = cam.backgroundColor;
+        if (cam.settings.clearFlags == Camera::ClearFlags::Color) {
+            const glm::vec4& c = cam.settings.backgroundColor;
             glClearColor(c.r, c.g, c.b, c.a);
             glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
-        } else if (cam.clearFlags == Camera::ClearFlags::DepthOnly || offscreen) {
+        } else if (cam.settings.clearFlags == Camera::ClearFlags::DepthOnly || offscreen) {
             glClear(GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
         }
 
@@ -776,7 +777,7 @@ struct Renderer::Impl {
                 glBindFramebuffer(GL_FRAMEBUFFER, fbo[1 - src]);
                 glViewport(0, 0, w, h);
             }
-            const Material& m = *effects[i]->material;
+            const Material& m = *effects[i]->settings.material;
             GlProgram* p = ProgramFor(m.shader);
             if (p->Name().rfind("ImageEffect/", 0) != 0) p = FindProgram("ImageEffect/Copy");
             Use(*p);

@@ -210,7 +210,7 @@ struct UiDrawer::Impl {
         // Uploaded bottom row first, so GL's v runs up from the image's last row.
         const float u0 = a.x / W, u1 = (a.x + a.z) / W;
         const float vTop = 1.0f - a.y / H, vBottom = 1.0f - (a.y + a.w) / H;
-        const Rect2D& uv = img.uvRect;
+        const Rect2D& uv = img.settings.uvRect;
         uvMin = ImVec2(u0 + (u1 - u0) * uv.min.x, vBottom + (vTop - vBottom) * uv.max.y);
         uvMax = ImVec2(u0 + (u1 - u0) * uv.max.x, vBottom + (vTop - vBottom) * uv.min.y);
         tex = reinterpret_cast<ImTextureID>(static_cast<intptr_t>(id));
@@ -229,8 +229,9 @@ struct UiDrawer::Impl {
         if (r.IsEmpty()) return;
         ++elements;
 
-        if (img.type == Image::Type::Filled) {
-            if (img.fillMethod == Image::FillMethod::Horizontal || img.fillMethod == Image::FillMethod::Vertical) {
+        if (img.settings.type == Image::Type::Filled) {
+            const Image::FillMethod method = img.settings.fillMethod;
+            if (method == Image::FillMethod::Horizontal || method == Image::FillMethod::Vertical) {
                 r = img.FilledRect(r);
                 if (r.IsEmpty()) return;
             } else {
@@ -257,7 +258,7 @@ struct UiDrawer::Impl {
             ImTextureID tex{};
             ImVec2 uv0, uv1;
             const bool textured = SpriteUv(look, img, tex, uv0, uv1);
-            if (textured && img.preserveAspect) {
+            if (textured && img.settings.preserveAspect) {
                 const glm::vec4& a = look.atlasRect;
                 const float aspect = a.w > 0.0f ? a.z / a.w : 1.0f;
                 const float w = mx.x - mn.x, h = mx.y - mn.y;
@@ -320,7 +321,7 @@ struct UiDrawer::Impl {
     // --- widgets without an image of their own -------------------------------------------
 
     static glm::vec4 StateColor(const UiSelectable& s) {
-        const UiSelectable::ColorBlock& b = s.colors;
+        const UiSelectable::ColorBlock& b = s.settings.colors;
         glm::vec4 c = b.normal;
         switch (s.CurrentState()) {
         case UiSelectable::State::Normal: c = b.normal; break;
@@ -446,10 +447,10 @@ struct UiDrawer::Impl {
         ImVec2 mn, mx;
         R(n.area, mn, mx);
         const float maxWidth = std::max(mx.x - mn.x, 1.0f);
-        const float basePx = std::max(static_cast<float>(text.fontSize) * scale, settings.minTextPixels);
-        const bool labelBold = text.fontStyle == Text::FontStyle::Bold || text.fontStyle == Text::FontStyle::BoldItalic;
-        const bool labelItalic =
-            text.fontStyle == Text::FontStyle::Italic || text.fontStyle == Text::FontStyle::BoldItalic;
+        const float basePx = std::max(static_cast<float>(text.settings.fontSize) * scale, settings.minTextPixels);
+        const Text::FontStyle style = text.settings.fontStyle;
+        const bool labelBold = style == Text::FontStyle::Bold || style == Text::FontStyle::BoldItalic;
+        const bool labelItalic = style == Text::FontStyle::Italic || style == Text::FontStyle::BoldItalic;
 
         segments.clear();
         lines.clear();
@@ -507,7 +508,7 @@ struct UiDrawer::Impl {
         for (const Line& l : lines) total += l.height;
         const float boxH = mx.y - mn.y;
         float y = mn.y;
-        switch (text.alignment) {
+        switch (text.settings.alignment) {
         case Text::Alignment::MiddleLeft:
         case Text::Alignment::MiddleCenter:
         case Text::Alignment::MiddleRight: y = mn.y + (boxH - total) * 0.5f; break;
@@ -518,7 +519,7 @@ struct UiDrawer::Impl {
         }
         for (const Line& l : lines) {
             float lx = mn.x;
-            switch (text.alignment) {
+            switch (text.settings.alignment) {
             case Text::Alignment::UpperCenter:
             case Text::Alignment::MiddleCenter:
             case Text::Alignment::LowerCenter: lx = mn.x + (maxWidth - l.width) * 0.5f; break;

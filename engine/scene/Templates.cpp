@@ -22,6 +22,13 @@ bool Templates::Has(std::string_view name) const {
     return false;
 }
 
+std::vector<std::string> Templates::Names() const {
+    std::vector<std::string> names;
+    names.reserve(m_builders.size());
+    for (const auto& [n, b] : m_builders) names.push_back(n);
+    return names;
+}
+
 Entity* Templates::Make(std::string_view name, const glm::vec3& pos, const glm::quat& rot, Entity* parent) {
     std::shared_ptr<Builder> builder;
     for (const auto& [n, b] : m_builders)

@@ -27,6 +27,8 @@ public:
     // Registering a name again replaces its builder.
     void Register(std::string name, Builder builder);
     bool Has(std::string_view name) const;
+    // Every registered name, in the order of first registration.
+    std::vector<std::string> Names() const;
     // The builder's root entity placed at pos/rot (world) under parent; an unknown name (or a
     // builder that returns nothing) logs an error and returns nullptr.
     Entity* Make(std::string_view name, const glm::vec3& pos, const glm::quat& rot, Entity* parent = nullptr);

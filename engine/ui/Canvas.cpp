@@ -9,14 +9,6 @@
 
 namespace engine {
 
-Canvas::Canvas(const Canvas& o)
-    : UiRect(o),
-      m_scaleMode(o.m_scaleMode),
-      m_referenceResolution(o.m_referenceResolution),
-      m_match(o.m_match),
-      m_constantScale(o.m_constantScale),
-      m_sortOrder(o.m_sortOrder) {}
-
 void Canvas::OnEnabled() {
     UiRect::OnEnabled();
     Ui().AddCanvas(this);
@@ -28,8 +20,8 @@ void Canvas::OnDisabled() {
 }
 
 void Canvas::SetScaleMode(ScaleMode m) {
-    if (m == m_scaleMode) return;
-    m_scaleMode = m;
+    if (m == m_settings.scaleMode) return;
+    m_settings.scaleMode = m;
     MarkRectDirty();
 }
 
@@ -38,15 +30,15 @@ void Canvas::SetReferenceResolution(glm::vec2 r) {
         Log::Warn("Canvas '{}': reference resolution {}x{} refused (both sides must be at least 1)", Name(), r.x, r.y);
         return;
     }
-    if (r == m_referenceResolution) return;
-    m_referenceResolution = r;
+    if (r == m_settings.referenceResolution) return;
+    m_settings.referenceResolution = r;
     MarkRectDirty();
 }
 
 void Canvas::SetMatchWidthOrHeight(float m) {
     m = std::clamp(m, 0.0f, 1.0f);
-    if (m == m_match) return;
-    m_match = m;
+    if (m == m_settings.matchWidthOrHeight) return;
+    m_settings.matchWidthOrHeight = m;
     MarkRectDirty();
 }
 
@@ -55,24 +47,24 @@ void Canvas::SetConstantScaleFactor(float s) {
         Log::Warn("Canvas '{}': scale factor {} refused (must be above 0)", Name(), s);
         return;
     }
-    if (s == m_constantScale) return;
-    m_constantScale = s;
+    if (s == m_settings.constantScaleFactor) return;
+    m_settings.constantScaleFactor = s;
     MarkRectDirty();
 }
 
 void Canvas::SetSortOrder(int order) {
-    if (order == m_sortOrder) return;
-    m_sortOrder = order;
+    if (order == m_settings.sortOrder) return;
+    m_settings.sortOrder = order;
     Ui().MarkStructureDirty();
 }
 
 float Canvas::ScaleFactor() const {
-    if (m_scaleMode == ScaleMode::ConstantPixelSize) return m_constantScale;
+    if (m_settings.scaleMode == ScaleMode::ConstantPixelSize) return m_settings.constantScaleFactor;
     const glm::vec2 screen = Ui().ScreenSize();
     // Blend in log space so that halving one side and doubling the other meets at 1.
-    const float w = std::log2(screen.x / m_referenceResolution.x);
-    const float h = std::log2(screen.y / m_referenceResolution.y);
-    return std::exp2(w + (h - w) * m_match);
+    const float w = std::log2(screen.x / m_settings.referenceResolution.x);
+    const float h = std::log2(screen.y / m_settings.referenceResolution.y);
+    return std::exp2(w + (h - w) * m_settings.matchWidthOrHeight);
 }
 
 glm::vec2 Canvas::CanvasSize() const { return Ui().ScreenSize() / ScaleFactor(); }

@@ -22,24 +22,40 @@ public:
     enum class RenderMode { ScreenSpaceOverlay };
     enum class ScaleMode { ConstantPixelSize, ScaleWithScreenSize };
 
+    // Read and set through the methods below.
+    struct Settings {
+        ScaleMode scaleMode = ScaleMode::ScaleWithScreenSize;
+        glm::vec2 referenceResolution{1920.0f, 1080.0f};
+        float matchWidthOrHeight = 0.5f;
+        float constantScaleFactor = 1.0f;
+        int sortOrder = 0;
+        bool operator==(const Settings&) const = default;
+    };
+
     Canvas() = default;
-    Canvas(const Canvas& o);
+    Canvas(const Canvas& o) : UiRect(o), m_settings(o.m_settings) {}
+
+    // The canvas's own; its placement is UiRect::GetSettings().
+    const Settings& GetSettings() const { return m_settings; }
+    bool SameSettings(const Component& other) const override {
+        return UiRect::SameSettings(other) && SettingsMatch(*this, other);
+    }
 
     void OnEnabled() override;
     void OnDisabled() override;
 
     RenderMode GetRenderMode() const { return RenderMode::ScreenSpaceOverlay; }
 
-    ScaleMode GetScaleMode() const { return m_scaleMode; }
+    ScaleMode GetScaleMode() const { return m_settings.scaleMode; }
     void SetScaleMode(ScaleMode m);
-    glm::vec2 ReferenceResolution() const { return m_referenceResolution; }
+    glm::vec2 ReferenceResolution() const { return m_settings.referenceResolution; }
     // Sizes below 1 are refused with a warning.
     void SetReferenceResolution(glm::vec2 r);
-    float MatchWidthOrHeight() const { return m_match; }
+    float MatchWidthOrHeight() const { return m_settings.matchWidthOrHeight; }
     void SetMatchWidthOrHeight(float m);  // clamped to 0..1
-    float ConstantScaleFactor() const { return m_constantScale; }
+    float ConstantScaleFactor() const { return m_settings.constantScaleFactor; }
     void SetConstantScaleFactor(float s);  // values <= 0 are refused with a warning
-    int SortOrder() const { return m_sortOrder; }
+    int SortOrder() const { return m_settings.sortOrder; }
     void SetSortOrder(int order);
 
     // Screen pixels per canvas unit for the UI system's current screen size.
@@ -55,11 +71,7 @@ public:
     Frame RootFrame() const;
 
 private:
-    ScaleMode m_scaleMode = ScaleMode::ScaleWithScreenSize;
-    glm::vec2 m_referenceResolution{1920.0f, 1080.0f};
-    float m_match = 0.5f;
-    float m_constantScale = 1.0f;
-    int m_sortOrder = 0;
+    Settings m_settings;
 };
 
 }  // namespace engine

@@ -7,35 +7,28 @@
 
 namespace engine {
 
-CanvasGroup::CanvasGroup(const CanvasGroup& o)
-    : UiComponent(o),
-      m_alpha(o.m_alpha),
-      m_interactable(o.m_interactable),
-      m_blocksInput(o.m_blocksInput),
-      m_ignoreParentGroups(o.m_ignoreParentGroups) {}
-
 void CanvasGroup::SetAlpha(float a) {
     a = std::clamp(a, 0.0f, 1.0f);
-    if (a == m_alpha) return;
-    m_alpha = a;
+    if (a == m_settings.alpha) return;
+    m_settings.alpha = a;
     MarkLayoutDirty();
 }
 
 void CanvasGroup::SetInteractable(bool v) {
-    if (v == m_interactable) return;
-    m_interactable = v;
+    if (v == m_settings.interactable) return;
+    m_settings.interactable = v;
     MarkLayoutDirty();
 }
 
 void CanvasGroup::SetBlocksInput(bool v) {
-    if (v == m_blocksInput) return;
-    m_blocksInput = v;
+    if (v == m_settings.blocksInput) return;
+    m_settings.blocksInput = v;
     MarkLayoutDirty();
 }
 
 void CanvasGroup::SetIgnoreParentGroups(bool v) {
-    if (v == m_ignoreParentGroups) return;
-    m_ignoreParentGroups = v;
+    if (v == m_settings.ignoreParentGroups) return;
+    m_settings.ignoreParentGroups = v;
     MarkLayoutDirty();
 }
 

@@ -13,16 +13,28 @@ class Entity;
 
 class CanvasGroup : public UiComponent {
 public:
-    CanvasGroup() = default;
-    CanvasGroup(const CanvasGroup& o);
+    // Read and set through the methods below.
+    struct Settings {
+        float alpha = 1.0f;
+        bool interactable = true;
+        bool blocksInput = true;
+        bool ignoreParentGroups = false;
+        bool operator==(const Settings&) const = default;
+    };
 
-    float Alpha() const { return m_alpha; }
+    CanvasGroup() = default;
+    CanvasGroup(const CanvasGroup& o) : UiComponent(o), m_settings(o.m_settings) {}
+
+    const Settings& GetSettings() const { return m_settings; }
+    bool SameSettings(const Component& other) const override { return SettingsMatch(*this, other); }
+
+    float Alpha() const { return m_settings.alpha; }
     void SetAlpha(float a);  // clamped to 0..1
-    bool Interactable() const { return m_interactable; }
+    bool Interactable() const { return m_settings.interactable; }
     void SetInteractable(bool v);
-    bool BlocksInput() const { return m_blocksInput; }
+    bool BlocksInput() const { return m_settings.blocksInput; }
     void SetBlocksInput(bool v);
-    bool IgnoreParentGroups() const { return m_ignoreParentGroups; }
+    bool IgnoreParentGroups() const { return m_settings.ignoreParentGroups; }
     void SetIgnoreParentGroups(bool v);
     // The instant show and hide of a screen: alpha 1 or 0, interactable and blocking, or not.
     void SetVisible(bool visible);
@@ -34,10 +46,7 @@ public:
     static bool BlocksInputInTree(const Entity& e);
 
 private:
-    float m_alpha = 1.0f;
-    bool m_interactable = true;
-    bool m_blocksInput = true;
-    bool m_ignoreParentGroups = false;
+    Settings m_settings;
 };
 
 }  // namespace engine

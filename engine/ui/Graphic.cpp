@@ -5,6 +5,4 @@ namespace engine {
 
 Graphic::Graphic() { RequireRect(); }
 
-Graphic::Graphic(const Graphic& o) : UiComponent(o), color(o.color), pointerTarget(o.pointerTarget), m_tint(o.m_tint) {}
-
 }  // namespace engine

@@ -11,17 +11,26 @@ namespace engine {
 
 class Graphic : public UiComponent {
 public:
-    Graphic();
-    Graphic(const Graphic& o);
+    struct Settings {
+        glm::vec4 color{1.0f};
+        // Hit tests stop at this element (and hand the press to it or its ancestors).
+        bool pointerTarget = true;
+        bool operator==(const Settings&) const = default;
+    };
 
-    glm::vec4 color{1.0f};
-    // Hit tests stop at this element (and hand the press to it or its ancestors).
-    bool pointerTarget = true;
+    Graphic();
+    // The settings, and the tint its widget last put on it (so a copy looks the same before
+    // the next layout pass).
+    Graphic(const Graphic& o) : UiComponent(o), settings(o.settings), m_tint(o.m_tint) {}
+
+    // An Image's or Text's own settings hide these: reach them as Graphic::settings.
+    Settings settings;
+    bool SameSettings(const Component& other) const override { return SettingsMatch(*this, other); }
 
     // Set by the widget that uses this graphic for its state colours (1 when none does).
     glm::vec4 Tint() const { return m_tint; }
     void SetTint(glm::vec4 t) { m_tint = t; }
-    glm::vec4 DrawColor() const { return color * m_tint; }
+    glm::vec4 DrawColor() const { return settings.color * m_tint; }
 
 private:
     glm::vec4 m_tint{1.0f};

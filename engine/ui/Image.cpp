@@ -15,16 +15,16 @@ void Image::SetFillAmount(float amount) {
 }
 
 Rect2D Image::FilledRect(const Rect2D& r) const {
-    if (type != Type::Filled) return r;
+    if (settings.type != Type::Filled) return r;
     Rect2D f = r;
     const float a = m_fillAmount;
-    if (fillMethod == FillMethod::Horizontal) {
-        if (fillOrigin == OriginRight)
+    if (settings.fillMethod == FillMethod::Horizontal) {
+        if (settings.fillOrigin == OriginRight)
             f.min.x = r.max.x - r.Width() * a;
         else
             f.max.x = r.min.x + r.Width() * a;
-    } else if (fillMethod == FillMethod::Vertical) {
-        if (fillOrigin == OriginTop)
+    } else if (settings.fillMethod == FillMethod::Vertical) {
+        if (settings.fillOrigin == OriginTop)
             f.min.y = r.max.y - r.Height() * a;
         else
             f.max.y = r.min.y + r.Height() * a;
@@ -63,9 +63,9 @@ float AngleOf(glm::vec2 v) { return std::atan2(v.y, v.x) * 180.0f / kPi; }
 }  // namespace
 
 int Image::FillPolygon(const Rect2D& r, glm::vec2 (&out)[kMaxFillPoints]) const {
-    const bool radial = type == Type::Filled && (fillMethod == FillMethod::Radial90 ||
-                                                 fillMethod == FillMethod::Radial180 ||
-                                                 fillMethod == FillMethod::Radial360);
+    const bool radial = settings.type == Type::Filled && (settings.fillMethod == FillMethod::Radial90 ||
+                                                          settings.fillMethod == FillMethod::Radial180 ||
+                                                          settings.fillMethod == FillMethod::Radial360);
     if (!radial) {
         const Rect2D f = FilledRect(r);
         if (f.Width() <= 0.0f || f.Height() <= 0.0f) return 0;
@@ -77,18 +77,18 @@ int Image::FillPolygon(const Rect2D& r, glm::vec2 (&out)[kMaxFillPoints]) const 
     }
     if (m_fillAmount <= 0.0f || r.Width() <= 0.0f || r.Height() <= 0.0f) return 0;
 
-    const int origin = fillOrigin & 3;
-    const float dir = fillClockwise ? -1.0f : 1.0f;  // clockwise on a y-up screen: angles fall
+    const int origin = settings.fillOrigin & 3;
+    const float dir = settings.fillClockwise ? -1.0f : 1.0f;  // clockwise on a y-up screen: angles fall
     glm::vec2 pivot;
     float start = 0.0f;
     float total = 360.0f;
-    if (fillMethod == FillMethod::Radial90) {
+    if (settings.fillMethod == FillMethod::Radial90) {
         static const float kDiagonal[4] = {45.0f, -45.0f, -135.0f, 135.0f};
         const glm::vec2 corners[4] = {r.min, {r.min.x, r.max.y}, r.max, {r.max.x, r.min.y}};
         pivot = corners[origin];
         total = 90.0f;
         start = kDiagonal[origin] - dir * 45.0f;
-    } else if (fillMethod == FillMethod::Radial180) {
+    } else if (settings.fillMethod == FillMethod::Radial180) {
         static const float kInward[4] = {90.0f, 0.0f, -90.0f, 180.0f};
         const glm::vec2 c = r.Center();
         const glm::vec2 mids[4] = {{c.x, r.min.y}, {r.min.x, c.y}, {c.x, r.max.y}, {r.max.x, c.y}};

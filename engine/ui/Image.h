@@ -29,22 +29,33 @@ public:
 
     static constexpr int kMaxFillPoints = 8;
 
+    struct Settings {
+        std::string sprite;
+        // Shown instead of `sprite` while not empty.
+        std::string overrideSprite;
+        Type type = Type::Simple;
+        FillMethod fillMethod = FillMethod::Radial360;
+        int fillOrigin = 0;
+        bool fillClockwise = true;
+        bool preserveAspect = false;
+        // The part of the sprite shown, in 0..1 texture coordinates; moving it scrolls a tiled
+        // background.
+        Rect2D uvRect{{0.0f, 0.0f}, {1.0f, 1.0f}};
+        bool operator==(const Settings&) const = default;
+    };
+
     Image() = default;
+    // The settings of both levels and the fill amount (state the game sets as it plays).
     Image(const Image& o) = default;
 
-    std::string sprite;
-    // Shown instead of `sprite` while not empty.
-    std::string overrideSprite;
-    Type type = Type::Simple;
-    FillMethod fillMethod = FillMethod::Radial360;
-    int fillOrigin = 0;
-    bool fillClockwise = true;
-    bool preserveAspect = false;
-    // The part of the sprite shown, in 0..1 texture coordinates; moving it scrolls a tiled
-    // background.
-    Rect2D uvRect{{0.0f, 0.0f}, {1.0f, 1.0f}};
+    Settings settings;
+    bool SameSettings(const Component& other) const override {
+        return Graphic::SameSettings(other) && SettingsMatch(*this, other);
+    }
 
-    const std::string& ActiveSprite() const { return overrideSprite.empty() ? sprite : overrideSprite; }
+    const std::string& ActiveSprite() const {
+        return settings.overrideSprite.empty() ? settings.sprite : settings.overrideSprite;
+    }
 
     float FillAmount() const { return m_fillAmount; }
     // Clamped to 0..1 (NaN reads 0).

@@ -20,9 +20,10 @@ void LayoutGroup::OnDisabled() {
 }
 
 void LayoutGroup::Arrange() {
-    const float left = padding.x, right = padding.y, top = padding.z, bottom = padding.w;
-    const bool vertical = axis == Axis::Vertical;
-    const float a = crossAlign == Align::Start ? 0.0f : crossAlign == Align::Center ? 0.5f : 1.0f;
+    const Settings& set = settings;
+    const float left = set.padding.x, right = set.padding.y, top = set.padding.z, bottom = set.padding.w;
+    const bool vertical = set.axis == Axis::Vertical;
+    const float a = set.crossAlign == Align::Start ? 0.0f : set.crossAlign == Align::Center ? 0.5f : 1.0f;
     float cursor = vertical ? top : left;
     int placed = 0;
     const Transform& t = GetEntity().GetTransform();
@@ -31,10 +32,10 @@ void LayoutGroup::Arrange() {
         if (!e.IsActive()) continue;
         UiRect* r = e.Get<UiRect>();
         if (!r) continue;
-        if (placed++ > 0) cursor += spacing;
+        if (placed++ > 0) cursor += set.spacing;
         const glm::vec2 size = r->SizeDelta();
         if (vertical) {
-            if (stretchCrossAxis) {
+            if (set.stretchCrossAxis) {
                 r->SetAnchors({0.0f, 1.0f}, {1.0f, 1.0f});
                 r->SetPivot({0.0f, 1.0f});
                 r->SetSizeDelta({-(left + right), size.y});
@@ -42,14 +43,16 @@ void LayoutGroup::Arrange() {
             } else {
                 r->SetAnchors({a, 1.0f}, {a, 1.0f});
                 r->SetPivot({a, 1.0f});
-                const float x = crossAlign == Align::Start ? left : crossAlign == Align::Center ? (left - right) * 0.5f : -right;
+                const float x = set.crossAlign == Align::Start    ? left
+                                : set.crossAlign == Align::Center ? (left - right) * 0.5f
+                                                                  : -right;
                 r->SetAnchoredPosition({x, -cursor});
             }
             cursor += size.y;
         } else {
             // Start is the top of a row, as in a vertical group it is the left.
             const float ay = 1.0f - a;
-            if (stretchCrossAxis) {
+            if (set.stretchCrossAxis) {
                 r->SetAnchors({0.0f, 0.0f}, {0.0f, 1.0f});
                 r->SetPivot({0.0f, 0.0f});
                 r->SetSizeDelta({size.x, -(top + bottom)});
@@ -57,14 +60,16 @@ void LayoutGroup::Arrange() {
             } else {
                 r->SetAnchors({0.0f, ay}, {0.0f, ay});
                 r->SetPivot({0.0f, ay});
-                const float y = crossAlign == Align::Start ? -top : crossAlign == Align::Center ? (bottom - top) * 0.5f : bottom;
+                const float y = set.crossAlign == Align::Start    ? -top
+                                : set.crossAlign == Align::Center ? (bottom - top) * 0.5f
+                                                                  : bottom;
                 r->SetAnchoredPosition({cursor, y});
             }
             cursor += size.x;
         }
     }
     m_contentLength = cursor + (vertical ? bottom : right);
-    if (fitContent)
+    if (set.fitContent)
         if (UiRect* own = OwnRect()) {
             glm::vec2 s = own->SizeDelta();
             const glm::vec2 span = own->AnchorMax() - own->AnchorMin();

@@ -20,18 +20,25 @@ public:
     // horizontal one.
     enum class Align { Start, Center, End };
 
+    struct Settings {
+        Axis axis = Axis::Vertical;
+        float spacing = 0.0f;
+        glm::vec4 padding{0.0f};  // left, right, top, bottom
+        bool stretchCrossAxis = true;
+        Align crossAlign = Align::Start;
+        bool fitContent = false;
+        bool operator==(const Settings&) const = default;
+    };
+
     LayoutGroup();
+    // The settings and the last measure.
     LayoutGroup(const LayoutGroup& o) = default;
 
     void OnEnabled() override;
     void OnDisabled() override;
 
-    Axis axis = Axis::Vertical;
-    float spacing = 0.0f;
-    glm::vec4 padding{0.0f};  // left, right, top, bottom
-    bool stretchCrossAxis = true;
-    Align crossAlign = Align::Start;
-    bool fitContent = false;
+    Settings settings;
+    bool SameSettings(const Component& other) const override { return SettingsMatch(*this, other); }
 
     void Arrange();
     // Padding, children and spacing along the axis, as of the last Arrange.

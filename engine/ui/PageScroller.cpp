@@ -16,15 +16,7 @@ PageScroller::PageScroller() {
 }
 
 PageScroller::PageScroller(const PageScroller& o)
-    : UiComponent(o),
-      UiPointerHandler(o),
-      axis(o.axis),
-      content(o.content),
-      pageSpacing(o.pageSpacing),
-      transitionTime(o.transitionTime),
-      swipeThreshold(o.swipeThreshold),
-      m_page(o.m_page),
-      m_position(o.m_position) {}
+    : UiComponent(o), UiPointerHandler(o), settings(o.settings), m_page(o.m_page), m_position(o.m_position) {}
 
 void PageScroller::OnEnabled() {
     UiComponent::OnEnabled();
@@ -38,7 +30,7 @@ void PageScroller::OnDisabled() {
 }
 
 int PageScroller::PageCount() const {
-    const UiRect* c = content.Get();
+    const UiRect* c = settings.content.Get();
     if (!c) return 0;
     const Transform& t = c->GetEntity().GetTransform();
     int n = 0;
@@ -53,7 +45,7 @@ float PageScroller::PageStep() const {
     const UiRect* r = OwnRect();
     if (!r) return 0.0f;
     const glm::vec2 size = r->Size();
-    return std::max(0.0f, (axis == Axis::Horizontal ? size.x : size.y) + pageSpacing);
+    return std::max(0.0f, (settings.axis == Axis::Horizontal ? size.x : size.y) + settings.pageSpacing);
 }
 
 float PageScroller::MaxPosition(int pages, float step) const { return pages > 1 ? static_cast<float>(pages - 1) * step : 0.0f; }
@@ -69,7 +61,7 @@ void PageScroller::GoToPage(int page, bool animate) {
     if (n == 0) return;
     page = std::clamp(page, 0, n - 1);
     m_dragging = false;
-    if (animate && transitionTime > 0.0f) {
+    if (animate && settings.transitionTime > 0.0f) {
         m_snapping = true;
         m_snapFrom = m_position;
         m_snapTime = 0.0;
@@ -83,11 +75,12 @@ void PageScroller::GoToPage(int page, bool animate) {
 }
 
 void PageScroller::Arrange(int pages, float step) {
-    UiRect* c = content.Get();
+    UiRect* c = settings.content.Get();
     if (!c) return;
     c->SetAnchors(glm::vec2(0.0f), glm::vec2(1.0f));
     c->SetSizeDelta(glm::vec2(0.0f));
-    c->SetAnchoredPosition(axis == Axis::Horizontal ? glm::vec2(-m_position, 0.0f) : glm::vec2(0.0f, m_position));
+    const bool horizontal = settings.axis == Axis::Horizontal;
+    c->SetAnchoredPosition(horizontal ? glm::vec2(-m_position, 0.0f) : glm::vec2(0.0f, m_position));
     const Transform& t = c->GetEntity().GetTransform();
     int i = 0;
     for (int k = 0; k < t.ChildCount() && i < pages; ++k) {
@@ -98,7 +91,7 @@ void PageScroller::Arrange(int pages, float step) {
         const float at = static_cast<float>(i++) * step;
         page->SetAnchors(glm::vec2(0.0f), glm::vec2(1.0f));
         page->SetSizeDelta(glm::vec2(0.0f));
-        page->SetAnchoredPosition(axis == Axis::Horizontal ? glm::vec2(at, 0.0f) : glm::vec2(0.0f, -at));
+        page->SetAnchoredPosition(settings.axis == Axis::Horizontal ? glm::vec2(at, 0.0f) : glm::vec2(0.0f, -at));
     }
 }
 
@@ -109,7 +102,7 @@ void PageScroller::Update(float realDt) {
     const int last = std::max(n - 1, 0);
     if (m_page > last) {
         if (!m_dragging && !m_snapping) {
-            m_snapping = transitionTime > 0.0f;
+            m_snapping = settings.transitionTime > 0.0f;
             m_snapFrom = m_position;
             m_snapTime = 0.0;
         }
@@ -118,9 +111,9 @@ void PageScroller::Update(float realDt) {
     if (m_snapping) {
         m_snapTime += realDt;
         const float target = static_cast<float>(m_page) * step;
-        const float t = (transitionTime <= 0.0f || m_snapTime + Time::kTimeEpsilon >= transitionTime)
+        const float t = (settings.transitionTime <= 0.0f || m_snapTime + Time::kTimeEpsilon >= settings.transitionTime)
                             ? 1.0f
-                            : static_cast<float>(m_snapTime / transitionTime);
+                            : static_cast<float>(m_snapTime / settings.transitionTime);
         const float u = 1.0f - t;
         const float eased = 1.0f - u * u * u;  // ease out: quick start, soft landing
         m_position = m_snapFrom + (target - m_snapFrom) * eased;
@@ -145,7 +138,7 @@ void PageScroller::OnDrag(const UiPointerEvent& e) {
     if (!m_dragging || e.pointerId != m_dragPointer) return;
     const glm::vec2 d = e.position - e.pressPosition;
     // Dragging left (or up, for a vertical strip) brings the following pages in.
-    const float along = axis == Axis::Horizontal ? -d.x : d.y;
+    const float along = settings.axis == Axis::Horizontal ? -d.x : d.y;
     m_position = std::clamp(m_dragStartPosition + along, 0.0f, MaxPosition(PageCount(), PageStep()));
     Arrange(PageCount(), PageStep());
 }
@@ -164,7 +157,7 @@ void PageScroller::OnDragEnd(const UiPointerEvent& e) {
     const int nearest = std::clamp(static_cast<int>(std::lround(m_position / step)), 0, n - 1);
     const float moved = m_position - static_cast<float>(m_page) * step;
     int target = nearest;
-    if (nearest == m_page && std::fabs(moved) >= swipeThreshold) target = m_page + (moved > 0.0f ? 1 : -1);
+    if (nearest == m_page && std::fabs(moved) >= settings.swipeThreshold) target = m_page + (moved > 0.0f ? 1 : -1);
     GoToPage(target, true);
 }
 

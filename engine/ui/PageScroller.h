@@ -25,18 +25,24 @@ class PageScroller : public UiComponent, public UiPointerHandler {
 public:
     enum class Axis { Horizontal, Vertical };
 
+    struct Settings {
+        Axis axis = Axis::Horizontal;
+        Ref<UiRect> content;
+        float pageSpacing = 0.0f;
+        float transitionTime = 0.25f;
+        float swipeThreshold = 50.0f;
+        bool operator==(const Settings&) const = default;
+    };
+
     PageScroller();
-    // Listeners and the run-time state are not copied.
+    // The settings and the page it rests on; not the listeners, a drag or a snap under way.
     PageScroller(const PageScroller& o);
 
     void OnEnabled() override;
     void OnDisabled() override;
 
-    Axis axis = Axis::Horizontal;
-    Ref<UiRect> content;
-    float pageSpacing = 0.0f;
-    float transitionTime = 0.25f;
-    float swipeThreshold = 50.0f;
+    Settings settings;
+    bool SameSettings(const Component& other) const override { return SettingsMatch(*this, other); }
     Event<int> onPageChanged;
 
     int PageCount() const;

@@ -6,9 +6,6 @@
 
 namespace engine {
 
-ScrollBar::ScrollBar(const ScrollBar& o)
-    : UiSelectable(o), handleRect(o.handleRect), m_direction(o.m_direction), m_value(o.m_value), m_size(o.m_size), m_steps(o.m_steps) {}
-
 void ScrollBar::OnEnabled() {
     UiSelectable::OnEnabled();
     UpdateVisuals();
@@ -17,7 +14,8 @@ void ScrollBar::OnEnabled() {
 float ScrollBar::Clamp(float v) const {
     if (std::isnan(v)) v = 0.0f;
     v = std::clamp(v, 0.0f, 1.0f);
-    if (m_steps > 1) v = std::round(v * static_cast<float>(m_steps - 1)) / static_cast<float>(m_steps - 1);
+    const int steps = m_settings.numberOfSteps;
+    if (steps > 1) v = std::round(v * static_cast<float>(steps - 1)) / static_cast<float>(steps - 1);
     return v;
 }
 
@@ -34,36 +32,37 @@ void ScrollBar::SetValue(float v) { Set(v, true); }
 void ScrollBar::SetValueQuietly(float v) { Set(v, false); }
 
 void ScrollBar::SetDirection(Direction d) {
-    if (d == m_direction) return;
-    m_direction = d;
+    if (d == m_settings.direction) return;
+    m_settings.direction = d;
     UpdateVisuals();
 }
 
 void ScrollBar::SetSize(float s) {
     if (std::isnan(s)) s = 0.0f;
     s = std::clamp(s, 0.0f, 1.0f);
-    if (s == m_size) return;
-    m_size = s;
+    if (s == m_settings.size) return;
+    m_settings.size = s;
     UpdateVisuals();
 }
 
 void ScrollBar::SetNumberOfSteps(int n) {
     n = std::max(n, 0);
-    if (n == m_steps) return;
-    m_steps = n;
+    if (n == m_settings.numberOfSteps) return;
+    m_settings.numberOfSteps = n;
     Set(m_value, true);
 }
 
 void ScrollBar::UpdateVisuals() {
-    UiRect* handle = handleRect.Get();
+    UiRect* handle = m_settings.handleRect.Get();
     if (!handle) return;
-    const bool horizontal = m_direction == Direction::LeftToRight || m_direction == Direction::RightToLeft;
-    const bool reversed = m_direction == Direction::RightToLeft || m_direction == Direction::TopToBottom;
+    const Direction d = m_settings.direction;
+    const bool horizontal = d == Direction::LeftToRight || d == Direction::RightToLeft;
+    const bool reversed = d == Direction::RightToLeft || d == Direction::TopToBottom;
     const int axis = horizontal ? 0 : 1;
-    const float start = reversed ? (1.0f - m_value) * (1.0f - m_size) : m_value * (1.0f - m_size);
+    const float start = reversed ? (1.0f - m_value) * (1.0f - m_settings.size) : m_value * (1.0f - m_settings.size);
     glm::vec2 lo(0.0f), hi(1.0f);
     lo[axis] = start;
-    hi[axis] = start + m_size;
+    hi[axis] = start + m_settings.size;
     handle->SetAnchors(lo, hi);
 }
 
@@ -72,13 +71,14 @@ void ScrollBar::SetFromPointer(glm::vec2 canvasPos) {
     UiRect* rect = OwnRect();
     if (!rect || !IsInteractable()) return;
     const Rect2D r = rect->Rect();
-    const bool horizontal = m_direction == Direction::LeftToRight || m_direction == Direction::RightToLeft;
-    const bool reversed = m_direction == Direction::RightToLeft || m_direction == Direction::TopToBottom;
+    const Direction d = m_settings.direction;
+    const bool horizontal = d == Direction::LeftToRight || d == Direction::RightToLeft;
+    const bool reversed = d == Direction::RightToLeft || d == Direction::TopToBottom;
     const float len = horizontal ? r.Width() : r.Height();
-    const float free = len * (1.0f - m_size);
+    const float free = len * (1.0f - m_settings.size);
     if (free <= 0.0f) return;
     const float along = horizontal ? canvasPos.x - r.min.x : canvasPos.y - r.min.y;
-    float n = std::clamp((along - len * m_size * 0.5f) / free, 0.0f, 1.0f);
+    float n = std::clamp((along - len * m_settings.size * 0.5f) / free, 0.0f, 1.0f);
     SetValue(reversed ? 1.0f - n : n);
 }
 

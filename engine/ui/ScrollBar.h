@@ -15,22 +15,41 @@ class ScrollBar : public UiSelectable {
 public:
     enum class Direction { LeftToRight, RightToLeft, BottomToTop, TopToBottom };
 
+    // Read and set through the methods below.
+    struct Settings {
+        Direction direction = Direction::LeftToRight;
+        float size = 0.2f;
+        int numberOfSteps = 0;
+        Ref<UiRect> handleRect;
+        bool operator==(const Settings&) const = default;
+    };
+
     ScrollBar() = default;
-    ScrollBar(const ScrollBar& o);
+    // The settings of both levels and the value; not the listeners.
+    ScrollBar(const ScrollBar& o) : UiSelectable(o), m_settings(o.m_settings), m_value(o.m_value) {}
+
+    // The bar's own; the widget's are UiSelectable::settings.
+    const Settings& GetSettings() const { return m_settings; }
+    bool SameSettings(const Component& other) const override {
+        return UiSelectable::SameSettings(other) && SettingsMatch(*this, other);
+    }
 
     void OnEnabled() override;
 
     Event<float> onValueChanged;
-    Ref<UiRect> handleRect;
+    // The rect anchored to show the value and size (may be null); it follows them from their
+    // next change or the next enabling.
+    UiRect* HandleRect() const { return m_settings.handleRect.Get(); }
+    void SetHandleRect(UiRect* rect) { m_settings.handleRect = Ref<UiRect>(rect); }
 
-    Direction GetDirection() const { return m_direction; }
+    Direction GetDirection() const { return m_settings.direction; }
     void SetDirection(Direction d);
     float Value() const { return m_value; }
     void SetValue(float v);
     void SetValueQuietly(float v);
-    float Size() const { return m_size; }
+    float Size() const { return m_settings.size; }
     void SetSize(float s);  // clamped to 0..1
-    int NumberOfSteps() const { return m_steps; }
+    int NumberOfSteps() const { return m_settings.numberOfSteps; }
     void SetNumberOfSteps(int n);
 
     bool TakesDrag() const override { return true; }
@@ -44,10 +63,8 @@ private:
     void UpdateVisuals();
     void SetFromPointer(glm::vec2 canvasPos);
 
-    Direction m_direction = Direction::LeftToRight;
+    Settings m_settings;
     float m_value = 0.0f;
-    float m_size = 0.2f;
-    int m_steps = 0;
 };
 
 }  // namespace engine

@@ -14,21 +14,13 @@ ScrollView::ScrollView() {
     if (UiRect* r = OwnRect()) r->SetClipChildren(true);
 }
 
-ScrollView::ScrollView(const ScrollView& o)
-    : UiComponent(o),
-      UiPointerHandler(o),
-      content(o.content),
-      horizontal(o.horizontal),
-      vertical(o.vertical),
-      horizontalBar(o.horizontalBar),
-      verticalBar(o.verticalBar),
-      scrollSensitivity(o.scrollSensitivity) {}
-
 void ScrollView::OnEnabled() {
     UiComponent::OnEnabled();
     Ui().AddScrollView(this);
-    if (ScrollBar* b = horizontalBar.Get()) m_hToken = b->onValueChanged.Subscribe([this](float v) { FromBar(false, v); });
-    if (ScrollBar* b = verticalBar.Get()) m_vToken = b->onValueChanged.Subscribe([this](float v) { FromBar(true, v); });
+    if (ScrollBar* b = settings.horizontalBar.Get())
+        m_hToken = b->onValueChanged.Subscribe([this](float v) { FromBar(false, v); });
+    if (ScrollBar* b = settings.verticalBar.Get())
+        m_vToken = b->onValueChanged.Subscribe([this](float v) { FromBar(true, v); });
 }
 
 void ScrollView::OnDisabled() {
@@ -46,7 +38,7 @@ void ScrollView::OnDisabled() {
 void ScrollView::Measure(glm::vec2& travel, glm::vec2& offset) const {
     travel = glm::vec2(0.0f);
     offset = glm::vec2(0.0f);
-    const UiRect* c = content.Get();
+    const UiRect* c = settings.content.Get();
     if (!c) return;
     const UiRect* parent = c->LayoutParent();
     if (!parent) parent = OwnRect();
@@ -59,16 +51,16 @@ void ScrollView::Measure(glm::vec2& travel, glm::vec2& offset) const {
 }
 
 void ScrollView::MoveContentBy(glm::vec2 d) {
-    UiRect* c = content.Get();
+    UiRect* c = settings.content.Get();
     if (!c) return;
-    if (!horizontal) d.x = 0.0f;
-    if (!vertical) d.y = 0.0f;
+    if (!settings.horizontal) d.x = 0.0f;
+    if (!settings.vertical) d.y = 0.0f;
     c->SetAnchoredPosition(c->AnchoredPosition() + d);
     Clamp();
 }
 
 void ScrollView::Clamp() {
-    UiRect* c = content.Get();
+    UiRect* c = settings.content.Get();
     if (!c) return;
     glm::vec2 travel, offset;
     Measure(travel, offset);
@@ -89,21 +81,21 @@ void ScrollView::SetNormalizedPosition(glm::vec2 p) {
     glm::vec2 travel, offset;
     Measure(travel, offset);
     const glm::vec2 wantOffset(std::clamp(p.x, 0.0f, 1.0f) * travel.x, (1.0f - std::clamp(p.y, 0.0f, 1.0f)) * travel.y);
-    UiRect* c = content.Get();
+    UiRect* c = settings.content.Get();
     if (!c) return;
     glm::vec2 d(offset.x - wantOffset.x, wantOffset.y - offset.y);
-    if (!horizontal) d.x = 0.0f;
-    if (!vertical) d.y = 0.0f;
+    if (!settings.horizontal) d.x = 0.0f;
+    if (!settings.vertical) d.y = 0.0f;
     c->SetAnchoredPosition(c->AnchoredPosition() + d);
     Clamp();
     Update();
 }
 
 void ScrollView::Scroll(float steps) {
-    if (vertical)
-        MoveContentBy({0.0f, -steps * scrollSensitivity});
+    if (settings.vertical)
+        MoveContentBy({0.0f, -steps * settings.scrollSensitivity});
     else
-        MoveContentBy({steps * scrollSensitivity, 0.0f});
+        MoveContentBy({steps * settings.scrollSensitivity, 0.0f});
     Update();
 }
 
@@ -113,15 +105,15 @@ glm::vec2 ScrollView::Normalized(glm::vec2 travel, glm::vec2 offset) {
 }
 
 void ScrollView::SyncBars(glm::vec2 travel, glm::vec2 n) {
-    const UiRect* c = content.Get();
+    const UiRect* c = settings.content.Get();
     const UiRect* parent = c ? c->LayoutParent() : nullptr;
     const glm::vec2 view = parent ? parent->Size() : glm::vec2(0.0f);
     m_syncing = true;
-    if (ScrollBar* b = horizontalBar.Get()) {
+    if (ScrollBar* b = settings.horizontalBar.Get()) {
         b->SetSize(view.x + travel.x > 0.0f ? view.x / (view.x + travel.x) : 1.0f);
         b->SetValueQuietly(n.x);
     }
-    if (ScrollBar* b = verticalBar.Get()) {
+    if (ScrollBar* b = settings.verticalBar.Get()) {
         b->SetSize(view.y + travel.y > 0.0f ? view.y / (view.y + travel.y) : 1.0f);
         b->SetValueQuietly(n.y);
     }
@@ -152,7 +144,7 @@ void ScrollView::Update() {
 }
 
 void ScrollView::OnDragBegin(const UiPointerEvent& e) {
-    const UiRect* c = content.Get();
+    const UiRect* c = settings.content.Get();
     if (!c) return;
     m_dragging = true;
     m_dragPointer = e.pointerId;
@@ -161,12 +153,12 @@ void ScrollView::OnDragBegin(const UiPointerEvent& e) {
 }
 
 void ScrollView::OnDrag(const UiPointerEvent& e) {
-    UiRect* c = content.Get();
+    UiRect* c = settings.content.Get();
     if (!m_dragging || e.pointerId != m_dragPointer || !c) return;
     glm::vec2 target = m_dragStart + (e.position - e.pressPosition);
     const glm::vec2 now = c->AnchoredPosition();
-    if (!horizontal) target.x = now.x;
-    if (!vertical) target.y = now.y;
+    if (!settings.horizontal) target.x = now.x;
+    if (!settings.vertical) target.y = now.y;
     c->SetAnchoredPosition(target);
     Clamp();
 }

@@ -21,20 +21,26 @@ namespace engine {
 
 class ScrollView : public UiComponent, public UiPointerHandler {
 public:
+    struct Settings {
+        Ref<UiRect> content;
+        bool horizontal = false;
+        bool vertical = true;
+        Ref<ScrollBar> horizontalBar;
+        Ref<ScrollBar> verticalBar;
+        // Canvas units per wheel step.
+        float scrollSensitivity = 40.0f;
+        bool operator==(const Settings&) const = default;
+    };
+
     ScrollView();
-    // Listeners and the drag in progress are not copied.
-    ScrollView(const ScrollView& o);
+    // The settings; listeners and the drag in progress are not copied.
+    ScrollView(const ScrollView& o) : UiComponent(o), UiPointerHandler(o), settings(o.settings) {}
 
     void OnEnabled() override;
     void OnDisabled() override;
 
-    Ref<UiRect> content;
-    bool horizontal = false;
-    bool vertical = true;
-    Ref<ScrollBar> horizontalBar;
-    Ref<ScrollBar> verticalBar;
-    // Canvas units per wheel step.
-    float scrollSensitivity = 40.0f;
+    Settings settings;
+    bool SameSettings(const Component& other) const override { return SettingsMatch(*this, other); }
     Event<glm::vec2> onValueChanged;
 
     glm::vec2 NormalizedPosition() const;

@@ -6,27 +6,17 @@
 
 namespace engine {
 
-Slider::Slider(const Slider& o)
-    : UiSelectable(o),
-      fillRect(o.fillRect),
-      handleRect(o.handleRect),
-      m_direction(o.m_direction),
-      m_min(o.m_min),
-      m_max(o.m_max),
-      m_wholeNumbers(o.m_wholeNumbers),
-      m_value(o.m_value) {}
-
 void Slider::OnEnabled() {
     UiSelectable::OnEnabled();
     UpdateVisuals();
 }
 
 float Slider::Clamp(float v) const {
-    if (std::isnan(v)) v = m_min;
-    const float lo = std::min(m_min, m_max);
-    const float hi = std::max(m_min, m_max);
+    if (std::isnan(v)) v = m_settings.minValue;
+    const float lo = std::min(m_settings.minValue, m_settings.maxValue);
+    const float hi = std::max(m_settings.minValue, m_settings.maxValue);
     v = std::clamp(v, lo, hi);
-    if (m_wholeNumbers) v = std::round(v);
+    if (m_settings.wholeNumbers) v = std::round(v);
     return v;
 }
 
@@ -43,48 +33,49 @@ void Slider::SetValue(float v) { Set(v, true); }
 void Slider::SetValueQuietly(float v) { Set(v, false); }
 
 void Slider::SetDirection(Direction d) {
-    if (d == m_direction) return;
-    m_direction = d;
+    if (d == m_settings.direction) return;
+    m_settings.direction = d;
     UpdateVisuals();
 }
 
 void Slider::SetMinValue(float v) {
-    if (v == m_min || std::isnan(v)) return;
-    m_min = v;
+    if (v == m_settings.minValue || std::isnan(v)) return;
+    m_settings.minValue = v;
     Set(m_value, true);
     UpdateVisuals();
 }
 
 void Slider::SetMaxValue(float v) {
-    if (v == m_max || std::isnan(v)) return;
-    m_max = v;
+    if (v == m_settings.maxValue || std::isnan(v)) return;
+    m_settings.maxValue = v;
     Set(m_value, true);
     UpdateVisuals();
 }
 
 void Slider::SetWholeNumbers(bool v) {
-    if (v == m_wholeNumbers) return;
-    m_wholeNumbers = v;
+    if (v == m_settings.wholeNumbers) return;
+    m_settings.wholeNumbers = v;
     Set(m_value, true);
     UpdateVisuals();
 }
 
 float Slider::NormalizedValue() const {
-    if (m_max == m_min) return 0.0f;
-    return std::clamp((m_value - m_min) / (m_max - m_min), 0.0f, 1.0f);
+    if (m_settings.maxValue == m_settings.minValue) return 0.0f;
+    return std::clamp((m_value - m_settings.minValue) / (m_settings.maxValue - m_settings.minValue), 0.0f, 1.0f);
 }
 
 void Slider::SetNormalizedValue(float n) {
     if (std::isnan(n)) return;
-    SetValue(m_min + (m_max - m_min) * std::clamp(n, 0.0f, 1.0f));
+    SetValue(m_settings.minValue + (m_settings.maxValue - m_settings.minValue) * std::clamp(n, 0.0f, 1.0f));
 }
 
 void Slider::UpdateVisuals() {
     const float n = NormalizedValue();
-    const bool horizontal = m_direction == Direction::LeftToRight || m_direction == Direction::RightToLeft;
-    const bool reversed = m_direction == Direction::RightToLeft || m_direction == Direction::TopToBottom;
+    const Direction d = m_settings.direction;
+    const bool horizontal = d == Direction::LeftToRight || d == Direction::RightToLeft;
+    const bool reversed = d == Direction::RightToLeft || d == Direction::TopToBottom;
     const int axis = horizontal ? 0 : 1;
-    if (UiRect* fill = fillRect.Get()) {
+    if (UiRect* fill = m_settings.fillRect.Get()) {
         glm::vec2 lo(0.0f), hi(1.0f);
         if (reversed)
             lo[axis] = 1.0f - n;
@@ -92,7 +83,7 @@ void Slider::UpdateVisuals() {
             hi[axis] = n;
         fill->SetAnchors(lo, hi);
     }
-    if (UiRect* handle = handleRect.Get()) {
+    if (UiRect* handle = m_settings.handleRect.Get()) {
         glm::vec2 lo(0.0f), hi(1.0f);
         lo[axis] = hi[axis] = reversed ? 1.0f - n : n;
         handle->SetAnchors(lo, hi);
@@ -103,8 +94,9 @@ void Slider::SetFromPointer(glm::vec2 canvasPos) {
     UiRect* rect = OwnRect();
     if (!rect || !IsInteractable()) return;
     const Rect2D r = rect->Rect();
-    const bool horizontal = m_direction == Direction::LeftToRight || m_direction == Direction::RightToLeft;
-    const bool reversed = m_direction == Direction::RightToLeft || m_direction == Direction::TopToBottom;
+    const Direction d = m_settings.direction;
+    const bool horizontal = d == Direction::LeftToRight || d == Direction::RightToLeft;
+    const bool reversed = d == Direction::RightToLeft || d == Direction::TopToBottom;
     const float len = horizontal ? r.Width() : r.Height();
     if (len <= 0.0f) return;
     float n = horizontal ? (canvasPos.x - r.min.x) / len : (canvasPos.y - r.min.y) / len;

@@ -16,23 +16,45 @@ class Slider : public UiSelectable {
 public:
     enum class Direction { LeftToRight, RightToLeft, BottomToTop, TopToBottom };
 
+    // Read and set through the methods below.
+    struct Settings {
+        Direction direction = Direction::LeftToRight;
+        float minValue = 0.0f;
+        float maxValue = 1.0f;
+        bool wholeNumbers = false;
+        Ref<UiRect> fillRect;
+        Ref<UiRect> handleRect;
+        bool operator==(const Settings&) const = default;
+    };
+
     Slider() = default;
-    Slider(const Slider& o);
+    // The settings of both levels and the value; not the listeners.
+    Slider(const Slider& o) : UiSelectable(o), m_settings(o.m_settings), m_value(o.m_value) {}
+
+    // The slider's own; the widget's are UiSelectable::settings.
+    const Settings& GetSettings() const { return m_settings; }
+    bool SameSettings(const Component& other) const override {
+        return UiSelectable::SameSettings(other) && SettingsMatch(*this, other);
+    }
 
     void OnEnabled() override;
 
     Event<float> onValueChanged;
-    Ref<UiRect> fillRect;
-    Ref<UiRect> handleRect;
+    // The rects anchored to show the value (either may be null); they follow the value from
+    // its next change or the next enabling.
+    UiRect* FillRect() const { return m_settings.fillRect.Get(); }
+    void SetFillRect(UiRect* rect) { m_settings.fillRect = Ref<UiRect>(rect); }
+    UiRect* HandleRect() const { return m_settings.handleRect.Get(); }
+    void SetHandleRect(UiRect* rect) { m_settings.handleRect = Ref<UiRect>(rect); }
 
-    Direction GetDirection() const { return m_direction; }
+    Direction GetDirection() const { return m_settings.direction; }
     void SetDirection(Direction d);
-    float MinValue() const { return m_min; }
-    float MaxValue() const { return m_max; }
+    float MinValue() const { return m_settings.minValue; }
+    float MaxValue() const { return m_settings.maxValue; }
     // Changing the range or rounding re-clamps the value (and notifies when that changes it).
     void SetMinValue(float v);
     void SetMaxValue(float v);
-    bool WholeNumbers() const { return m_wholeNumbers; }
+    bool WholeNumbers() const { return m_settings.wholeNumbers; }
     void SetWholeNumbers(bool v);
 
     float Value() const { return m_value; }
@@ -53,10 +75,7 @@ private:
     void UpdateVisuals();
     void SetFromPointer(glm::vec2 canvasPos);
 
-    Direction m_direction = Direction::LeftToRight;
-    float m_min = 0.0f;
-    float m_max = 1.0f;
-    bool m_wholeNumbers = false;
+    Settings m_settings;
     float m_value = 0.0f;
 };
 

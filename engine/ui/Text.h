@@ -21,14 +21,24 @@ public:
     };
     enum class FontStyle { Normal, Bold, Italic, BoldItalic };
 
+    struct Settings {
+        // The font's name in the game's UI configuration (the drawer resolves it).
+        std::string font;
+        int fontSize = 14;
+        Alignment alignment = Alignment::UpperLeft;
+        FontStyle fontStyle = FontStyle::Normal;
+        bool operator==(const Settings&) const = default;
+    };
+
     Text() = default;
+    // The settings of both levels, and the string and rich-text switch (behind setters that
+    // parse the markup) with their parsed runs.
     Text(const Text& o) = default;
 
-    // The font's name in the game's UI configuration (the drawer resolves it).
-    std::string font;
-    int fontSize = 14;
-    Alignment alignment = Alignment::UpperLeft;
-    FontStyle fontStyle = FontStyle::Normal;
+    Settings settings;
+    bool SameSettings(const Component& other) const override {
+        return Graphic::SameSettings(other) && SettingsMatch(*this, other);
+    }
 
     const std::string& GetText() const { return m_text; }
     void SetText(std::string_view text);

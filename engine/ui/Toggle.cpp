@@ -7,7 +7,7 @@
 
 namespace engine {
 
-Toggle::Toggle(const Toggle& o) : UiSelectable(o), graphic(o.graphic), m_isOn(o.m_isOn), m_group(o.m_group) {}
+Toggle::Toggle(const Toggle& o) : UiSelectable(o), settings(o.settings), m_isOn(o.m_isOn), m_group(o.m_group) {}
 
 void Toggle::OnEnabled() {
     UiSelectable::OnEnabled();
@@ -33,7 +33,7 @@ void Toggle::SetGroup(ToggleGroup* group) {
 }
 
 void Toggle::UpdateGraphic() {
-    if (Graphic* g = graphic.Get()) g->SetEnabled(m_isOn);
+    if (Graphic* g = settings.graphic.Get()) g->SetEnabled(m_isOn);
 }
 
 void Toggle::Set(bool on, bool notify) {

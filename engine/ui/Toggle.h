@@ -15,14 +15,25 @@ namespace engine {
 
 class Toggle : public UiSelectable {
 public:
+    struct Settings {
+        Ref<Graphic> graphic;  // the checkmark
+        bool operator==(const Settings&) const = default;
+    };
+
     Toggle() = default;
+    // The settings of both levels, whether it is on and its group (joined behind SetGroup);
+    // not the listeners.
     Toggle(const Toggle& o);
 
     void OnEnabled() override;
     void OnDisabled() override;
 
     Event<bool> onValueChanged;
-    Ref<Graphic> graphic;
+    // The toggle's own; they hide the widget's, UiSelectable::settings.
+    Settings settings;
+    bool SameSettings(const Component& other) const override {
+        return UiSelectable::SameSettings(other) && SettingsMatch(*this, other);
+    }
 
     bool IsOn() const { return m_isOn; }
     void SetIsOn(bool on);

@@ -24,11 +24,11 @@ int ToggleGroup::ToggleCount() const {
 }
 
 void ToggleGroup::SetAllTogglesOff(bool notify) {
-    const bool keep = allowSwitchOff;
-    allowSwitchOff = true;
+    const bool keep = settings.allowSwitchOff;
+    settings.allowSwitchOff = true;
     for (size_t i = 0; i < m_toggles.size(); ++i)
         if (Toggle* t = m_toggles[i].Get()) t->Set(false, notify);
-    allowSwitchOff = keep;
+    settings.allowSwitchOff = keep;
 }
 
 void ToggleGroup::Register(Toggle* t) {
@@ -54,7 +54,7 @@ void ToggleGroup::NotifyToggleOn(Toggle* on, bool notify) {
 }
 
 bool ToggleGroup::AllowsOff(const Toggle* t) const {
-    if (allowSwitchOff) return true;
+    if (settings.allowSwitchOff) return true;
     for (const Ref<Toggle>& r : m_toggles)
         if (const Toggle* o = r.Get())
             if (o != t && o->IsOn()) return true;

@@ -13,11 +13,17 @@ class Toggle;
 
 class ToggleGroup : public UiComponent {
 public:
+    struct Settings {
+        bool allowSwitchOff = false;
+        bool operator==(const Settings&) const = default;
+    };
+
     ToggleGroup() = default;
     // Members are not copied: toggles join their group themselves.
-    ToggleGroup(const ToggleGroup& o) : UiComponent(o), allowSwitchOff(o.allowSwitchOff) {}
+    ToggleGroup(const ToggleGroup& o) : UiComponent(o), settings(o.settings) {}
 
-    bool allowSwitchOff = false;
+    Settings settings;
+    bool SameSettings(const Component& other) const override { return SettingsMatch(*this, other); }
 
     bool AnyTogglesOn() const;
     // The first active toggle that is on, or null.

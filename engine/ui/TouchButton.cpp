@@ -7,13 +7,11 @@ namespace engine {
 
 TouchButton::TouchButton() { RequireRect(); }
 
-TouchButton::TouchButton(const TouchButton& o) : UiComponent(o), dragSensitivity(o.dragSensitivity) {}
-
 uint64_t TouchButton::Now() const { return GetWorld().GetTime().Frame(); }
 
 bool TouchButton::Released() const { return m_lifts.Marked(Now()); }
 
-glm::vec2 TouchButton::DragDelta() const { return m_drag.Sum(Now()) * dragSensitivity; }
+glm::vec2 TouchButton::DragDelta() const { return m_drag.Sum(Now()) * settings.dragSensitivity; }
 
 void TouchButton::OnPress(const UiPointerEvent& e) {
     if (Pressed()) return;  // a second finger on a held button changes nothing

@@ -14,11 +14,18 @@ namespace engine {
 
 class TouchButton : public UiComponent, public UiPointerHandler {
 public:
-    TouchButton();
-    TouchButton(const TouchButton& o);
+    struct Settings {
+        // Drag delta per canvas unit moved.
+        float dragSensitivity = 0.1f;
+        bool operator==(const Settings&) const = default;
+    };
 
-    // Drag delta per canvas unit moved.
-    float dragSensitivity = 0.1f;
+    TouchButton();
+    // The settings; not the finger on it or the toggle.
+    TouchButton(const TouchButton& o) : UiComponent(o), UiPointerHandler(o), settings(o.settings) {}
+
+    Settings settings;
+    bool SameSettings(const Component& other) const override { return SettingsMatch(*this, other); }
 
     bool Pressed() const { return m_pointer != kNoPointer; }
     bool Released() const;

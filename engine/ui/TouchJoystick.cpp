@@ -9,9 +9,6 @@ namespace engine {
 
 TouchJoystick::TouchJoystick() { RequireRect(); }
 
-TouchJoystick::TouchJoystick(const TouchJoystick& o)
-    : UiComponent(o), radius(o.radius), deadZone(o.deadZone), knob(o.knob) {}
-
 void TouchJoystick::OnPress(const UiPointerEvent& e) {
     if (m_pointer != kNoPointer) return;
     m_pointer = e.pointerId;
@@ -36,12 +33,12 @@ void TouchJoystick::OnDisabled() {
 }
 
 void TouchJoystick::SetOffset(glm::vec2 offset) {
-    const float r = radius > 1e-3f ? radius : 1e-3f;
+    const float r = settings.radius > 1e-3f ? settings.radius : 1e-3f;
     glm::vec2 v = offset / r;
     const float len = glm::length(v);
     if (len > 1.0f) v /= len;
-    m_value = len < deadZone ? glm::vec2(0.0f) : v;
-    if (UiRect* k = knob.Get()) k->SetAnchoredPosition(m_value * r);
+    m_value = len < settings.deadZone ? glm::vec2(0.0f) : v;
+    if (UiRect* k = settings.knob.Get()) k->SetAnchoredPosition(m_value * r);
 }
 
 }  // namespace engine

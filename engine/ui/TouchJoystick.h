@@ -17,14 +17,21 @@ class UiRect;
 
 class TouchJoystick : public UiComponent, public UiPointerHandler {
 public:
-    TouchJoystick();
-    TouchJoystick(const TouchJoystick& o);
+    struct Settings {
+        // Canvas units from the press point to full deflection.
+        float radius = 100.0f;
+        // Below this fraction of full deflection the stick reads zero.
+        float deadZone = 0.05f;
+        Ref<UiRect> knob;
+        bool operator==(const Settings&) const = default;
+    };
 
-    // Canvas units from the press point to full deflection.
-    float radius = 100.0f;
-    // Below this fraction of full deflection the stick reads zero.
-    float deadZone = 0.05f;
-    Ref<UiRect> knob;
+    TouchJoystick();
+    // The settings; not the finger on it.
+    TouchJoystick(const TouchJoystick& o) : UiComponent(o), UiPointerHandler(o), settings(o.settings) {}
+
+    Settings settings;
+    bool SameSettings(const Component& other) const override { return SettingsMatch(*this, other); }
 
     glm::vec3 MoveInput() const { return glm::vec3(m_value.x, 0.0f, m_value.y); }
     bool IsTouched() const { return m_pointer != kNoPointer; }

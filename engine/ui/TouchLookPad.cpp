@@ -7,9 +7,7 @@ namespace engine {
 
 TouchLookPad::TouchLookPad() { RequireRect(); }
 
-TouchLookPad::TouchLookPad(const TouchLookPad& o) : UiComponent(o), sensitivity(o.sensitivity) {}
-
-glm::vec2 TouchLookPad::LookDelta() const { return m_drag.Sum(GetWorld().GetTime().Frame()) * sensitivity; }
+glm::vec2 TouchLookPad::LookDelta() const { return m_drag.Sum(GetWorld().GetTime().Frame()) * settings.sensitivity; }
 
 void TouchLookPad::OnPress(const UiPointerEvent& e) {
     if (m_pointer == kNoPointer) m_pointer = e.pointerId;

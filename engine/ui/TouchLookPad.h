@@ -13,10 +13,17 @@ namespace engine {
 
 class TouchLookPad : public UiComponent, public UiPointerHandler {
 public:
-    TouchLookPad();
-    TouchLookPad(const TouchLookPad& o);
+    struct Settings {
+        float sensitivity = 0.1f;
+        bool operator==(const Settings&) const = default;
+    };
 
-    float sensitivity = 0.1f;
+    TouchLookPad();
+    // The settings; not the finger on it.
+    TouchLookPad(const TouchLookPad& o) : UiComponent(o), UiPointerHandler(o), settings(o.settings) {}
+
+    Settings settings;
+    bool SameSettings(const Component& other) const override { return SettingsMatch(*this, other); }
 
     glm::vec2 LookDelta() const;
     bool IsTouched() const { return m_pointer != kNoPointer; }

@@ -38,18 +38,10 @@ const char* PropertyName(UiTweenProperty p) {
 const std::string kNoState;
 }  // namespace
 
-UiAnimator::UiAnimator(const UiAnimator& o)
-    : UiComponent(o),
-      useScaledTime(o.useScaledTime),
-      m_states(o.m_states),
-      m_transitions(o.m_transitions),
-      m_params(o.m_params),
-      m_defaultState(o.m_defaultState) {}
-
 void UiAnimator::OnEnabled() {
     UiComponent::OnEnabled();
     Ui().AddAnimator(this);
-    if (m_state < 0 && !m_defaultState.empty()) Enter(m_defaultState, true);
+    if (m_state < 0 && !m_settings.defaultState.empty()) Enter(m_settings.defaultState, true);
 }
 
 void UiAnimator::OnDisabled() {
@@ -58,7 +50,7 @@ void UiAnimator::OnDisabled() {
     StopAllTweens(false);
     m_state = -1;
     m_stateFinished = true;
-    for (Param& p : m_params)
+    for (Param& p : m_settings.params)
         if (p.trigger) p.value = false;
     UiComponent::OnDisabled();
 }
@@ -74,7 +66,7 @@ bool UiAnimator::Read(UiTweenProperty p, glm::vec4& out) {
                 return true;
             }
             if (const Graphic* gr = Target(m_graphic)) {
-                out = glm::vec4(gr->color.a, 0.0f, 0.0f, 0.0f);
+                out = glm::vec4(gr->settings.color.a, 0.0f, 0.0f, 0.0f);
                 return true;
             }
             break;
@@ -92,7 +84,7 @@ bool UiAnimator::Read(UiTweenProperty p, glm::vec4& out) {
             break;
         case UiTweenProperty::Color:
             if (const Graphic* gr = Target(m_graphic)) {
-                out = gr->color;
+                out = gr->settings.color;
                 return true;
             }
             break;
@@ -121,7 +113,7 @@ void UiAnimator::Write(UiTweenProperty p, const glm::vec4& v) {
             if (CanvasGroup* g = Target(m_group))
                 g->SetAlpha(v.x);
             else if (Graphic* gr = Target(m_graphic))
-                gr->color.a = v.x;
+                gr->settings.color.a = v.x;
             break;
         case UiTweenProperty::Position:
             if (UiRect* r = Target(m_rect)) r->SetAnchoredPosition(glm::vec2(v));
@@ -130,7 +122,7 @@ void UiAnimator::Write(UiTweenProperty p, const glm::vec4& v) {
             if (UiRect* r = Target(m_rect)) r->SetScale(glm::vec2(v));
             break;
         case UiTweenProperty::Color:
-            if (Graphic* gr = Target(m_graphic)) gr->color = v;
+            if (Graphic* gr = Target(m_graphic)) gr->settings.color = v;
             break;
         case UiTweenProperty::Fill:
             if (Image* im = Target(m_image)) im->SetFillAmount(v.x);
@@ -215,19 +207,19 @@ void UiAnimator::WarnOnce(std::string_view what, std::string_view name) const {
 }
 
 int UiAnimator::FindState(std::string_view name) const {
-    for (size_t i = 0; i < m_states.size(); ++i)
-        if (m_states[i].name == name) return static_cast<int>(i);
+    for (size_t i = 0; i < m_settings.states.size(); ++i)
+        if (m_settings.states[i].name == name) return static_cast<int>(i);
     return -1;
 }
 
 UiAnimator::Param* UiAnimator::FindParam(std::string_view name) {
-    for (Param& p : m_params)
+    for (Param& p : m_settings.params)
         if (p.name == name) return &p;
     return nullptr;
 }
 
 const UiAnimator::Param* UiAnimator::FindParam(std::string_view name) const {
-    for (const Param& p : m_params)
+    for (const Param& p : m_settings.params)
         if (p.name == name) return &p;
     return nullptr;
 }
@@ -235,9 +227,9 @@ const UiAnimator::Param* UiAnimator::FindParam(std::string_view name) const {
 void UiAnimator::AddState(UiAnimatorState state) {
     const int at = FindState(state.name);
     if (at >= 0)
-        m_states[static_cast<size_t>(at)] = std::move(state);
+        m_settings.states[static_cast<size_t>(at)] = std::move(state);
     else
-        m_states.push_back(std::move(state));
+        m_settings.states.push_back(std::move(state));
 }
 
 void UiAnimator::AddTransition(UiAnimatorTransition transition) {
@@ -247,7 +239,7 @@ void UiAnimator::AddTransition(UiAnimatorTransition transition) {
         else
             AddBool(transition.parameter);
     }
-    m_transitions.push_back(std::move(transition));
+    m_settings.transitions.push_back(std::move(transition));
 }
 
 void UiAnimator::AddBool(std::string_view name, bool value) {
@@ -256,7 +248,7 @@ void UiAnimator::AddBool(std::string_view name, bool value) {
         p->value = value;
         return;
     }
-    m_params.push_back({std::string(name), value, false});
+    m_settings.params.push_back({std::string(name), value, false});
 }
 
 void UiAnimator::AddTrigger(std::string_view name) {
@@ -265,23 +257,23 @@ void UiAnimator::AddTrigger(std::string_view name) {
         p->value = false;
         return;
     }
-    m_params.push_back({std::string(name), false, true});
+    m_settings.params.push_back({std::string(name), false, true});
 }
 
 bool UiAnimator::HasState(std::string_view name) const { return FindState(name) >= 0; }
 
 void UiAnimator::SetDefaultState(std::string_view name) {
-    m_defaultState.assign(name.data(), name.size());
-    if (m_state < 0 && IsEnabledInTree()) Enter(m_defaultState, true);
+    m_settings.defaultState.assign(name.data(), name.size());
+    if (m_state < 0 && IsEnabledInTree()) Enter(m_settings.defaultState, true);
 }
 
 const std::string& UiAnimator::CurrentState() const {
-    return m_state >= 0 ? m_states[static_cast<size_t>(m_state)].name : kNoState;
+    return m_state >= 0 ? m_settings.states[static_cast<size_t>(m_state)].name : kNoState;
 }
 
 float UiAnimator::StateLength(std::string_view name) const {
     const int i = FindState(name);
-    return i >= 0 ? m_states[static_cast<size_t>(i)].duration : -1.0f;
+    return i >= 0 ? m_settings.states[static_cast<size_t>(i)].duration : -1.0f;
 }
 
 bool UiAnimator::Enter(std::string_view name, bool instant) {
@@ -294,7 +286,7 @@ bool UiAnimator::Enter(std::string_view name, bool instant) {
     m_stateTime = 0.0;
     m_stateFinished = false;
     // Copies: a listener below may add states and move the vector.
-    const UiAnimatorState s = m_states[static_cast<size_t>(i)];
+    const UiAnimatorState s = m_settings.states[static_cast<size_t>(i)];
     const float d = instant ? 0.0f : s.duration;
     if (s.interactable || s.blocksInput) {
         if (CanvasGroup* g = Target(m_group)) {
@@ -348,8 +340,8 @@ void UiAnimator::ClearTrigger(std::string_view name) {
 
 void UiAnimator::EvaluateTransitions() {
     const std::string& current = CurrentState();
-    for (size_t i = 0; i < m_transitions.size(); ++i) {
-        const UiAnimatorTransition& t = m_transitions[i];
+    for (size_t i = 0; i < m_settings.transitions.size(); ++i) {
+        const UiAnimatorTransition& t = m_settings.transitions[i];
         if (!t.from.empty() && t.from != current) continue;
         if (t.from.empty() && t.to == current) continue;
         Param* p = FindParam(t.parameter);
@@ -369,7 +361,7 @@ void UiAnimator::EvaluateTransitions() {
 }
 
 void UiAnimator::Update(float dt) {
-    if (!m_transitions.empty()) EvaluateTransitions();
+    if (!m_settings.transitions.empty()) EvaluateTransitions();
 
     unsigned finished = 0;
     for (int i = 0; i < kUiTweenPropertyCount; ++i) {
@@ -399,7 +391,7 @@ void UiAnimator::Update(float dt) {
 
     if (m_state >= 0 && !m_stateFinished) {
         m_stateTime += dt;
-        const UiAnimatorState& s = m_states[static_cast<size_t>(m_state)];
+        const UiAnimatorState& s = m_settings.states[static_cast<size_t>(m_state)];
         if (m_stateTime + Time::kTimeEpsilon >= s.duration) {
             m_stateFinished = true;
             const std::string name = s.name;  // listeners may replace states

@@ -58,6 +58,7 @@ struct UiAnimatorState {
     std::optional<bool> interactable;
     std::optional<bool> blocksInput;
     std::string next;  // state to play when this one finishes; empty stays
+    bool operator==(const UiAnimatorState&) const = default;
 };
 
 struct UiAnimatorTransition {
@@ -66,19 +67,40 @@ struct UiAnimatorTransition {
     std::string to;
     std::string parameter;
     Condition condition = Condition::IfTrue;
+    bool operator==(const UiAnimatorTransition&) const = default;
 };
 
 class UiAnimator : public UiComponent {
 public:
+    struct Param {
+        std::string name;
+        bool value = false;
+        bool trigger = false;
+        bool operator==(const Param&) const = default;
+    };
+    // Set through the methods below.
+    struct Settings {
+        // Off: real time (runs while paused). On: game time.
+        bool useScaledTime = false;
+        std::vector<UiAnimatorState> states;
+        std::vector<UiAnimatorTransition> transitions;
+        std::vector<Param> params;  // with the values they have now
+        std::string defaultState;
+        bool operator==(const Settings&) const = default;
+    };
+
     UiAnimator() = default;
-    // Copies the states, transitions, parameters and settings; not listeners or what runs.
-    UiAnimator(const UiAnimator& o);
+    // The settings (states, transitions, parameters); not listeners or what runs.
+    UiAnimator(const UiAnimator& o) : UiComponent(o), m_settings(o.m_settings) {}
 
     void OnEnabled() override;
     void OnDisabled() override;
 
-    // Off: real time (runs while paused). On: game time.
-    bool useScaledTime = false;
+    const Settings& GetSettings() const { return m_settings; }
+    bool SameSettings(const Component& other) const override { return SettingsMatch(*this, other); }
+
+    bool UseScaledTime() const { return m_settings.useScaledTime; }
+    void SetUseScaledTime(bool scaled) { m_settings.useScaledTime = scaled; }
     Event<std::string_view, float> onStateEntered;  // state name, its length in seconds
     Event<std::string_view> onStateFinished;
     Event<UiTweenProperty> onTweenFinished;
@@ -138,12 +160,6 @@ private:
         glm::vec4 from{0.0f};
         glm::vec4 to{0.0f};
     };
-    struct Param {
-        std::string name;
-        bool value = false;
-        bool trigger = false;
-    };
-
     void StartTween(UiTweenProperty p, glm::vec4 to, float duration, UiEase ease, float delay);
     bool Read(UiTweenProperty p, glm::vec4& out);
     void Write(UiTweenProperty p, const glm::vec4& v);
@@ -163,10 +179,7 @@ private:
     }
 
     Tween m_tweens[kUiTweenPropertyCount];
-    std::vector<UiAnimatorState> m_states;
-    std::vector<UiAnimatorTransition> m_transitions;
-    std::vector<Param> m_params;
-    std::string m_defaultState;
+    Settings m_settings;
     int m_state = -1;
     double m_stateTime = 0.0;
     bool m_stateFinished = true;

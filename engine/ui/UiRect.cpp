@@ -10,16 +10,7 @@
 
 namespace engine {
 
-UiRect::UiRect(const UiRect& o)
-    : UiComponent(o),
-      m_anchorMin(o.m_anchorMin),
-      m_anchorMax(o.m_anchorMax),
-      m_pivot(o.m_pivot),
-      m_sizeDelta(o.m_sizeDelta),
-      m_anchoredPosition(o.m_anchoredPosition),
-      m_scale(o.m_scale),
-      m_rotation(o.m_rotation),
-      m_clipChildren(o.m_clipChildren) {}
+UiRect::UiRect(const UiRect& o) : UiComponent(o), m_settings(o.m_settings) {}
 
 void UiRect::MarkRectDirty() {
     m_dirty = true;
@@ -27,14 +18,14 @@ void UiRect::MarkRectDirty() {
 }
 
 void UiRect::SetAnchorMin(glm::vec2 v) {
-    if (v == m_anchorMin) return;
-    m_anchorMin = v;
+    if (v == m_settings.anchorMin) return;
+    m_settings.anchorMin = v;
     MarkRectDirty();
 }
 
 void UiRect::SetAnchorMax(glm::vec2 v) {
-    if (v == m_anchorMax) return;
-    m_anchorMax = v;
+    if (v == m_settings.anchorMax) return;
+    m_settings.anchorMax = v;
     MarkRectDirty();
 }
 
@@ -44,46 +35,48 @@ void UiRect::SetAnchors(glm::vec2 min, glm::vec2 max) {
 }
 
 void UiRect::SetPivot(glm::vec2 v) {
-    if (v == m_pivot) return;
-    m_pivot = v;
+    if (v == m_settings.pivot) return;
+    m_settings.pivot = v;
     MarkRectDirty();
 }
 
 void UiRect::SetSizeDelta(glm::vec2 v) {
-    if (v == m_sizeDelta) return;
-    m_sizeDelta = v;
+    if (v == m_settings.sizeDelta) return;
+    m_settings.sizeDelta = v;
     MarkRectDirty();
 }
 
 void UiRect::SetAnchoredPosition(glm::vec2 v) {
-    if (v == m_anchoredPosition) return;
-    m_anchoredPosition = v;
+    if (v == m_settings.anchoredPosition) return;
+    m_settings.anchoredPosition = v;
     MarkRectDirty();
 }
 
 // Both follow from the placement rule without the parent's size: the lower-left corner sits
 // at anchoredPosition - sizeDelta * pivot from the lower-left anchor.
-glm::vec2 UiRect::OffsetMin() const { return m_anchoredPosition - m_sizeDelta * m_pivot; }
+glm::vec2 UiRect::OffsetMin() const { return m_settings.anchoredPosition - m_settings.sizeDelta * m_settings.pivot; }
 
-glm::vec2 UiRect::OffsetMax() const { return m_anchoredPosition + m_sizeDelta * (glm::vec2(1.0f) - m_pivot); }
+glm::vec2 UiRect::OffsetMax() const {
+    return m_settings.anchoredPosition + m_settings.sizeDelta * (glm::vec2(1.0f) - m_settings.pivot);
+}
 
 void UiRect::SetOffsetMin(glm::vec2 v) {
     const glm::vec2 d = v - OffsetMin();
-    SetSizeDelta(m_sizeDelta - d);
-    SetAnchoredPosition(m_anchoredPosition + d * (glm::vec2(1.0f) - m_pivot));
+    SetSizeDelta(m_settings.sizeDelta - d);
+    SetAnchoredPosition(m_settings.anchoredPosition + d * (glm::vec2(1.0f) - m_settings.pivot));
 }
 
 void UiRect::SetOffsetMax(glm::vec2 v) {
     const glm::vec2 d = v - OffsetMax();
-    SetSizeDelta(m_sizeDelta + d);
-    SetAnchoredPosition(m_anchoredPosition + d * m_pivot);
+    SetSizeDelta(m_settings.sizeDelta + d);
+    SetAnchoredPosition(m_settings.anchoredPosition + d * m_settings.pivot);
 }
 
 void UiRect::Stretch(glm::vec2 insetMin, glm::vec2 insetMax) {
     SetAnchors(glm::vec2(0.0f), glm::vec2(1.0f));
     const glm::vec2 size = -(insetMin + insetMax);
     SetSizeDelta(size);
-    SetAnchoredPosition(insetMin + size * m_pivot);
+    SetAnchoredPosition(insetMin + size * m_settings.pivot);
 }
 
 void UiRect::Pin(glm::vec2 anchor, glm::vec2 size, glm::vec2 position, glm::vec2 pivot) {
@@ -94,20 +87,20 @@ void UiRect::Pin(glm::vec2 anchor, glm::vec2 size, glm::vec2 position, glm::vec2
 }
 
 void UiRect::SetScale(glm::vec2 s) {
-    if (s == m_scale) return;
-    m_scale = s;
+    if (s == m_settings.scale) return;
+    m_settings.scale = s;
     MarkRectDirty();
 }
 
 void UiRect::SetRotation(float degrees) {
-    if (degrees == m_rotation) return;
-    m_rotation = degrees;
+    if (degrees == m_settings.rotation) return;
+    m_settings.rotation = degrees;
     MarkLayoutDirty();  // drawn only: nothing to recompute
 }
 
 void UiRect::SetClipChildren(bool clip) {
-    if (clip == m_clipChildren) return;
-    m_clipChildren = clip;
+    if (clip == m_settings.clipChildren) return;
+    m_settings.clipChildren = clip;
     MarkLayoutDirty();
 }
 
@@ -130,16 +123,16 @@ const UiRect::Frame& UiRect::Resolve(const Frame& parent, bool asCanvasRoot) con
     } else {
         const Rect2D& p = parent.rect;
         const glm::vec2 psize = p.Size();
-        const glm::vec2 aMin = p.min + m_anchorMin * psize;
-        const glm::vec2 aMax = p.min + m_anchorMax * psize;
+        const glm::vec2 aMin = p.min + m_settings.anchorMin * psize;
+        const glm::vec2 aMax = p.min + m_settings.anchorMax * psize;
         const glm::vec2 span = aMax - aMin;
-        const glm::vec2 size = span + m_sizeDelta;
-        const glm::vec2 pivotPos = aMin + span * m_pivot + m_anchoredPosition;
-        m_frame.rect.min = pivotPos - size * m_pivot;
+        const glm::vec2 size = span + m_settings.sizeDelta;
+        const glm::vec2 pivotPos = aMin + span * m_settings.pivot + m_settings.anchoredPosition;
+        m_frame.rect.min = pivotPos - size * m_settings.pivot;
         m_frame.rect.max = m_frame.rect.min + size;
         // Scaling about the pivot: parent-space x maps to pivotPos + s * (x - pivotPos).
-        m_frame.scale = parent.scale * m_scale;
-        m_frame.offset = parent.offset + parent.scale * pivotPos * (glm::vec2(1.0f) - m_scale);
+        m_frame.scale = parent.scale * m_settings.scale;
+        m_frame.offset = parent.offset + parent.scale * pivotPos * (glm::vec2(1.0f) - m_settings.scale);
     }
     const glm::vec2 a = m_frame.offset + m_frame.scale * m_frame.rect.min;
     const glm::vec2 b = m_frame.offset + m_frame.scale * m_frame.rect.max;

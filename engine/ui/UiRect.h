@@ -29,19 +29,36 @@ class Canvas;
 
 class UiRect : public UiComponent {
 public:
+    // The placement (see the top of the file), read and set through the methods below.
+    struct Settings {
+        glm::vec2 anchorMin{0.5f};
+        glm::vec2 anchorMax{0.5f};
+        glm::vec2 pivot{0.5f};
+        glm::vec2 sizeDelta{100.0f};
+        glm::vec2 anchoredPosition{0.0f};
+        glm::vec2 scale{1.0f};
+        float rotation = 0.0f;
+        bool clipChildren = false;
+        bool operator==(const Settings&) const = default;
+    };
+
     UiRect() = default;
+    // The placement; the layout is worked out afresh.
     UiRect(const UiRect& o);
 
-    glm::vec2 AnchorMin() const { return m_anchorMin; }
-    glm::vec2 AnchorMax() const { return m_anchorMax; }
+    const Settings& GetSettings() const { return m_settings; }
+    bool SameSettings(const Component& other) const override { return SettingsMatch(*this, other); }
+
+    glm::vec2 AnchorMin() const { return m_settings.anchorMin; }
+    glm::vec2 AnchorMax() const { return m_settings.anchorMax; }
     void SetAnchorMin(glm::vec2 v);
     void SetAnchorMax(glm::vec2 v);
     void SetAnchors(glm::vec2 min, glm::vec2 max);
-    glm::vec2 Pivot() const { return m_pivot; }
+    glm::vec2 Pivot() const { return m_settings.pivot; }
     void SetPivot(glm::vec2 v);
-    glm::vec2 SizeDelta() const { return m_sizeDelta; }
+    glm::vec2 SizeDelta() const { return m_settings.sizeDelta; }
     void SetSizeDelta(glm::vec2 v);
-    glm::vec2 AnchoredPosition() const { return m_anchoredPosition; }
+    glm::vec2 AnchoredPosition() const { return m_settings.anchoredPosition; }
     void SetAnchoredPosition(glm::vec2 v);
     // Edge distances: offsetMin from the lower-left anchor to the lower-left corner, offsetMax
     // from the upper-right anchor to the upper-right corner. Setting one keeps the other edge.
@@ -56,12 +73,12 @@ public:
 
     // Scale about the pivot; applies to the children too. Rotation (degrees, counter-clockwise)
     // is for drawing only: hit tests use the unrotated rect.
-    glm::vec2 Scale() const { return m_scale; }
+    glm::vec2 Scale() const { return m_settings.scale; }
     void SetScale(glm::vec2 s);
-    float Rotation() const { return m_rotation; }
+    float Rotation() const { return m_settings.rotation; }
     void SetRotation(float degrees);
     // Children are clipped to this rect (drawn and hit only inside it), as a scroll view needs.
-    bool ClipChildren() const { return m_clipChildren; }
+    bool ClipChildren() const { return m_settings.clipChildren; }
     void SetClipChildren(bool clip);
 
     // The rect on its canvas (canvas units), after the scales of this rect and its ancestors.
@@ -100,14 +117,7 @@ protected:
     void MarkRectDirty();
 
 private:
-    glm::vec2 m_anchorMin{0.5f};
-    glm::vec2 m_anchorMax{0.5f};
-    glm::vec2 m_pivot{0.5f};
-    glm::vec2 m_sizeDelta{100.0f};
-    glm::vec2 m_anchoredPosition{0.0f};
-    glm::vec2 m_scale{1.0f};
-    float m_rotation = 0.0f;
-    bool m_clipChildren = false;
+    Settings m_settings;
 
     mutable bool m_dirty = true;
     mutable bool m_resolvedOnce = false;

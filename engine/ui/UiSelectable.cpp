@@ -8,7 +8,7 @@ namespace engine {
 UiSelectable::UiSelectable() { RequireRect(); }
 
 UiSelectable::UiSelectable(const UiSelectable& o)
-    : UiComponent(o), transition(o.transition), colors(o.colors), targetGraphic(o.targetGraphic), m_interactable(o.m_interactable) {}
+    : UiComponent(o), UiPointerHandler(o), settings(o.settings), m_interactable(o.m_interactable) {}
 
 void UiSelectable::OnDisabled() {
     // A pointer held on it will never come up here.
@@ -35,18 +35,18 @@ UiSelectable::State UiSelectable::CurrentState() const {
 }
 
 void UiSelectable::ApplyTint(bool groupsInteractable, Graphic* ownGraphic) {
-    if (transition != Transition::ColorTint) return;
+    if (settings.transition != Transition::ColorTint) return;
     // A target that was set but is gone is not replaced by the own graphic.
-    Graphic* g = targetGraphic.Id().IsNull() ? ownGraphic : targetGraphic.Get();
+    Graphic* g = settings.targetGraphic.Id().IsNull() ? ownGraphic : settings.targetGraphic.Get();
     if (!g) return;
-    glm::vec4 c = colors.normal;
+    glm::vec4 c = settings.colors.normal;
     if (!m_interactable || !groupsInteractable)
-        c = colors.disabled;
+        c = settings.colors.disabled;
     else if (m_pressCount > 0)
-        c = colors.pressed;
+        c = settings.colors.pressed;
     else if (m_hoverCount > 0)
-        c = colors.highlighted;
-    g->SetTint(c * colors.colorMultiplier);
+        c = settings.colors.highlighted;
+    g->SetTint(c * settings.colors.colorMultiplier);
 }
 
 void UiSelectable::OnHoverBegin(const UiPointerEvent&) {

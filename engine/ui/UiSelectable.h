@@ -23,17 +23,25 @@ public:
         glm::vec4 pressed{0.78f, 0.78f, 0.78f, 1.0f};
         glm::vec4 disabled{0.78f, 0.78f, 0.78f, 0.5f};
         float colorMultiplier = 1.0f;
+        bool operator==(const ColorBlock&) const = default;
+    };
+    struct Settings {
+        Transition transition = Transition::ColorTint;
+        ColorBlock colors;
+        // Null: the Graphic on the same entity.
+        Ref<Graphic> targetGraphic;
+        bool operator==(const Settings&) const = default;
     };
 
     UiSelectable();
+    // The settings and the interactable flag (the game switches it as it plays); not who
+    // holds or hovers it.
     UiSelectable(const UiSelectable& o);
 
     void OnDisabled() override;
 
-    Transition transition = Transition::ColorTint;
-    ColorBlock colors;
-    // Null: the Graphic on the same entity.
-    Ref<Graphic> targetGraphic;
+    Settings settings;
+    bool SameSettings(const Component& other) const override { return SettingsMatch(*this, other); }
 
     bool Interactable() const { return m_interactable; }
     void SetInteractable(bool v);

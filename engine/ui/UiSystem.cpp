@@ -128,7 +128,7 @@ void UiSystem::Animate(float realDt) {
     const size_t animators = m_animators.size();
     for (size_t i = 0; i < animators; ++i)
         if (UiAnimator* a = m_animators[i].Get())
-            if (a->IsEnabledInTree()) a->Update(a->useScaledTime ? scaled : realDt);
+            if (a->IsEnabledInTree()) a->Update(a->UseScaledTime() ? scaled : realDt);
     const size_t scrollers = m_scrollers.size();
     for (size_t i = 0; i < scrollers; ++i)
         if (PageScroller* s = m_scrollers[i].Get())
@@ -325,8 +325,8 @@ void UiSystem::LayoutPass() {
 
 namespace {
 bool IsPointerTarget(const UiNode& n) {
-    if (const Image* im = n.image.Get(); im && im->Enabled() && im->pointerTarget) return true;
-    if (const Text* tx = n.text.Get(); tx && tx->Enabled() && tx->pointerTarget) return true;
+    if (const Image* im = n.image.Get(); im && im->Enabled() && im->Graphic::settings.pointerTarget) return true;
+    if (const Text* tx = n.text.Get(); tx && tx->Enabled() && tx->Graphic::settings.pointerTarget) return true;
     return false;
 }
 }  // namespace

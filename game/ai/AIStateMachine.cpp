@@ -304,8 +304,8 @@ void AIStateMachine::ClearTarget() {
 
 void AIStateMachine::NavAgentControl(bool positionUpdate, bool rotationUpdate) {
     if (engine::NavAgent* n = _navAgent.Get()) {
-        n->updatePosition = positionUpdate;
-        n->updateRotation = rotationUpdate;
+        n->settings.updatePosition = positionUpdate;
+        n->settings.updateRotation = rotationUpdate;
     }
 }
 

@@ -233,7 +233,8 @@ bool AIZombieState::SetDestinationOnMesh(const glm::vec3& p) {
         WarnOnce(kWarnNoPath, "has no navmesh to walk on");
         return false;
     }
-    const std::optional<engine::NavHit> on = mesh->NearestPoint(p, AITarget::kNavMeshAcceptDistance, agent->areaMask);
+    const std::optional<engine::NavHit> on =
+        mesh->NearestPoint(p, AITarget::kNavMeshAcceptDistance, agent->settings.areaMask);
     if (!on) {
         WarnOnce(kWarnNoPath, fmt::format("cannot reach ({:.1f}, {:.1f}, {:.1f}): off the navmesh", p.x, p.y, p.z));
         return false;

@@ -113,7 +113,7 @@ void AIZombieStateMachine::OnStart() {
         }
         m_blendScratch.resize(_bodyPartSnapShots.size());
     }
-    if (engine::NavAgent* n = _navAgent.Get()) m_originalAreaMask = n->areaMask;
+    if (engine::NavAgent* n = _navAgent.Get()) m_originalAreaMask = n->settings.areaMask;
     m_groundHits.reserve(16);
     UpdateAnimatorDamage();
 }
@@ -169,7 +169,7 @@ bool AIZombieStateMachine::Scream() {
 
 void AIZombieStateMachine::UpdateAnimatorDamage() {
     if (_lowerBodyDamage >= _crawlThreshold && _noCrawlingNavAreaIndex >= 0)
-        if (engine::NavAgent* n = _navAgent.Get()) n->areaMask &= ~(1u << (_noCrawlingNavAreaIndex % 32));
+        if (engine::NavAgent* n = _navAgent.Get()) n->settings.areaMask &= ~(1u << (_noCrawlingNavAreaIndex % 32));
     engine::Animator* a = _animator.Get();
     if (!a) return;
     const bool limping = _limpThreshold < _lowerBodyDamage && _lowerBodyDamage < _crawlThreshold;
@@ -385,7 +385,7 @@ void AIZombieStateMachine::PlaceOnGround() {
         if (mesh->IsBaked())
             if (auto hit = mesh->NearestPoint(p + glm::vec3(0, 1, 0), 5.0f)) p = hit->position;
     const engine::NavAgent* agent = _navAgent.Get();
-    self.SetPosition(p + glm::vec3(0, agent ? agent->baseOffset : 0.0f, 0));
+    self.SetPosition(p + glm::vec3(0, agent ? agent->settings.baseOffset : 0.0f, 0));
 
     glm::vec3 ragdollDir = _ragdollHeadPosition - _ragdollFeetPosition;
     glm::vec3 animatedDir = BonePosition(engine::HumanBone::Head) -
@@ -450,7 +450,7 @@ void AIZombieStateMachine::ResetState(AIStateType state) {
             t.SetLocalRotation(s.rotation);
         }
     if (engine::NavAgent* n = _navAgent.Get())
-        if (!_originSnapShots.empty()) n->areaMask = m_originalAreaMask;
+        if (!_originSnapShots.empty()) n->settings.areaMask = m_originalAreaMask;
     MuteAudio(false);
     UpdateAnimatorDamage();
 }

@@ -38,8 +38,8 @@ void ScanLine::OnFrame() {
         mTime = 0.0f;
         t = 0.0f;
     }
-    const float d = camera->nearClip * 1.02f;
-    const float h = 2.0f * d * std::tan(camera->fieldOfView * 0.017453292f * 0.5f);
+    const float d = camera->settings.nearClip * 1.02f;
+    const float h = 2.0f * d * std::tan(camera->settings.fieldOfView * 0.017453292f * 0.5f);
     float y = t * h - h / 2.0f;
     if (mMovingDown) y = -y;
     engine::Transform& tr = GetTransform();

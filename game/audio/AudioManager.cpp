@@ -150,10 +150,10 @@ uint64_t AudioManager::PlayOneShotSound(std::string_view track, const engine::Au
         return 0;
     }
     source->SetClip(clip);
-    source->volume = volume;
-    source->spatialBlend = spatialBlend;
+    source->settings.volume = volume;
+    source->settings.spatialBlend = spatialBlend;
     ++_idGiver;
-    source->mixerGroup = info->Name;
+    source->settings.mixerGroup = info->Name;
     object->GetTransform().SetPosition(position);
     voice.Unimportance = unimportance;
     voice.Playing = true;

@@ -47,9 +47,9 @@ musicPlayer* AddMusicPlayer(engine::World& world, const SoundList& loops, engine
     engine::World::BuildScope build(world);
     engine::Entity* e = world.CreateEntity("Music", parent);
     engine::AudioSource* source = e->Add<engine::AudioSource>();
-    source->spatialBlend = 0.0f;
-    source->mixerGroup = "Music";
-    source->priority = 0;  // never loses its hardware voice to effects
+    source->settings.spatialBlend = 0.0f;
+    source->settings.mixerGroup = "Music";
+    source->settings.priority = 0;  // never loses its hardware voice to effects
     e->Add<audioFader>();
     musicPlayer* player = e->Add<musicPlayer>();
     player->tensionLoops.assign(loops.begin(), loops.end());

@@ -97,18 +97,18 @@ void LayeredAudioSource::Update() {
 
     if (_activeLayer >= 0) {
         const AudioLayer& active = _audioLayers[static_cast<size_t>(_activeLayer)];
-        source->volume = (active.Muted || !active.Collection) ? 0.0f : active.Collection->volume();
+        source->settings.volume = (active.Muted || !active.Collection) ? 0.0f : active.Collection->volume();
     }
 }
 
 void LayeredAudioSource::PutOnSource(engine::AudioSource& source, const AudioLayer& layer) {
     source.SetClip(layer.Clip);
-    source.volume = layer.Muted ? 0.0f : layer.Collection->volume();
-    source.spatialBlend = layer.Collection->spatialBlend();
-    source.loop = false;
+    source.settings.volume = layer.Muted ? 0.0f : layer.Collection->volume();
+    source.settings.spatialBlend = layer.Collection->spatialBlend();
+    source.settings.loop = false;
     if (AudioManager* manager = _manager.Get()) {
         const engine::AudioMixer::Group* group = manager->GetAudioGroupFromTrackName(layer.Collection->audioGroup());
-        source.mixerGroup = group ? group->name : std::string();
+        source.settings.mixerGroup = group ? group->name : std::string();
     }
     if (source.IsEnabledInTree()) source.Play();
     // After Play, so that it seeks the playback just started (while stopped it sets where the

@@ -23,18 +23,18 @@ bool audioFader::IsPlaying() const {
 
 bool audioFader::Loop() const {
     const engine::AudioSource* s = audioSource.Get();
-    return s && s->loop;
+    return s && s->settings.loop;
 }
 
 float audioFader::Volume() const {
     const engine::AudioSource* s = audioSource.Get();
-    return s ? s->volume : 0.0f;
+    return s ? s->settings.volume : 0.0f;
 }
 
 void audioFader::OnCreate() {
     audioSource = Get<engine::AudioSource>();
     if (engine::AudioSource* s = audioSource.Get())
-        s->volume = 0.0f;
+        s->settings.volume = 0.0f;
     else
         engine::Log::Warn("[audioFader] \"{}\" has no audio source; it plays nothing", GetEntity().Name());
 }
@@ -78,7 +78,7 @@ void audioFader::SwitchToNextClip() {
     engine::AudioSource* s = audioSource.Get();
     if (!s) return;
     s->SetClip(nextClip);
-    s->loop = nextClipLoop;
+    s->settings.loop = nextClipLoop;
     fadeState = FadeState::FadingIn;
     if (s->IsEnabledInTree() && s->Clip()) s->Play();
 }
@@ -88,13 +88,13 @@ void audioFader::OnFrame() {
     if (!s || !s->Enabled()) return;
     const float step = FadeSpeed * GetWorld().GetTime().DeltaTime();
     if (fadeState == FadeState::FadingIn) {
-        if (s->volume < nextClipVolume)
-            s->volume = std::clamp(s->volume + step, 0.0f, 1.0f);
+        if (s->settings.volume < nextClipVolume)
+            s->settings.volume = std::clamp(s->settings.volume + step, 0.0f, 1.0f);
         else
             fadeState = FadeState::None;
     } else if (fadeState == FadeState::FadingOut) {
-        if (s->volume > FadeOutThreshold)
-            s->volume = std::clamp(s->volume - step, 0.0f, 1.0f);
+        if (s->settings.volume > FadeOutThreshold)
+            s->settings.volume = std::clamp(s->settings.volume - step, 0.0f, 1.0f);
         else
             SwitchToNextClip();
     }

@@ -12,6 +12,6 @@ void randompitch::OnStart() {
         return;
     }
     source->SetClip(clip);
-    source->pitch = GetWorld().GetRandom().Range(kMinPitch, kMaxPitch);
+    source->settings.pitch = GetWorld().GetRandom().Range(kMinPitch, kMaxPitch);
     if (clip) source->Play();
 }

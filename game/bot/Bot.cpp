@@ -119,7 +119,7 @@ void Bot::OnFrame() {
     }
 
     m_viewProjection = camera->ViewProjectionMatrix();
-    m_nearClip = camera->nearClip;
+    m_nearClip = camera->settings.nearClip;
     const glm::vec3 eye = camera->GetEntity().GetTransform().Position();
     Candidate target;
     bool found = NearestZombie(eye, target);

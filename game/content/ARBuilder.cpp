@@ -120,9 +120,9 @@ ARSessionObjects BuildARSession(engine::World& world, const Arena& arena, const 
         // simulated one does the same, so what sits just past the camera's near plane (the
         // scan line) is not clipped away.
         if (camera) {
-            config.fieldOfView = camera->fieldOfView;
-            config.nearClip = camera->nearClip;
-            config.farClip = camera->farClip;
+            config.fieldOfView = camera->settings.fieldOfView;
+            config.nearClip = camera->settings.nearClip;
+            config.farClip = camera->settings.farClip;
         }
         session.SetBackend(std::make_unique<engine::SimulatedARSession>(std::move(config)));
     }
@@ -134,7 +134,7 @@ ARSessionObjects BuildARSession(engine::World& world, const Arena& arena, const 
     engine::PlaneTracker* planes = out.origin->Add<engine::PlaneTracker>();
     auto mesh = PlaneMesh();
     auto material = PlaneMaterial();
-    planes->planeBuilder = [mesh, material](engine::Entity& e) { AddPlaneVisual(e, mesh, material); };
+    planes->settings.planeBuilder = [mesh, material](engine::Entity& e) { AddPlaneVisual(e, mesh, material); };
     out.origin->Add<engine::AnchorTracker>();
     engine::CameraFeed* cameraManager = out.origin->Add<engine::CameraFeed>();
     // The drawn room stands in for the camera image; without a renderer nothing is built.

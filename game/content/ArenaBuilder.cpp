@@ -76,8 +76,8 @@ Arena ArenaBuilder::Build(engine::World& world) {
         e->GetTransform().SetPositionAndRotation(
             box.center, glm::angleAxis(glm::radians(box.yawDegrees), glm::vec3(0.0f, 1.0f, 0.0f)));
         engine::BoxShape* collider = e->Add<engine::BoxShape>(box.size);
-        collider->navigationStatic = true;
-        collider->navigationArea = box.walkable ? engine::NavArea::kWalkable : engine::NavArea::kNotWalkable;
+        collider->SetNavigationStatic(true);
+        collider->SetNavigationArea(box.walkable ? engine::NavArea::kWalkable : engine::NavArea::kNotWalkable);
     }
 
     arena.spawnFieldRoot = world.CreateEntity("SpawnFields", arena.root);

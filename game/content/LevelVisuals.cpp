@@ -283,9 +283,9 @@ void DressPost(World& world, Entity* root, const ArenaBox& box, const Looks& loo
             Piece(world, post, "Lamp", Mesh::Sphere(0.16f, 12, 8), looks.lamp, {0.0f, box.size.y * 0.5f + 0.12f, 0.0f});
         // A warm pool of light on the dirt around it.
         engine::Light* glow = lamp->Add<engine::Light>(engine::Light::Type::Point);
-        glow->color = {1.0f, 0.78f, 0.5f, 1.0f};
-        glow->intensity = 1.4f;
-        glow->range = 7.0f;
+        glow->settings.color = {1.0f, 0.78f, 0.5f, 1.0f};
+        glow->settings.intensity = 1.4f;
+        glow->settings.range = 7.0f;
     } else {
         Piece(world, post, "Cap", Mesh::Box({box.size.x + 0.06f, 0.06f, box.size.z + 0.06f}), looks.wallCap,
               {0.0f, box.size.y * 0.5f + 0.03f, 0.0f});

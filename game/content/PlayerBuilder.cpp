@@ -66,7 +66,7 @@ engine::Image* MakeImage(engine::World& world, engine::Entity* parent, const cha
                          glm::vec2 size, glm::vec2 position, const glm::vec4& color) {
     engine::Image* image = engine::UiTree::Create<engine::Image>(world, name, parent);
     image->GetEntity().Get<engine::UiRect>()->Pin(anchor, size, position);
-    image->color = color;
+    image->Graphic::settings.color = color;
     return image;
 }
 
@@ -75,10 +75,10 @@ engine::Text* MakeLabel(engine::World& world, engine::Entity* parent, const char
     engine::Text* label = engine::UiTree::Create<engine::Text>(world, name, parent);
     label->GetEntity().Get<engine::UiRect>()->Pin(anchor, size, position);
     label->SetText(text);
-    label->fontSize = fontSize;
-    label->alignment = engine::Text::Alignment::MiddleCenter;
-    label->color = kTextColor;
-    label->pointerTarget = false;
+    label->settings.fontSize = fontSize;
+    label->settings.alignment = engine::Text::Alignment::MiddleCenter;
+    label->Graphic::settings.color = kTextColor;
+    label->Graphic::settings.pointerTarget = false;
     return label;
 }
 
@@ -98,7 +98,7 @@ void BuildCrosshair(engine::World& world, engine::Entity* canvas) {
     const glm::vec2 centre(0.5f);
     auto stroke = [&](const char* name, glm::vec2 size, glm::vec2 at) {
         engine::Image* image = MakeImage(world, root, name, centre, size, at, kCrosshairColor);
-        image->pointerTarget = false;
+        image->Graphic::settings.pointerTarget = false;
         return image->RefThis<engine::Image>();
     };
     crosshair->up = stroke("Up", glm::vec2(4.0f, 16.0f), glm::vec2(0.0f, 16.0f));
@@ -117,15 +117,15 @@ void BuildWaveCounter(engine::World& world, engine::Entity* canvas) {
                           ->RefThis<engine::Text>();
     engine::Image* track = MakeImage(world, root, PlayerNames::WaveSlider, glm::vec2(0.5f, 0.0f),
                                      glm::vec2(300.0f, 12.0f), glm::vec2(0.0f, 12.0f), glm::vec4(0.2f, 0.2f, 0.2f, 0.6f));
-    track->pointerTarget = false;
+    track->Graphic::settings.pointerTarget = false;
     engine::ScrollBar* bar = track->GetEntity().Add<engine::ScrollBar>();
     bar->SetInteractable(false);
     engine::Image* handle = MakeImage(world, &track->GetEntity(), "Handle", glm::vec2(0.5f), glm::vec2(300.0f, 12.0f),
                                       glm::vec2(0.0f), kTouchButtonColor);
-    handle->pointerTarget = false;
+    handle->Graphic::settings.pointerTarget = false;
     // The bar places the handle by its anchors alone.
     handle->GetEntity().Get<engine::UiRect>()->Stretch();
-    bar->handleRect = handle->GetEntity().Get<engine::UiRect>()->RefThis<engine::UiRect>();
+    bar->SetHandleRect(handle->GetEntity().Get<engine::UiRect>());
     bar->SetSize(0.0f);
     wave->waveSlider = bar->RefThis<engine::ScrollBar>();
 }
@@ -155,11 +155,11 @@ VEZID::Inputs BuildTouchControls(engine::World& world, engine::Entity* canvas) {
     engine::Image* stick = MakeImage(world, controls, PlayerNames::MoveJoystick, glm::vec2(0.0f, 0.0f),
                                      glm::vec2(320.0f), glm::vec2(260.0f, 260.0f), kStickColor);
     engine::TouchJoystick* joystick = stick->GetEntity().Add<engine::TouchJoystick>();
-    joystick->radius = 120.0f;
+    joystick->settings.radius = 120.0f;
     engine::Image* knob =
         MakeImage(world, &stick->GetEntity(), "Knob", glm::vec2(0.5f), glm::vec2(120.0f), glm::vec2(0.0f), kKnobColor);
-    knob->pointerTarget = false;
-    joystick->knob = knob->GetEntity().Get<engine::UiRect>()->RefThis<engine::UiRect>();
+    knob->Graphic::settings.pointerTarget = false;
+    joystick->settings.knob = knob->GetEntity().Get<engine::UiRect>()->RefThis<engine::UiRect>();
     inputs.moveJoystick = joystick->RefThis<engine::TouchJoystick>();
 
     inputs.shotButton = MakeTouchButton(world, controls, PlayerNames::ShotButton, "FIRE", glm::vec2(-200.0f, 260.0f), 200.0f);
@@ -243,9 +243,9 @@ engine::Entity* BuildPlayer(engine::World& world, const Arena& arena, const Scen
     eye->SetLayer(PhysicsLayer::PLAYER);
     eye->GetTransform().SetLocalPosition(glm::vec3(0.0f, PlayerBody::kEyeHeight, 0.0f));
     engine::Camera* camera = eye->Add<engine::Camera>();
-    camera->fieldOfView = 60.0f;
-    camera->nearClip = 0.05f;
-    camera->farClip = 300.0f;
+    camera->settings.fieldOfView = 60.0f;
+    camera->settings.nearClip = 0.05f;
+    camera->settings.farClip = 300.0f;
 
     VEZID::VEZIDController* controller = player->Add<VEZID::VEZIDController>();
     // No device tilt in plain 3D: the look axes (mouse, or the look pad) turn the view.

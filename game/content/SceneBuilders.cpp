@@ -78,7 +78,7 @@ engine::Entity* MakeCanvas(engine::World& world, const char* name, int sortOrder
 
 engine::Image* MakeImage(engine::World& world, engine::Entity* parent, const char* name, const glm::vec4& color) {
     engine::Image* image = engine::UiTree::Create<engine::Image>(world, name, parent);
-    image->color = color;
+    image->Graphic::settings.color = color;
     return image;
 }
 
@@ -87,10 +87,10 @@ engine::Text* MakeText(engine::World& world, engine::Entity* parent, const char*
     engine::Text* label = engine::UiTree::Create<engine::Text>(world, name, parent);
     label->GetEntity().Get<engine::UiRect>()->Pin(anchor, size);
     label->SetText(text);
-    label->fontSize = fontSize;
-    label->alignment = engine::Text::Alignment::MiddleCenter;
-    label->color = kTextColor;
-    label->pointerTarget = false;
+    label->settings.fontSize = fontSize;
+    label->settings.alignment = engine::Text::Alignment::MiddleCenter;
+    label->Graphic::settings.color = kTextColor;
+    label->Graphic::settings.pointerTarget = false;
     return label;
 }
 
@@ -117,8 +117,8 @@ engine::Slider* MakeSlider(engine::World& world, engine::Entity* parent, const c
     e.Get<engine::UiRect>()->Pin(glm::vec2(0.5f), glm::vec2(600.0f, 40.0f), position);
     engine::Slider* slider = e.Add<engine::Slider>();
     engine::Image* fill = MakeImage(world, &e, "Fill", kButtonColor);
-    fill->pointerTarget = false;
-    slider->fillRect = fill->GetEntity().Get<engine::UiRect>()->RefThis<engine::UiRect>();
+    fill->Graphic::settings.pointerTarget = false;
+    slider->SetFillRect(fill->GetEntity().Get<engine::UiRect>());
     MakeText(world, &e, "Label", label, 32, glm::vec2(0.0f, 0.5f), glm::vec2(260.0f, 40.0f))
         ->GetEntity()
         .Get<engine::UiRect>()
@@ -188,11 +188,11 @@ void AddMenuMusic(engine::World& world, const SceneData& data, engine::Entity* p
         return;
     }
     engine::AudioSource* music = world.CreateEntity("MenuMusic", parent)->Add<engine::AudioSource>();
-    music->mixerGroup = "Music";
-    music->spatialBlend = 0.0f;
-    music->loop = true;
-    music->priority = 0;  // never loses its voice to effects
-    music->playOnEnable = true;
+    music->settings.mixerGroup = "Music";
+    music->settings.spatialBlend = 0.0f;
+    music->settings.loop = true;
+    music->settings.priority = 0;  // never loses its voice to effects
+    music->settings.playOnEnable = true;
     music->SetClip((*list)[0]);
 }
 
@@ -308,11 +308,11 @@ void BuildLoading(engine::World& world) {
     engine::Slider* bar = track->GetEntity().Add<engine::Slider>();
     bar->SetInteractable(false);
     engine::Image* fill = MakeImage(world, &track->GetEntity(), "Fill", kButtonColor);
-    bar->fillRect = fill->GetEntity().Get<engine::UiRect>()->RefThis<engine::UiRect>();
+    bar->SetFillRect(fill->GetEntity().Get<engine::UiRect>());
 
     engine::Image* ring = MakeImage(world, canvas, "FilledImage", kButtonColor);
     ring->GetEntity().Get<engine::UiRect>()->Pin(glm::vec2(0.9f, 0.12f), glm::vec2(120.0f, 120.0f));
-    ring->fillMethod = engine::Image::FillMethod::Radial360;
+    ring->settings.fillMethod = engine::Image::FillMethod::Radial360;
     engine::Text* progress =
         MakeText(world, canvas, "Progress", "0%", 40, glm::vec2(0.5f, 0.22f), glm::vec2(400.0f, 80.0f));
 
@@ -322,7 +322,7 @@ void BuildLoading(engine::World& world) {
     loaderEntity->Get<engine::UiRect>()->Stretch();
     engine::Image* fadeImage = MakeImage(world, loaderEntity, "FadeImage", glm::vec4(0.0f, 0.0f, 0.0f, 1.0f));
     fadeImage->GetEntity().Get<engine::UiRect>()->Stretch();
-    fadeImage->pointerTarget = false;
+    fadeImage->Graphic::settings.pointerTarget = false;
     engine::CanvasGroup* fadeGroup = fadeImage->GetEntity().Add<engine::CanvasGroup>();
     fadeGroup->SetBlocksInput(false);
 
@@ -344,7 +344,7 @@ void BuildLoading(engine::World& world) {
     screen->progressText = progress->RefThis<engine::Text>();
     screen->sceneNameText = sceneName->RefThis<engine::Text>();
 
-    loaderEntity->Add<engine::AudioSource>()->mixerGroup = "Music";
+    loaderEntity->Add<engine::AudioSource>()->settings.mixerGroup = "Music";
     Velmora::LoadingSceneLoader* loader = loaderEntity->Add<Velmora::LoadingSceneLoader>();
     loader->SceneNameText = sceneName->RefThis<engine::Text>();
     loader->ProgressText = progress->RefThis<engine::Text>();

@@ -105,15 +105,15 @@ Entity* MakeLabel(World& w, Entity* parent, const char* name, const char* text, 
     Pin(e, anchor, size, pos);
     engine::Text* t = e->Add<engine::Text>();
     t->SetText(text);
-    t->fontSize = fontSize;
-    t->alignment = engine::Text::Alignment::MiddleCenter;
-    t->pointerTarget = false;
+    t->settings.fontSize = fontSize;
+    t->settings.alignment = engine::Text::Alignment::MiddleCenter;
+    t->Graphic::settings.pointerTarget = false;
     return e;
 }
 
 Entity* MakeImage(World& w, Entity* parent, const char* name, glm::vec4 color) {
     Entity* e = MakeRect(w, parent, name);
-    e->Add<engine::Image>()->color = color;
+    e->Add<engine::Image>()->Graphic::settings.color = color;
     return e;
 }
 
@@ -121,7 +121,7 @@ Entity* MakeButton(World& w, Entity* parent, const char* name, const char* label
                    glm::vec2 pos) {
     Entity* e = w.CreateEntity(name, parent);
     Pin(e, anchor, size, pos);
-    e->Add<engine::Image>()->sprite = "button";
+    e->Add<engine::Image>()->settings.sprite = "button";
     e->Add<engine::Button>();
     MakeLabel(w, e, "Label", label, kCenter, size, glm::vec2(0.0f), 32);
     return e;
@@ -135,7 +135,7 @@ Entity* MakePanel(World& w, Entity* parent, const char* name, bool canvas = fals
         e->Add<engine::Canvas>()->Stretch();
     else
         e->Add<engine::UiRect>()->Stretch();
-    e->Add<engine::Image>()->color = kPanelColor;
+    e->Add<engine::Image>()->Graphic::settings.color = kPanelColor;
     e->Add<engine::CanvasGroup>()->SetVisible(false);
     AddFadeStates(*e->Add<engine::UiAnimator>(), "Panel In", "Panel Out", kPanelFade);
     return e;
@@ -307,9 +307,9 @@ Entity* MakeCompleteTree(World& w, Entity* parent, const LevelScreensOptions& op
         const float y = -260.0f - 70.0f * static_cast<float>(i);
         Entity* caption = MakeLabel(w, view, (std::string(rows[i].name) + "Caption").c_str(), rows[i].caption, top, half,
                                     glm::vec2(-half.x * 0.5f - 20.0f, y));
-        caption->Get<engine::Text>()->alignment = engine::Text::Alignment::MiddleRight;
+        caption->Get<engine::Text>()->settings.alignment = engine::Text::Alignment::MiddleRight;
         Entity* figure = MakeLabel(w, view, rows[i].name, rows[i].initial, top, half, glm::vec2(half.x * 0.5f + 20.0f, y));
-        figure->Get<engine::Text>()->alignment = engine::Text::Alignment::MiddleLeft;
+        figure->Get<engine::Text>()->settings.alignment = engine::Text::Alignment::MiddleLeft;
     }
     MakeLabel(w, view, "Funds", "0", glm::vec2(1.0f, 1.0f), glm::vec2(240.0f, 60.0f), glm::vec2(-300.0f, -90.0f));
     const glm::vec2 bottom(0.5f, 0.0f);

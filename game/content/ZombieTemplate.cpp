@@ -129,19 +129,19 @@ void AddPiece(engine::Entity& bone, const BonePiece& p) {
         case JointKind::None: break;
         case JointKind::Cone: {
             engine::ConeTwistJoint* j = bone.Add<engine::ConeTwistJoint>();
-            j->axis = p.axis;
-            j->swingAxis = glm::vec3(0.0f, 0.0f, 1.0f);
-            if (p.axis.z != 0.0f) j->swingAxis = glm::vec3(0.0f, 1.0f, 0.0f);
-            j->swingLimit1 = p.limitA;
-            j->swingLimit2 = p.limitA;
-            j->twistLimit = p.limitB;
+            j->Joint::settings.axis = p.axis;
+            j->settings.swingAxis = glm::vec3(0.0f, 0.0f, 1.0f);
+            if (p.axis.z != 0.0f) j->settings.swingAxis = glm::vec3(0.0f, 1.0f, 0.0f);
+            j->settings.swingLimit1 = p.limitA;
+            j->settings.swingLimit2 = p.limitA;
+            j->settings.twistLimit = p.limitB;
             break;
         }
         case JointKind::Hinge: {
             engine::HingeJoint* j = bone.Add<engine::HingeJoint>();
-            j->axis = p.axis;
-            j->lowLimit = p.limitA;
-            j->highLimit = p.limitB;
+            j->Joint::settings.axis = p.axis;
+            j->settings.lowLimit = p.limitA;
+            j->settings.highLimit = p.limitB;
             break;
         }
     }
@@ -265,22 +265,22 @@ engine::Entity* ZombieTemplate::Build(engine::World& world, const std::string& n
                    "RightHand");
 
     engine::NavAgent* nav = root->Add<engine::NavAgent>();
-    nav->speed = kWalkSpeed * kVariants[v].speed;
-    nav->radius = kAgentRadius;
-    nav->height = 1.8f;
-    nav->angularSpeed = 120.0f;
-    nav->acceleration = 8.0f;
-    nav->stoppingDistance = 0.5f;
+    nav->settings.speed = kWalkSpeed * kVariants[v].speed;
+    nav->settings.radius = kAgentRadius;
+    nav->settings.height = 1.8f;
+    nav->settings.angularSpeed = 120.0f;
+    nav->settings.acceleration = 8.0f;
+    nav->settings.stoppingDistance = 0.5f;
 
     engine::Animator* animator = root->Add<engine::Animator>();
     animator->controller = Controller();
     animator->speed = kVariants[v].speed;
 
     engine::AudioSource* audio = root->Add<engine::AudioSource>();
-    audio->spatialBlend = 1.0f;
-    audio->mixerGroup = "Zombies";
-    audio->minDistance = 1.0f;
-    audio->maxDistance = 20.0f;
+    audio->settings.spatialBlend = 1.0f;
+    audio->settings.mixerGroup = "Zombies";
+    audio->settings.minDistance = 1.0f;
+    audio->settings.maxDistance = 20.0f;
 
     Health* health = root->Add<Health>();
     health->m_HealthValue.m_Value = kHealth;

@@ -42,14 +42,15 @@ void CameraFade::EnsureOverlay() {
     engine::Image* image = engine::UiTree::Create<engine::Image>(world, "Fade", &canvas->GetEntity());
     image->GetEntity().Get<engine::UiRect>()->Stretch();
     // While it covers the view, presses stop at it.
-    image->pointerTarget = true;
+    image->Graphic::settings.pointerTarget = true;
     m_overlay = canvas->GetEntity().RefThis();
     m_image = image->RefThis<engine::Image>();
 }
 
 void CameraFade::Apply(float amount) {
     m_amount = std::clamp(amount, 0.0f, 1.0f);
-    if (engine::Image* image = m_image.Get()) image->color = glm::vec4(glm::vec3(m_color), m_color.a * m_amount);
+    if (engine::Image* image = m_image.Get())
+        image->Graphic::settings.color = glm::vec4(glm::vec3(m_color), m_color.a * m_amount);
 }
 
 engine::Image* CameraFade::Overlay() const { return m_image.Get(); }

@@ -53,8 +53,8 @@ LoadingSceneLoader::LoadingSceneLoader(const LoadingSceneLoader& o)
 void LoadingSceneLoader::OnCreate() {
     if (engine::AudioSource* source = Get<engine::AudioSource>()) {
         m_Source = source->RefThis<engine::AudioSource>();
-        source->volume = 0.0f;
-        source->loop = true;
+        source->settings.volume = 0.0f;
+        source->settings.loop = true;
         if (BackgroundAudio) {
             source->SetClip(BackgroundAudio);
             source->Play();
@@ -79,7 +79,7 @@ void LoadingSceneLoader::OnCreate() {
         if (engine::CanvasGroup* group = background->Get<engine::CanvasGroup>())
             m_BackgroundAlpha = group->RefThis<engine::CanvasGroup>();
     if (engine::Image* filled = FilledImage.Get()) {
-        filled->type = engine::Image::Type::Filled;
+        filled->settings.type = engine::Image::Type::Filled;
         filled->SetFillAmount(0.0f);
     }
     // Last among its siblings, so it draws over them. A transform moves to the end of its

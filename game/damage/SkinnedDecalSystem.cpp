@@ -37,13 +37,13 @@ engine::Entity* SkinnedDecalSystem::CreateDecal(const DecalKind& kind, const glm
         mark->GetTransform().SetPosition(hit.point);
         mark->GetTransform().SetRotation(engine::Decal::OrientTo(hit.normal, spin));
         engine::Decal* decal = mark->Add<engine::Decal>();
-        decal->size = kind.size;
+        decal->settings.size = kind.size;
         if (kind.randomSizeRange.x > 0.0f && kind.randomSizeRange.y > 0.0f) {
             const float s = random.Range(kind.randomSizeRange.x, kind.randomSizeRange.y);
-            decal->size = glm::vec2(s, s);
+            decal->settings.size = glm::vec2(s, s);
         }
-        decal->color = kind.color;
-        decal->seed = random.Value();
+        decal->settings.color = kind.color;
+        decal->settings.seed = random.Value();
         if (engine::Entity* old = m_decals[static_cast<size_t>(m_next)].Get()) world.Destroy(old);
         m_decals[static_cast<size_t>(m_next)] = mark;
         m_next = (m_next + 1) % kMaxDecals;

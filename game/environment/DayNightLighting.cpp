@@ -105,8 +105,8 @@ void DayNightLighting::OnFrame() { Apply(); }
 void DayNightLighting::Apply() {
     const DayNightLook look = Look(TimeOfDay());
     if (engine::Light* light = sun.Get()) {
-        light->color = look.lightColor;
-        light->intensity = look.lightIntensity;
+        light->settings.color = look.lightColor;
+        light->settings.intensity = look.lightIntensity;
         engine::Transform& t = light->GetEntity().GetTransform();
         t.LookAt(t.Position() + look.lightDirection);
     }
@@ -118,5 +118,5 @@ void DayNightLighting::Apply() {
     rs.fogColor = look.fogColor;
     rs.fogDensity = look.fogDensity;
     if (colorCameraSky)
-        if (engine::Camera* cam = engine::Camera::Main(GetWorld())) cam->backgroundColor = look.fogColor;
+        if (engine::Camera* cam = engine::Camera::Main(GetWorld())) cam->settings.backgroundColor = look.fogColor;
 }

@@ -14,9 +14,9 @@ engine::Camera* LevelViewCamera::ViewCamera() const { return m_camera.Get(); }
 void LevelViewCamera::OnCreate() {
     engine::Camera* cam = GetEntity().Get<engine::Camera>();
     if (!cam) cam = GetEntity().Add<engine::Camera>();
-    cam->nearClip = 0.1f;
-    cam->farClip = 200.0f;
-    cam->fieldOfView = 65.0f;
+    cam->settings.nearClip = 0.1f;
+    cam->settings.farClip = 200.0f;
+    cam->settings.fieldOfView = 65.0f;
     m_camera = cam->RefThis<engine::Camera>();
 }
 

@@ -24,7 +24,7 @@ void ImageClamp::OnFrame() {
         case Direction::Up: move.y = -step; break;
         case Direction::Down: move.y = step; break;
     }
-    engine::Rect2D& uv = image->uvRect;
+    engine::Rect2D& uv = image->settings.uvRect;
     uv.min += move;
     uv.max += move;
     // The texture repeats every whole unit: keep the offset small so a long scroll keeps its

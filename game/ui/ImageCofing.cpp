@@ -15,5 +15,5 @@ void ImageCofing::OnCreate() {
         return;
     }
     // An unknown name is logged by the lookup and shows no sprite.
-    image->sprite = Config::UIConfig().Get(_imageName).name;
+    image->settings.sprite = Config::UIConfig().Get(_imageName).name;
 }

@@ -43,7 +43,7 @@ void PauseMenu::SetPauseButton(bool shown) {
 }
 
 void PauseMenu::SetTopPanel(const glm::vec4& color) {
-    if (engine::Image* panel = topPanel.Get()) panel->color = color;
+    if (engine::Image* panel = topPanel.Get()) panel->Graphic::settings.color = color;
 }
 
 void PauseMenu::OnGameStateChanged(const Core::GameState& message) {

@@ -52,8 +52,8 @@ engine::AudioClipPtr SoundOf(Entity& e, const WeaponDef& def, const char* role) 
 
 engine::AudioSource* Source(Entity& on, const char* group = "Player") {
     engine::AudioSource* s = on.Add<engine::AudioSource>();
-    s->mixerGroup = group;
-    s->spatialBlend = 0.0f;
+    s->settings.mixerGroup = group;
+    s->settings.spatialBlend = 0.0f;
     return s;
 }
 
@@ -77,16 +77,16 @@ void AddMuzzle(engine::World& world, Entity& weapon, const char* suffix, const g
     Entity* s = world.CreateEntity(std::string("MuzzleSmoke") + suffix, &weapon);
     s->GetTransform().SetLocalPosition(at);
     engine::ParticleEmitter* ps = s->Add<engine::ParticleEmitter>();
-    ps->maxParticles = 16;
-    ps->looping = false;
-    ps->playOnStart = false;
-    ps->emissionRate = 0.0f;
-    ps->lifetime = {0.3f, 0.6f};
-    ps->startSpeed = {0.2f, 0.5f};
-    ps->startSize = {0.04f, 0.08f};
-    ps->startColor = glm::vec4(0.7f, 0.7f, 0.7f, 0.5f);
-    ps->startColorRange = ps->startColor;
-    ps->endSize = 3.0f;
+    ps->settings.maxParticles = 16;
+    ps->settings.looping = false;
+    ps->settings.playOnStart = false;
+    ps->settings.emissionRate = 0.0f;
+    ps->settings.lifetime = {0.3f, 0.6f};
+    ps->settings.startSpeed = {0.2f, 0.5f};
+    ps->settings.startSize = {0.04f, 0.08f};
+    ps->settings.startColor = glm::vec4(0.7f, 0.7f, 0.7f, 0.5f);
+    ps->settings.startColorRange = ps->settings.startColor;
+    ps->settings.endSize = 3.0f;
     smoke = s;
 }
 
@@ -229,25 +229,25 @@ void RegisterImpactTemplates(engine::World& world) {
             Entity* sparks = w.CreateEntity("Sparks", e);
             sparks->GetTransform().SetLocalRotation(glm::angleAxis(glm::pi<float>(), glm::vec3(0.0f, 1.0f, 0.0f)));
             engine::ParticleEmitter* ps = sparks->Add<engine::ParticleEmitter>();
-            ps->maxParticles = 12;
-            ps->looping = false;
-            ps->duration = 0.1f;
-            ps->emissionRate = 0.0f;
-            ps->burstCount = 8;
-            ps->lifetime = {0.2f, 0.5f};
-            ps->startSpeed = {1.0f, 3.0f};
-            ps->startSize = {0.01f, 0.03f};
-            ps->coneAngle = 40.0f;
-            ps->gravityModifier = look.gravity;
-            ps->startColor = look.spark;
-            ps->startColorRange = look.spark;
+            ps->settings.maxParticles = 12;
+            ps->settings.looping = false;
+            ps->settings.duration = 0.1f;
+            ps->settings.emissionRate = 0.0f;
+            ps->settings.burstCount = 8;
+            ps->settings.lifetime = {0.2f, 0.5f};
+            ps->settings.startSpeed = {1.0f, 3.0f};
+            ps->settings.startSize = {0.01f, 0.03f};
+            ps->settings.coneAngle = 40.0f;
+            ps->settings.gravityModifier = look.gravity;
+            ps->settings.startColor = look.spark;
+            ps->settings.startColorRange = look.spark;
             if (look.mark.a > 0.0f) {
                 Entity* mark = w.CreateEntity("Mark", e);
                 engine::Decal* d = mark->Add<engine::Decal>();
-                d->size = glm::vec2(0.08f);
-                d->color = look.mark;
-                d->lifetime = kImpactSeconds;
-                d->fadeTime = 1.0f;
+                d->settings.size = glm::vec2(0.08f);
+                d->settings.color = look.mark;
+                d->settings.lifetime = kImpactSeconds;
+                d->settings.fadeTime = 1.0f;
             }
             w.Destroy(e, kImpactSeconds);
             return e;

@@ -70,7 +70,7 @@ void WeaponEventHandler::OnWeapon(const engine::HubMessage& m) {
     _weaponIndex = message->index;
     if (!m_haveList || _weaponIndex < 0 || _weaponIndex >= static_cast<int>(_weapons.size())) return;
     const VEZID::ItemID* item = _weapons[static_cast<size_t>(_weaponIndex)];
-    if (engine::Image* image = _weaponUIImage.Get(); image && item) image->sprite = item->Image();
+    if (engine::Image* image = _weaponUIImage.Get(); image && item) image->settings.sprite = item->Image();
 }
 
 void WeaponEventHandler::OnWeaponPageChanged() {

@@ -16,8 +16,8 @@ engine::Text* Count(engine::World& world, const char* name, engine::Entity* pare
                     engine::Text::Alignment alignment) {
     engine::Text* t = engine::UiTree::Create<engine::Text>(world, name, parent);
     t->Get<engine::UiRect>()->Pin(glm::vec2(1.0f, 0.0f), size, at, glm::vec2(1.0f, 0.0f));
-    t->fontSize = fontSize;
-    t->alignment = alignment;
+    t->settings.fontSize = fontSize;
+    t->settings.alignment = alignment;
     t->SetText("0");
     return t;
 }
@@ -53,7 +53,7 @@ WeaponHud BuildWeaponHud(engine::World& world, engine::Entity& canvas, bool with
         engine::UiRect* content = engine::UiTree::CreateRect(world, "Content", &strip->GetEntity());
         content->SetAnchors(glm::vec2(0.0f), glm::vec2(1.0f));
         content->SetSizeDelta(glm::vec2(0.0f));
-        strip->content = content;
+        strip->settings.content = content;
         hud.strip = strip;
         hud.handler->weaponScrollSnap = strip;
         hud.pages = root->Add<WeaponStripPages>();

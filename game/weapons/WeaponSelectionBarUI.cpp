@@ -41,10 +41,11 @@ WeaponIconController* WeaponSelectionBarUI::Icon(int column, int row) const {
 void WeaponSelectionBarUI::ApplyLook(WeaponIconController* icon, bool selected) const {
     if (!icon) return;
     if (engine::Image* bg = icon->GetIconBackground()) {
-        bg->overrideSprite = selected ? weaponBackgroundSpriteSelected : weaponBackgroundSpriteDefault;
-        bg->color = selected ? weaponBackgroundColorSelected : weaponBackgroundColorDefault;
+        bg->settings.overrideSprite = selected ? weaponBackgroundSpriteSelected : weaponBackgroundSpriteDefault;
+        bg->Graphic::settings.color = selected ? weaponBackgroundColorSelected : weaponBackgroundColorDefault;
     }
-    if (engine::Image* w = icon->GetIconWeapon()) w->color = selected ? weaponIconColorSelected : weaponIconColorDefault;
+    if (engine::Image* w = icon->GetIconWeapon())
+        w->Graphic::settings.color = selected ? weaponIconColorSelected : weaponIconColorDefault;
 }
 
 namespace {
@@ -84,7 +85,7 @@ void WeaponSelectionBarUI::AddWeaponToColumn(int indexColumn, const std::string&
     }
     icon->iconBackGround = MatchInCopy(icon->iconBackGround, *prefab, *copy);
     icon->iconWeapon = MatchInCopy(icon->iconWeapon, *prefab, *copy);
-    if (engine::Image* w = icon->GetIconWeapon()) w->overrideSprite = weaponSprite;
+    if (engine::Image* w = icon->GetIconWeapon()) w->settings.overrideSprite = weaponSprite;
     ApplyLook(icon, false);
     weaponIconColumns[static_cast<size_t>(indexColumn)]->push_back(engine::Ref<WeaponIconController>(icon));
 }

@@ -21,7 +21,7 @@ void WeaponStripPages::OnWeapon(const engine::HubMessage& m) {
     const WeaponMessage* message = m.payload.AsPtr<WeaponMessage>();
     engine::PageScroller* scroller = strip.Get();
     if (!message || !scroller) return;
-    engine::UiRect* content = scroller->content.Get();
+    engine::UiRect* content = scroller->settings.content.Get();
     if (message->weapons && content) {
         const std::vector<const VEZID::ItemID*>& owned = *message->weapons;
         // Pages are kept and relabelled; only the count changes.
@@ -40,7 +40,7 @@ void WeaponStripPages::OnWeapon(const engine::HubMessage& m) {
             engine::UiRect* page = m_pages[i].Get();
             engine::Entity* picture = page ? page->GetEntity().FindChild("Picture") : nullptr;
             engine::Image* image = picture ? picture->Get<engine::Image>() : nullptr;
-            if (image && owned[i]) image->sprite = owned[i]->Image();
+            if (image && owned[i]) image->settings.sprite = owned[i]->Image();
         }
     }
     if (message->index >= 0 && message->index < scroller->PageCount() && message->index != scroller->CurrentPage())

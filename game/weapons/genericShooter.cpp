@@ -216,7 +216,7 @@ void genericShooter::OnFrame() {
 
     if (raycastfire* f = weaponfirer.Get()) f->inaccuracy = inaccuracy;
     if (engine::Camera* cam = weaponcamera.Get())
-        cam->fieldOfView += (weaponnextfield - cam->fieldOfView) * std::min(1.0f, 2.0f * dt);
+        cam->settings.fieldOfView += (weaponnextfield - cam->settings.fieldOfView) * std::min(1.0f, 2.0f * dt);
 
     const float now = time.TimeSinceStart();
     PlayerInventory* inv = inventory.Get();
@@ -339,7 +339,7 @@ void genericShooter::ShootRays() {
 
 void genericShooter::PlayFireSound(engine::AudioSource* source) {
     if (!source || !fireSound) return;
-    source->pitch = 0.9f + 0.1f * GetWorld().GetRandom().Value();
+    source->settings.pitch = 0.9f + 0.1f * GetWorld().GetRandom().Value();
     source->SetClip(fireSound);
     source->Play();
 }

@@ -40,7 +40,7 @@ void minigun::OnFrame() {
     const float k = std::min(1.0f, 2.0f * dt);
     wantedspeed += (barrelsrotatespeed - wantedspeed) * k;
     wantedpitch += (pitchspeed - wantedpitch) * k;
-    if (engine::AudioSource* servo = servoAudioSource.Get()) servo->pitch = wantedpitch;
+    if (engine::AudioSource* servo = servoAudioSource.Get()) servo->settings.pitch = wantedpitch;
     if (engine::Entity* b = barrels.Get())
         b->GetTransform().RotateLocal(glm::quat(glm::radians(barrelrotatedirection * dt * wantedspeed)));
     genericShooter::OnFrame();
@@ -63,7 +63,7 @@ void minigun::AfterRotation() {
         if (wantedspeed >= kServoThreshold) {
             if (!servo->IsPlaying() && servosound) {
                 servo->SetClip(servosound);
-                servo->loop = true;
+                servo->settings.loop = true;
                 servo->Play();
             }
         } else {

@@ -308,7 +308,7 @@ engine::Routine weaponselector::selectWeapon(int index) {
     engine::Entity* weapon = WeaponObject(index);
     if (weapon) weapon->Activate(true);
     if (engine::Image* image = m_weaponIconImage.Get(); image && index >= 0 && index < static_cast<int>(weaponsprites.size()))
-        image->sprite = weaponsprites[static_cast<size_t>(index)];
+        image->settings.sprite = weaponsprites[static_cast<size_t>(index)];
     SetShown(weaponIcon, true);
     SetShown(ammotext, true);
     if (weapon) weapon->NotifyChildren("doNormal");
@@ -329,7 +329,7 @@ engine::Routine weaponselector::hidecurrentWeapon(int index) {
 engine::Routine weaponselector::unhidecurrentWeapon(int index) {
     co_await engine::Seconds(0.15f);
     if (engine::Image* image = m_weaponIconImage.Get(); image && index >= 0 && index < static_cast<int>(weaponsprites.size()))
-        image->sprite = weaponsprites[static_cast<size_t>(index)];
+        image->settings.sprite = weaponsprites[static_cast<size_t>(index)];
     SetShown(weaponIcon, true);
     SetShown(ammotext, true);
     engine::Entity* weapon = WeaponObject(index);

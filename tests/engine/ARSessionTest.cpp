@@ -259,7 +259,7 @@ TEST(ARSessionTest, PoseDriversFollowTheirTrackingType) {
         ARRig rig;
         Entity* e = rig.world.CreateEntity("Device");
         ARPoseDriver* d = e->Add<ARPoseDriver>();
-        d->trackingType = c.type;
+        d->settings.trackingType = c.type;
         ARPose pose;
         pose.position = {0.5f, 1.5f, 2.0f};
         pose.rotation = glm::angleAxis(glm::radians(40.0f), glm::vec3(0, 1, 0));

@@ -96,12 +96,12 @@ TEST_P(AudioSourceGain, IsVolumeTimesGroupTimesBlendedDistance) {
     w.AddListener();
     ASSERT_TRUE(w.mixer.SetFloat("SFXVolume", c.sfxDb));
     AudioSource* s = w.AddSource("Emitter", {0.0f, 0.0f, c.distance}, Clip("tone", 2.0));
-    s->volume = c.volume;
-    s->mixerGroup = "Zombies";
-    s->minDistance = c.minDistance;
-    s->maxDistance = c.maxDistance;
-    s->spatialBlend = c.blend;
-    s->loop = true;
+    s->settings.volume = c.volume;
+    s->settings.mixerGroup = "Zombies";
+    s->settings.minDistance = c.minDistance;
+    s->settings.maxDistance = c.maxDistance;
+    s->settings.spatialBlend = c.blend;
+    s->settings.loop = true;
     s->Play();
     w.Step();
     EXPECT_NEAR(s->EffectiveGain(), c.expected, 1e-4f);
@@ -146,13 +146,13 @@ TEST(AudioSourceGain, MuteSilencesButTimeGoesOn) {
     AudioWorld w;
     w.AddListener();
     AudioSource* s = w.AddSource("Muted", {}, Clip("tone", 2.0));
-    s->mute = true;
+    s->settings.mute = true;
     s->Play();
     w.Step(8);
     EXPECT_TRUE(s->IsPlaying());
     EXPECT_EQ(s->EffectiveGain(), 0.0f);
     EXPECT_FLOAT_EQ(s->Time(), 0.25f);
-    s->mute = false;
+    s->settings.mute = false;
     w.Step();
     EXPECT_FLOAT_EQ(s->EffectiveGain(), 1.0f);
 }
@@ -160,7 +160,7 @@ TEST(AudioSourceGain, MuteSilencesButTimeGoesOn) {
 TEST(AudioSourceGain, MixerChangesAreHeardNextFrame) {
     AudioWorld w;
     AudioSource* s = w.AddSource("Emitter", {}, Clip("tone", 2.0));
-    s->mixerGroup = "SFX";
+    s->settings.mixerGroup = "SFX";
     s->Play();
     w.Step();
     EXPECT_FLOAT_EQ(s->EffectiveGain(), 1.0f);
@@ -189,7 +189,7 @@ TEST_P(AudioSourcePan, FollowsTheListenersFrame) {
     w.AddListener();
     w.ears->GetTransform().SetRotation(glm::angleAxis(glm::radians(c.listenerYawDegrees), glm::vec3(0, 1, 0)));
     AudioSource* s = w.AddSource("Emitter", c.at, Clip("tone", 2.0));
-    s->spatialBlend = c.blend;
+    s->settings.spatialBlend = c.blend;
     s->Play();
     w.Step();
     EXPECT_NEAR(s->Pan(), c.pan, 1e-4f);
@@ -213,9 +213,9 @@ TEST(AudioSourcePan, DirectionIsInTheListenersFrameAndBlendedTowardsAhead) {
     AudioWorld w;
     w.AddListener();
     AudioSource* right = w.AddSource("Right", {3, 0, 0}, Clip("right", 2.0));
-    right->spatialBlend = 1.0f;
+    right->settings.spatialBlend = 1.0f;
     AudioSource* half = w.AddSource("Half", {3, 0, 0}, Clip("half", 2.0));
-    half->spatialBlend = 0.5f;
+    half->settings.spatialBlend = 0.5f;
     AudioSource* flat = w.AddSource("Flat", {3, 0, 0}, Clip("flat", 2.0));
     right->Play();
     half->Play();
@@ -233,9 +233,9 @@ TEST(AudioSourcePan, DirectionIsInTheListenersFrameAndBlendedTowardsAhead) {
 TEST(AudioSourceNoListener, OneShotPlaysAsIfAtTheListener) {
     AudioWorld w;  // no listener at all
     AudioSource* s = w.AddSource("FarAway", {0, 0, 100}, nullptr);
-    s->spatialBlend = 1.0f;
-    s->minDistance = 1.0f;
-    s->maxDistance = 500.0f;
+    s->settings.spatialBlend = 1.0f;
+    s->settings.minDistance = 1.0f;
+    s->settings.maxDistance = 500.0f;
     LogCapture log;
     ASSERT_TRUE(s->PlayOnce(Clip("shot", 0.5), 0.8f));
     EXPECT_TRUE(s->IsPlaying());
@@ -258,7 +258,7 @@ TEST(AudioSourceNoListener, OneShotPlaysAsIfAtTheListener) {
 TEST(AudioSourceNoListener, TheClipToo) {
     AudioWorld w;
     AudioSource* s = w.AddSource("FarAway", {40, 0, 0}, Clip("tone", 1.0));
-    s->spatialBlend = 1.0f;
+    s->settings.spatialBlend = 1.0f;
     s->Play();
     w.Step();
     EXPECT_FLOAT_EQ(s->EffectiveGain(), 1.0f);
@@ -296,7 +296,7 @@ TEST(AudioSourceTiming, OnceEndsAfterTheClipLength) {
 TEST(AudioSourceTiming, LoopGoesRoundAndKeepsItsPhase) {
     AudioWorld w;
     AudioSource* s = w.AddSource("Loop", {}, Clip("tone", 1.0));
-    s->loop = true;
+    s->settings.loop = true;
     s->Play();
     w.Step(32 * 3 + 8);
     EXPECT_TRUE(s->IsPlaying());
@@ -308,7 +308,7 @@ TEST(AudioSourceTiming, LoopGoesRoundAndKeepsItsPhase) {
     EXPECT_DOUBLE_EQ(v.startOffset, kDt);
     EXPECT_DOUBLE_EQ(v.startOffset + v.playedFor, 3.25);
     // Turning the loop off lets it end at the end of this round.
-    s->loop = false;
+    s->settings.loop = false;
     w.Step(23);
     EXPECT_TRUE(s->IsPlaying());
     w.Step();
@@ -329,7 +329,7 @@ TEST_P(AudioSourcePitch, ChangesHowLongTheClipLasts) {
     const PitchCase& c = GetParam();
     AudioWorld w;
     AudioSource* s = w.AddSource("Pitched", {}, Clip("tone", 1.0));
-    s->pitch = c.pitch;
+    s->settings.pitch = c.pitch;
     s->Play();
     w.Step(c.framesToEnd - 1);
     EXPECT_TRUE(s->IsPlaying());
@@ -402,7 +402,7 @@ TEST(AudioSourceTiming, PlayRestartsAndANewClipStopsTheOld) {
 TEST(AudioSourceTiming, OneShotsLayerAndEndOnTheirOwn) {
     AudioWorld w;
     AudioSource* s = w.AddSource("Gun", {}, Clip("hum", 2.0));
-    s->loop = true;
+    s->settings.loop = true;
     s->Play();
     s->PlayOnce(Clip("bang", 0.25));
     w.Step(4);
@@ -426,7 +426,7 @@ TEST(AudioSourcePause, ListenerPauseHoldsAllButThoseThatIgnoreIt) {
     AudioWorld w;
     AudioSource* game = w.AddSource("Game", {}, Clip("zombie", 4.0));
     AudioSource* menu = w.AddSource("Menu", {}, Clip("menu", 4.0));
-    menu->ignoreListenerPause = true;
+    menu->settings.ignoreListenerPause = true;
     game->Play();
     menu->Play();
     w.Step(8);
@@ -481,8 +481,8 @@ TEST(AudioSourceGroup, UnknownGroupIsToldOnceAndPlaysThroughTheMaster) {
     LogCapture log;
     AudioSource* a = w.AddSource("A", {}, Clip("a", 2.0));
     AudioSource* b = w.AddSource("B", {}, Clip("b", 2.0));
-    a->mixerGroup = "Zombiez";
-    b->mixerGroup = "Zombiez";
+    a->settings.mixerGroup = "Zombiez";
+    b->settings.mixerGroup = "Zombiez";
     a->Play();
     b->Play();
     w.Step(5);
@@ -491,7 +491,7 @@ TEST(AudioSourceGroup, UnknownGroupIsToldOnceAndPlaysThroughTheMaster) {
     EXPECT_NEAR(a->EffectiveGain(), 0.5f, 1e-4f);
     EXPECT_NEAR(b->EffectiveGain(), 0.5f, 1e-4f);
     // Fixing the name takes effect at once.
-    a->mixerGroup = "SFX";
+    a->settings.mixerGroup = "SFX";
     w.Step();
     EXPECT_NEAR(a->EffectiveGain(), 0.05f, 1e-4f);
 }
@@ -548,7 +548,7 @@ TEST(AudioSourceLifecycle, NoClipIsALogLineNotACrash) {
 TEST(AudioSourceLifecycle, DestroyingTheEntityStopsItsSounds) {
     AudioWorld w;
     AudioSource* s = w.AddSource("Zombie", {}, Clip("groan", 2.0));
-    s->loop = true;
+    s->settings.loop = true;
     s->Play();
     s->PlayOnce(Clip("bite", 1.0));
     w.Step();
@@ -565,7 +565,7 @@ TEST(AudioSourceLifecycle, PlayOnAwakePlaysWhenEnabled) {
     e->Activate(false);
     AudioSource* s = e->Add<AudioSource>();
     s->SetClip(Clip("wind", 2.0));
-    s->playOnEnable = true;
+    s->settings.playOnEnable = true;
     EXPECT_FALSE(s->IsPlaying());
     e->Activate(true);
     EXPECT_TRUE(s->IsPlaying());
@@ -578,30 +578,30 @@ TEST(AudioSourceLifecycle, PlayOnAwakePlaysWhenEnabled) {
 TEST(AudioSourceLifecycle, CloneCopiesSettingsAndClipButNotThePlayback) {
     AudioWorld w;
     AudioSource* s = w.AddSource("Template", {}, Clip("groan", 2.0));
-    s->volume = 0.4f;
-    s->pitch = 1.5f;
-    s->spatialBlend = 1.0f;
-    s->minDistance = 2.0f;
-    s->maxDistance = 30.0f;
-    s->priority = 64;
-    s->mixerGroup = "Zombies";
-    s->loop = true;
-    s->ignoreListenerPause = true;
+    s->settings.volume = 0.4f;
+    s->settings.pitch = 1.5f;
+    s->settings.spatialBlend = 1.0f;
+    s->settings.minDistance = 2.0f;
+    s->settings.maxDistance = 30.0f;
+    s->settings.priority = 64;
+    s->settings.mixerGroup = "Zombies";
+    s->settings.loop = true;
+    s->settings.ignoreListenerPause = true;
     s->Play();
     Entity* copy = w.world.Clone(s->GetEntity(), {1, 0, 0}, glm::quat(1, 0, 0, 0));
     AudioSource* c = copy->Get<AudioSource>();
     ASSERT_NE(c, nullptr);
     EXPECT_FALSE(c->IsPlaying());
     EXPECT_EQ(c->ClipName(), "groan");
-    EXPECT_EQ(c->volume, 0.4f);
-    EXPECT_EQ(c->pitch, 1.5f);
-    EXPECT_EQ(c->spatialBlend, 1.0f);
-    EXPECT_EQ(c->minDistance, 2.0f);
-    EXPECT_EQ(c->maxDistance, 30.0f);
-    EXPECT_EQ(c->priority, 64);
-    EXPECT_EQ(c->mixerGroup, "Zombies");
-    EXPECT_TRUE(c->loop);
-    EXPECT_TRUE(c->ignoreListenerPause);
+    EXPECT_EQ(c->settings.volume, 0.4f);
+    EXPECT_EQ(c->settings.pitch, 1.5f);
+    EXPECT_EQ(c->settings.spatialBlend, 1.0f);
+    EXPECT_EQ(c->settings.minDistance, 2.0f);
+    EXPECT_EQ(c->settings.maxDistance, 30.0f);
+    EXPECT_EQ(c->settings.priority, 64);
+    EXPECT_EQ(c->settings.mixerGroup, "Zombies");
+    EXPECT_TRUE(c->settings.loop);
+    EXPECT_TRUE(c->settings.ignoreListenerPause);
     c->Play();
     EXPECT_EQ(w.audio.PlaybackCount(), 2);
 }

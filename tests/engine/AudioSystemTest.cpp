@@ -56,8 +56,8 @@ AudioSource* AddSource(TestWorld& w, const std::string& name, glm::vec3 at, Audi
     e->GetTransform().SetPosition(at);
     AudioSource* s = e->Add<AudioSource>();
     s->SetClip(std::move(clip));
-    s->priority = priority;
-    s->loop = true;
+    s->settings.priority = priority;
+    s->settings.loop = true;
     return s;
 }
 
@@ -110,7 +110,7 @@ TEST(AudioSystemVoices, AtEqualPriorityTheLouderKeepTheVoices) {
     AudioSource* near = AddSource(w, "Near", {0, 0, 2}, Clip("near", 4.0));
     AudioSource* mid = AddSource(w, "Mid", {0, 0, 10}, Clip("mid", 4.0));
     for (AudioSource* s : {far, near, mid}) {
-        s->spatialBlend = 1.0f;
+        s->settings.spatialBlend = 1.0f;
         s->Play();
     }
     w.StepFrames(1, kDt);
@@ -157,7 +157,7 @@ TEST(AudioSystemListener, TheLastEnabledHearsAndGivesTheEarsBack) {
     EXPECT_FALSE(first->IsActiveListener());
     EXPECT_EQ(log.Count("2 audio listeners"), 1);
     AudioSource* s = AddSource(w, "Zombie", {0, 0, 0}, Clip("groan", 4.0));
-    s->spatialBlend = 1.0f;
+    s->settings.spatialBlend = 1.0f;
     s->Play();
     w.StepFrames(1, kDt);
     EXPECT_FLOAT_EQ(s->Distance(), 10.0f);
@@ -217,7 +217,7 @@ TEST(AudioSystemQueries, PlaybacksDescribeWhatPlays) {
     TestWorld w;
     AudioSystem& audio = w.Module<AudioSystem>();
     AudioSource* s = AddSource(w, "Radio", {}, Clip("song", 4.0));
-    s->volume = 0.5f;
+    s->settings.volume = 0.5f;
     s->Play();
     w.StepFrames(3, kDt);
     std::vector<AudioSystem::PlaybackInfo> out;
@@ -374,7 +374,7 @@ TEST(AudioOpenAL, TheSystemPlaysThroughIt) {
     auto* al = static_cast<OpenALBackend*>(&audio.Backend());
     EXPECT_EQ(audio.VoiceLimit(), AudioSystem::kDefaultVoices);
     AudioSource* s = AddSource(w, "Gun", {}, Bell("Gun"));
-    s->loop = false;
+    s->settings.loop = false;
     s->Play();
     w.StepFrames(1, kDt);
     EXPECT_TRUE(s->IsAudible());

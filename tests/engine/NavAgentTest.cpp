@@ -47,7 +47,7 @@ protected:
 
 TEST_F(NavAgentTest, WalksAroundTheBlockAndHaltsWithinTheStoppingDistance) {
     NavAgent* a = Spawn({-6, 0, 0});
-    a->stoppingDistance = 0.5f;
+    a->settings.stoppingDistance = 0.5f;
     ASSERT_TRUE(a->IsOnNavMesh());
     EXPECT_FALSE(a->HasPath());
     EXPECT_TRUE(std::isinf(a->RemainingDistance()));
@@ -71,7 +71,7 @@ TEST_F(NavAgentTest, WalksAroundTheBlockAndHaltsWithinTheStoppingDistance) {
     const bool arrived = world.StepUntil(
         [&] {
             enteredBlock = enteredBlock || InsideBlock(a->GetTransform().Position());
-            return a->RemainingDistance() <= a->stoppingDistance;
+            return a->RemainingDistance() <= a->settings.stoppingDistance;
         },
         400);  // 8 s for a ~14 m walk at 3.5 m/s
     ASSERT_TRUE(arrived);
@@ -96,7 +96,7 @@ TEST_F(NavAgentTest, ReachesTheDestinationItselfWithoutAStoppingDistance) {
 
 TEST_F(NavAgentTest, WithoutUpdatePositionTheTransformStaysWhileTheAgentMoves) {
     NavAgent* a = Spawn({-6, 0, 5});
-    a->updatePosition = false;
+    a->settings.updatePosition = false;
     ASSERT_TRUE(a->SetDestination({6, 0, 5}));
     world.StepFrames(50);
     EXPECT_EQ(a->GetTransform().Position(), glm::vec3(-6, 0, 5));
@@ -110,7 +110,7 @@ TEST_F(NavAgentTest, WithoutUpdatePositionTheTransformStaysWhileTheAgentMoves) {
 
     // Handing the body back: the agent takes up where the body stands.
     a->GetTransform().SetPosition({-4, 0, 5});
-    a->updatePosition = true;
+    a->settings.updatePosition = true;
     world.Step(0.02f);
     EXPECT_NEAR(a->NextPosition().x, -4.0f, 0.2f);
     EXPECT_TRUE(a->HasPath()) << "the destination survives the resync";
@@ -130,7 +130,7 @@ TEST_F(NavAgentTest, MovingTheTransformTakesTheAgentAlong) {
 
 TEST_F(NavAgentTest, TurnsTowardsItsDesiredVelocityAtItsTurnRate) {
     NavAgent* a = Spawn({-6, 0, 5});  // facing +z
-    a->angularSpeed = 90.0f;
+    a->settings.angularSpeed = 90.0f;
     ASSERT_TRUE(a->SetDestination({6, 0, 5}));  // walks along +x
     world.Step(0.02f);
     const glm::vec3 f1 = a->GetTransform().Forward();
@@ -141,7 +141,7 @@ TEST_F(NavAgentTest, TurnsTowardsItsDesiredVelocityAtItsTurnRate) {
     EXPECT_NEAR(f.y, 0.0f, 1e-5f);
 
     NavAgent* b = Spawn({-6, 0, -5}, "still");
-    b->updateRotation = false;
+    b->settings.updateRotation = false;
     ASSERT_TRUE(b->SetDestination({6, 0, -5}));
     world.StepFrames(30);
     EXPECT_EQ(b->GetTransform().Forward(), glm::vec3(0, 0, 1));
@@ -149,7 +149,7 @@ TEST_F(NavAgentTest, TurnsTowardsItsDesiredVelocityAtItsTurnRate) {
 
 TEST_F(NavAgentTest, SetVelocityMovesTheAgentByTheBodysOwnMotion) {
     NavAgent* a = Spawn({-6, 0, 5});
-    a->updateRotation = false;
+    a->settings.updateRotation = false;
     ASSERT_TRUE(a->SetDestination({-6, 0, -8}));  // its own steering would go -z
     for (int i = 0; i < 50; ++i) {
         a->SetVelocity({1, 0, 0});
@@ -173,8 +173,8 @@ TEST_F(NavAgentTest, SetVelocityMovesTheAgentByTheBodysOwnMotion) {
 // velocity itself and the animation's motion (forward at the gait's speed) moves it.
 TEST_F(NavAgentTest, ARootMotionWalkerFollowsThePathRoundTheBlock) {
     NavAgent* a = Spawn({-6, 0, 0});
-    a->updateRotation = false;
-    a->speed = 1.5f;
+    a->settings.updateRotation = false;
+    a->settings.speed = 1.5f;
     ASSERT_TRUE(a->SetDestination({6, 0, 0}));
     engine::Transform& body = a->GetTransform();
     bool enteredBlock = false;
@@ -367,7 +367,7 @@ TEST_F(NavAgentTest, AreaMaskKeepsTheAgentOffAnArea) {
     g.AddQuad({7, 0, 0}, 6, 2);
     ASSERT_TRUE(nav.Bake(g, {}));
     NavAgent* a = Spawn({-6, 0, -5});
-    a->areaMask &= ~engine::NavArea::Bit(kMud);
+    a->settings.areaMask &= ~engine::NavArea::Bit(kMud);
     world.Step(0.02f);  // the mask reaches the crowd
     ASSERT_TRUE(a->SetDestination({-6, 0, 5}));
     EXPECT_EQ(a->PathStatus(), NavPathStatus::Complete);
@@ -398,7 +398,7 @@ TEST_F(NavAgentTest, AnAreaTakenOutOfTheMaskOnTheWayIsWalkedAround) {
     ASSERT_TRUE(a->SetDestination({-6, 0, 5}));
     EXPECT_LT(a->RemainingDistance(), 10.5f);
     world.StepFrames(20);
-    a->areaMask &= ~engine::NavArea::Bit(kMud);  // a crawler may not cross the mud
+    a->settings.areaMask &= ~engine::NavArea::Bit(kMud);  // a crawler may not cross the mud
     bool inMud = false;
     ASSERT_TRUE(world.StepUntil(
         [&] {
@@ -469,15 +469,15 @@ TEST_F(NavAgentTest, AgentsKeepApartWhileCrossing) {
 
 TEST_F(NavAgentTest, ACloneTakesTheTuningButNotThePath) {
     NavAgent* a = Spawn({-6, 0, 5});
-    a->speed = 1.5f;
-    a->stoppingDistance = 2.0f;
+    a->settings.speed = 1.5f;
+    a->settings.stoppingDistance = 2.0f;
     ASSERT_TRUE(a->SetDestination({6, 0, 5}));
     a->SetIsStopped(true);
     engine::Entity* copy = world.Clone(a->GetEntity(), {6, 0, -6}, glm::quat(1, 0, 0, 0));
     auto* b = copy->Get<NavAgent>();
     ASSERT_NE(b, nullptr);
-    EXPECT_FLOAT_EQ(b->speed, 1.5f);
-    EXPECT_FLOAT_EQ(b->stoppingDistance, 2.0f);
+    EXPECT_FLOAT_EQ(b->settings.speed, 1.5f);
+    EXPECT_FLOAT_EQ(b->settings.stoppingDistance, 2.0f);
     EXPECT_FALSE(b->HasPath());
     EXPECT_FALSE(b->IsStopped());
     EXPECT_TRUE(b->IsOnNavMesh());

@@ -20,8 +20,8 @@ engine::BoxShape* Box(engine::World& w, const char* name, const glm::vec3& centr
     engine::Entity* e = w.CreateEntity(name);
     e->GetTransform().SetPosition(centre);
     auto* b = e->Add<engine::BoxShape>(size);
-    b->navigationStatic = navigationStatic;
-    b->navigationArea = area;
+    b->SetNavigationStatic(navigationStatic);
+    b->SetNavigationArea(area);
     return b;
 }
 

@@ -299,7 +299,7 @@ TEST_F(NavMeshTest, NavLinkComponentsAreBakedBothWays) {
     engine::Entity* e = world.CreateEntity("ladder");
     e->GetTransform().SetPosition({-2.5f, 2, 0});
     auto* link = e->Add<engine::NavLink>();
-    link->endPoint = {5, -2, 0};
+    link->settings.endPoint = {5, -2, 0};
     EXPECT_NEAR(link->WorldEnd().x, 2.5f, 1e-5f);
     ASSERT_TRUE(nav.Bake(DeckAndFloor(), {}));
     EXPECT_EQ(nav.BakedLinkCount(), 1);

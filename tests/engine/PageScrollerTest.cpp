@@ -28,7 +28,7 @@ protected:
         engine::Image* bg = Picture("Strip", nullptr, {960.0f, 540.0f}, {400.0f, 200.0f});
         scroller = bg->GetEntity().Add<PageScroller>();
         content = engine::UiTree::CreateRect(world, "Content", &bg->GetEntity());
-        scroller->content = content;
+        scroller->settings.content = content;
         for (int i = 0; i < 4; ++i) {
             engine::Image* page = engine::UiTree::Create<engine::Image>(world, "Page" + std::to_string(i), &content->GetEntity());
             pages.push_back(page->Get<UiRect>());
@@ -80,7 +80,7 @@ TEST_F(PageScrollerTest, GoToPageWithoutAnimationJumps) {
 
 TEST_F(PageScrollerTest, AnimatedSnapRunsOnRealTimeAndLandsExactly) {
     world.GetTime().SetTimeScale(0.0f);
-    scroller->transitionTime = 0.2f;
+    scroller->settings.transitionTime = 0.2f;
     scroller->GoToPage(1);
     EXPECT_EQ(scroller->CurrentPage(), 1);  // decided at once
     EXPECT_EQ(changes, (std::vector<int>{1}));
@@ -179,7 +179,7 @@ TEST_F(PageScrollerTest, SwipingOverAButtonDoesNotPressIt) {
 }
 
 TEST_F(PageScrollerTest, VerticalStripStacksPagesDownwards) {
-    scroller->axis = PageScroller::Axis::Vertical;
+    scroller->settings.axis = PageScroller::Axis::Vertical;
     world.Step(kDt);
     ExpectRect(pages[1]->Rect(), {760, 240}, {1160, 440});
     ui.PointerDown({960.0f, 540.0f}, 0);
@@ -202,7 +202,7 @@ TEST_F(PageScrollerTest, LosingPagesBringsTheStripBack) {
     EXPECT_FLOAT_EQ(scroller->ScrollPosition(), 400.0f);
     EXPECT_EQ(changes, (std::vector<int>{3, 1}));
     // No content at all: nothing to go to, and nothing breaks.
-    scroller->content = nullptr;
+    scroller->settings.content = nullptr;
     scroller->GoToPage(1);
     world.Step(kDt);
     EXPECT_EQ(scroller->PageCount(), 0);

@@ -149,8 +149,8 @@ TEST(ColliderTriangles, AMeshGivesItsOwnTrianglesMovedIntoTheWorld) {
     e->GetTransform().SetPosition({0, 0, 5});
     auto* m = e->Add<MeshShape>(std::vector<glm::vec3>{{0, 0, 0}, {1, 0, 0}, {0, 1, 1}},
                                             std::vector<int>{0, 2, 1});
-    m->navigationStatic = true;
-    m->navigationArea = 3;
+    m->SetNavigationStatic(true);
+    m->SetNavigationArea(3);
     std::vector<glm::vec3> v = {{9, 9, 9}};
     std::vector<int> idx;
     m->AppendWorldTriangles(v, idx);
@@ -165,16 +165,16 @@ TEST(ColliderCopies, ACloneTakesShapeAndNavigationSettingsButNotTheSimulationSta
     TestWorld w;
     Entity* e = w.CreateEntity("Wall");
     auto* box = e->Add<BoxShape>(glm::vec3(4, 3, 0.5f), glm::vec3(0, 1.5f, 0));
-    box->navigationStatic = true;
-    box->navigationArea = 2;
+    box->SetNavigationStatic(true);
+    box->SetNavigationArea(2);
     box->SetIsTrigger(true);
     Entity* copy = w.Clone(*e, {5, 0, 0}, glm::quat(1, 0, 0, 0));
     auto* c = copy->Get<BoxShape>();
     ASSERT_NE(c, nullptr);
     EXPECT_EQ(c->Size(), glm::vec3(4, 3, 0.5f));
     EXPECT_EQ(c->Center(), glm::vec3(0, 1.5f, 0));
-    EXPECT_TRUE(c->navigationStatic);
-    EXPECT_EQ(c->navigationArea, 2);
+    EXPECT_TRUE(c->NavigationStatic());
+    EXPECT_EQ(c->NavigationArea(), 2);
     EXPECT_TRUE(c->IsTrigger());
     EXPECT_TRUE(c->IsInSimulation());
     EXPECT_EQ(w.Module<engine::PhysicsWorld>().ColliderCount(), 2);

@@ -39,12 +39,12 @@ TEST_P(HingeAngleSign, ReadsTheTurnAboutItsAxisAndLimitsThatSide) {
         body->SetUseGravity(false);
         limb->Add<engine::BoxShape>(glm::vec3(0.2f, 1.0f, 0.2f));
         auto* hinge = limb->Add<HingeJoint>();
-        hinge->anchor = {0, 0.5f, 0};
-        hinge->axis = c.axis;
+        hinge->Joint::settings.anchor = {0, 0.5f, 0};
+        hinge->Joint::settings.axis = c.axis;
         // Limited: only the side away from the spin is open, so the spin runs into the limit.
-        hinge->useLimits = limited;
-        hinge->lowLimit = c.spin > 0 ? -1.0f : -0.3f;
-        hinge->highLimit = c.spin > 0 ? 0.3f : 1.0f;
+        hinge->settings.useLimits = limited;
+        hinge->settings.lowLimit = c.spin > 0 ? -1.0f : -0.3f;
+        hinge->settings.highLimit = c.spin > 0 ? 0.3f : 1.0f;
         w.StepFrames(1);
         ASSERT_TRUE(hinge->IsFormed());
         body->SetAngularVelocity(glm::normalize(c.axis) * c.spin);

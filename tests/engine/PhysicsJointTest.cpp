@@ -48,11 +48,11 @@ TEST_P(HingeLimits, ASwingingLimbStaysWithinItsLimits) {
     TestWorld w;
     Entity* limb = Limb(w);
     auto* hinge = limb->Add<HingeJoint>();
-    hinge->anchor = {0, 0.5f, 0};
-    hinge->axis = {0, 0, 1};
-    hinge->useLimits = c.useLimits;
-    hinge->lowLimit = c.low;
-    hinge->highLimit = c.high;
+    hinge->Joint::settings.anchor = {0, 0.5f, 0};
+    hinge->Joint::settings.axis = {0, 0, 1};
+    hinge->settings.useLimits = c.useLimits;
+    hinge->settings.lowLimit = c.low;
+    hinge->settings.highLimit = c.high;
     w.StepFrames(1);
     ASSERT_TRUE(hinge->IsFormed());
     EXPECT_EQ(w.Module<PhysicsWorld>().JointCount(), 1);
@@ -62,7 +62,7 @@ TEST_P(HingeLimits, ASwingingLimbStaysWithinItsLimits) {
         w.StepFrames(1);
         lowest = std::min(lowest, hinge->Angle());
         highest = std::max(highest, hinge->Angle());
-        drift = std::max(drift, AnchorDrift(*limb, hinge->anchor, {0, 5, 0}));
+        drift = std::max(drift, AnchorDrift(*limb, hinge->Joint::settings.anchor, {0, 5, 0}));
     }
     EXPECT_LT(drift, 0.05f);
     if (c.useLimits) {
@@ -83,12 +83,12 @@ TEST(ConeTwist, TheSwingStaysInsideTheCone) {
     TestWorld w;
     Entity* limb = Limb(w);
     auto* joint = limb->Add<ConeTwistJoint>();
-    joint->anchor = {0, 0.5f, 0};
-    joint->axis = {0, -1, 0};  // the bone runs down
-    joint->swingAxis = {1, 0, 0};
-    joint->swingLimit1 = 0.4f;
-    joint->swingLimit2 = 0.4f;
-    joint->twistLimit = 0.2f;
+    joint->Joint::settings.anchor = {0, 0.5f, 0};
+    joint->Joint::settings.axis = {0, -1, 0};  // the bone runs down
+    joint->settings.swingAxis = {1, 0, 0};
+    joint->settings.swingLimit1 = 0.4f;
+    joint->settings.swingLimit2 = 0.4f;
+    joint->settings.twistLimit = 0.2f;
     w.StepFrames(1);
     ASSERT_TRUE(joint->IsFormed());
     limb->Get<RigidBody>()->PushAt({6, 0, 4}, {0, 4, 0}, PushKind::Impulse);
@@ -97,7 +97,7 @@ TEST(ConeTwist, TheSwingStaysInsideTheCone) {
         w.StepFrames(1);
         const glm::vec3 bone = limb->GetTransform().Rotation() * glm::vec3(0, -1, 0);
         widest = std::max(widest, glm::angle(glm::normalize(bone), glm::vec3(0, -1, 0)));
-        drift = std::max(drift, AnchorDrift(*limb, joint->anchor, {0, 5, 0}));
+        drift = std::max(drift, AnchorDrift(*limb, joint->Joint::settings.anchor, {0, 5, 0}));
     }
     EXPECT_GT(widest, 0.2f);
     EXPECT_LT(widest, 0.4f + 0.1f);
@@ -118,14 +118,15 @@ TEST(RagdollJoints, KeepWorkingWhileBodiesSwitchBetweenKinematicAndSimulated) {
     auto* thighBody = thigh->Get<RigidBody>();
     thighBody->SetIsKinematic(true);
     auto* joint = thigh->Add<ConeTwistJoint>();
-    joint->connectedBody = hipsBody;
-    joint->anchor = {0, 0.5f, 0};
-    joint->axis = {0, -1, 0};
+    joint->Joint::settings.connectedBody = hipsBody;
+    joint->Joint::settings.anchor = {0, 0.5f, 0};
+    joint->Joint::settings.axis = {0, -1, 0};
     w.StepFrames(1);
     ASSERT_TRUE(joint->IsFormed());
-    const glm::vec3 onHips = hips->GetTransform().ToLocal(thigh->GetTransform().ToWorld(joint->anchor));
+    const glm::vec3 onHips = hips->GetTransform().ToLocal(thigh->GetTransform().ToWorld(joint->Joint::settings.anchor));
     auto drift = [&] {
-        return glm::length(hips->GetTransform().ToWorld(onHips) - thigh->GetTransform().ToWorld(joint->anchor));
+        const glm::vec3 anchor = joint->Joint::settings.anchor;
+        return glm::length(hips->GetTransform().ToWorld(onHips) - thigh->GetTransform().ToWorld(anchor));
     };
 
     // Animated: both kinematic and both moved by their Transforms.
@@ -172,24 +173,25 @@ TEST(RagdollJoints, WithoutAConnectedBodyAJointTiesToTheParentsBody) {
     hips->Add<engine::BoxShape>(glm::vec3(0.6f, 0.5f, 0.3f));
     Entity* thigh = Limb(w, "Thigh", hips);
     auto* joint = thigh->Add<HingeJoint>();
-    joint->anchor = {0, 0.5f, 0};
-    joint->axis = {1, 0, 0};
+    joint->Joint::settings.anchor = {0, 0.5f, 0};
+    joint->Joint::settings.axis = {1, 0, 0};
     w.StepFrames(1);
     ASSERT_TRUE(joint->IsFormed());
     // Pulled along by the hips; tied to the world it would stay behind.
     hipsBody->SetVelocity({0, 0, 2});
     w.StepSeconds(1.0f);
     EXPECT_GT(thigh->GetTransform().Position().z, 1.0f);
-    EXPECT_LT(AnchorDrift(*thigh, joint->anchor, hips->GetTransform().Position() - glm::vec3(0, 0.25f, 0)), 0.1f);
+    const glm::vec3 onHips = hips->GetTransform().Position() - glm::vec3(0, 0.25f, 0);
+    EXPECT_LT(AnchorDrift(*thigh, joint->Joint::settings.anchor, onHips), 0.1f);
 }
 
 TEST(RagdollJoints, AJointLapsesWhileABodyIsOutAndFormsAgainWithTheSameRestPose) {
     TestWorld w;
     Entity* limb = Limb(w);
     auto* joint = limb->Add<HingeJoint>();
-    joint->anchor = {0, 0.5f, 0};
-    joint->axis = {0, 0, 1};
-    joint->useLimits = false;
+    joint->Joint::settings.anchor = {0, 0.5f, 0};
+    joint->Joint::settings.axis = {0, 0, 1};
+    joint->settings.useLimits = false;
     w.StepFrames(1);
     ASSERT_TRUE(joint->IsFormed());
     auto* body = limb->Get<RigidBody>();
@@ -202,7 +204,7 @@ TEST(RagdollJoints, AJointLapsesWhileABodyIsOutAndFormsAgainWithTheSameRestPose)
     ASSERT_TRUE(joint->IsFormed());
     // Tied to the same world point as before, so it is pulled back up.
     w.StepSeconds(1.0f);
-    EXPECT_LT(AnchorDrift(*limb, joint->anchor, {0, 5, 0}), 0.05f);
+    EXPECT_LT(AnchorDrift(*limb, joint->Joint::settings.anchor, {0, 5, 0}), 0.05f);
     // Disabling the joint lets the limb fall.
     joint->SetEnabled(false);
     EXPECT_FALSE(joint->IsFormed());
@@ -220,8 +222,8 @@ TEST(RagdollJoints, AJointWaitsForItsConnectedBody) {
     Entity* limb = Limb(w);
     limb->Get<RigidBody>()->SetIsKinematic(true);
     auto* joint = limb->Add<HingeJoint>();
-    joint->connectedBody = anchorBody->Get<RigidBody>();
-    joint->anchor = {0, 0.5f, 0};
+    joint->Joint::settings.connectedBody = anchorBody->Get<RigidBody>();
+    joint->Joint::settings.anchor = {0, 0.5f, 0};
     w.StepFrames(2);
     EXPECT_FALSE(joint->IsFormed());
     anchorBody->Activate(true);

@@ -50,8 +50,8 @@ Puppet MakePuppet(TestWorld& w, std::vector<std::string>* log) {
     p.arm->Add<RigidBody>()->SetMass(1.0f);
     p.arm->Add<CapsuleShape>(0.1f, 0.8f);
     p.joint = p.arm->Add<ConeTwistJoint>();
-    p.joint->anchor = {0, 0.5f, 0};
-    p.joint->axis = {0, 1, 0};
+    p.joint->Joint::settings.anchor = {0, 0.5f, 0};
+    p.joint->Joint::settings.axis = {0, 1, 0};
     return p;
 }
 
@@ -86,7 +86,7 @@ TEST(PooledPhysics, AReturningObjectKeepsItsShapesAndStillWorks) {
     // The joint formed again and holds the arm at the torso.
     EXPECT_TRUE(p.joint->IsFormed());
     w.StepFrames(30);
-    const glm::vec3 top = p.arm->GetTransform().ToWorld(p.joint->anchor);
+    const glm::vec3 top = p.arm->GetTransform().ToWorld(p.joint->Joint::settings.anchor);
     EXPECT_LT(glm::length(top - glm::vec3(0, 3, 0)), 0.05f);
 
     // A falling body lands on the torso's box (and stops there, not on the ground).

@@ -33,9 +33,9 @@ protected:
 };
 
 TEST_F(CameraTest, ProjectionIsLeftHandedWithGlDepth) {
-    cam->fieldOfView = 60.0f;
-    cam->nearClip = 0.5f;
-    cam->farClip = 100.0f;
+    cam->settings.fieldOfView = 60.0f;
+    cam->settings.nearClip = 0.5f;
+    cam->settings.farClip = 100.0f;
     const float aspect = 1920.0f / 1080.0f;
     EXPECT_FLOAT_EQ(cam->Aspect(), aspect);
 
@@ -112,7 +112,8 @@ TEST_F(CameraTest, ScreenPointsAndRaysAgree) {
                                        glm::angleAxis(glm::radians(10.0f), glm::vec3(1, 0, 0)));
     const Ray centre = cam->ViewportRay({0.5f, 0.5f});
     EXPECT_NEAR(glm::length(centre.direction - entity->GetTransform().Forward()), 0.0f, 1e-4f);
-    EXPECT_NEAR(glm::dot(centre.origin - entity->GetTransform().Position(), centre.direction), cam->nearClip, 1e-3f);
+    EXPECT_NEAR(glm::dot(centre.origin - entity->GetTransform().Position(), centre.direction), cam->settings.nearClip,
+                1e-3f);
     for (glm::vec2 px : {glm::vec2(0.0f, 0.0f), glm::vec2(1919.0f, 1079.0f), glm::vec2(300.0f, 800.0f)}) {
         const Ray r = cam->ScreenRay(px);
         EXPECT_NEAR(glm::length(r.direction), 1.0f, 1e-5f);
@@ -124,12 +125,12 @@ TEST_F(CameraTest, ScreenPointsAndRaysAgree) {
 
 TEST_F(CameraTest, ViewportRectSetsPixelsAndAspect) {
     world.Module<Screen>().SetSize(1280, 720);
-    cam->viewportRect = {0.5f, 0.0f, 0.5f, 1.0f};
+    cam->settings.viewportRect = {0.5f, 0.0f, 0.5f, 1.0f};
     EXPECT_EQ(cam->PixelRect(), glm::vec4(640.0f, 0.0f, 640.0f, 720.0f));
     EXPECT_FLOAT_EQ(cam->Aspect(), 640.0f / 720.0f);
     EXPECT_NEAR(cam->WorldToScreen({0.0f, 0.0f, 5.0f}).x, 960.0f, 1e-3f);
     // A rect hanging over the edge is cut at the screen.
-    cam->viewportRect = {0.75f, 0.5f, 0.5f, 1.0f};
+    cam->settings.viewportRect = {0.75f, 0.5f, 0.5f, 1.0f};
     EXPECT_EQ(cam->PixelRect(), glm::vec4(960.0f, 360.0f, 320.0f, 360.0f));
 }
 
@@ -138,7 +139,7 @@ TEST_F(CameraTest, AProjectionSetByHandWinsUntilReset) {
     cam->SetProjectionMatrix(ar);
     EXPECT_TRUE(cam->HasCustomProjection());
     EXPECT_EQ(cam->ProjectionMatrix(), ar);
-    cam->fieldOfView = 20.0f;
+    cam->settings.fieldOfView = 20.0f;
     EXPECT_EQ(cam->ProjectionMatrix(), ar);
     cam->ResetProjectionMatrix();
     EXPECT_FALSE(cam->HasCustomProjection());
@@ -151,9 +152,9 @@ TEST_F(CameraTest, MistypedValuesStillGiveAFiniteProjection) {
     };
     for (const Bad& b : {Bad{0.0f, 0.3f, 100.0f}, Bad{200.0f, 0.3f, 100.0f}, Bad{60.0f, 0.0f, 100.0f},
                          Bad{60.0f, 1.0f, 0.5f}, Bad{NAN, NAN, NAN}, Bad{60.0f, -1.0f, -5.0f}}) {
-        cam->fieldOfView = b.fov;
-        cam->nearClip = b.nearClip;
-        cam->farClip = b.farClip;
+        cam->settings.fieldOfView = b.fov;
+        cam->settings.nearClip = b.nearClip;
+        cam->settings.farClip = b.farClip;
         const glm::mat4 p = cam->ProjectionMatrix();
         for (int c = 0; c < 4; ++c)
             for (int r = 0; r < 4; ++r) EXPECT_TRUE(std::isfinite(p[c][r])) << b.fov << " " << b.nearClip << " " << b.farClip;
@@ -182,8 +183,8 @@ TEST_F(CameraTest, CamerasDrawByDepthThenInTheOrderTheyWereEnabled) {
     Camera* weapon = world.CreateEntity("Weapon")->Add<Camera>();
     Camera* back = world.CreateEntity("Back")->Add<Camera>();
     Camera* same = world.CreateEntity("Same")->Add<Camera>();
-    weapon->depth = 1.0f;
-    back->depth = -1.0f;
+    weapon->settings.depth = 1.0f;
+    back->settings.depth = -1.0f;
     std::vector<Camera*> order;
     world.Module<RenderScene>().SortedCameras(order);
     EXPECT_EQ(order, (std::vector<Camera*>{back, cam, same, weapon}));

@@ -138,7 +138,7 @@ TEST_F(MeshViewTest, ClonesShareTheMeshAndMakeTheirOwnMaterialOnFirstUse) {
     Entity* copy = world.Clone(*a, {5.0f, 0.0f, 0.0f}, glm::quat(1, 0, 0, 0));
     auto* rc = copy->Get<MeshView>();
     ASSERT_NE(rc, nullptr);
-    EXPECT_EQ(rc->mesh, capsule);
+    EXPECT_EQ(rc->GetMesh(), capsule);
     EXPECT_EQ(rc->SharedMaterial(), skin);
     rc->GetMaterial().SetColor({1, 1, 0, 1});
     EXPECT_EQ(ra->SharedMaterial(), skin);
@@ -165,7 +165,7 @@ TEST_F(MeshViewTest, WorldBoundsFollowTheTransform) {
     EXPECT_NEAR(b.max.z - b.min.z, 4.0f, 1e-4f);
     EXPECT_NEAR(b.max.y - b.min.y, 2.0f, 1e-4f);
     // No mesh: an empty box where the entity is.
-    r->mesh.reset();
+    r->SetMesh(nullptr);
     b = r->WorldBounds();
     EXPECT_EQ(b.min, glm::vec3(10.0f, 0.5f, 0.0f));
     EXPECT_EQ(b.max, b.min);

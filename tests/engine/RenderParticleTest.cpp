@@ -18,9 +18,9 @@ using namespace engine;
 class ParticleTest : public ::testing::Test {
 protected:
     ParticleTest() : entity(world.CreateEntity("Fx")), ps(entity->Add<ParticleEmitter>()) {
-        ps->playOnStart = false;
-        ps->lifetime = {2.0f, 2.0f};
-        ps->startSpeed = {1.0f, 1.0f};
+        ps->settings.playOnStart = false;
+        ps->settings.lifetime = {2.0f, 2.0f};
+        ps->settings.startSpeed = {1.0f, 1.0f};
     }
     void Simulate(float seconds, float dt = 0.01f) {
         const int n = static_cast<int>(std::lround(seconds / dt));
@@ -33,10 +33,10 @@ protected:
 };
 
 TEST_F(ParticleTest, BurstsAndRateFillOneCycleThenStop) {
-    ps->looping = false;
-    ps->duration = 1.0f;
-    ps->burstCount = 5;
-    ps->emissionRate = 10.0f;
+    ps->settings.looping = false;
+    ps->settings.duration = 1.0f;
+    ps->settings.burstCount = 5;
+    ps->settings.emissionRate = 10.0f;
     ps->Play();
     EXPECT_TRUE(ps->IsPlaying());
     EXPECT_EQ(ps->ParticleCount(), 5);
@@ -50,10 +50,10 @@ TEST_F(ParticleTest, BurstsAndRateFillOneCycleThenStop) {
 }
 
 TEST_F(ParticleTest, ALoopingSystemBurstsEveryCycle) {
-    ps->duration = 0.5f;
-    ps->burstCount = 3;
-    ps->emissionRate = 0.0f;
-    ps->lifetime = {10.0f, 10.0f};
+    ps->settings.duration = 0.5f;
+    ps->settings.burstCount = 3;
+    ps->settings.emissionRate = 0.0f;
+    ps->settings.lifetime = {10.0f, 10.0f};
     ps->Play();
     Simulate(1.25f, 0.05f);
     EXPECT_EQ(ps->ParticleCount(), 9);  // at 0, 0.5 and 1.0 s
@@ -70,7 +70,7 @@ TEST_F(ParticleTest, ThePoolLimitsWhatIsAlive) {
     EXPECT_EQ(small->ParticleCount(), 0);
     // maxParticles is read when the pool is made; the default is 200.
     EXPECT_EQ(small->Emit(500), 200);
-    small->maxParticles = 8;  // too late: ignored
+    small->settings.maxParticles = 8;  // too late: ignored
     EXPECT_EQ(small->Emit(5), 0);
     small->Clear();
     EXPECT_EQ(small->Emit(5), 5);
@@ -79,9 +79,9 @@ TEST_F(ParticleTest, ThePoolLimitsWhatIsAlive) {
 TEST_F(ParticleTest, ParticlesFlyUnderGravityAndDrag) {
     entity->GetTransform().SetPosition({1.0f, 2.0f, 3.0f});
     entity->GetTransform().LookAt({1.0f, 10.0f, 3.0f});  // emit straight up
-    ps->coneAngle = 0.0f;
-    ps->startSpeed = {4.0f, 4.0f};
-    ps->gravityModifier = 1.0f;
+    ps->settings.coneAngle = 0.0f;
+    ps->settings.startSpeed = {4.0f, 4.0f};
+    ps->settings.gravityModifier = 1.0f;
     ASSERT_EQ(ps->Emit(1), 1);
     const Particle& p = ps->Particles()[0];
     EXPECT_NEAR(glm::length(p.position - glm::vec3(1, 2, 3)), 0.0f, 1e-5f);
@@ -94,8 +94,8 @@ TEST_F(ParticleTest, ParticlesFlyUnderGravityAndDrag) {
 
     // Drag alone halves the speed by about 0.69 s at 1 per second.
     ps->Clear();
-    ps->gravityModifier = 0.0f;
-    ps->drag = 1.0f;
+    ps->settings.gravityModifier = 0.0f;
+    ps->settings.drag = 1.0f;
     ps->Emit(1);
     Simulate(0.69f, 0.001f);
     EXPECT_NEAR(glm::length(ps->Particles()[0].velocity), 2.0f, 0.02f);
@@ -103,7 +103,7 @@ TEST_F(ParticleTest, ParticlesFlyUnderGravityAndDrag) {
 
 TEST_F(ParticleTest, ConeAndSphereShapesSpreadAsAsked) {
     entity->GetTransform().LookAt({0.0f, 0.0f, -1.0f});  // forward is -Z
-    ps->coneAngle = 20.0f;
+    ps->settings.coneAngle = 20.0f;
     ps->Emit(150);
     const float cosLimit = std::cos(glm::radians(20.0f)) - 1e-4f;
     float minCos = 1.0f;
@@ -115,8 +115,8 @@ TEST_F(ParticleTest, ConeAndSphereShapesSpreadAsAsked) {
     EXPECT_LT(minCos, std::cos(glm::radians(10.0f)));  // and they do spread
 
     ps->Clear();
-    ps->shape = ParticleEmitter::Shape::Sphere;
-    ps->shapeRadius = 0.5f;
+    ps->settings.shape = ParticleEmitter::Shape::Sphere;
+    ps->settings.shapeRadius = 0.5f;
     ps->Emit(150);
     int behind = 0;
     for (int i = 0; i < ps->ParticleCount(); ++i) {
@@ -129,11 +129,11 @@ TEST_F(ParticleTest, ConeAndSphereShapesSpreadAsAsked) {
 }
 
 TEST_F(ParticleTest, ColourAndSizeChangeOverLife) {
-    ps->startColor = {1.0f, 0.5f, 0.0f, 1.0f};
-    ps->startColorRange = {1.0f, 0.5f, 0.0f, 1.0f};
-    ps->endColor = {1.0f, 1.0f, 1.0f, 0.0f};
-    ps->startSize = {0.2f, 0.2f};
-    ps->endSize = 3.0f;
+    ps->settings.startColor = {1.0f, 0.5f, 0.0f, 1.0f};
+    ps->settings.startColorRange = {1.0f, 0.5f, 0.0f, 1.0f};
+    ps->settings.endColor = {1.0f, 1.0f, 1.0f, 0.0f};
+    ps->settings.startSize = {0.2f, 0.2f};
+    ps->settings.endSize = 3.0f;
     ps->Emit(1);
     const Particle& p = ps->Particles()[0];
     EXPECT_EQ(ps->ColorOf(p), glm::vec4(1.0f, 0.5f, 0.0f, 1.0f));
@@ -145,8 +145,8 @@ TEST_F(ParticleTest, ColourAndSizeChangeOverLife) {
 }
 
 TEST_F(ParticleTest, TheWorldStepsItOnGameTime) {
-    ps->playOnStart = true;
-    ps->emissionRate = 50.0f;
+    ps->settings.playOnStart = true;
+    ps->settings.emissionRate = 50.0f;
     world.StepFrames(1);  // OnStart plays, this frame emits one
     world.StepSeconds(0.5f);
     const int n = ps->ParticleCount();
@@ -163,8 +163,8 @@ TEST_F(ParticleTest, TheWorldStepsItOnGameTime) {
 TEST_F(ParticleTest, ParticlesLeaveTheWorldsRandomNumbersAlone) {
     TestWorld a(42), b(42);
     ParticleEmitter* fx = a.CreateEntity("Fx")->Add<ParticleEmitter>();
-    fx->emissionRate = 100.0f;
-    fx->startSpeed = {1.0f, 5.0f};
+    fx->settings.emissionRate = 100.0f;
+    fx->settings.startSpeed = {1.0f, 5.0f};
     a.StepFrames(20);
     b.StepFrames(20);
     EXPECT_GT(fx->ParticleCount(), 0);
@@ -172,14 +172,14 @@ TEST_F(ParticleTest, ParticlesLeaveTheWorldsRandomNumbersAlone) {
 }
 
 TEST_F(ParticleTest, ClonesCopyTheSettingsButNotTheParticles) {
-    ps->emissionRate = 33.0f;
-    ps->startColor = {0.1f, 0.2f, 0.3f, 1.0f};
+    ps->settings.emissionRate = 33.0f;
+    ps->settings.startColor = {0.1f, 0.2f, 0.3f, 1.0f};
     ps->Emit(7);
     Entity* copy = world.Clone(*entity, {0, 0, 0}, glm::quat(1, 0, 0, 0));
     ParticleEmitter* c = copy->Get<ParticleEmitter>();
     ASSERT_NE(c, nullptr);
-    EXPECT_FLOAT_EQ(c->emissionRate, 33.0f);
-    EXPECT_EQ(c->startColor, ps->startColor);
+    EXPECT_FLOAT_EQ(c->settings.emissionRate, 33.0f);
+    EXPECT_EQ(c->settings.startColor, ps->settings.startColor);
     EXPECT_EQ(c->ParticleCount(), 0);
     EXPECT_EQ(ps->ParticleCount(), 7);
 }

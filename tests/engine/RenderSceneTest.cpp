@@ -159,9 +159,9 @@ TEST(RenderDecalTest, ADecalWithALifetimeFadesOutAndGoes) {
     TestWorld world;
     Entity* e = world.CreateEntity("Blood");
     Decal* d = e->Add<Decal>();
-    d->color.a = 0.8f;
-    d->lifetime = 2.0f;
-    d->fadeTime = 0.5f;
+    d->settings.color.a = 0.8f;
+    d->settings.lifetime = 2.0f;
+    d->settings.fadeTime = 0.5f;
     Ref<Decal> ref(d);
     EXPECT_FLOAT_EQ(d->Age(), 0.0f);
     world.StepFrames(1);  // OnStart: the clock starts
@@ -188,15 +188,15 @@ TEST(RenderDecalTest, DestroyEntityTakesTheWholeEntity) {
     TestWorld world;
     Entity* e = world.CreateEntity("Scorch");
     Decal* d = e->Add<Decal>();
-    d->lifetime = 0.5f;
-    d->destroyEntity = true;
+    d->settings.lifetime = 0.5f;
+    d->settings.destroyEntity = true;
     Ref<Entity> ref(e);
     world.StepSeconds(0.6f);
     EXPECT_FALSE(ref);
     // Without a lifetime a decal stays at full strength.
     Decal* lasting = world.CreateEntity("Stain")->Add<Decal>();
     world.StepSeconds(10.0f);
-    EXPECT_FLOAT_EQ(lasting->Opacity(), lasting->color.a);
+    EXPECT_FLOAT_EQ(lasting->Opacity(), lasting->settings.color.a);
 }
 
 }  // namespace

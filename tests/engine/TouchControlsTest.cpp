@@ -20,10 +20,10 @@ class TouchControls : public enginetest::UiFixture {
 protected:
     TouchControls() {
         stick = Widget<TouchJoystick>("Stick", nullptr, glm::vec2(300.0f, 300.0f), glm::vec2(300.0f));
-        stick->radius = 100.0f;
+        stick->settings.radius = 100.0f;
         knob = Box("Knob", &stick->GetEntity(), glm::vec2(150.0f), glm::vec2(50.0f));
         knob->Pin(glm::vec2(0.5f), glm::vec2(50.0f));
-        stick->knob = knob;
+        stick->settings.knob = knob;
         pad = Widget<TouchLookPad>("Pad", nullptr, glm::vec2(1400.0f, 600.0f), glm::vec2(800.0f, 600.0f));
         button = Widget<TouchButton>("Button", nullptr, glm::vec2(1700.0f, 200.0f), glm::vec2(200.0f));
         world.Step(0.02f);
@@ -101,8 +101,8 @@ TEST_F(TouchControls, ButtonIsHeldWhileTouchedAndReleasedForTheFrameAfterTheLift
 }
 
 TEST_F(TouchControls, ButtonDragAndLookPadDeltaAreOneFramesMovement) {
-    button->dragSensitivity = 1.0f;
-    pad->sensitivity = 0.5f;
+    button->settings.dragSensitivity = 1.0f;
+    pad->settings.sensitivity = 0.5f;
     ui.PointerDown(glm::vec2(1700.0f, 200.0f), 3);
     ui.PointerMove(glm::vec2(1710.0f, 205.0f), 3);
     ui.PointerMove(glm::vec2(1720.0f, 195.0f), 3);

@@ -70,7 +70,7 @@ TEST_F(UiAnimatorTest, FadeRunsOnRealTimeWhileThePauseHoldsGameTime) {
 }
 
 TEST_F(UiAnimatorTest, GameTimeTweensWaitForTheGame) {
-    anim->useScaledTime = true;
+    anim->SetUseScaledTime(true);
     world.GetTime().SetTimeScale(0.0f);
     anim->TweenPosition({100.0f, 0.0f}, 0.2f, UiEase::Linear);
     world.StepFrames(20, kDt);
@@ -112,7 +112,7 @@ TEST_F(UiAnimatorTest, NewTweenReplacesAndStopCanComplete) {
     anim->TweenAlpha(0.0f, 1.0f);
     world.StepFrames(3, kDt);
     anim->StopAllTweens(true);
-    EXPECT_EQ(image->color, glm::vec4(1.0f, 0.0f, 0.0f, 1.0f));
+    EXPECT_EQ(image->Graphic::settings.color, glm::vec4(1.0f, 0.0f, 0.0f, 1.0f));
     EXPECT_EQ(group->Alpha(), 0.0f);
     // Zero duration: there at once.
     anim->TweenAlpha(1.0f, 0.0f);
@@ -125,7 +125,7 @@ TEST_F(UiAnimatorTest, AlphaFallsBackToTheGraphicAndMissingTargetsWarnOnce) {
     UiAnimator* a = icon->GetEntity().Add<UiAnimator>();
     a->TweenAlpha(0.0f, 0.1f, UiEase::Linear);
     world.StepFrames(5, kDt);
-    EXPECT_NEAR(icon->color.a, 0.0f, 1e-5f);
+    EXPECT_NEAR(icon->Graphic::settings.color.a, 0.0f, 1e-5f);
 
     engine::UiRect* bare = engine::UiTree::CreateRect(world, "Bare", &Root());
     UiAnimator* b = bare->GetEntity().Add<UiAnimator>();
@@ -253,7 +253,7 @@ TEST_F(UiAnimatorStates, ChainedStatesGoOnWhenTheyFinish) {
     anim->Play("Hover to Pressed");
     world.StepFrames(5, kDt);
     EXPECT_EQ(anim->CurrentState(), "Pressed");
-    EXPECT_EQ(image->color, glm::vec4(0.5f, 0.5f, 0.5f, 1.0f));
+    EXPECT_EQ(image->Graphic::settings.color, glm::vec4(0.5f, 0.5f, 0.5f, 1.0f));
     EXPECT_NEAR(rect->Scale().x, 0.9f, 1e-5f);
     world.StepFrames(2, kDt);
     EXPECT_EQ(log, (std::vector<std::string>{"enter Hover to Pressed 0.1", "done Hover to Pressed", "enter Pressed 0.0",

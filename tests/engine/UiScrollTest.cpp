@@ -27,8 +27,8 @@ protected:
     UiLayoutGroup() {
         // A 300x500 box at (960,540): x 810..1110, y 290..790.
         group = Box("List", nullptr, {960.0f, 540.0f}, {300.0f, 500.0f})->GetEntity().Add<LayoutGroup>();
-        group->padding = {10.0f, 20.0f, 5.0f, 15.0f};
-        group->spacing = 8.0f;
+        group->settings.padding = {10.0f, 20.0f, 5.0f, 15.0f};
+        group->settings.spacing = 8.0f;
         for (float h : {50.0f, 80.0f, 30.0f}) {
             UiRect* r = engine::UiTree::CreateRect(world, "Row", &group->GetEntity());
             r->SetSizeDelta({100.0f, h});
@@ -53,24 +53,24 @@ TEST_F(UiLayoutGroup, StacksChildrenFromTheTop) {
 }
 
 TEST_F(UiLayoutGroup, AlignsChildrenThatKeepTheirWidth) {
-    group->stretchCrossAxis = false;
-    group->crossAlign = LayoutGroup::Align::Center;
+    group->settings.stretchCrossAxis = false;
+    group->settings.crossAlign = LayoutGroup::Align::Center;
     group->Arrange();
     // Centred between the paddings: (820 + 1090) / 2 = 955.
     ExpectRect(rows[0]->Rect(), {905, 735}, {1005, 785});
-    group->crossAlign = LayoutGroup::Align::End;
+    group->settings.crossAlign = LayoutGroup::Align::End;
     group->Arrange();
     ExpectRect(rows[0]->Rect(), {990, 735}, {1090, 785});
 }
 
 TEST_F(UiLayoutGroup, RowsAndFittedContent) {
-    group->axis = LayoutGroup::Axis::Horizontal;
-    group->padding = {4.0f, 4.0f, 10.0f, 10.0f};
-    group->spacing = 2.0f;
+    group->settings.axis = LayoutGroup::Axis::Horizontal;
+    group->settings.padding = {4.0f, 4.0f, 10.0f, 10.0f};
+    group->settings.spacing = 2.0f;
     rows[0]->SetSizeDelta({40.0f, 0.0f});
     rows[1]->SetSizeDelta({60.0f, 0.0f});
     rows[2]->SetSizeDelta({20.0f, 0.0f});
-    group->fitContent = true;
+    group->settings.fitContent = true;
     group->Arrange();
     const float width = 4 + 40 + 2 + 60 + 2 + 20 + 4;
     EXPECT_FLOAT_EQ(group->ContentLength(), width);
@@ -93,8 +93,8 @@ protected:
         content->SetPivot({0.5f, 1.0f});
         content->SetSizeDelta({0.0f, 0.0f});
         list = content->GetEntity().Add<LayoutGroup>();
-        list->fitContent = true;
-        view->content = content;
+        list->settings.fitContent = true;
+        view->settings.content = content;
         for (int i = 0; i < 10; ++i) {
             Button* b = Widget<Button>("Item" + std::to_string(i), &content->GetEntity(), {0.0f, 0.0f}, {100.0f, 60.0f});
             const int k = i;
@@ -159,7 +159,7 @@ TEST_F(UiScrollView, WheelAndPositionAndReports) {
 TEST_F(UiScrollView, ScrollBarFollowsAndDrives) {
     engine::ScrollBar* bar = Widget<engine::ScrollBar>("Bar", nullptr, {1180.0f, 540.0f}, {20.0f, 300.0f});
     bar->SetDirection(engine::ScrollBar::Direction::BottomToTop);
-    view->verticalBar = bar;
+    view->settings.verticalBar = bar;
     view->SetEnabled(false);  // bars are taken up when enabled
     view->SetEnabled(true);
     world.Step(kDt);

@@ -88,9 +88,9 @@ TEST_F(UiWidgets, WhatIsNotATargetIsHitThrough) {
     const glm::vec2 p(500.0f, 500.0f);
     ASSERT_EQ(ui.HitTest(p).GetEntity(), &over->GetEntity());
 
-    over->pointerTarget = false;
+    over->Graphic::settings.pointerTarget = false;
     EXPECT_EQ(ui.HitTest(p).GetEntity(), &under->GetEntity());
-    over->pointerTarget = true;
+    over->Graphic::settings.pointerTarget = true;
 
     over->SetEnabled(false);
     EXPECT_EQ(ui.HitTest(p).GetEntity(), &under->GetEntity());
@@ -233,22 +233,22 @@ TEST_F(UiWidgets, TintFollowsTheButtonsState) {
     Button* b = Widget<Button>("B", nullptr, {200.0f, 100.0f}, {100.0f, 50.0f});
     Image* img = b->Get<Image>();
     ui.UpdateLayout();
-    EXPECT_EQ(img->Tint(), b->colors.normal);
+    EXPECT_EQ(img->Tint(), b->UiSelectable::settings.colors.normal);
     ui.PointerMove({200.0f, 100.0f});  // the mouse hovers
     ui.UpdateLayout();
     EXPECT_EQ(b->CurrentState(), UiSelectable::State::Highlighted);
-    EXPECT_EQ(img->Tint(), b->colors.highlighted);
+    EXPECT_EQ(img->Tint(), b->UiSelectable::settings.colors.highlighted);
     ui.PointerDown({200.0f, 100.0f});
     ui.UpdateLayout();
-    EXPECT_EQ(img->Tint(), b->colors.pressed);
+    EXPECT_EQ(img->Tint(), b->UiSelectable::settings.colors.pressed);
     ui.PointerUp({200.0f, 100.0f});
     ui.PointerMove({900.0f, 900.0f});
     ui.UpdateLayout();
-    EXPECT_EQ(img->Tint(), b->colors.normal);
+    EXPECT_EQ(img->Tint(), b->UiSelectable::settings.colors.normal);
     b->SetInteractable(false);
     ui.UpdateLayout();
-    EXPECT_EQ(img->Tint(), b->colors.disabled);
-    EXPECT_EQ(img->DrawColor(), img->color * b->colors.disabled);
+    EXPECT_EQ(img->Tint(), b->UiSelectable::settings.colors.disabled);
+    EXPECT_EQ(img->DrawColor(), img->Graphic::settings.color * b->UiSelectable::settings.colors.disabled);
     // A finger is over a button only while it touches it.
     b->SetInteractable(true);
     ui.PointerDown({200.0f, 100.0f}, 3);
@@ -378,8 +378,8 @@ TEST_F(UiSlider, FillAndHandleShowTheValue) {
     engine::UiRect* handle = engine::UiTree::CreateRect(world, "Handle", &slider->GetEntity());
     handle->SetSizeDelta({20.0f, 0.0f});
     fill->SetSizeDelta({0.0f, 0.0f});
-    slider->fillRect = fill;
-    slider->handleRect = handle;
+    slider->SetFillRect(fill);
+    slider->SetHandleRect(handle);
     slider->SetValue(0.25f);
     ui.UpdateLayout();
     ExpectRect(fill->Rect(), {300, 80}, {400, 120});
@@ -395,7 +395,7 @@ TEST_F(UiSlider, FillAndHandleShowTheValue) {
 TEST_F(UiWidgets, ToggleFlipsOnClickAndReportsEachChange) {
     Toggle* t = Widget<Toggle>("T", nullptr, {200.0f, 100.0f}, {60.0f, 60.0f});
     Image* check = Picture("Check", &t->GetEntity(), {30.0f, 30.0f}, {40.0f, 40.0f});
-    t->graphic = check;
+    t->settings.graphic = check;
     std::vector<bool> seen;
     auto tok = t->onValueChanged.Subscribe([&](bool v) { seen.push_back(v); });
     ui.Tap({200.0f, 100.0f});
@@ -436,7 +436,7 @@ TEST_F(UiWidgets, ToggleGroupKeepsOneOn) {
     EXPECT_TRUE(tabs[1]->IsOn());
     EXPECT_EQ(log, (std::vector<std::string>{"0+", "0-", "1+"}));
 
-    group->allowSwitchOff = true;
+    group->settings.allowSwitchOff = true;
     ui.Tap({300.0f, 100.0f});
     EXPECT_FALSE(group->AnyTogglesOn());
 
@@ -454,7 +454,7 @@ TEST_F(UiWidgets, ScrollBarValueSizeAndSteps) {
     ScrollBar* bar = Widget<ScrollBar>("Bar", nullptr, {500.0f, 100.0f}, {400.0f, 20.0f});
     engine::UiRect* handle = engine::UiTree::CreateRect(world, "Handle", &bar->GetEntity());
     handle->SetSizeDelta({0.0f, 0.0f});
-    bar->handleRect = handle;
+    bar->SetHandleRect(handle);
     std::vector<float> seen;
     auto tok = bar->onValueChanged.Subscribe([&](float v) { seen.push_back(v); });
 
@@ -502,23 +502,23 @@ TEST_F(UiWidgets, FilledImagesShowTheirPart) {
     Image* img = Picture("Bar", nullptr, {500.0f, 500.0f}, {200.0f, 100.0f});
     const Rect2D r{{0.0f, 0.0f}, {200.0f, 100.0f}};
     ExpectRect(img->FilledRect(r), r.min, r.max);  // not a filled image
-    img->type = Image::Type::Filled;
-    img->fillMethod = Image::FillMethod::Horizontal;
+    img->settings.type = Image::Type::Filled;
+    img->settings.fillMethod = Image::FillMethod::Horizontal;
     img->SetFillAmount(0.25f);
     ExpectRect(img->FilledRect(r), {0, 0}, {50, 100});
-    img->fillOrigin = Image::OriginRight;
+    img->settings.fillOrigin = Image::OriginRight;
     ExpectRect(img->FilledRect(r), {150, 0}, {200, 100});
-    img->fillMethod = Image::FillMethod::Vertical;
-    img->fillOrigin = Image::OriginBottom;
+    img->settings.fillMethod = Image::FillMethod::Vertical;
+    img->settings.fillOrigin = Image::OriginBottom;
     ExpectRect(img->FilledRect(r), {0, 0}, {200, 25});
-    img->fillOrigin = Image::OriginTop;
+    img->settings.fillOrigin = Image::OriginTop;
     ExpectRect(img->FilledRect(r), {0, 75}, {200, 100});
 
     glm::vec2 pts[Image::kMaxFillPoints];
     // A quarter of a clockwise sweep from the bottom: centre, bottom middle, lower-left
     // corner, left middle.
-    img->fillMethod = Image::FillMethod::Radial360;
-    img->fillOrigin = Image::Origin360Bottom;
+    img->settings.fillMethod = Image::FillMethod::Radial360;
+    img->settings.fillOrigin = Image::Origin360Bottom;
     const Rect2D sq{{0.0f, 0.0f}, {100.0f, 100.0f}};
     int n = img->FillPolygon(sq, pts);
     ASSERT_EQ(n, 4);
@@ -528,7 +528,7 @@ TEST_F(UiWidgets, FilledImagesShowTheirPart) {
         EXPECT_NEAR(pts[i].y, want[i].y, 1e-3f) << i;
     }
     // Anticlockwise it goes the other way round.
-    img->fillClockwise = false;
+    img->settings.fillClockwise = false;
     n = img->FillPolygon(sq, pts);
     ASSERT_EQ(n, 4);
     EXPECT_NEAR(pts[2].x, 100.0f, 1e-3f);
@@ -539,9 +539,9 @@ TEST_F(UiWidgets, FilledImagesShowTheirPart) {
     img->SetFillAmount(0.0f);
     EXPECT_EQ(img->FillPolygon(sq, pts), 0);
     // A half of a corner sweep is a triangle to the diagonal.
-    img->fillMethod = Image::FillMethod::Radial90;
-    img->fillOrigin = Image::Origin90BottomLeft;
-    img->fillClockwise = true;
+    img->settings.fillMethod = Image::FillMethod::Radial90;
+    img->settings.fillOrigin = Image::Origin90BottomLeft;
+    img->settings.fillClockwise = true;
     img->SetFillAmount(0.5f);
     n = img->FillPolygon(sq, pts);
     ASSERT_EQ(n, 3);  // the corner, the top of the left edge, the far corner

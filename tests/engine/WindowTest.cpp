@@ -108,12 +108,12 @@ TEST(WindowTest, DrawsALitSceneAndAUiCanvasAndClicksTheButton) {
     Entity* camEntity = world.CreateEntity("Camera");
     camEntity->SetTag("MainCamera");
     Camera* cam = camEntity->Add<Camera>();
-    cam->backgroundColor = kSky;
+    cam->settings.backgroundColor = kSky;
     camEntity->GetTransform().SetPosition({0.0f, 2.5f, -6.0f});
     camEntity->GetTransform().LookAt({0.0f, 0.5f, 0.0f});
 
     Entity* sun = world.CreateEntity("Sun");
-    sun->Add<Light>()->intensity = 1.1f;
+    sun->Add<Light>()->settings.intensity = 1.1f;
     sun->GetTransform().LookAt(glm::vec3(0.4f, -1.0f, 0.6f));
 
     Entity* ground = world.CreateEntity("Ground");
@@ -126,7 +126,7 @@ TEST(WindowTest, DrawsALitSceneAndAUiCanvasAndClicksTheButton) {
     // The UI: a green button with a label in the lower-left of a 1920x1080 canvas.
     Canvas* canvas = UiTree::CreateCanvas(world, "Canvas");
     Image* buttonImage = UiTree::Create<Image>(world, "Play", &canvas->GetEntity());
-    buttonImage->color = kButtonColor;
+    buttonImage->Graphic::settings.color = kButtonColor;
     UiRect* buttonRect = buttonImage->GetEntity().Get<UiRect>();
     buttonRect->Pin({0.0f, 0.0f}, {480.0f, 180.0f}, {300.0f, 160.0f});
     Button* button = buttonImage->GetEntity().Add<Button>();
@@ -135,9 +135,9 @@ TEST(WindowTest, DrawsALitSceneAndAUiCanvasAndClicksTheButton) {
     Text* label = UiTree::Create<Text>(world, "Label", &buttonImage->GetEntity());
     label->GetEntity().Get<UiRect>()->Stretch();
     label->SetText("Play <b>now</b>");
-    label->fontSize = 64;
-    label->alignment = Text::Alignment::MiddleCenter;
-    label->pointerTarget = false;
+    label->settings.fontSize = 64;
+    label->settings.alignment = Text::Alignment::MiddleCenter;
+    label->Graphic::settings.pointerTarget = false;
 
     test_support::TempDir dir;
     const auto shot = dir / "frame.png";

@@ -67,7 +67,7 @@ TEST(AIBehaviourPursuit, SlowsDownOnceWithinThreeUnits) {
     DayAndNightControl* clock = MakeClock(y.world, 5);
     Zombie z = y.MakeZombie({0, 0, 0}, ZombieOptions().Initial(AIStateType::Alerted));
     y.GiveWaypoints(z, {{0, 0, -8}});
-    z.agent->speed = 0.0f;  // stands, so the distance stays 2
+    z.agent->settings.speed = 0.0f;  // stands, so the distance stays 2
     auto* pursuit = z.Get<AIZombieState_Pursuit>();
     pursuit->rateTable1 = {0.0f, 0.0f, 1.0f};  // always runs
     y.world.Step(kDt);
@@ -102,7 +102,7 @@ TEST(AIBehaviourPursuit, SlowsDownOnceWithinThreeUnits) {
 TEST(AIBehaviourPursuit, ASharedTargetRecordIsNeverRepathedTo) {
     YardWorld y;
     Zombie z = y.MakeZombie({0, 0, 0});
-    z.agent->speed = 0.0f;
+    z.agent->settings.speed = 0.0f;
     VEZID::TestPlayer* p = y.MakePlayer({0, 0, 8});
     ASSERT_TRUE(y.world.StepUntil([&] { return z.State() == AIStateType::Pursuit; }, 10));
     const glm::vec3 destination = z.agent->Destination();
@@ -126,7 +126,7 @@ TEST(AIBehaviourPursuit, RepathPacingGrowsWithTheDistance) {
     for (const Pace& c : {Pace{9.0f, 3.0f}, Pace{4.0f, 2.0f}}) {
         YardWorld y;
         Zombie z = y.MakeZombie({0, 0, 0});
-        z.agent->speed = 0.0f;
+        z.agent->settings.speed = 0.0f;
         const float h = kSensorHeight;
         const glm::vec3 at(0, 0, std::sqrt(c.distance * c.distance - h * h));
         y.MakePlayer(at);
@@ -151,7 +151,7 @@ TEST(AIBehaviourPursuit, GivesUpAfterFortySeconds) {
     YardWorld y;
     Zombie z = y.MakeZombie({0, 0, 0});
     y.GiveWaypoints(z, {{0, 0, -8}});
-    z.agent->speed = 0.0f;
+    z.agent->settings.speed = 0.0f;
     y.MakePlayer({0, 0, 7});
     ASSERT_TRUE(y.world.StepUntil([&] { return z.State() == AIStateType::Pursuit; }, 10));
     const float start = y.world.GetTime().TimeSinceStart();

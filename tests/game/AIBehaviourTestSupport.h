@@ -98,7 +98,7 @@ public:
         floor->SetLayer(PhysicsLayer::FLOOR);
         floor->GetTransform().SetPosition({0, -0.1f, 0});
         engine::BoxShape* box = floor->Add<engine::BoxShape>(glm::vec3(40, 0.2f, 40));
-        box->navigationStatic = true;
+        box->SetNavigationStatic(true);
         EXPECT_TRUE(world.Module<engine::NavMesh>().Bake(engine::NavBakeSettings{}));
         VEZID::TestPlayer::RegisterTemplate(world.GetTemplates());
     }
@@ -121,10 +121,10 @@ public:
         body->SetUseGravity(false);
         z.root->Add<engine::CapsuleShape>(0.3f, 1.8f, engine::CapsuleShape::Y, glm::vec3(0, 0.9f, 0));
         z.agent = z.root->Add<engine::NavAgent>();
-        z.agent->speed = 2.0f;
-        z.agent->radius = 0.35f;
-        z.agent->angularSpeed = 360.0f;
-        z.agent->stoppingDistance = 0.5f;
+        z.agent->settings.speed = 2.0f;
+        z.agent->settings.radius = 0.35f;
+        z.agent->settings.angularSpeed = 360.0f;
+        z.agent->settings.stoppingDistance = 0.5f;
         if (o.animator) z.root->Add<engine::Animator>()->controller = VEZID::ZombieTemplate::Controller();
         VEZID::Health* hp = z.root->Add<VEZID::Health>();
         hp->m_HealthValue.m_Value = 100.0f;

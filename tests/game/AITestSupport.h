@@ -74,7 +74,7 @@ public:
         floor->SetLayer(PhysicsLayer::FLOOR);
         floor->GetTransform().SetPosition({0, -0.1f, 0});
         auto* box = floor->Add<engine::BoxShape>(glm::vec3(40, 0.2f, 40));
-        box->navigationStatic = true;
+        box->SetNavigationStatic(true);
         EXPECT_TRUE(world.Module<engine::NavMesh>().Bake(engine::NavBakeSettings{}));
     }
 

@@ -218,7 +218,7 @@ TEST(AIZombieDamage, LimpAndCrawlThresholds) {
         EXPECT_EQ(z.animator->GetLayerWeight(z.animator->GetLayerIndex("Upper Body")), c.upperLayer ? 1.0f : 0.0f);
         EXPECT_EQ(m->IsLayerActive("Lower Body"), c.limping);
         EXPECT_EQ(m->IsLayerActive("Upper Body"), c.upperLayer);
-        EXPECT_EQ((z.agent->areaMask >> 5) & 1u, c.crawling ? 0u : 1u) << "crawlers keep off their area";
+        EXPECT_EQ((z.agent->settings.areaMask >> 5) & 1u, c.crawling ? 0u : 1u) << "crawlers keep off their area";
     }
 }
 
@@ -228,7 +228,7 @@ TEST(AIZombieDamage, WithoutACrawlerAreaTheMaskIsLeftAlone) {
     w.world.Step(0.02f);
     z.zombie->TakeDamage({0, 1, 1}, {}, 95, z.Body(HB::LeftUpperLeg), nullptr, 0);
     ASSERT_TRUE(z.zombie->isCrawling());
-    EXPECT_EQ(z.agent->areaMask, engine::NavArea::kAllAreas) << "index -1: bit 31 stays";
+    EXPECT_EQ(z.agent->settings.areaMask, engine::NavArea::kAllAreas) << "index -1: bit 31 stays";
 }
 
 TEST(AIZombieFrame, PublishesItsParametersAndGetsHungryOnlyWhileMoving) {

@@ -114,11 +114,11 @@ public:
                 e->Add<engine::CapsuleShape>(p.radius, p.height, engine::CapsuleShape::Y, centre);
             if (p.bone != HB::Hips) {
                 auto* j = e->Add<engine::ConeTwistJoint>();
-                j->axis = glm::vec3(0, leg ? -1.0f : 1.0f, 0);
-                j->swingAxis = glm::vec3(0, 0, 1);
-                j->swingLimit1 = 0.4f;
-                j->swingLimit2 = 0.4f;
-                j->twistLimit = 0.2f;
+                j->Joint::settings.axis = glm::vec3(0, leg ? -1.0f : 1.0f, 0);
+                j->settings.swingAxis = glm::vec3(0, 0, 1);
+                j->settings.swingLimit1 = 0.4f;
+                j->settings.swingLimit2 = 0.4f;
+                j->settings.twistLimit = 0.2f;
             }
         }
         for (HB foot : {HB::LeftFoot, HB::RightFoot}) {

@@ -113,8 +113,8 @@ struct PlacementRig {
         engine::Entity* eye = world.CreateEntity("Camera", player);
         eye->GetTransform().SetLocalPosition(glm::vec3(0.0f, 1.6f, 0.0f));
         camera = eye->Add<engine::Camera>();
-        camera->fieldOfView = 60.0f;
-        camera->nearClip = 0.3f;
+        camera->settings.fieldOfView = 60.0f;
+        camera->settings.nearClip = 0.3f;
         SceneData data;
         objects = BuildARSession(world, arena, data);
     }
@@ -420,11 +420,11 @@ TEST(ARPlacementTest, TheLevelInTheSimulatedRoomPinsTheArenaAndDrawsFloorAndTabl
     ASSERT_NE(camera, nullptr);
     const glm::mat4 p = world.Module<engine::ARSession>().LastFrame().projectionMatrix;
     EXPECT_EQ(camera->ProjectionMatrix(), p);
-    EXPECT_NEAR(-p[3][2] / (p[2][2] + 1.0f), camera->nearClip, 1e-4f);
+    EXPECT_NEAR(-p[3][2] / (p[2][2] + 1.0f), camera->settings.nearClip, 1e-4f);
     engine::Entity* scan = camera->GetEntity().FindChild("ScanLine");
     ASSERT_NE(scan, nullptr);
     EXPECT_TRUE(scan->IsActiveInTree());
-    EXPECT_GT(scan->GetTransform().LocalPosition().z, camera->nearClip);
+    EXPECT_GT(scan->GetTransform().LocalPosition().z, camera->settings.nearClip);
     EXPECT_NEAR(glm::distance(player->GetTransform().Position(),
                               world.Module<engine::ARSession>().DevicePose().position),
                 0.0f, kEps);

@@ -49,13 +49,13 @@ TEST_F(ArenaTest, EveryBoxIsAStaticColliderMarkedForNavigation) {
         auto* collider = e->Get<engine::BoxShape>();
         ASSERT_NE(collider, nullptr) << box.name;
         EXPECT_EQ(collider->Size(), box.size) << box.name;
-        EXPECT_TRUE(collider->navigationStatic) << box.name;
+        EXPECT_TRUE(collider->NavigationStatic()) << box.name;
         EXPECT_FALSE(collider->IsTrigger()) << box.name;
         EXPECT_EQ(collider->GetRigidBody(), nullptr) << box.name << " must not move";
         EXPECT_TRUE(collider->IsInSimulation()) << box.name;
         EXPECT_EQ(e->Layer(), box.layer) << box.name;
         EXPECT_NEAR(glm::distance(e->GetTransform().Position(), box.center), 0.0f, 1e-5f) << box.name;
-        EXPECT_EQ(collider->navigationArea,
+        EXPECT_EQ(collider->NavigationArea(),
                   box.walkable ? engine::NavArea::kWalkable : engine::NavArea::kNotWalkable)
             << box.name;
         walls += box.layer == PhysicsLayer::WALL;

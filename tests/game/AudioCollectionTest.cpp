@@ -320,9 +320,9 @@ TEST_F(AudioOnEnterTest, PlaysTheBanksClipAtTheCharacterWithTheCollectionsSettin
     const Morvane::AudioPoolItem* v = w.manager->FindPlaying(1);
     ASSERT_NE(v, nullptr);
     EXPECT_EQ(v->Source->ClipName(), "Bite");
-    EXPECT_EQ(v->Source->mixerGroup, "Zombies");
-    EXPECT_FLOAT_EQ(v->Source->volume, 0.3f);
-    EXPECT_FLOAT_EQ(v->Source->spatialBlend, 0.9f);
+    EXPECT_EQ(v->Source->settings.mixerGroup, "Zombies");
+    EXPECT_FLOAT_EQ(v->Source->settings.volume, 0.3f);
+    EXPECT_FLOAT_EQ(v->Source->settings.spatialBlend, 0.9f);
     EXPECT_EQ(v->entity->GetTransform().Position(), glm::vec3(3.0f, 0.0f, 4.0f));
     EXPECT_FLOAT_EQ(v->Unimportance, 25.0f / 64.0f);
     b->OnUpdate(*animator, engine::StatePlayback{}, 0);

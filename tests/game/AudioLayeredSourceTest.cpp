@@ -44,7 +44,7 @@ TEST_F(AudioLayered, ALoopUnderAOneShotComesBackFromWhereItsOwnTimeGotTo) {
     EXPECT_EQ(layered->ActiveLayer(), 0);
     EXPECT_EQ(source->Clip(), groan);
     EXPECT_TRUE(source->IsPlaying());
-    EXPECT_FLOAT_EQ(source->volume, 0.6f);
+    EXPECT_FLOAT_EQ(source->settings.volume, 0.6f);
 
     w.world.StepFrames(25);
     ASSERT_TRUE(layered->Play(alert, 0, 2, false));
@@ -52,7 +52,7 @@ TEST_F(AudioLayered, ALoopUnderAOneShotComesBackFromWhereItsOwnTimeGotTo) {
     EXPECT_EQ(layered->ActiveLayer(), 2);
     EXPECT_EQ(source->Clip(), scream);
     EXPECT_NEAR(source->Time(), 0.0f, 1e-6f);
-    EXPECT_FLOAT_EQ(source->volume, 0.9f);
+    EXPECT_FLOAT_EQ(source->settings.volume, 0.9f);
 
     ASSERT_TRUE(w.world.StepUntil([&] { return layered->ActiveLayer() != 2; }, 30));
     EXPECT_EQ(layered->ActiveLayer(), 0);
@@ -60,7 +60,7 @@ TEST_F(AudioLayered, ALoopUnderAOneShotComesBackFromWhereItsOwnTimeGotTo) {
     EXPECT_GT(layered->Layer(0).Time, 0.8f) << "layer 0 kept counting while layer 2 was heard";
     EXPECT_NEAR(source->Time(), layered->Layer(0).Time, 1e-4f);
     EXPECT_TRUE(source->IsPlaying());
-    EXPECT_FLOAT_EQ(source->volume, 0.6f);
+    EXPECT_FLOAT_EQ(source->settings.volume, 0.6f);
     EXPECT_EQ(layered->Layer(2).Collection, nullptr) << "the one-shot layer went idle";
 }
 
@@ -136,29 +136,29 @@ TEST_F(AudioLayered, MutingTakesEffectWithinAFramePerLayerOrForAll) {
     const auto high = MakeCollection("Zombies", {{MakeClip("Chew", 1.0)}}, 0.4f);
     layered->Play(low, 0, 0, true);
     w.world.Step(kDt);
-    EXPECT_FLOAT_EQ(source->volume, 0.7f);
+    EXPECT_FLOAT_EQ(source->settings.volume, 0.7f);
     layered->Mute(0, true);
     w.world.Step(kDt);
-    EXPECT_EQ(source->volume, 0.0f);
+    EXPECT_EQ(source->settings.volume, 0.0f);
     EXPECT_TRUE(source->IsPlaying()) << "muted, not stopped";
     layered->Mute(0, false);
     w.world.Step(kDt);
-    EXPECT_FLOAT_EQ(source->volume, 0.7f);
+    EXPECT_FLOAT_EQ(source->settings.volume, 0.7f);
 
     // A muted lower layer does not silence the higher one that is heard.
     layered->Mute(0, true);
     layered->Play(high, 0, 1, true);
     w.world.Step(kDt);
     EXPECT_EQ(layered->ActiveLayer(), 1);
-    EXPECT_FLOAT_EQ(source->volume, 0.4f);
+    EXPECT_FLOAT_EQ(source->settings.volume, 0.4f);
 
     layered->Mute(true);
     w.world.Step(kDt);
-    EXPECT_EQ(source->volume, 0.0f);
+    EXPECT_EQ(source->settings.volume, 0.0f);
     for (int i = 0; i < layered->LayerCount(); ++i) EXPECT_TRUE(layered->Layer(i).Muted) << i;
     layered->Mute(false);
     w.world.Step(kDt);
-    EXPECT_FLOAT_EQ(source->volume, 0.4f);
+    EXPECT_FLOAT_EQ(source->settings.volume, 0.4f);
 
     // Playing something new on a layer unmutes it.
     layered->Mute(2, true);
@@ -210,16 +210,16 @@ TEST_F(AudioLayered, AnEmptyOrMissingBankLeavesTheLayerWaitingInSilence) {
 }
 
 TEST_F(AudioLayered, TheSourceIsRoutedToTheCollectionsTrackAndPlaysItsBlend) {
-    source->loop = true;
+    source->settings.loop = true;
     layered->Play(MakeCollection("Zombies", {{MakeClip("Groan", 1.0)}}, 0.5f, 0.75f), 0, 0, true);
     w.world.Step(kDt);
-    EXPECT_EQ(source->mixerGroup, "Zombies");
-    EXPECT_FLOAT_EQ(source->spatialBlend, 0.75f);
-    EXPECT_FALSE(source->loop) << "the layers do the looping";
+    EXPECT_EQ(source->settings.mixerGroup, "Zombies");
+    EXPECT_FLOAT_EQ(source->settings.spatialBlend, 0.75f);
+    EXPECT_FALSE(source->settings.loop) << "the layers do the looping";
     // A collection on a track the mixer lacks plays through the master.
     layered->Play(MakeCollection("Nowhere", {{MakeClip("Odd", 1.0)}}), 0, 2, true);
     w.world.Step(kDt);
-    EXPECT_EQ(source->mixerGroup, "");
+    EXPECT_EQ(source->settings.mixerGroup, "");
     EXPECT_TRUE(source->IsPlaying());
 }
 
@@ -261,8 +261,8 @@ TEST(AudioLayeredCharacters, EachCharacterHasItsOwnLayers) {
     EXPECT_EQ(lb->ActiveLayer(), 3);
     la->Mute(true);
     w.world.Step(kDt);
-    EXPECT_EQ(a->volume, 0.0f);
-    EXPECT_FLOAT_EQ(b->volume, 1.0f);
+    EXPECT_EQ(a->settings.volume, 0.0f);
+    EXPECT_FLOAT_EQ(b->settings.volume, 1.0f);
     EXPECT_EQ(lb->LayerCount(), 4);
 }
 

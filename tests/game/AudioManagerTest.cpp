@@ -237,9 +237,9 @@ TEST(AudioPool, TheVoicesPlayThroughTheEngineOnTheirTracksGroup) {
     w.manager->PlayOneShotSound("Zombies", clip, At(2), 0.5f, 1.0f, 128);
     w.world.Step(kDt);
     const engine::AudioSource* s = w.VoiceSource(0);
-    EXPECT_EQ(s->mixerGroup, "Zombies");
-    EXPECT_FLOAT_EQ(s->volume, 0.5f);
-    EXPECT_FLOAT_EQ(s->spatialBlend, 1.0f);
+    EXPECT_EQ(s->settings.mixerGroup, "Zombies");
+    EXPECT_FLOAT_EQ(s->settings.volume, 0.5f);
+    EXPECT_FLOAT_EQ(s->settings.spatialBlend, 1.0f);
     EXPECT_TRUE(s->IsAudible());
     EXPECT_FLOAT_EQ(s->Distance(), 2.0f);
     // The track's volume reaches the voice: -6.02 dB on "Zombies" halves its gain.
@@ -435,7 +435,7 @@ TEST(AudioDelayed, PlaysAfterTheDelayInGameTime) {
     w.world.Step(kDt);
     EXPECT_EQ(w.manager->LastId(), 1u);
     ASSERT_NE(w.manager->FindPlaying(1), nullptr);
-    EXPECT_FLOAT_EQ(w.manager->FindPlaying(1)->Source->volume, 0.8f);
+    EXPECT_FLOAT_EQ(w.manager->FindPlaying(1)->Source->settings.volume, 0.8f);
 }
 
 TEST(AudioDelayed, AManagerGoneBeforeTheDelayEndsPlaysNothing) {

@@ -33,7 +33,7 @@ protected:
     AudioFaderTest() {
         engine::Entity* e = world.CreateEntity("Music");
         source = e->Add<engine::AudioSource>();
-        source->volume = 0.8f;
+        source->settings.volume = 0.8f;
         fader = e->Add<audioFader>();
         fader->FadeSpeed = 1.0f;  // a volume unit per second keeps the tests short
     }
@@ -46,7 +46,7 @@ protected:
 };
 
 TEST_F(AudioFaderTest, StartsSilentAndFadingInWithNothingToPlay) {
-    EXPECT_EQ(source->volume, 0.0f);
+    EXPECT_EQ(source->settings.volume, 0.0f);
     EXPECT_EQ(fader->GetFadeState(), FadeState::FadingIn);
     EXPECT_FALSE(fader->IsPlaying());
     world.StepFrames(3);
@@ -210,8 +210,8 @@ TEST(AudioMusicPlayer, TheMusicHelperBuildsAPlayerOnTheMusicTrack) {
     ASSERT_NE(p, nullptr);
     const engine::AudioSource* s = p->Get<engine::AudioSource>();
     ASSERT_NE(s, nullptr);
-    EXPECT_EQ(s->mixerGroup, "Music");
-    EXPECT_EQ(s->spatialBlend, 0.0f);
+    EXPECT_EQ(s->settings.mixerGroup, "Music");
+    EXPECT_EQ(s->settings.spatialBlend, 0.0f);
     EXPECT_EQ(p->tensionLoops.size(), 2u);
     world.Step(kDt);
     EXPECT_TRUE(p->fader()->IsPlaying());
@@ -232,9 +232,9 @@ TEST(AudioRandomPitch, PlaysItsClipAtAPitchBetweenNinetyAndAHundredAndTenPercent
         const engine::AudioSource* s = r->myaudio.Get();
         EXPECT_EQ(s->Clip(), r->clip);
         EXPECT_TRUE(s->IsPlaying());
-        EXPECT_GE(s->pitch, 0.9f);
-        EXPECT_LE(s->pitch, 1.1f);
-        pitches.insert(s->pitch);
+        EXPECT_GE(s->settings.pitch, 0.9f);
+        EXPECT_LE(s->settings.pitch, 1.1f);
+        pitches.insert(s->settings.pitch);
     }
     EXPECT_GT(pitches.size(), 15u) << "the pitch is drawn, not fixed";
 }
@@ -322,9 +322,9 @@ TEST(AudioManagerDiagnostic, FadesTheZombiesTrackUpAndPlaysEverySecondOnThePlaye
     EXPECT_EQ(w.manager->LastId(), 5u);
     const Morvane::AudioPoolItem* v = w.manager->FindPlaying(5);
     ASSERT_NE(v, nullptr);
-    EXPECT_EQ(v->Source->mixerGroup, "Player");
-    EXPECT_FLOAT_EQ(v->Source->volume, 0.5f);
-    EXPECT_EQ(v->Source->spatialBlend, 0.0f);
+    EXPECT_EQ(v->Source->settings.mixerGroup, "Player");
+    EXPECT_FLOAT_EQ(v->Source->settings.volume, 0.5f);
+    EXPECT_EQ(v->Source->settings.spatialBlend, 0.0f);
     EXPECT_EQ(v->entity->GetTransform().Position(), glm::vec3(1.0f, 2.0f, 3.0f));
 }
 

@@ -91,8 +91,8 @@ TEST_F(LevelVisualsTest, EveryArenaBoxIsDrawnUnderTheArenaAndNothingNewCollides)
         ASSERT_NE(e, nullptr) << baked;
         const engine::MeshView* r = e->Get<engine::MeshView>();
         ASSERT_NE(r, nullptr) << baked;
-        EXPECT_TRUE(r->mesh->Validate().empty()) << baked << ": " << r->mesh->Validate();
-        EXPECT_GT(r->mesh->TriangleCount(), 100) << baked;
+        EXPECT_TRUE(r->GetMesh()->Validate().empty()) << baked << ": " << r->GetMesh()->Validate();
+        EXPECT_GT(r->GetMesh()->TriangleCount(), 100) << baked;
     }
     // The trees stand outside the walls.
     const engine::Aabb leaves = visuals->FindChild("Leaves")->Get<engine::MeshView>()->WorldBounds();
@@ -120,21 +120,21 @@ TEST_F(LevelVisualsTest, TheGroundReadsAsAYardOfDirtAndGrass) {
     ASSERT_NE(ground, nullptr);
     const engine::MeshView* r = ground->Get<engine::MeshView>();
     ASSERT_NE(r, nullptr);
-    ASSERT_TRUE(r->mesh);
-    ASSERT_EQ(r->mesh->colors.size(), r->mesh->positions.size());
+    ASSERT_TRUE(r->GetMesh());
+    ASSERT_EQ(r->GetMesh()->colors.size(), r->GetMesh()->positions.size());
     // Its top is the arena's floor, and it covers the walled square.
     EXPECT_NEAR(r->WorldBounds().max.y, 0.0f, 1e-4f);
     EXPECT_GE(r->WorldBounds().max.x, ArenaBuilder::kHalfSize);
     int dirt = 0, grass = 0;
     float minLum = 1.0f, maxLum = 0.0f;
-    for (const glm::vec4& c : r->mesh->colors) {
+    for (const glm::vec4& c : r->GetMesh()->colors) {
         if (c.r > c.g) ++dirt;
         if (c.g > c.r) ++grass;
         const float lum = (c.r + c.g + c.b) / 3.0f;
         minLum = std::min(minLum, lum);
         maxLum = std::max(maxLum, lum);
     }
-    const int n = static_cast<int>(r->mesh->colors.size());
+    const int n = static_cast<int>(r->GetMesh()->colors.size());
     EXPECT_GT(dirt, n / 3) << "mostly dirt";
     EXPECT_GT(grass, n / 50) << "with grassy patches";
     EXPECT_GT(maxLum - minLum, 0.05f) << "not one flat colour";
@@ -149,7 +149,7 @@ TEST_F(LevelVisualsTest, TheClockTurnsTheSunAndTheSceneLook) {
 
     clock->currentTime = 0.5f;
     world.Step(kDt);
-    const float noonIntensity = sun->intensity;
+    const float noonIntensity = sun->settings.intensity;
     const glm::vec3 noonFog = glm::vec3(rs.fogColor);
     const glm::vec3 noonDir = sunEntity->GetTransform().Rotation() * glm::vec3(0.0f, 0.0f, 1.0f);
     EXPECT_LT(noonDir.y, -0.8f) << "the noon sun shines down";
@@ -157,7 +157,7 @@ TEST_F(LevelVisualsTest, TheClockTurnsTheSunAndTheSceneLook) {
 
     clock->currentTime = 0.0f;
     world.Step(kDt);
-    EXPECT_LT(sun->intensity, noonIntensity);
+    EXPECT_LT(sun->settings.intensity, noonIntensity);
     EXPECT_LT(glm::length(glm::vec3(rs.fogColor)), glm::length(noonFog)) << "the night is darker";
     EXPECT_GT(glm::length(rs.ambientSky), 0.1f) << "but never black";
     const glm::vec3 nightDir = sunEntity->GetTransform().Rotation() * glm::vec3(0.0f, 0.0f, 1.0f);
@@ -341,7 +341,7 @@ TEST_F(HumanoidVisualTest, VariantsLookDifferentAndShareTheirMeshes) {
     auto renderer = [](const engine::BoneEntityTable& t, HumanBone bone) {
         return HumanoidPart(t, bone)->Get<engine::MeshView>();
     };
-    EXPECT_EQ(renderer(a, HumanBone::Chest)->mesh, renderer(c, HumanBone::Chest)->mesh);
+    EXPECT_EQ(renderer(a, HumanBone::Chest)->GetMesh(), renderer(c, HumanBone::Chest)->GetMesh());
     EXPECT_EQ(renderer(a, HumanBone::Chest)->SharedMaterial(), renderer(b, HumanBone::Chest)->SharedMaterial());
     EXPECT_NE(renderer(a, HumanBone::Chest)->SharedMaterial(), renderer(c, HumanBone::Chest)->SharedMaterial());
 }
@@ -410,7 +410,7 @@ TEST(WeaponModelsTest, EveryKindIsBuiltOnTheClipsRig) {
         ExpectRig(model, std::string(kind));
         // Pointing forward: the model reaches further along +z than back.
         engine::MeshView* r = model->Get<engine::MeshView>();
-        EXPECT_GT(r->mesh->Bounds().max.z, -r->mesh->Bounds().min.z) << kind;
+        EXPECT_GT(r->GetMesh()->Bounds().max.z, -r->GetMesh()->Bounds().min.z) << kind;
     }
     EXPECT_EQ(WeaponModelKinds().size(), 5u);
 }

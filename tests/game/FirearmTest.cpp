@@ -317,8 +317,8 @@ TEST(FirearmFire, HeldTriggerFiresAtTheFireClipsPace) {
     EXPECT_EQ(rig.owner->shots, std::vector<int>(shots, 12));
     EXPECT_FLOAT_EQ(rig.weapon->m_CurrentAmmo.Value(), 30.0f - shots);
     EXPECT_EQ(rig.rumbles.Count(engine::HapticImpact::Medium), shots);  // force 80: medium
-    EXPECT_GE(rig.fireAudio->pitch, 0.9f);
-    EXPECT_LE(rig.fireAudio->pitch, 1.0f);
+    EXPECT_GE(rig.fireAudio->settings.pitch, 0.9f);
+    EXPECT_LE(rig.fireAudio->settings.pitch, 1.0f);
 }
 
 TEST(FirearmFire, LightRumbleBelowForce50MuzzleFlashAndKick) {

@@ -47,7 +47,7 @@ public:
         Entity* floor = world.CreateEntity("Floor");
         floor->SetLayer(PhysicsLayer::FLOOR);
         floor->GetTransform().SetPosition({0, -0.1f, 0});
-        floor->Add<engine::BoxShape>(glm::vec3(40, 0.2f, 40))->navigationStatic = true;
+        floor->Add<engine::BoxShape>(glm::vec3(40, 0.2f, 40))->SetNavigationStatic(true);
         EXPECT_TRUE(world.Module<engine::NavMesh>().Bake(engine::NavBakeSettings{}));
         VEZID::ZombieTemplate::Register(world.GetTemplates(), kZombie, 0);
         Entity* player = world.CreateEntity("Player");

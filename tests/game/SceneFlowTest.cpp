@@ -90,8 +90,8 @@ TEST_F(SceneFlowTest, MenuHoldsTheTitleThePlayButtonsTheProfileAndTheMusic) {
     const engine::AudioSource* music = engine::UiTree::FindComponent<engine::AudioSource>(*menu, "MenuMusic");
     ASSERT_NE(music, nullptr);
     EXPECT_EQ(music->ClipName(), "MusicMenu");
-    EXPECT_EQ(music->mixerGroup, "Music");
-    EXPECT_TRUE(music->loop);
+    EXPECT_EQ(music->settings.mixerGroup, "Music");
+    EXPECT_TRUE(music->settings.loop);
     EXPECT_TRUE(music->IsPlaying());
 }
 

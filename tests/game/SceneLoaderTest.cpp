@@ -285,8 +285,8 @@ TEST_F(SceneLoaderTest, LoadSceneButtonWithAOneSecondFadeLoadsWhenTheViewIsBlack
 
     world.StepFrames(25);
     EXPECT_NEAR(fade->Amount(), 0.5f, 0.03f);
-    EXPECT_NEAR(fade->Overlay()->color.a, 0.5f, 0.03f);
-    EXPECT_EQ(glm::vec3(fade->Overlay()->color), glm::vec3(0.0f));
+    EXPECT_NEAR(fade->Overlay()->Graphic::settings.color.a, 0.5f, 0.03f);
+    EXPECT_EQ(glm::vec3(fade->Overlay()->Graphic::settings.color), glm::vec3(0.0f));
     world.StepFrames(24);
     EXPECT_EQ(Active(), "MainMenu") << "0.98 s: still fading";
     EXPECT_TRUE(fade->IsFading());
@@ -339,14 +339,14 @@ TEST_F(SceneLoaderTest, CameraFadeCallsBackOnceAndGoesWithItsComponent) {
     EXPECT_EQ(second, 1);
     EXPECT_FALSE(fade->IsFading());
     EXPECT_FLOAT_EQ(fade->Amount(), 1.0f);
-    EXPECT_FLOAT_EQ(fade->Overlay()->color.a, 0.8f);
-    EXPECT_EQ(fade->Overlay()->color.r, 1.0f);
+    EXPECT_FLOAT_EQ(fade->Overlay()->Graphic::settings.color.a, 0.8f);
+    EXPECT_EQ(fade->Overlay()->Graphic::settings.color.r, 1.0f);
 
     // No duration: covered and called back at once.
     int now = 0;
     fade->FadeTo(glm::vec4(0.0f, 0.0f, 0.0f, 1.0f), 0.0f, [&] { ++now; });
     EXPECT_EQ(now, 1);
-    EXPECT_FLOAT_EQ(fade->Overlay()->color.a, 1.0f);
+    EXPECT_FLOAT_EQ(fade->Overlay()->Graphic::settings.color.a, 1.0f);
 
     engine::Entity* overlay = &fade->Overlay()->GetEntity();
     engine::Ref<engine::Entity> overlayRoot = overlay->Root()->RefThis();
@@ -417,7 +417,7 @@ TEST_F(LoadingSceneLoaderTest, CreationPreparesTheDisplayAndFadesTheSceneIn) {
     EXPECT_FALSE(skip->IsActive());
     EXPECT_EQ(loader->BackgroundAlpha(), backgroundGroup);
     EXPECT_EQ(loader->LoadingBarAlpha(), barGroup);
-    EXPECT_EQ(ring->type, engine::Image::Type::Filled);
+    EXPECT_EQ(ring->settings.type, engine::Image::Type::Filled);
     EXPECT_EQ(ring->FillAmount(), 0.0f);
     // Last among its siblings, so its fade image covers them.
     const engine::Transform& canvas = loader->GetEntity().ParentEntity()->GetTransform();
@@ -425,8 +425,8 @@ TEST_F(LoadingSceneLoaderTest, CreationPreparesTheDisplayAndFadesTheSceneIn) {
     EXPECT_EQ(loader->GetEntity().ParentEntity()->Name(), "LoadingCanvas");
 
     ASSERT_EQ(loader->Source(), source);
-    EXPECT_EQ(source->volume, 0.0f);
-    EXPECT_TRUE(source->loop);
+    EXPECT_EQ(source->settings.volume, 0.0f);
+    EXPECT_TRUE(source->settings.loop);
     EXPECT_EQ(source->ClipName(), "Hum");
     EXPECT_TRUE(source->IsPlaying());
 

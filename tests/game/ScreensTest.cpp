@@ -195,7 +195,7 @@ TEST_F(ScreensLevelTest, PauseMenuAsksBeforeLeavingAndASecondPressWithdraws) {
     EXPECT_EQ(Menu()->GetState(), MenuState::LevelSelectPressed);
     EXPECT_TRUE(levelConfirm->IsActive());
     EXPECT_FALSE(Menu()->restartButton->Interactable());
-    EXPECT_EQ(top->color, Menu()->topPanelDisabledColor);
+    EXPECT_EQ(top->Graphic::settings.color, Menu()->topPanelDisabledColor);
     EXPECT_FALSE(Click(Menu(), "RestartButton")) << "restart waits while the level select asks";
     EXPECT_EQ(log.Count("[LevelSelectPressed]Open"), 1);
     EXPECT_EQ(log.Count("open:True"), 1);
@@ -204,7 +204,7 @@ TEST_F(ScreensLevelTest, PauseMenuAsksBeforeLeavingAndASecondPressWithdraws) {
     EXPECT_EQ(Menu()->GetState(), MenuState::Open);
     EXPECT_FALSE(levelConfirm->IsActive());
     EXPECT_TRUE(Menu()->restartButton->Interactable());
-    EXPECT_EQ(top->color, glm::vec4(0.0f, 0.0f, 0.0f, 1.0f));
+    EXPECT_EQ(top->Graphic::settings.color, glm::vec4(0.0f, 0.0f, 0.0f, 1.0f));
     EXPECT_EQ(log.Count("open:False"), 1);
 
     ASSERT_TRUE(Click(Menu(), "RestartButton"));
@@ -796,18 +796,18 @@ TEST_F(ScreensTest, AnImageTakesItsSpriteFromTheUIConfiguration) {
         engine::World::BuildScope build(world);
         engine::Entity* a = world.CreateEntity("Coin");
         found = a->Add<engine::Image>();
-        found->sprite = "placeholder";
+        found->settings.sprite = "placeholder";
         a->Add<ImageCofing>()->_imageName = "coin";
         engine::Entity* b = world.CreateEntity("Gem");
         unknown = b->Add<engine::Image>();
-        unknown->sprite = "placeholder";
+        unknown->settings.sprite = "placeholder";
         b->Add<ImageCofing>()->_imageName = "gem";
         engine::Entity* c = world.CreateEntity("Plain");
         c->Add<ImageCofing>()->_imageName = "coin";
     }
     Config::Set(saved);
-    EXPECT_EQ(found->sprite, "ui_coin");
-    EXPECT_EQ(unknown->sprite, "") << "an unknown name shows nothing";
+    EXPECT_EQ(found->settings.sprite, "ui_coin");
+    EXPECT_EQ(unknown->settings.sprite, "") << "an unknown name shows nothing";
     EXPECT_EQ(log.Count(LogLevel::Error, "no sprite named 'gem'"), 1);
     EXPECT_EQ(log.Count(LogLevel::Warn, "Plain has no image"), 1);
 }
@@ -872,19 +872,19 @@ TEST_P(ImageScrollTest, TheTextureMovesBySpeedTimesGameTime) {
     engine::TestWorld world;
     engine::Entity* e = world.CreateEntity("Background");
     engine::Image* image = e->Add<engine::Image>();
-    image->uvRect = engine::Rect2D{{0.0f, 0.0f}, {2.0f, 1.0f}};
+    image->settings.uvRect = engine::Rect2D{{0.0f, 0.0f}, {2.0f, 1.0f}};
     ImageClamp* scroll = e->Add<ImageClamp>();
     scroll->m_Direction = c.direction;
     scroll->Speed = 0.5f;
     world.StepFrames(10);
-    EXPECT_NEAR(image->uvRect.min.x, c.offset.x, 1e-4f);
-    EXPECT_NEAR(image->uvRect.min.y, c.offset.y, 1e-4f);
-    EXPECT_NEAR(image->uvRect.Width(), 2.0f, 1e-4f) << "the shown part keeps its size";
-    EXPECT_NEAR(image->uvRect.Height(), 1.0f, 1e-4f);
-    const engine::Rect2D frozen = image->uvRect;
+    EXPECT_NEAR(image->settings.uvRect.min.x, c.offset.x, 1e-4f);
+    EXPECT_NEAR(image->settings.uvRect.min.y, c.offset.y, 1e-4f);
+    EXPECT_NEAR(image->settings.uvRect.Width(), 2.0f, 1e-4f) << "the shown part keeps its size";
+    EXPECT_NEAR(image->settings.uvRect.Height(), 1.0f, 1e-4f);
+    const engine::Rect2D frozen = image->settings.uvRect;
     world.GetTime().SetTimeScale(0.0f);
     world.StepFrames(10);
-    EXPECT_EQ(image->uvRect, frozen) << "it stands still while the game is frozen";
+    EXPECT_EQ(image->settings.uvRect, frozen) << "it stands still while the game is frozen";
 }
 
 INSTANTIATE_TEST_SUITE_P(Directions, ImageScrollTest,

@@ -124,7 +124,7 @@ TEST_F(WeaponBarTest, StartsWithTheFirstWeaponAndItsIcons) {
     world.StepSeconds(0.3f);
     EXPECT_EQ(Active(), 0);
     EXPECT_EQ(calls[0]->normal, 1);
-    EXPECT_EQ(icon->sprite, "icon0");
+    EXPECT_EQ(icon->settings.sprite, "icon0");
     EXPECT_EQ(view->IconCount(0), 1);
     EXPECT_EQ(view->IconCount(2), 2);
     EXPECT_EQ(view->IconCount(9), 1);
@@ -162,7 +162,7 @@ TEST_F(WeaponBarTest, DigitKeysPickColumnsAndStepRows) {
     EXPECT_FALSE(bar->InventoryOn());
     world.StepSeconds(0.3f);
     EXPECT_EQ(Active(), 3);
-    EXPECT_EQ(icon->sprite, "icon3");
+    EXPECT_EQ(icon->settings.sprite, "icon3");
 }
 
 // The wheel walks rows, skips empty columns and wraps at both ends.

@@ -41,7 +41,7 @@ protected:
         hud->_weaponUIImage = engine::UiTree::Create<engine::Image>(world, "WeaponImage", root);
         engine::PageScroller* strip = engine::UiTree::Create<engine::PageScroller>(world, "Strip", root);
         engine::UiRect* content = engine::UiTree::CreateRect(world, "Content", &strip->GetEntity());
-        strip->content = content;
+        strip->settings.content = content;
         for (int i = 0; i < 3; ++i) engine::UiTree::CreateRect(world, "Page" + std::to_string(i), &content->GetEntity());
         hud->weaponScrollSnap = strip;
         scroller = strip;
@@ -102,17 +102,17 @@ TEST_F(WeaponHudTest, WeaponPictureFollowsTheList) {
     engine::Image* image = hud->_weaponUIImage.Get();
 
     SendWeapon(nullptr, 1);  // no list known yet
-    EXPECT_EQ(image->sprite, "");
+    EXPECT_EQ(image->settings.sprite, "");
     EXPECT_EQ(hud->WeaponIndex(), 1);
     SendWeapon(&owned, 1);
-    EXPECT_EQ(image->sprite, "icon_rifle");
+    EXPECT_EQ(image->settings.sprite, "icon_rifle");
     SendWeapon(nullptr, 0);  // the list known is kept
-    EXPECT_EQ(image->sprite, "icon_pistol");
+    EXPECT_EQ(image->settings.sprite, "icon_pistol");
     EXPECT_EQ(hud->Weapons().size(), 2u);
     SendWeapon(nullptr, 5);  // beyond the list: unchanged
-    EXPECT_EQ(image->sprite, "icon_pistol");
+    EXPECT_EQ(image->settings.sprite, "icon_pistol");
     SendWeapon(nullptr, -1);
-    EXPECT_EQ(image->sprite, "icon_pistol");
+    EXPECT_EQ(image->settings.sprite, "icon_pistol");
 }
 
 // A swipe sends the page to the player, once per new page; the first page at start sends
@@ -236,7 +236,7 @@ TEST(WeaponHudOnRig, WithoutTheStripThePictureShowsTheWeapon) {
     R.world.Step(kDt);
     R.manager->SelectAvailableWeapon();
     ASSERT_TRUE(R.Settle());
-    EXPECT_EQ(hud.handler->_weaponUIImage->sprite, "icon_pistol");
+    EXPECT_EQ(hud.handler->_weaponUIImage->settings.sprite, "icon_pistol");
     EXPECT_EQ(hud.handler->grenadeCount->GetText(), "0");
 }
 
@@ -265,8 +265,8 @@ protected:
     }
     bool Selected(int c, int r) const {
         WeaponIconController* icon = bar->Icon(c, r);
-        return icon && icon->GetIconBackground()->overrideSprite == "bg_on" &&
-               icon->GetIconWeapon()->color == glm::vec4(0, 1, 0, 1);
+        return icon && icon->GetIconBackground()->settings.overrideSprite == "bg_on" &&
+               icon->GetIconWeapon()->Graphic::settings.color == glm::vec4(0, 1, 0, 1);
     }
 
     engine::TestWorld world;
@@ -282,8 +282,8 @@ TEST_F(WeaponBarViewTest, IconsAreAddedSelectedAndReset) {
     bar->AddWeaponToColumn(-1, "nowhere");
     EXPECT_EQ(bar->IconCount(0), 2);
     EXPECT_EQ(bar->IconCount(3), 1);
-    EXPECT_EQ(bar->Icon(0, 1)->GetIconWeapon()->overrideSprite, "revolver");
-    EXPECT_EQ(bar->Icon(0, 1)->GetIconBackground()->overrideSprite, "bg");
+    EXPECT_EQ(bar->Icon(0, 1)->GetIconWeapon()->settings.overrideSprite, "revolver");
+    EXPECT_EQ(bar->Icon(0, 1)->GetIconBackground()->settings.overrideSprite, "bg");
     EXPECT_EQ(bar->Icon(3, 0)->GetEntity().ParentEntity(), bar->columnTransforms[3].Get());
 
     bar->SelectIcon(0, 1);

@@ -68,7 +68,7 @@ protected:
         engine::Entity* floor = world.CreateEntity("Floor");
         floor->SetLayer(PhysicsLayer::FLOOR);
         floor->GetTransform().SetPosition({0, -0.1f, 0});
-        floor->Add<engine::BoxShape>(glm::vec3(40, 0.2f, 40))->navigationStatic = true;
+        floor->Add<engine::BoxShape>(glm::vec3(40, 0.2f, 40))->SetNavigationStatic(true);
         EXPECT_TRUE(world.Module<engine::NavMesh>().Bake(engine::NavBakeSettings{}));
         // The template as the game registers it, with an Idle state for the revival to enter
         // until the zombie's own states are part of it.

@@ -70,8 +70,8 @@ TEST_P(ZombieRagdollFalls, SettlesFlatStandsUpAndResumesAlerted) {
     Make(c.variant);
     const float z0 = root->GetTransform().Position().z;
     HitChest(c.hit);
-    const float lowKnee = Bone(HB::LeftLowerLeg)->Get<engine::HingeJoint>()->lowLimit;
-    const float highKnee = Bone(HB::LeftLowerLeg)->Get<engine::HingeJoint>()->highLimit;
+    const float lowKnee = Bone(HB::LeftLowerLeg)->Get<engine::HingeJoint>()->settings.lowLimit;
+    const float highKnee = Bone(HB::LeftLowerLeg)->Get<engine::HingeJoint>()->settings.highLimit;
     // Knees only ever bend the way a knee bends, all through the fall.
     float worstBelow = 0.0f, worstAbove = 0.0f;
     for (int i = 0; i < 400 && m->boneControlType() == AIBoneControlType::Ragdoll; ++i) {

@@ -91,13 +91,13 @@ void TestWalker::RegisterTemplate(engine::Templates& templates, const std::strin
         health->m_HealthValue.m_Value = 100.0f;
         health->m_HealthValue.m_MaxValue = 100.0f;
         engine::NavAgent* nav = root->Add<engine::NavAgent>();
-        nav->speed = kWalkSpeed;
-        nav->radius = kRadius;
-        nav->height = 1.8f;
-        nav->angularSpeed = 360.0f;
-        nav->acceleration = 8.0f;
+        nav->settings.speed = kWalkSpeed;
+        nav->settings.radius = kRadius;
+        nav->settings.height = 1.8f;
+        nav->settings.angularSpeed = 360.0f;
+        nav->settings.acceleration = 8.0f;
         // Halt a little inside reach, so arriving means being able to bite.
-        nav->stoppingDistance = walker->reach * 0.8f;
+        nav->settings.stoppingDistance = walker->reach * 0.8f;
         // A figure to see in a window: the humanoid's bones, dressed, arms held out in front.
         const engine::BoneEntityTable bones = engine::BuildSkeletonEntities(world, world.CreateEntity("Body", root));
         PoseArmsForward(bones);
