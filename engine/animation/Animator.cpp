@@ -48,6 +48,8 @@ void Animator::OnDisabled() {
 }
 
 bool Animator::EnsureBoundSlow() {
+    // The running update keeps the binding it started with; what was asked for follows after.
+    if (m_updating) return m_bound != nullptr;
     if (controller && controller != m_bound) m_needsBind = true;
     if (!controller && !m_bound && controllerName != m_triedName) m_needsBind = true;
     if (m_needsBind) Bind();
@@ -106,11 +108,16 @@ void Animator::Update(float deltaTime) {
     m_layers.Advance(dt);
     m_ik.UndoLookAt();
     m_pose.Pose(*m_bound, m_layers, GetTransform());
+    struct Updating {
+        bool& flag;
+        explicit Updating(bool& f) : flag(f) { flag = true; }
+        ~Updating() { flag = false; }
+    } updating(m_updating);
     const bool sent = AnimatorClipSignals::SendEvents(*this, *m_bound, m_layers);
-    if ((sent || !live) && (!IsEnabledInTree() || !m_bound)) return;
+    if ((sent || !live) && (!IsEnabledInTree() || BindPending())) return;
     m_signals.WriteCurves(*m_bound, m_layers, m_params);
     const bool ran = m_layers.RunBehaviours(*this);
-    if ((ran || !live) && (!IsEnabledInTree() || !m_bound)) return;
+    if ((ran || !live) && (!IsEnabledInTree() || BindPending())) return;
     m_pose.ApplyRootMotion(*this, useRootMotion, m_hookScratch);
     m_ik.RunPass(*this, m_hookScratch, m_pose.HumanBones());
 }

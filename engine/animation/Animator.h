@@ -151,7 +151,9 @@ public:
 
     const AnimatorController* Controller() const { return m_bound.get(); }
     // Finds the bones again, takes their current local pose as the rest pose, puts every layer
-    // in its default state and makes the behaviours anew.
+    // in its default state and makes the behaviours anew. Asked for from inside an update (by
+    // a behaviour or an event receiver), it waits until that update is over: the update walks
+    // the layers and behaviours it would free.
     void Rebind();
     // One update with this delta (seconds, already scaled); the animation system calls it with
     // the frame's delta for the update mode, tests call it directly.
@@ -168,6 +170,8 @@ private:
         return EnsureBoundSlow();
     }
     bool EnsureBoundSlow();
+    // A rebind or reset is waiting (asked for during an update).
+    bool BindPending() const { return m_needsBind || m_needsReset || (controller && controller != m_bound); }
     // Takes `controller` (or the library's controller of controllerName) and binds every part
     // to it: parameters, bones, curves, IK layers, then the layers with their behaviours, each
     // in its default state. Without a controller the layers and behaviours go.
@@ -186,6 +190,7 @@ private:
     bool m_needsBind = true;
     bool m_wasLive = false;
     bool m_needsReset = false;
+    bool m_updating = false;  // inside Update's callbacks: binding and resets wait
     AnimatorParameters m_params;
     AnimatorLayers m_layers{m_params};
     AnimatorPose m_pose;

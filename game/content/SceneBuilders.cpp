@@ -1,7 +1,6 @@
 // Builders of the game's scenes and the enemy templates. The menus are canvases of engine UI
-// whose buttons are bound to the menu components; the level (the yard, its spawn fields and
-// spawners, the player and the screens) runs on the interim player controller against walking
-// test enemies.
+// whose buttons are bound to the menu components; the level is the yard with its spawn fields
+// and spawners, the player character and the screens, against the pooled zombie template.
 #include "game/content/SceneBuilders.h"
 
 #include "engine/audio/AudioSource.h"

@@ -317,7 +317,7 @@ void GameManager::RestartLevel() {
 }
 
 // The one path of a paid continue (the failure screen's continue button comes here too).
-// Until the inventory exists, the price is paid straight from the ledger's coins.
+// The price is paid from the ledger's coins.
 ContinueResult GameManager::ContinueLevel() {
     VEZID::LevelManager* lm = _levelManager.Get();
     if (!lm) {
