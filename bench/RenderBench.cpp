@@ -255,7 +255,7 @@ struct GameYard {
         world.GetScenes().Register("Yard", [this, count, dressed](World& w) {
             const Arena arena = ArenaBuilder::Build(w);
             DayAndNightControl* clock = w.CreateEntity("Clock")->Add<DayAndNightControl>();
-            clock->currentTime = 0.72f;
+            clock->settings.currentTime = 0.72f;
             if (dressed) BuildLevelVisuals(w, arena, clock);
             Entity* player = w.CreateEntity("Player");
             player->SetTag("Player");

@@ -150,7 +150,7 @@ struct Yard {
         agent->settings.speed = kAgentSpeed;
         agent->settings.radius = kAgentRadius;
         agent->settings.stoppingDistance = 0.5f;
-        root->Add<VEZID::Health>()->m_HealthValue.m_Value = 100.0f;
+        root->Add<VEZID::Health>()->settings.m_HealthValue.m_Value = 100.0f;
         auto* brain = root->Add<Morvane::AIZombieStateMachine>();
 
         engine::Entity* sensor = world.CreateEntity("Sensor", root);
@@ -162,7 +162,7 @@ struct Yard {
         engine::SphereShape* sphere = sensor->Add<engine::SphereShape>(kSensorRadius);
         sphere->SetIsTrigger(true);
         if (perception) sensor->Add<Morvane::AISensor>();
-        brain->_sensorTrigger = sphere;
+        brain->AIStateMachine::settings._sensorTrigger = sphere;
 
         engine::Entity* target = world.CreateEntity("Target");
         target->SetLayer(VEZID::ZombieTemplate::kTriggerLayer);
@@ -172,12 +172,12 @@ struct Yard {
         engine::SphereShape* trig = target->Add<engine::SphereShape>(1.0f);
         trig->SetIsTrigger(true);
         trig->SetEnabled(false);
-        brain->_targetTrigger = trig;
+        brain->AIStateMachine::settings._targetTrigger = trig;
 
         root->Add<Morvane::AIZombieState_Idle>();
         root->Add<Morvane::AIZombieState_Alerted>();
         root->Add<Morvane::AIZombieState_Patrol>();
-        root->Add<Morvane::AIZombieState_Pursuit>()->_maxDuration = 1e9f;  // chase for the whole run
+        root->Add<Morvane::AIZombieState_Pursuit>()->settings._maxDuration = 1e9f;  // chase for the whole run
         root->Add<Morvane::AIZombieState_Attack>();
         root->Add<AIZombieState_Feeding1>();
         return brain;

@@ -80,7 +80,7 @@ RunSummary RunHeadless(const RunOptions& options) {
         summary.enemiesAlive = lm->NumberOfEnemies();
         summary.score = lm->LevelScore();
         summary.kills = lm->LevelKilled();
-        if (const VEZID::SpawnManager* spawner = lm->spawnManager.Get()) summary.enemiesSpawned = spawner->Spawned();
+        if (const VEZID::SpawnManager* spawner = lm->settings.spawnManager.Get()) summary.enemiesSpawned = spawner->Spawned();
     }
     if (engine::PurchaseLedger* ledger = GameServices::Current().purchaseLedger)
         summary.coins = ledger->GetFunds(engine::PurchaseLedger::kCoins);

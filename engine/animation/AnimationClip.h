@@ -57,6 +57,7 @@ struct ClipEvent {
 struct CurveKey {
     float time = 0.0f;
     float value = 0.0f;
+    bool operator==(const CurveKey&) const = default;
 };
 
 struct FloatCurve {
@@ -66,6 +67,7 @@ struct FloatCurve {
     std::vector<CurveKey> keys;
 
     float Evaluate(float time) const;
+    bool operator==(const FloatCurve&) const = default;
 };
 
 enum class ClipRig { Humanoid, Generic };

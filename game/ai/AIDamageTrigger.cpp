@@ -14,7 +14,7 @@ void AIDamageTrigger::OnStart() {
     AIStateMachine* m = GetEntity().Root()->FindInChildren<AIStateMachine>(true);
     _stateMachine = engine::Ref<AIStateMachine>(m);
     _animator = engine::Ref<engine::Animator>(m ? m->animator() : nullptr);
-    _parameterHash = engine::Animator::HashName(_parameter);
+    _parameterHash = engine::Animator::HashName(settings._parameter);
     if (!m)
         engine::Log::Warn("[AIDamageTrigger] '{}' has no AI state machine above it: it hurts nobody",
                           GetEntity().Name());
@@ -23,7 +23,7 @@ void AIDamageTrigger::OnStart() {
                           GetEntity().Name());
     else if (!_animator->HasParameter(_parameterHash))
         engine::Log::Warn("[AIDamageTrigger] '{}': the animator has no parameter \"{}\": it hurts nobody",
-                          GetEntity().Name(), _parameter);
+                          GetEntity().Name(), settings._parameter);
 }
 
 bool AIDamageTrigger::BlowIsLive(engine::Collider& other) {
@@ -42,8 +42,8 @@ void AIDamageTrigger::OnTriggerStay(engine::Collider& other) {
     if (!m || m->boneControlType() != AIBoneControlType::Animated) return;
     if (!BlowIsLive(other)) return;
     if (Dispatcher* d = other.GetEntity().Get<Dispatcher>())
-        d->Dispatch("TakeDamage", {engine::Value(&GetEntity()), _damageAmount, _doDamageSound && _firstContact,
-                                   _doPainSound});
+        d->Dispatch("TakeDamage", {engine::Value(&GetEntity()), settings._damageAmount, settings._doDamageSound && _firstContact,
+                                   settings._doPainSound});
     _firstContact = false;
 }
 

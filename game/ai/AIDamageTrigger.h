@@ -21,12 +21,17 @@ class AIDamageTrigger : public engine::Component {
 public:
     static constexpr float kLiveThreshold = 0.9f;
 
-    // Editor-set.
-    std::string _parameter;  // animator float that is above 0.9 while the blow is live
-    int _bloodParticlesBurstAmount = 10;
-    float _damageAmount = 0.1f;  // per physics step of contact
-    bool _doDamageSound = true;
-    bool _doPainSound = true;
+    struct Settings {
+        std::string _parameter;  // animator float that is above 0.9 while the blow is live
+        int _bloodParticlesBurstAmount = 10;
+        float _damageAmount = 0.1f;  // per physics step of contact
+        bool _doDamageSound = true;
+        bool _doPainSound = true;
+        bool operator==(const Settings&) const = default;
+    };
+
+    Settings settings;
+    bool SameSettings(const engine::Component& other) const override { return engine::SettingsMatch(*this, other); }
 
     void OnStart() override;
     void OnTriggerBegin(engine::Collider& other) override;

@@ -13,7 +13,7 @@ void AISoundEmitter::OnCreate() {
     if (!c) return;
     _srcRadius = _tgtRadius = _currentRadius = c->Radius();
     _interpolator = 0.0f;
-    _interpolatorSpeed = _decayRate > 0.02f ? 1.0f / _decayRate : 0.0f;
+    _interpolatorSpeed = settings._decayRate > 0.02f ? 1.0f / settings._decayRate : 0.0f;
 }
 
 void AISoundEmitter::OnFrame() {

@@ -12,8 +12,14 @@ class SphereShape;
 
 class AISoundEmitter : public engine::Component {
 public:
-    // Editor-set: seconds a shrink takes (0.02 or less: a shrink never completes).
-    float _decayRate = 1.0f;
+    struct Settings {
+        // Seconds a shrink takes (0.02 or less: a shrink never completes).
+        float _decayRate = 1.0f;
+        bool operator==(const Settings&) const = default;
+    };
+
+    Settings settings;
+    bool SameSettings(const engine::Component& other) const override { return engine::SettingsMatch(*this, other); }
 
     void SetRadius(float newRadius, bool instantResize = false);
     float currentRadius() const { return _currentRadius; }

@@ -45,14 +45,14 @@ glm::vec3 AIStateMachine::DesiredVelocity() const {
 glm::vec3 AIStateMachine::sensorPosition() const {
     glm::vec3 pos(0.0f);
     float radius = 0.0f;
-    AIState::ConvertSphereColliderToWorldSpace(_sensorTrigger.Get(), pos, radius);
+    AIState::ConvertSphereColliderToWorldSpace(settings._sensorTrigger.Get(), pos, radius);
     return pos;
 }
 
 float AIStateMachine::sensorRadius() const {
     glm::vec3 pos(0.0f);
     float radius = 0.0f;
-    AIState::ConvertSphereColliderToWorldSpace(_sensorTrigger.Get(), pos, radius);
+    AIState::ConvertSphereColliderToWorldSpace(settings._sensorTrigger.Get(), pos, radius);
     return radius;
 }
 
@@ -83,7 +83,7 @@ void AIStateMachine::OnCreate() {
     // Worlds that never named their layers still use the game's fixed layer numbers.
     if (_aiBodyPartLayer < 0) _aiBodyPartLayer = PhysicsLayer::ENEMY;
     _bodyParts.clear();
-    if (engine::Entity* root = _rootBone.Get()) {
+    if (engine::Entity* root = settings._rootBone.Get()) {
         std::vector<engine::RigidBody*> bodies;
         root->FindAllInChildren<engine::RigidBody>(bodies, true);
         for (engine::RigidBody* rb : bodies)
@@ -102,7 +102,7 @@ void AIStateMachine::OnCreate() {
 void AIStateMachine::OnStart() {
     const std::string& name = GetEntity().Name();
     const bool tell = NamesMissingPieces();
-    if (engine::SphereShape* sensor = _sensorTrigger.Get()) {
+    if (engine::SphereShape* sensor = settings._sensorTrigger.Get()) {
         if (AISensor* s = sensor->Get<AISensor>())
             s->setParentStateMachine(this);
         else
@@ -114,7 +114,7 @@ void AIStateMachine::OnStart() {
         if (!_animator) WarnMissing("animator", "animation steps are skipped");
         if (!_navAgent) WarnMissing("navigation agent", "movement steps are skipped");
         if (!m_audioSource) WarnMissing("audio source", "it plays no layered sounds");
-        if (_rootBone && _bodyParts.empty()) WarnMissing("body parts", "ragdoll steps are skipped");
+        if (settings._rootBone && _bodyParts.empty()) WarnMissing("body parts", "ragdoll steps are skipped");
     }
 
     _states.fill({});
@@ -127,7 +127,7 @@ void AIStateMachine::OnStart() {
         _states[static_cast<size_t>(i)] = engine::Ref<AIState>(s);
         s->SetStateMachine(this);
     }
-    if (AIState* initial = FindState(_currentStateType)) {
+    if (AIState* initial = FindState(settings._currentStateType)) {
         *_currentState = engine::Ref<AIState>(initial);
         initial->OnEnterState();
     } else {
@@ -148,7 +148,7 @@ void AIStateMachine::OnFixedStep() {
     AITarget& t = target();
     if (t.type() != AITargetType::None) {
         t.setDistance(glm::distance(GetTransform().Position(), t.position()));
-        _isTargetReached = t.distance() < _stoppingDistance;
+        _isTargetReached = t.distance() < settings._stoppingDistance;
     } else {
         _isTargetReached = false;
     }
@@ -161,7 +161,7 @@ void AIStateMachine::OnFrame() {
     // The update may have dropped or replaced the current state (a hit that ragdolls, a
     // Disable); then there is nothing left to leave and this frame's choice is void.
     if (_currentState->Get() != running) return;
-    if (next == _currentStateType) return;
+    if (next == settings._currentStateType) return;
     AIState* found = FindState(next);
     if (!found) found = FindState(AIStateType::Idle);
     if (found) {
@@ -169,18 +169,18 @@ void AIStateMachine::OnFrame() {
         found->OnEnterState();
         *_currentState = engine::Ref<AIState>(found);
     }
-    _currentStateType = next;
+    settings._currentStateType = next;
 }
 
 void AIStateMachine::SwitchTo(AIState* state, AIStateType type) {
     if (AIState* cur = _currentState->Get()) cur->OnExitState();
     *_currentState = engine::Ref<AIState>(state);
-    _currentStateType = type;
+    settings._currentStateType = type;
     if (state) state->OnEnterState();
 }
 
 void AIStateMachine::SetStateOverride(AIStateType state) {
-    if (state == _currentStateType) return;
+    if (state == settings._currentStateType) return;
     AIState* s = FindState(state);
     if (!s) return;
     SwitchTo(s, state);
@@ -223,22 +223,22 @@ void AIStateMachine::OnDestroying() {
 glm::vec3 AIStateMachine::GetWaypointPosition(bool increment) {
     const glm::vec3 here = GetTransform().Position();
     engine::Random& rng = GetWorld().GetRandom();
-    if (AIWaypointNetwork* net = _waypointNetwork.Get()) {
-        const int count = static_cast<int>(net->Waypoints.size());
+    if (AIWaypointNetwork* net = settings._waypointNetwork.Get()) {
+        const int count = static_cast<int>(net->settings.Waypoints.size());
         // An empty network has nothing to patrol.
         if (count == 0) return glm::vec3(0.0f);
-        if (_currentWaypoint < 0 || _currentWaypoint >= count) {
-            _currentWaypoint = _randomPatrol ? rng.Range(0, count) : 0;
+        if (settings._currentWaypoint < 0 || settings._currentWaypoint >= count) {
+            settings._currentWaypoint = settings._randomPatrol ? rng.Range(0, count) : 0;
         } else if (increment) {
-            if (_randomPatrol && count > 1) {
-                int next = _currentWaypoint;
-                while (next == _currentWaypoint) next = rng.Range(0, count);
-                _currentWaypoint = next;
+            if (settings._randomPatrol && count > 1) {
+                int next = settings._currentWaypoint;
+                while (next == settings._currentWaypoint) next = rng.Range(0, count);
+                settings._currentWaypoint = next;
             } else {
-                _currentWaypoint = (_currentWaypoint + 1) % count;
+                settings._currentWaypoint = (settings._currentWaypoint + 1) % count;
             }
         }
-        engine::Entity* wp = net->Waypoints[static_cast<size_t>(_currentWaypoint)].Get();
+        engine::Entity* wp = net->settings.Waypoints[static_cast<size_t>(settings._currentWaypoint)].Get();
         if (!wp) return glm::vec3(0.0f);
         const glm::vec3 p = wp->GetTransform().Position();
         SetTarget(AITargetType::Waypoint, nullptr, p, glm::distance(here, p));
@@ -258,13 +258,13 @@ glm::vec3 AIStateMachine::GetWaypointPosition(bool increment) {
         out = pt.Position() + pt.Forward() * 1.0f + glm::vec3(x * 2.0f, 0.0f, y * 2.0f);
         return true;
     };
-    if (_currentWaypoint == -1) {
+    if (settings._currentWaypoint == -1) {
         if (!randomPointNearPlayer(_currentWayPoint)) {
             WarnMissing("player", "it has no point to wander to");
             return glm::vec3(0.0f);
         }
     }
-    ++_currentWaypoint;
+    ++settings._currentWaypoint;
     if (increment) randomPointNearPlayer(_currentWayPoint);
     m_waypointTarget.Set(GetWorld(), AITargetType::Waypoint, nullptr, _currentWayPoint,
                          glm::distance(here, _currentWayPoint));
@@ -273,13 +273,13 @@ glm::vec3 AIStateMachine::GetWaypointPosition(bool increment) {
 }
 
 void AIStateMachine::SetTarget(AITargetType t, engine::Collider* c, const glm::vec3& p, float d) {
-    SetTarget(t, c, p, d, _stoppingDistance);
+    SetTarget(t, c, p, d, settings._stoppingDistance);
 }
 
 void AIStateMachine::SetTarget(AITargetType t, engine::Collider* c, const glm::vec3& p, float d, float s) {
     AITarget& rec = target();
     rec.Set(GetWorld(), t, c, p, d);
-    if (engine::SphereShape* trig = _targetTrigger.Get()) {
+    if (engine::SphereShape* trig = settings._targetTrigger.Get()) {
         trig->SetRadius(s);
         trig->GetTransform().SetPosition(rec.position());
         trig->SetEnabled(true);
@@ -288,8 +288,8 @@ void AIStateMachine::SetTarget(AITargetType t, engine::Collider* c, const glm::v
 
 void AIStateMachine::SetTarget(AITarget& t) {
     *_target = (&t == &m_ownTarget) ? nullptr : &t;
-    if (engine::SphereShape* trig = _targetTrigger.Get()) {
-        trig->SetRadius(_stoppingDistance);
+    if (engine::SphereShape* trig = settings._targetTrigger.Get()) {
+        trig->SetRadius(settings._stoppingDistance);
         trig->GetTransform().SetPosition(t.position());
         trig->SetEnabled(true);
     }
@@ -297,7 +297,7 @@ void AIStateMachine::SetTarget(AITarget& t) {
 
 void AIStateMachine::ClearTarget() {
     target().Clear();
-    if (engine::SphereShape* trig = _targetTrigger.Get()) trig->SetEnabled(false);
+    if (engine::SphereShape* trig = settings._targetTrigger.Get()) trig->SetEnabled(false);
 }
 
 // ---- movement and root motion ---------------------------------------------------------------
@@ -371,18 +371,18 @@ void AIStateMachine::OnTriggerEvent(AITriggerEventType type, engine::Collider& o
 void AIStateMachine::TakeDamage(const glm::vec3&, const glm::vec3&, int, engine::RigidBody*, engine::Component*, int) {}
 
 void AIStateMachine::OnTriggerBegin(engine::Collider& other) {
-    if (&other != static_cast<engine::Collider*>(_targetTrigger.Get())) return;
+    if (&other != static_cast<engine::Collider*>(settings._targetTrigger.Get())) return;
     _isTargetReached = true;
     if (AIState* cur = _currentState->Get()) cur->OnDestinationReached(true);
 }
 
 void AIStateMachine::OnTriggerStay(engine::Collider& other) {
-    if (&other != static_cast<engine::Collider*>(_targetTrigger.Get())) return;
+    if (&other != static_cast<engine::Collider*>(settings._targetTrigger.Get())) return;
     _isTargetReached = true;
 }
 
 void AIStateMachine::OnTriggerEnd(engine::Collider& other) {
-    if (&other != static_cast<engine::Collider*>(_targetTrigger.Get())) return;
+    if (&other != static_cast<engine::Collider*>(settings._targetTrigger.Get())) return;
     _isTargetReached = false;
     if (AIState* cur = _currentState->Get()) cur->OnDestinationReached(false);
 }

@@ -51,16 +51,21 @@ public:
     AITarget VisualThreat;
     AITarget AudioThreat;
 
-    // Editor-set.
-    AIStateType _currentStateType = AIStateType::Idle;  // initial state
-    engine::Ref<engine::Entity> _rootBone;              // hip bone of the skeleton
-    AIBoneAlignmentType _rootBoneAlignment = AIBoneAlignmentType::ZAxis;
-    engine::Ref<engine::SphereShape> _targetTrigger;  // moved onto the target to detect arrival
-    engine::Ref<engine::SphereShape> _sensorTrigger;  // perception sphere, carries an AISensor
-    engine::Ref<AIWaypointNetwork> _waypointNetwork;
-    bool _randomPatrol = false;
-    int _currentWaypoint = -1;
-    float _stoppingDistance = 1.0f;
+    struct Settings {
+        AIStateType _currentStateType = AIStateType::Idle;  // initial state
+        engine::Ref<engine::Entity> _rootBone;              // hip bone of the skeleton
+        AIBoneAlignmentType _rootBoneAlignment = AIBoneAlignmentType::ZAxis;
+        engine::Ref<engine::SphereShape> _targetTrigger;  // moved onto the target to detect arrival
+        engine::Ref<engine::SphereShape> _sensorTrigger;  // perception sphere, carries an AISensor
+        engine::Ref<AIWaypointNetwork> _waypointNetwork;
+        bool _randomPatrol = false;
+        int _currentWaypoint = -1;
+        float _stoppingDistance = 1.0f;
+        bool operator==(const Settings&) const = default;
+    };
+
+    Settings settings;
+    bool SameSettings(const engine::Component& other) const override { return engine::SettingsMatch(*this, other); }
 
     // Invoked at every root-motion pass with (this, animator); at every IK pass with (this,
     // layer, animator).
@@ -93,7 +98,7 @@ public:
     glm::vec3 targetPosition() const { return target().position(); }
     // Object id index of the target's collider; -1 when it has none.
     int targetColliderID() const;
-    float stoppingDistance() const { return _stoppingDistance; }
+    float stoppingDistance() const { return settings._stoppingDistance; }
     AIBoneControlType boneControlType() const { return _boneControlType; }
     float speedModifier() const { return _speedModifier; }
     void setSpeedModifier(float v) { _speedModifier = v; }
@@ -105,7 +110,7 @@ public:
     AITarget& target() { return _target.value ? *_target.value : m_ownTarget; }
     const AITarget& target() const { return _target.value ? *_target.value : m_ownTarget; }
     AIState* currentState() const { return _currentState->Get(); }
-    AIStateType currentStateType() const { return _currentStateType; }
+    AIStateType currentStateType() const { return settings._currentStateType; }
     // The state of that type in the table, or null.
     AIState* FindState(AIStateType type) const;
 

@@ -12,9 +12,14 @@ enum class PathDisplayMode { None = 0, Connections = 1, Paths = 2 };
 
 class AIWaypointNetwork : public engine::Component {
 public:
-    // Editor-set.
-    PathDisplayMode DisplayMode = PathDisplayMode::Connections;
-    int UIStart = 0;
-    int UIEnd = 0;
-    std::vector<engine::Ref<engine::Entity>> Waypoints;
+    struct Settings {
+        PathDisplayMode DisplayMode = PathDisplayMode::Connections;
+        int UIStart = 0;
+        int UIEnd = 0;
+        std::vector<engine::Ref<engine::Entity>> Waypoints;
+        bool operator==(const Settings&) const = default;
+    };
+
+    Settings settings;
+    bool SameSettings(const engine::Component& other) const override { return engine::SettingsMatch(*this, other); }
 };

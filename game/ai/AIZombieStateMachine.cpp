@@ -96,7 +96,7 @@ void AIZombieStateMachine::OnStart() {
     CheckController();
     _bodyPartSnapShots.clear();
     _originSnapShots.clear();
-    if (engine::Entity* root = _rootBone.Get()) {
+    if (engine::Entity* root = AIStateMachine::settings._rootBone.Get()) {
         std::vector<engine::Entity*> stack{root};
         // Depth first, parents before their children, the root bone first.
         while (!stack.empty()) {
@@ -127,21 +127,21 @@ void AIZombieStateMachine::OnFrame() {
         if (Has(PFeeding)) a->SetBool(m_hashes[PFeeding], _feeding);
         if (Has(PSeeking)) a->SetInt(m_hashes[PSeeking], _seeking);
         if (Has(PAttack)) a->SetInt(m_hashes[PAttack], _attackType);
-        if (Has(PState)) a->SetInt(m_hashes[PState], static_cast<int>(_currentStateType));
+        if (Has(PState)) a->SetInt(m_hashes[PState], static_cast<int>(AIStateMachine::settings._currentStateType));
         if (IsLayerActive(kCinematic))
             _isScreaming = 0.0f;
         else
             _isScreaming = Has(PScreaming) ? a->GetFloat(m_hashes[PScreaming]) : 0.0f;
     }
-    _satisfaction = std::max(0.0f, _satisfaction - (_depletionRate * dt / 100.0f) * _speed * _speed * _speed);
+    settings._satisfaction = std::max(0.0f, settings._satisfaction - (settings._depletionRate * dt / 100.0f) * _speed * _speed * _speed);
 }
 
 // ---- tracking, screaming ----------------------------------------------------------------------
 
 void AIZombieStateMachine::StartPlayerTracking() {
     if (_playerTrackingTimer > 0.0f) return;
-    _playerTrackingTimer = _intelligence * static_cast<float>(_predictionIntelligenceScale) +
-                           static_cast<float>(_predictionBase);
+    _playerTrackingTimer = settings._intelligence * static_cast<float>(settings._predictionIntelligenceScale) +
+                           static_cast<float>(settings._predictionBase);
 }
 
 void AIZombieStateMachine::StopTrackingPlayer() { _playerTrackingTimer = 0.0f; }
@@ -151,34 +151,34 @@ void AIZombieStateMachine::DontReanimate(bool reanimate) { _dontReanimateOverrid
 bool AIZombieStateMachine::Scream() {
     if (isScreaming()) return true;
     engine::Animator* a = _animator.Get();
-    if (!a || IsLayerActive(kCinematic) || _screamPrefab.empty()) return false;
-    if (!GetWorld().GetTemplates().Has(_screamPrefab)) {
-        WarnOnce("scream", "has no scream template \"" + _screamPrefab + "\": it cannot scream");
+    if (!a || IsLayerActive(kCinematic) || settings._screamPrefab.empty()) return false;
+    if (!GetWorld().GetTemplates().Has(settings._screamPrefab)) {
+        WarnOnce("scream", "has no scream template \"" + settings._screamPrefab + "\": it cannot scream");
         return false;
     }
     if (Has(PScream)) a->SetTrigger(m_hashes[PScream]);
     const glm::vec3 at =
-        _screamPosition == AIScreamPosition::Entity ? GetTransform().Position() : VisualThreat.position();
-    engine::Entity* e = GetWorld().GetTemplates().Make(_screamPrefab, at, glm::quat(1, 0, 0, 0));
+        settings._screamPosition == AIScreamPosition::Entity ? GetTransform().Position() : VisualThreat.position();
+    engine::Entity* e = GetWorld().GetTemplates().Make(settings._screamPrefab, at, glm::quat(1, 0, 0, 0));
     if (e)
-        if (AISoundEmitter* emitter = e->FindInChildren<AISoundEmitter>()) emitter->SetRadius(_screamRadius, false);
+        if (AISoundEmitter* emitter = e->FindInChildren<AISoundEmitter>()) emitter->SetRadius(settings._screamRadius, false);
     return true;
 }
 
 // ---- damage -----------------------------------------------------------------------------------
 
 void AIZombieStateMachine::UpdateAnimatorDamage() {
-    if (_lowerBodyDamage >= _crawlThreshold && _noCrawlingNavAreaIndex >= 0)
-        if (engine::NavAgent* n = _navAgent.Get()) n->settings.areaMask &= ~(1u << (_noCrawlingNavAreaIndex % 32));
+    if (settings._lowerBodyDamage >= settings._crawlThreshold && settings._noCrawlingNavAreaIndex >= 0)
+        if (engine::NavAgent* n = _navAgent.Get()) n->settings.areaMask &= ~(1u << (settings._noCrawlingNavAreaIndex % 32));
     engine::Animator* a = _animator.Get();
     if (!a) return;
-    const bool limping = _limpThreshold < _lowerBodyDamage && _lowerBodyDamage < _crawlThreshold;
-    const bool upperHurt = _upperBodyThreshold < _upperBodyDamage && _lowerBodyDamage < _crawlThreshold;
+    const bool limping = settings._limpThreshold < settings._lowerBodyDamage && settings._lowerBodyDamage < settings._crawlThreshold;
+    const bool upperHurt = settings._upperBodyThreshold < settings._upperBodyDamage && settings._lowerBodyDamage < settings._crawlThreshold;
     if (_lowerBodyLayer >= 0) a->SetLayerWeight(_lowerBodyLayer, limping ? 1.0f : 0.0f);
     if (_upperBodyLayer >= 0) a->SetLayerWeight(_upperBodyLayer, upperHurt ? 1.0f : 0.0f);
-    if (Has(PCrawling)) a->SetBool(m_hashes[PCrawling], _lowerBodyDamage >= _crawlThreshold);
-    if (Has(PLowerBodyDamage)) a->SetInt(m_hashes[PLowerBodyDamage], _lowerBodyDamage);
-    if (Has(PUpperBodyDamage)) a->SetInt(m_hashes[PUpperBodyDamage], _upperBodyDamage);
+    if (Has(PCrawling)) a->SetBool(m_hashes[PCrawling], settings._lowerBodyDamage >= settings._crawlThreshold);
+    if (Has(PLowerBodyDamage)) a->SetInt(m_hashes[PLowerBodyDamage], settings._lowerBodyDamage);
+    if (Has(PUpperBodyDamage)) a->SetInt(m_hashes[PUpperBodyDamage], settings._upperBodyDamage);
     if (Has(PLowerBodyDamaged)) a->SetBool(m_hashes[PLowerBodyDamaged], limping);
     SetLayerActive(kLowerBody, limping);
     SetLayerActive(kUpperBody, upperHurt);
@@ -190,7 +190,7 @@ void AIZombieStateMachine::TakeDamage(const glm::vec3& position, const glm::vec3
     const float magnitude = glm::length(force);
     const int earlier = HitPoints();
     const float now = GetWorld().GetTime().TimeSinceStart();
-    if (_dontReanimateOverride > 0 || !_reanimate) SetHitPoints(0);
+    if (_dontReanimateOverride > 0 || !settings._reanimate) SetHitPoints(0);
 
     const std::string* tag = bodyPart ? &bodyPart->GetEntity().Tag() : nullptr;
     const bool head = tag && *tag == "Head";
@@ -199,18 +199,18 @@ void AIZombieStateMachine::TakeDamage(const glm::vec3& position, const glm::vec3
 
     if (_boneControlType == AIBoneControlType::Ragdoll) {
         if (!bodyPart) return;
-        if (!head && now > _nextRagdollSoundTime && _ragdollCollection && HitPoints() > 0)
+        if (!head && now > _nextRagdollSoundTime && settings._ragdollCollection && HitPoints() > 0)
             PlayRagdollSound(1, position);
         if (magnitude > 1.0f) bodyPart->Push(force, engine::PushKind::Impulse);
         if (head)
             SetHitPoints(std::max(HitPoints() - damage, 0));
         else if (body)
-            _upperBodyDamage += damage;
+            settings._upperBodyDamage += damage;
         else if (leg)
-            _lowerBodyDamage += damage;
+            settings._lowerBodyDamage += damage;
         UpdateAnimatorDamage();
         OnTakenDamage->Invoke(*this);
-        if (HitPoints() < _upperBodyDamage || HitPoints() < _lowerBodyDamage) SetHitPoints(0);
+        if (HitPoints() < settings._upperBodyDamage || HitPoints() < settings._lowerBodyDamage) SetHitPoints(0);
     } else {
         bool shouldRagdoll = magnitude > 100.0f;
         if (bodyPart) {
@@ -218,20 +218,20 @@ void AIZombieStateMachine::TakeDamage(const glm::vec3& position, const glm::vec3
                 SetHitPoints(std::max(HitPoints() - damage, 0));
                 if (HitPoints() == 0) shouldRagdoll = true;
             } else if (body) {
-                _upperBodyDamage += damage;
+                settings._upperBodyDamage += damage;
                 UpdateAnimatorDamage();
             } else if (leg) {
-                _lowerBodyDamage += damage;
+                settings._lowerBodyDamage += damage;
                 UpdateAnimatorDamage();
                 shouldRagdoll = true;
             }
-            if (HitPoints() < _upperBodyDamage || HitPoints() < _lowerBodyDamage) {
+            if (HitPoints() < settings._upperBodyDamage || HitPoints() < settings._lowerBodyDamage) {
                 SetHitPoints(0);
                 shouldRagdoll = true;
             }
         }
 
-        if (_boneControlType == AIBoneControlType::Animated && _lowerBodyDamage < _crawlThreshold && !shouldRagdoll &&
+        if (_boneControlType == AIBoneControlType::Animated && settings._lowerBodyDamage < settings._crawlThreshold && !shouldRagdoll &&
             !IsLayerActive(kCinematic)) {
             float angle = 0.0f;
             if (hitDirection == 0) {
@@ -276,12 +276,12 @@ void AIZombieStateMachine::GoRagdoll(const glm::vec3& position, const glm::vec3&
                                      engine::RigidBody* bodyPart, int earlierHitPoints) {
     if (AIState* cur = _currentState->Get()) cur->OnExitState();
     *_currentState = engine::Ref<AIState>();
-    _currentStateType = AIStateType::None;
+    AIStateMachine::settings._currentStateType = AIStateType::None;
     if (engine::NavAgent* n = _navAgent.Get()) n->SetEnabled(false);
     if (engine::Animator* a = _animator.Get()) a->SetEnabled(false);
     if (engine::Collider* c = _collider.Get()) c->SetEnabled(false);
     MuteAudio(true);
-    if (GetWorld().GetTime().TimeSinceStart() > _nextRagdollSoundTime && _ragdollCollection && earlierHitPoints > 0)
+    if (GetWorld().GetTime().TimeSinceStart() > _nextRagdollSoundTime && settings._ragdollCollection && earlierHitPoints > 0)
         PlayRagdollSound(0, position);
     _inMeleeRange = false;
     SetBodiesKinematic(false);
@@ -291,7 +291,7 @@ void AIZombieStateMachine::GoRagdoll(const glm::vec3& position, const glm::vec3&
 }
 
 void AIZombieStateMachine::PlayRagdollSound(int bank, const glm::vec3& position) {
-    const AudioCollection& c = *_ragdollCollection;
+    const AudioCollection& c = *settings._ragdollCollection;
     const engine::AudioClipPtr& clip = c.GetClip(bank, GetWorld().GetRandom());
     AudioManager* manager = AudioManager::instance(GetWorld());
     if (!clip || !manager) return;
@@ -319,7 +319,7 @@ glm::vec3 AIZombieStateMachine::BonePosition(engine::HumanBone bone) const {
 
 engine::Routine AIZombieStateMachine::Reanimate() {
     if (_boneControlType != AIBoneControlType::Ragdoll || !_animator) co_return;
-    co_await engine::Seconds(_reanimationWaitTime);
+    co_await engine::Seconds(settings._reanimationWaitTime);
 
     _ragdollEndTime = GetWorld().GetTime().TimeSinceStart();
     SetBodiesKinematic(true);
@@ -335,10 +335,10 @@ engine::Routine AIZombieStateMachine::Reanimate() {
         WarnOnce("bones", "has no head or feet bones: it stands up whatever its pose");
     _ragdollHeadPosition = BonePosition(HB::Head);
     _ragdollFeetPosition = (BonePosition(HB::LeftFoot) + BonePosition(HB::RightFoot)) * 0.5f;
-    _ragdollHipPosition = _rootBone ? _rootBone->GetTransform().Position() : GetTransform().Position();
+    _ragdollHipPosition = AIStateMachine::settings._rootBone ? AIStateMachine::settings._rootBone->GetTransform().Position() : GetTransform().Position();
 
     const bool judged = HasBone(HB::Head) && HasBone(HB::LeftFoot) && HasBone(HB::RightFoot);
-    if (judged && std::abs(_ragdollFeetPosition.y - _ragdollHeadPosition.y) >= _headFeetHeightError) {
+    if (judged && std::abs(_ragdollFeetPosition.y - _ragdollHeadPosition.y) >= settings._headFeetHeightError) {
         // Propped up on something: it cannot stand from here and dies without a kill report.
         SetHitPoints(0);
         if (engine::NavAgent* n = _navAgent.Get()) n->SetEnabled(false);
@@ -352,10 +352,10 @@ engine::Routine AIZombieStateMachine::Reanimate() {
 
     engine::Animator* a = _animator.Get();
     a->SetEnabled(true);
-    if (engine::Entity* root = _rootBone.Get()) {
+    if (engine::Entity* root = AIStateMachine::settings._rootBone.Get()) {
         const engine::Transform& t = root->GetTransform();
         glm::vec3 axis(0.0f);
-        switch (_rootBoneAlignment) {
+        switch (AIStateMachine::settings._rootBoneAlignment) {
             case AIBoneAlignmentType::XAxis: axis = t.Right(); break;
             case AIBoneAlignmentType::YAxis: axis = t.Up(); break;
             case AIBoneAlignmentType::ZAxis: axis = t.Forward(); break;
@@ -370,12 +370,12 @@ engine::Routine AIZombieStateMachine::Reanimate() {
 
 void AIZombieStateMachine::PlaceOnGround() {
     engine::Transform& self = GetTransform();
-    const glm::vec3 hip = _rootBone ? _rootBone->GetTransform().Position() : self.Position();
+    const glm::vec3 hip = AIStateMachine::settings._rootBone ? AIStateMachine::settings._rootBone->GetTransform().Position() : self.Position();
     glm::vec3 p = self.Position() + (_ragdollHipPosition - hip);
 
     float height = std::numeric_limits<float>::lowest();
     engine::Physics::CastRayAll(GetWorld(), p + glm::vec3(0, 3, 0), glm::vec3(0, -1, 0),
-                                engine::Physics::kMaxQueryDistance, _geometryLayers, engine::QueryTriggers::Ignore,
+                                engine::Physics::kMaxQueryDistance, settings._geometryLayers, engine::QueryTriggers::Ignore,
                                 m_groundHits);
     for (const engine::CastHit& h : m_groundHits)
         if (h.entity && !h.entity->GetTransform().IsChildOf(self)) height = std::max(height, h.point.y);
@@ -402,8 +402,8 @@ void AIZombieStateMachine::OnAfterFrame() {
     const float now = GetWorld().GetTime().TimeSinceStart();
     if (now <= _ragdollEndTime + _mecanimTransitionTime) PlaceOnGround();
 
-    const float t = _reanimationBlendTime > 0.0f
-                        ? std::clamp((now - _ragdollEndTime - _mecanimTransitionTime) / _reanimationBlendTime, 0.0f, 1.0f)
+    const float t = settings._reanimationBlendTime > 0.0f
+                        ? std::clamp((now - _ragdollEndTime - _mecanimTransitionTime) / settings._reanimationBlendTime, 0.0f, 1.0f)
                         : 1.0f;
     const size_t n = _bodyPartSnapShots.size();
     if (m_blendScratch.size() < n) m_blendScratch.resize(n);
@@ -414,7 +414,7 @@ void AIZombieStateMachine::OnAfterFrame() {
         engine::Entity* e = s.transform.Get();
         if (!e) continue;
         engine::Transform& bt = e->GetTransform();
-        if (e == _rootBone.Get()) bt.SetPosition(glm::mix(s.position, bt.Position(), t));
+        if (e == AIStateMachine::settings._rootBone.Get()) bt.SetPosition(glm::mix(s.position, bt.Position(), t));
         bt.SetRotation(glm::slerp(s.rotation, m_blendScratch[i], t));
     }
 
@@ -435,18 +435,18 @@ void AIZombieStateMachine::ResetState(AIStateType state) {
     // A zombie that failed to stand up disabled itself; a reused copy must run again.
     SetEnabled(true);
     AIStateMachine::ResetState(state);
-    _satisfaction = 1.0f;
-    _lowerBodyDamage = 0;
-    _upperBodyDamage = 0;
+    settings._satisfaction = 1.0f;
+    settings._lowerBodyDamage = 0;
+    settings._upperBodyDamage = 0;
     _boneControlType = AIBoneControlType::Animated;
-    _reanimate = true;
+    settings._reanimate = true;
     _ragdollEndTime = std::numeric_limits<float>::lowest();
     // A copy that died as a ragdoll comes back with its bones animated, not loose.
     SetBodiesKinematic(true);
     for (const BodyPartSnapshot& s : _originSnapShots)
         if (engine::Entity* e = s.transform.Get()) {
             engine::Transform& t = e->GetTransform();
-            if (e == _rootBone.Get()) t.SetLocalPosition(s.position);
+            if (e == AIStateMachine::settings._rootBone.Get()) t.SetLocalPosition(s.position);
             t.SetLocalRotation(s.rotation);
         }
     if (engine::NavAgent* n = _navAgent.Get())

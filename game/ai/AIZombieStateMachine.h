@@ -45,33 +45,41 @@ class AIZombieStateMachine : public AIStateMachine {
 public:
     static constexpr const char* kReanimateRoutine = "Reanimate";
 
-    // Editor-set tuning.
-    float _fov = 50.0f;
-    float _sight = 0.5f;
-    float _hearing = 1.0f;
-    float _aggression = 0.5f;
-    float _intelligence = 0.5f;
-    float _satisfaction = 1.0f;
-    float _replenishRate = 0.5f;
-    float _depletionRate = 0.1f;
-    int _lowerBodyDamage = 0;
-    int _upperBodyDamage = 0;
-    int _upperBodyThreshold = 30;
-    int _limpThreshold = 30;
-    int _crawlThreshold = 90;
-    int _predictionBase = 5;
-    int _predictionIntelligenceScale = 10;
-    float _screamChance = 1.0f;
-    float _screamRadius = 20.0f;
-    AIScreamPosition _screamPosition = AIScreamPosition::Entity;
-    std::string _screamPrefab;  // template name of the scream's sound emitter
-    bool _reanimate = true;
-    float _reanimationBlendTime = 1.5f;
-    float _reanimationWaitTime = 3.0f;
-    float _headFeetHeightError = 0.18f;
-    uint32_t _geometryLayers = 0;  // ground for re-placing a standing-up zombie
-    AudioCollectionPtr _ragdollCollection;  // bank 0: falling, bank 1: a ragdoll being hit
-    int _noCrawlingNavAreaIndex = -1;
+    struct Settings {
+        // Personality and tuning.
+        float _fov = 50.0f;
+        float _sight = 0.5f;
+        float _hearing = 1.0f;
+        float _aggression = 0.5f;
+        float _intelligence = 0.5f;
+        float _satisfaction = 1.0f;
+        float _replenishRate = 0.5f;
+        float _depletionRate = 0.1f;
+        int _lowerBodyDamage = 0;
+        int _upperBodyDamage = 0;
+        int _upperBodyThreshold = 30;
+        int _limpThreshold = 30;
+        int _crawlThreshold = 90;
+        int _predictionBase = 5;
+        int _predictionIntelligenceScale = 10;
+        float _screamChance = 1.0f;
+        float _screamRadius = 20.0f;
+        AIScreamPosition _screamPosition = AIScreamPosition::Entity;
+        std::string _screamPrefab;  // template name of the scream's sound emitter
+        bool _reanimate = true;
+        float _reanimationBlendTime = 1.5f;
+        float _reanimationWaitTime = 3.0f;
+        float _headFeetHeightError = 0.18f;
+        uint32_t _geometryLayers = 0;  // ground for re-placing a standing-up zombie
+        AudioCollectionPtr _ragdollCollection;  // bank 0: falling, bank 1: a ragdoll being hit
+        int _noCrawlingNavAreaIndex = -1;
+        bool operator==(const Settings&) const = default;
+    };
+
+    Settings settings;
+    bool SameSettings(const engine::Component& other) const override {
+        return AIStateMachine::SameSettings(other) && engine::SettingsMatch(*this, other);
+    }
 
     // Notifications (listeners are bound by whoever builds the zombie).
     FreshOnCopy<ZombieGenericEvent> OnTakenDamage;
@@ -82,17 +90,17 @@ public:
     AIZombieStateMachine(const AIZombieStateMachine&) = default;
 
     // Properties.
-    float fov() const { return _fov; }
-    float sight() const { return _sight; }
-    float hearing() const { return _hearing; }
-    float intelligence() const { return _intelligence; }
-    float replenishRate() const { return _replenishRate; }
-    float screamChance() const { return _screamChance; }
+    float fov() const { return settings._fov; }
+    float sight() const { return settings._sight; }
+    float hearing() const { return settings._hearing; }
+    float intelligence() const { return settings._intelligence; }
+    float replenishRate() const { return settings._replenishRate; }
+    float screamChance() const { return settings._screamChance; }
     bool crawling() const { return _crawling; }
-    float satisfaction() const { return _satisfaction; }
-    void setSatisfaction(float v) { _satisfaction = v; }
-    float aggression() const { return _aggression; }
-    void setAggression(float v) { _aggression = v; }
+    float satisfaction() const { return settings._satisfaction; }
+    void setSatisfaction(float v) { settings._satisfaction = v; }
+    float aggression() const { return settings._aggression; }
+    void setAggression(float v) { settings._aggression = v; }
     int attackType() const { return _attackType; }
     void setAttackType(int v) { _attackType = v; }
     bool feeding() const { return _feeding; }
@@ -107,11 +115,11 @@ public:
     void setCurrentLookAtWeight(float v) { _currentLookAtWeight = v; }
     const glm::vec3& currentLookAtPosition() const { return _currentLookAtPosition; }
     void setCurrentLookAtPosition(const glm::vec3& v) { _currentLookAtPosition = v; }
-    bool isCrawling() const { return _lowerBodyDamage >= _crawlThreshold; }
+    bool isCrawling() const { return settings._lowerBodyDamage >= settings._crawlThreshold; }
     bool isScreaming() const { return _isScreaming > 0.1f; }
     virtual bool isTrackingPlayer() const { return _playerTrackingTimer > 0.0f; }
-    int lowerBodyDamage() const { return _lowerBodyDamage; }
-    int upperBodyDamage() const { return _upperBodyDamage; }
+    int lowerBodyDamage() const { return settings._lowerBodyDamage; }
+    int upperBodyDamage() const { return settings._upperBodyDamage; }
     float ragdollEndTime() const { return _ragdollEndTime; }
     bool isReanimating() const;
     VEZID::Health* health() const;

@@ -26,13 +26,7 @@ glm::vec3 Flat(glm::vec3 v) {
 }  // namespace
 
 AIZombieState_Alerted::AIZombieState_Alerted(const AIZombieState_Alerted& o)
-    : AIZombieState(o),
-      _maxDuration(o._maxDuration),
-      _waypointAngleThreshold(o._waypointAngleThreshold),
-      _threatAngleThreshold(o._threatAngleThreshold),
-      _directionChangeTime(o._directionChangeTime),
-      _slerpSpeed(o._slerpSpeed),
-      _screamFrequency(o._screamFrequency) {}
+    : AIZombieState(o), settings(o.settings) {}
 
 void AIZombieState_Alerted::OnEnterState() {
     AIZombieStateMachine* zsm = _zombieStateMachine;
@@ -43,8 +37,8 @@ void AIZombieState_Alerted::OnEnterState() {
     zsm->setSeeking(0);
     zsm->setFeeding(false);
     zsm->setAttackType(0);
-    _maxDuration = rng.Range(1.0f, 60.0f);
-    _timer = _maxDuration;
+    settings._maxDuration = rng.Range(1.0f, 60.0f);
+    _timer = settings._maxDuration;
     _directionChangeTimer = 0.0f;
     _screamChance = zsm->screamChance() - rng.Range(0.0f, 1.0f);
 }
@@ -64,10 +58,10 @@ bool AIZombieState_Alerted::RequestWaypoint(bool increment) {
 // only inside both angles: between the two the zombie would swap states every frame, never
 // turning and never walking.
 float AIZombieState_Alerted::ResumePatrolAngle() const {
-    float angle = _waypointAngleThreshold;
+    float angle = settings._waypointAngleThreshold;
     if (_stateMachine)
         if (const auto* patrol = dynamic_cast<const AIZombieState_Patrol*>(_stateMachine->FindState(AIStateType::Patrol)))
-            angle = std::min(angle, patrol->_turnOnSpotThreshold);
+            angle = std::min(angle, patrol->settings._turnOnSpotThreshold);
     return angle;
 }
 
@@ -87,7 +81,7 @@ AIStateType AIZombieState_Alerted::OnUpdate() {
         // A fresh search needs somewhere to search; without one the zombie stands down.
         if (!RequestWaypoint(false)) return Next(AIStateType::Idle);
         if (agent) agent->SetIsStopped(false);
-        _timer = _maxDuration;
+        _timer = settings._maxDuration;
     }
 
     if (agent && (agent->IsPathStale() || !agent->HasPath() || agent->PathStatus() != engine::NavPathStatus::Complete))
@@ -97,18 +91,18 @@ AIStateType AIZombieState_Alerted::OnUpdate() {
         zsm->SetTarget(zsm->VisualThreat);
         if (_screamChance > 0.0f && now > _nextScream && zsm->Scream()) {
             _screamChance = std::numeric_limits<float>::lowest();
-            _nextScream = now + _screamFrequency;
+            _nextScream = now + settings._screamFrequency;
             return AIStateType::Alerted;
         }
         return Next(AIStateType::Pursuit);
     }
     if (zsm->AudioThreat.type() == AITargetType::Audio) {
         zsm->SetTarget(zsm->AudioThreat);
-        _timer = _maxDuration;
+        _timer = settings._maxDuration;
     }
     if (zsm->VisualThreat.type() == AITargetType::Visual_Light) {
         zsm->SetTarget(zsm->VisualThreat);
-        _timer = _maxDuration;
+        _timer = settings._maxDuration;
     }
     if (zsm->AudioThreat.IsEmpty() && zsm->VisualThreat.type() == AITargetType::Visual_Food &&
         zsm->targetType() == AITargetType::None) {
@@ -119,10 +113,10 @@ AIStateType AIZombieState_Alerted::OnUpdate() {
     const AITargetType type = zsm->targetType();
     const glm::vec3 forward = Flat(GetTransform().Forward());
     const glm::vec3 here = GetTransform().Position();
-    const bool turnDue = _directionChangeTimer > _directionChangeTime;
+    const bool turnDue = _directionChangeTimer > settings._directionChangeTime;
     if ((type == AITargetType::Audio || type == AITargetType::Visual_Light) && !zsm->isTargetReached()) {
         const float a = FindSignedAngle(forward, Flat(zsm->targetPosition() - here));
-        if (type == AITargetType::Audio && std::abs(a) < _threatAngleThreshold) return Next(AIStateType::Pursuit);
+        if (type == AITargetType::Audio && std::abs(a) < settings._threatAngleThreshold) return Next(AIStateType::Pursuit);
         if (turnDue) {
             // A clever zombie turns towards the noise; a dull one picks a side.
             if (rng.Value() < zsm->intelligence())
@@ -144,7 +138,7 @@ AIStateType AIZombieState_Alerted::OnUpdate() {
     }
 
     if (zsm->rootRotationRefCount() > 0) return AIStateType::Alerted;
-    const float degrees = dt * _slerpSpeed * static_cast<float>(zsm->seeking());
+    const float degrees = dt * settings._slerpSpeed * static_cast<float>(zsm->seeking());
     if (degrees != 0.0f)
         GetTransform().SetRotation(glm::angleAxis(glm::radians(degrees), glm::vec3(0.0f, 1.0f, 0.0f)) *
                                    GetTransform().Rotation());

@@ -10,13 +10,18 @@ namespace Morvane {
 
 class AIZombieState_Alerted : public AIZombieState {
 public:
-    // Editor-set.
-    float _maxDuration = 10.0f;            // replaced on every entry
-    float _waypointAngleThreshold = 90.0f;  // degrees
-    float _threatAngleThreshold = 10.0f;    // degrees
-    float _directionChangeTime = 1.5f;      // seconds between turn decisions
-    float _slerpSpeed = 45.0f;              // degrees per second of turning on the spot
-    float _screamFrequency = 120.0f;        // seconds between screams
+    struct Settings {
+        float _maxDuration = 10.0f;            // replaced on every entry
+        float _waypointAngleThreshold = 90.0f;  // degrees
+        float _threatAngleThreshold = 10.0f;    // degrees
+        float _directionChangeTime = 1.5f;      // seconds between turn decisions
+        float _slerpSpeed = 45.0f;              // degrees per second of turning on the spot
+        float _screamFrequency = 120.0f;        // seconds between screams
+        bool operator==(const Settings&) const = default;
+    };
+
+    Settings settings;
+    bool SameSettings(const engine::Component& other) const override { return engine::SettingsMatch(*this, other); }
 
     AIZombieState_Alerted() = default;
     AIZombieState_Alerted(const AIZombieState_Alerted& o);

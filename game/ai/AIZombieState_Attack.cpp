@@ -23,7 +23,7 @@ void AIZombieState_Attack::OnEnterState() {
     zsm->setSeeking(0);
     zsm->setFeeding(false);
     zsm->setAttackType(DrawAttack(GetWorld().GetRandom()));
-    zsm->setSpeed(_speed);
+    zsm->setSpeed(settings._speed);
 }
 
 AIStateType AIZombieState_Attack::OnUpdate() {
@@ -33,12 +33,12 @@ AIStateType AIZombieState_Attack::OnUpdate() {
     const float dt = world.GetTime().DeltaTime();
 
     const float d = glm::distance(GetTransform().Position(), zsm->targetPosition());
-    zsm->setSpeed(d < _stoppingDistance || std::abs(d - _stoppingDistance) < 0.1f ? 0.0f : _speed);
+    zsm->setSpeed(d < settings._stoppingDistance || std::abs(d - settings._stoppingDistance) < 0.1f ? 0.0f : settings._speed);
 
     if (zsm->VisualThreat.type() == AITargetType::Visual_Player) {
         zsm->SetTarget(zsm->VisualThreat);
         if (!zsm->inMeleeRange()) return Next(AIStateType::Pursuit);
-        if (zsm->rootRotationRefCount() == 0) FaceTowards(zsm->targetPosition(), dt * _slerpSpeed);
+        if (zsm->rootRotationRefCount() == 0) FaceTowards(zsm->targetPosition(), dt * settings._slerpSpeed);
         zsm->setAttackType(DrawAttack(world.GetRandom()));
         return AIStateType::Attack;
     }

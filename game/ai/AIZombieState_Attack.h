@@ -10,14 +10,19 @@ namespace Morvane {
 
 class AIZombieState_Attack : public AIZombieState {
 public:
-    // Editor-set.
-    float _speed = 0.0f;
-    float _stoppingDistance = 1.0f;
-    float _slerpSpeed = 5.0f;
+    struct Settings {
+        float _speed = 0.0f;
+        float _stoppingDistance = 1.0f;
+        float _slerpSpeed = 5.0f;
+        bool operator==(const Settings&) const = default;
+    };
+
+    Settings settings;
+    bool SameSettings(const engine::Component& other) const override { return engine::SettingsMatch(*this, other); }
 
     AIZombieState_Attack() = default;
     AIZombieState_Attack(const AIZombieState_Attack& o)
-        : AIZombieState(o), _speed(o._speed), _stoppingDistance(o._stoppingDistance), _slerpSpeed(o._slerpSpeed) {}
+        : AIZombieState(o), settings(o.settings) {}
 
     AIStateType GetStateType() const override { return AIStateType::Attack; }
     void OnEnterState() override;

@@ -16,10 +16,7 @@ AIZombieState_Feeding1::AIZombieState_Feeding1()
 
 AIZombieState_Feeding1::AIZombieState_Feeding1(const AIZombieState_Feeding1& o)
     : Morvane::AIZombieState(o),
-      _slerpSpeed(o._slerpSpeed),
-      _bloodParticlesMount(o._bloodParticlesMount),
-      _bloodParticlesBurstTime(o._bloodParticlesBurstTime),
-      _bloodParticlesBurstAmount(o._bloodParticlesBurstAmount),
+      settings(o.settings),
       _eatingStateHash(o._eatingStateHash),
       _crawlEatingStateHash(o._crawlEatingStateHash) {}
 
@@ -67,7 +64,7 @@ AIStateType AIZombieState_Feeding1::OnUpdate() {
             zsm->setSatisfaction(std::min(zsm->satisfaction() + dt * zsm->replenishRate() / 100.0f, 1.0f));
     }
 
-    if (!zsm->useRootRotation()) FaceTowards(zsm->targetPosition(), dt * _slerpSpeed);
+    if (!zsm->useRootRotation()) FaceTowards(zsm->targetPosition(), dt * settings._slerpSpeed);
 
     // Settle the head onto the food.
     if (animator)

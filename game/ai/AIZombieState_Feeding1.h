@@ -15,12 +15,17 @@ class AIZombieState_Feeding1 : public Morvane::AIZombieState {
 public:
     static constexpr float kSatisfied = 0.9f;
 
-    // Editor-set.
-    float _slerpSpeed = 5.0f;
-    // Carried by the template; the state does not use them.
-    engine::Ref<engine::Entity> _bloodParticlesMount;
-    float _bloodParticlesBurstTime = 0.1f;
-    int _bloodParticlesBurstAmount = 10;
+    struct Settings {
+        float _slerpSpeed = 5.0f;
+        // Carried by the template; the state does not use them.
+        engine::Ref<engine::Entity> _bloodParticlesMount;
+        float _bloodParticlesBurstTime = 0.1f;
+        int _bloodParticlesBurstAmount = 10;
+        bool operator==(const Settings&) const = default;
+    };
+
+    Settings settings;
+    bool SameSettings(const engine::Component& other) const override { return engine::SettingsMatch(*this, other); }
 
     AIZombieState_Feeding1();
     AIZombieState_Feeding1(const AIZombieState_Feeding1& o);

@@ -11,7 +11,7 @@ namespace Morvane {
 void AIZombieState_Idle::OnEnterState() {
     AIZombieStateMachine* zsm = _zombieStateMachine;
     if (!zsm) return;
-    _idleTime = GetWorld().GetRandom().Range(_idleTimeRange.x, _idleTimeRange.y);
+    _idleTime = GetWorld().GetRandom().Range(settings._idleTimeRange.x, settings._idleTimeRange.y);
     _timer = 0.0f;
     zsm->NavAgentControl(true, false);
     zsm->setSpeed(0.0f);

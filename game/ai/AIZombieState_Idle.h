@@ -11,11 +11,17 @@ namespace Morvane {
 
 class AIZombieState_Idle : public AIZombieState {
 public:
-    // Editor-set: bounds of the idle time in seconds.
-    glm::vec2 _idleTimeRange{10.0f, 30.0f};
+    struct Settings {
+        // Bounds of the idle time in seconds.
+        glm::vec2 _idleTimeRange{10.0f, 30.0f};
+        bool operator==(const Settings&) const = default;
+    };
+
+    Settings settings;
+    bool SameSettings(const engine::Component& other) const override { return engine::SettingsMatch(*this, other); }
 
     AIZombieState_Idle() = default;
-    AIZombieState_Idle(const AIZombieState_Idle& o) : AIZombieState(o), _idleTimeRange(o._idleTimeRange) {}
+    AIZombieState_Idle(const AIZombieState_Idle& o) : AIZombieState(o), settings(o.settings) {}
 
     AIStateType GetStateType() const override { return AIStateType::Idle; }
     void OnEnterState() override;

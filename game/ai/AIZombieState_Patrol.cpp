@@ -30,12 +30,7 @@ float FlatAngle(glm::vec3 a, glm::vec3 b) {
 AIZombieState_Patrol::AIZombieState_Patrol() = default;
 
 AIZombieState_Patrol::AIZombieState_Patrol(const AIZombieState_Patrol& o)
-    : AIZombieState(o),
-      _turnOnSpotThreshold(o._turnOnSpotThreshold),
-      _slerpSpeed(o._slerpSpeed),
-      _speed(o._speed),
-      _randomHeadLookChance(o._randomHeadLookChance),
-      _randomLookTargeter(o._randomLookTargeter) {}
+    : AIZombieState(o), settings(o.settings) {}
 
 void AIZombieState_Patrol::OnEnterState() {
     AIZombieStateMachine* zsm = _zombieStateMachine;
@@ -97,11 +92,11 @@ AIStateType AIZombieState_Patrol::OnUpdate() {
         zsm->setSpeed(0.0f);
         return AIStateType::Patrol;
     }
-    zsm->setSpeed(_speed);
+    zsm->setSpeed(settings._speed);
     if (!agent) return AIStateType::Patrol;
 
     const glm::vec3 here = GetTransform().Position();
-    if (FlatAngle(GetTransform().Forward(), agent->SteeringTarget() - here) > _turnOnSpotThreshold)
+    if (FlatAngle(GetTransform().Forward(), agent->SteeringTarget() - here) > settings._turnOnSpotThreshold)
         return Next(AIStateType::Alerted);
 
     if (zsm->rootRotationRefCount() == 0) {
@@ -110,7 +105,7 @@ AIStateType AIZombieState_Patrol::OnUpdate() {
         if (glm::length(desired) > 1e-4f) {
             const glm::quat goal = glm::quatLookAtLH(glm::normalize(desired), glm::vec3(0.0f, 1.0f, 0.0f));
             GetTransform().SetRotation(
-                glm::slerp(GetTransform().Rotation(), goal, std::clamp(dt * _slerpSpeed, 0.0f, 1.0f)));
+                glm::slerp(GetTransform().Rotation(), goal, std::clamp(dt * settings._slerpSpeed, 0.0f, 1.0f)));
         }
     }
 
@@ -136,7 +131,7 @@ void AIZombieState_Patrol::OnAnimatorIKUpdated() {
     AIZombieStateMachine* zsm = _zombieStateMachine;
     if (!zsm) return;
     engine::Animator* animator = zsm->animator();
-    engine::Entity* targeter = _randomLookTargeter.Get();
+    engine::Entity* targeter = settings._randomLookTargeter.Get();
     if (!animator || !targeter) {
         AIZombieState::OnAnimatorIKUpdated();
         return;
@@ -147,7 +142,7 @@ void AIZombieState_Patrol::OnAnimatorIKUpdated() {
     if (_nextHeadLookTimer <= 0.0f) {
         _nextHeadLookTimer = kGlanceInterval;
         _randomLookAtPosition = glm::vec3(0.0f);
-        if (rng.Value() < _randomHeadLookChance) {
+        if (rng.Value() < settings._randomHeadLookChance) {
             glm::vec3 dir(rng.Range(-1.0f, 1.0f), rng.Range(-1.0f, 1.0f), rng.Range(-1.0f, 1.0f));
             dir = glm::length(dir) > 1e-4f ? glm::normalize(dir) : glm::vec3(1.0f, 0.0f, 0.0f);
             engine::Transform* head = animator->Bone(engine::HumanBone::Head);

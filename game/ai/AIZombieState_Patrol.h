@@ -22,12 +22,17 @@ public:
     // Seconds between random glances of the head look.
     static constexpr float kGlanceInterval = 3.0f;
 
-    // Editor-set.
-    float _turnOnSpotThreshold = 80.0f;  // degrees; a bigger turn hands over to Alerted
-    float _slerpSpeed = 5.0f;
-    float _speed = 1.0f;
-    float _randomHeadLookChance = 0.0f;
-    engine::Ref<engine::Entity> _randomLookTargeter;
+    struct Settings {
+        float _turnOnSpotThreshold = 80.0f;  // degrees; a bigger turn hands over to Alerted
+        float _slerpSpeed = 5.0f;
+        float _speed = 1.0f;
+        float _randomHeadLookChance = 0.0f;
+        engine::Ref<engine::Entity> _randomLookTargeter;
+        bool operator==(const Settings&) const = default;
+    };
+
+    Settings settings;
+    bool SameSettings(const engine::Component& other) const override { return engine::SettingsMatch(*this, other); }
 
     AIZombieState_Patrol();
     AIZombieState_Patrol(const AIZombieState_Patrol& o);

@@ -15,17 +15,7 @@
 namespace Morvane {
 
 AIZombieState_Pursuit::AIZombieState_Pursuit(const AIZombieState_Pursuit& o)
-    : AIZombieState(o),
-      _speed(o._speed),
-      _slerpSpeed(o._slerpSpeed),
-      _repathDistanceMultiplier(o._repathDistanceMultiplier),
-      _repathVisualMinDuration(o._repathVisualMinDuration),
-      _repathVisualMaxDuration(o._repathVisualMaxDuration),
-      _repathAudioMinDuration(o._repathAudioMinDuration),
-      _repathAudioMaxDuration(o._repathAudioMaxDuration),
-      _maxDuration(o._maxDuration),
-      rateTable1(o.rateTable1),
-      rateTable2(o.rateTable2) {}
+    : AIZombieState(o), settings(o.settings) {}
 
 void AIZombieState_Pursuit::OnEnterState() {
     AIZombieStateMachine* zsm = _zombieStateMachine;
@@ -37,21 +27,21 @@ void AIZombieState_Pursuit::OnEnterState() {
 
     // The gait: the first entry whose running sum reaches the draw (entries of 0 never win).
     const float r = GetWorld().GetRandom().Value();
-    const std::array<float, 3>& table = zsm->TargetDistance() < 10.0f ? rateTable1 : rateTable2;
+    const std::array<float, 3>& table = zsm->TargetDistance() < 10.0f ? settings.rateTable1 : settings.rateTable2;
     float sum = 0.0f;
     for (size_t i = 0; i < table.size(); ++i) {
         sum += table[i];
         if (table[i] > 0.0f && sum >= r) {
-            _speed = static_cast<float>(i + 1);
+            settings._speed = static_cast<float>(i + 1);
             break;
         }
     }
     // No running in the first days. Without a level clock the zombie counts as in its first day.
     const DayAndNightControl* clock = VEZID::LevelManager::TimeController();
-    const int day = clock ? clock->currentDay : 1;
-    if (day < kRunningDay) _speed = std::min(2.0f, _speed);
+    const int day = clock ? clock->settings.currentDay : 1;
+    if (day < kRunningDay) settings._speed = std::min(2.0f, settings._speed);
 
-    _modifiedSpeed = _speed;
+    _modifiedSpeed = settings._speed;
     _timer = 0.0f;
     _repathTimer = 0.0f;
     m_repaths = 0;
@@ -84,7 +74,7 @@ AIStateType AIZombieState_Pursuit::OnUpdate() {
 
     _timer += dt;
     _repathTimer += dt;
-    if (_timer > _maxDuration) return Next(AIStateType::Patrol);
+    if (_timer > settings._maxDuration) return Next(AIStateType::Patrol);
 
     if (zsm->targetType() == AITargetType::Visual_Food && !zsm->target().collider()) {
         WarnOnce(kWarnFoodWithoutCollider, "chases food that has no collider; patrols instead");
@@ -110,11 +100,11 @@ AIStateType AIZombieState_Pursuit::OnUpdate() {
     if (pending) {
         zsm->setSpeed(0.0f);
     } else if (zsm->TargetDistance() > kSlowDownDistance) {
-        _modifiedSpeed = _speed;
-        zsm->setSpeed(_speed);
+        _modifiedSpeed = settings._speed;
+        zsm->setSpeed(settings._speed);
     } else {
-        if (_modifiedSpeed == _speed)
-            _modifiedSpeed = world.GetRandom().Value() < 0.8f ? _speed * 0.5f : 1.0f;
+        if (_modifiedSpeed == settings._speed)
+            _modifiedSpeed = world.GetRandom().Value() < 0.8f ? settings._speed * 0.5f : 1.0f;
         zsm->setSpeed(_modifiedSpeed);
     }
 
@@ -129,7 +119,7 @@ AIStateType AIZombieState_Pursuit::OnUpdate() {
             if (glm::length(desired) > 1e-4f) {
                 const glm::quat goal = glm::quatLookAtLH(glm::normalize(desired), glm::vec3(0.0f, 1.0f, 0.0f));
                 GetTransform().SetRotation(
-                    glm::slerp(GetTransform().Rotation(), goal, std::clamp(dt * _slerpSpeed, 0.0f, 1.0f)));
+                    glm::slerp(GetTransform().Rotation(), goal, std::clamp(dt * settings._slerpSpeed, 0.0f, 1.0f)));
             }
         } else if (reached) {
             return Next(AIStateType::Alerted);
@@ -142,8 +132,8 @@ AIStateType AIZombieState_Pursuit::OnUpdate() {
     if (visual.type() == AITargetType::Visual_Player) {
         const bool same = zsm->targetPosition() == visual.position();
         zsm->SetTarget(visual);
-        if (!same && std::clamp(visual.distance() * _repathDistanceMultiplier, _repathVisualMinDuration,
-                                _repathVisualMaxDuration) < _repathTimer)
+        if (!same && std::clamp(visual.distance() * settings._repathDistanceMultiplier, settings._repathVisualMinDuration,
+                                settings._repathVisualMaxDuration) < _repathTimer)
             Repath(zsm->targetPosition());
         return AIStateType::Pursuit;
     }
@@ -152,8 +142,8 @@ AIStateType AIZombieState_Pursuit::OnUpdate() {
         if (audio.type() != AITargetType::Audio) return AIStateType::Pursuit;
         if (targetType == AITargetType::Audio) {
             if (zsm->targetPosition() != audio.position() &&
-                std::clamp(audio.distance() * _repathDistanceMultiplier, _repathAudioMinDuration,
-                           _repathAudioMaxDuration) < _repathTimer)
+                std::clamp(audio.distance() * settings._repathDistanceMultiplier, settings._repathAudioMinDuration,
+                           settings._repathAudioMaxDuration) < _repathTimer)
                 Repath(audio.position());
             zsm->SetTarget(audio);
             return AIStateType::Pursuit;
@@ -173,8 +163,8 @@ AIStateType AIZombieState_Pursuit::OnUpdate() {
         const int lightId = visual.collider() ? static_cast<int>(visual.collider()->Id().index) : -1;
         if (zsm->targetColliderID() == lightId) {
             if (zsm->targetPosition() != visual.position() &&
-                std::clamp(visual.distance() * _repathDistanceMultiplier, _repathVisualMinDuration,
-                           _repathVisualMaxDuration) < _repathTimer)
+                std::clamp(visual.distance() * settings._repathDistanceMultiplier, settings._repathVisualMinDuration,
+                           settings._repathVisualMaxDuration) < _repathTimer)
                 Repath(visual.position());
             zsm->SetTarget(visual);
             return AIStateType::Pursuit;

@@ -21,17 +21,22 @@ public:
     // The day from which a zombie may run.
     static constexpr int kRunningDay = 5;
 
-    // Editor-set.
-    float _speed = 1.0f;  // gait, chosen on entry: 1 walk, 2 jog, 3 run
-    float _slerpSpeed = 5.0f;
-    float _repathDistanceMultiplier = 0.035f;
-    float _repathVisualMinDuration = 0.05f;
-    float _repathVisualMaxDuration = 5.0f;
-    float _repathAudioMinDuration = 0.25f;
-    float _repathAudioMaxDuration = 5.0f;
-    float _maxDuration = 40.0f;
-    std::array<float, 3> rateTable1{0.7f, 0.2f, 0.1f};  // target nearer than 10
-    std::array<float, 3> rateTable2{0.1f, 0.4f, 0.5f};  // otherwise
+    struct Settings {
+        float _speed = 1.0f;  // gait, chosen on entry: 1 walk, 2 jog, 3 run
+        float _slerpSpeed = 5.0f;
+        float _repathDistanceMultiplier = 0.035f;
+        float _repathVisualMinDuration = 0.05f;
+        float _repathVisualMaxDuration = 5.0f;
+        float _repathAudioMinDuration = 0.25f;
+        float _repathAudioMaxDuration = 5.0f;
+        float _maxDuration = 40.0f;
+        std::array<float, 3> rateTable1{0.7f, 0.2f, 0.1f};  // target nearer than 10
+        std::array<float, 3> rateTable2{0.1f, 0.4f, 0.5f};  // otherwise
+        bool operator==(const Settings&) const = default;
+    };
+
+    Settings settings;
+    bool SameSettings(const engine::Component& other) const override { return engine::SettingsMatch(*this, other); }
 
     AIZombieState_Pursuit() = default;
     AIZombieState_Pursuit(const AIZombieState_Pursuit& o);
@@ -40,7 +45,7 @@ public:
     void OnEnterState() override;
     AIStateType OnUpdate() override;
 
-    float gait() const { return _speed; }
+    float gait() const { return settings._speed; }
     float modifiedSpeed() const { return _modifiedSpeed; }
     float timer() const { return _timer; }
     float repathTimer() const { return _repathTimer; }

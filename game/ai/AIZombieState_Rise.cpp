@@ -21,7 +21,7 @@ AIZombieState_Rise::AIZombieState_Rise()
 
 AIZombieState_Rise::AIZombieState_Rise(const AIZombieState_Rise& o)
     : AIZombieState(o),
-      _riseType(o._riseType),
+      settings(o.settings),
       _reanimateFromBackHash(o._reanimateFromBackHash),
       _reanimateFromFrontHash(o._reanimateFromFrontHash),
       _riseHash(o._riseHash) {}
@@ -39,18 +39,18 @@ void AIZombieState_Rise::OnEnterState() {
 
     engine::Animator* animator = zsm->animator();
     if (animator && _riseLayerIndex == -1) _riseLayerIndex = animator->GetLayerIndex(kRiseLayer);
-    if (_riseType == RiseType::None) _riseType = static_cast<RiseType>(GetWorld().GetRandom().Range(1, kRiseTypeCount));
-    m_playing = _riseType;
+    if (settings._riseType == RiseType::None) settings._riseType = static_cast<RiseType>(GetWorld().GetRandom().Range(1, kRiseTypeCount));
+    m_playing = settings._riseType;
     m_waited = 0.0f;
     m_entryStateHash = 0;
     if (animator) {
         if (_riseLayerIndex >= 0) m_entryStateHash = animator->CurrentState(_riseLayerIndex).fullPathHash;
-        if (_riseType == RiseType::ReanimateFromFront)
+        if (settings._riseType == RiseType::ReanimateFromFront)
             animator->SetTrigger(_reanimateFromFrontHash);
-        else if (_riseType == RiseType::ReanimateFromBack)
+        else if (settings._riseType == RiseType::ReanimateFromBack)
             animator->SetTrigger(_reanimateFromBackHash);
         else
-            animator->SetInt(_riseHash, static_cast<int>(_riseType));
+            animator->SetInt(_riseHash, static_cast<int>(settings._riseType));
     }
     zsm->SetLayerActive(kBaseLayer, false);
 }
@@ -75,7 +75,7 @@ AIStateType AIZombieState_Rise::OnUpdate() {
 }
 
 void AIZombieState_Rise::OnExitState() {
-    _riseType = RiseType::None;
+    settings._riseType = RiseType::None;
     m_playing = RiseType::None;
     AIZombieStateMachine* zsm = _zombieStateMachine;
     if (!zsm) return;

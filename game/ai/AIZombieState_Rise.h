@@ -17,8 +17,13 @@ public:
     // A rise animation that has not begun by then never will (the controller lacks it).
     static constexpr float kStartTimeout = 5.0f;
 
-    // Editor-set.
-    RiseType _riseType = RiseType::None;
+    struct Settings {
+        RiseType _riseType = RiseType::None;
+        bool operator==(const Settings&) const = default;
+    };
+
+    Settings settings;
+    bool SameSettings(const engine::Component& other) const override { return engine::SettingsMatch(*this, other); }
 
     AIZombieState_Rise();
     AIZombieState_Rise(const AIZombieState_Rise& o);

@@ -49,7 +49,7 @@ const std::string& AnimatorStateMachineUtil::StateName(int hash) const {
 }
 
 void AnimatorStateMachineUtil::OnFrame() {
-    if (autoUpdate) StateMachineUpdate();
+    if (settings.autoUpdate) StateMachineUpdate();
 }
 
 void AnimatorStateMachineUtil::CallAll(const std::multimap<int, StateMethod>& map, int hash) {

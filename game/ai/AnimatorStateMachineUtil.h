@@ -89,8 +89,14 @@ private:
 
 class AnimatorStateMachineUtil : public engine::Component {
 public:
-    // Editor-set: drive the dispatch every frame from this component's own frame hook.
-    bool autoUpdate = false;
+    struct Settings {
+        // Drive the dispatch every frame from this component's own frame hook.
+        bool autoUpdate = false;
+        bool operator==(const Settings&) const = default;
+    };
+
+    Settings settings;
+    bool SameSettings(const engine::Component& other) const override { return engine::SettingsMatch(*this, other); }
 
     engine::Animator* Animator() const { return _animator.Get(); }
 

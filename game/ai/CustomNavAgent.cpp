@@ -49,15 +49,7 @@ CustomNavAgent::CustomNavAgent() { m_path.corners.reserve(kMaxCorners); }
 
 CustomNavAgent::CustomNavAgent(const CustomNavAgent& o)
     : engine::Component(o),
-      avoidLayerMask(o.avoidLayerMask),
-      _slerpSpeed(o._slerpSpeed),
-      updatePosition(o.updatePosition),
-      updateRotation(o.updateRotation),
-      slopeLimit(o.slopeLimit),
-      groundCheckMask(o.groundCheckMask),
-      wallNormal(o.wallNormal),
-      movementNormal(o.movementNormal),
-      spherecastOffset(o.spherecastOffset),
+      settings(o.settings),
       _inteligence(o._inteligence),
       _destination(o._destination),
       _isStopped(o._isStopped) {
@@ -161,7 +153,7 @@ void CustomNavAgent::Avoid() {
     const glm::vec3 forward = GetTransform().Forward();
     // Triggers (sensor spheres, sound emitters) are not obstacles.
     std::optional<engine::CastHit> hit = engine::Physics::CastSphere(
-        GetWorld(), ColliderPosition(), kAvoidRadius, forward, kAvoidDistance, avoidLayerMask,
+        GetWorld(), ColliderPosition(), kAvoidRadius, forward, kAvoidDistance, settings.avoidLayerMask,
         engine::QueryTriggers::Ignore);
     if (!hit || !hit->rigidbody) return;
     if (&hit->rigidbody->GetTransform().Root() == &GetTransform().Root()) return;
@@ -177,7 +169,7 @@ void CustomNavAgent::Avoid() {
     engine::Log::Debug("[ai] right: ({}, {}, {}), angle:{}", right.x, right.y, right.z, angle);
     engine::Log::Debug("[ai] rotation: {} -> {}", currentYaw, angle);
 
-    const float t = std::clamp(GetWorld().GetTime().DeltaTime() * _slerpSpeed, 0.0f, 1.0f);
+    const float t = std::clamp(GetWorld().GetTime().DeltaTime() * settings._slerpSpeed, 0.0f, 1.0f);
     rb->TurnTo(glm::slerp(current, goal, t));
 }
 

@@ -44,17 +44,22 @@ public:
     // Corners of a path kept without allocating.
     static constexpr int kMaxCorners = 256;
 
-    // Editor-set.
-    uint32_t avoidLayerMask = ~engine::LayerBit(2);  // every layer but 2
-    float _slerpSpeed = 5.0f;
-    // Carried by templates; nothing reads them.
-    bool updatePosition = true;
-    bool updateRotation = true;
-    float slopeLimit = 80.0f;
-    uint32_t groundCheckMask = ~engine::LayerBit(2);
-    glm::vec3 wallNormal{0.0f};
-    glm::vec3 movementNormal{0.0f, 1.0f, 0.0f};
-    float spherecastOffset = 0.051f;
+    struct Settings {
+        uint32_t avoidLayerMask = ~engine::LayerBit(2);  // every layer but 2
+        float _slerpSpeed = 5.0f;
+        // Carried by templates; nothing reads them.
+        bool updatePosition = true;
+        bool updateRotation = true;
+        float slopeLimit = 80.0f;
+        uint32_t groundCheckMask = ~engine::LayerBit(2);
+        glm::vec3 wallNormal{0.0f};
+        glm::vec3 movementNormal{0.0f, 1.0f, 0.0f};
+        float spherecastOffset = 0.051f;
+        bool operator==(const Settings&) const = default;
+    };
+
+    Settings settings;
+    bool SameSettings(const engine::Component& other) const override { return engine::SettingsMatch(*this, other); }
 
     // True while touching another AI character (a collider tagged "AI Entity").
     bool isColliding = false;

@@ -4,7 +4,7 @@
 void ARCameraHandler::OnCreate() { m_Camera = Get<engine::Camera>(); }
 
 void ARCameraHandler::OnEnabled() {
-    if (engine::CameraFeed* manager = m_CameraManager.Get())
+    if (engine::CameraFeed* manager = settings.m_CameraManager.Get())
         m_frameToken =
             manager->frameReceived.Subscribe([this](const engine::ARCameraFrame& f) { OnCameraFrameReceived(f); });
 }

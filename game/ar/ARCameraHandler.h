@@ -11,9 +11,15 @@
 class ARCameraHandler : public engine::Component {
 public:
     ARCameraHandler() = default;
-    ARCameraHandler(const ARCameraHandler& o) : engine::Component(o), m_CameraManager(o.m_CameraManager) {}
+    ARCameraHandler(const ARCameraHandler& o) : engine::Component(o), settings(o.settings) {}
 
-    engine::Ref<engine::CameraFeed> m_CameraManager;  // editor-set
+    struct Settings {
+        engine::Ref<engine::CameraFeed> m_CameraManager;
+        bool operator==(const Settings&) const = default;
+    };
+
+    Settings settings;
+    bool SameSettings(const engine::Component& other) const override { return engine::SettingsMatch(*this, other); }
     engine::Ref<engine::Camera> m_Camera;                  // the camera on this object, taken at creation
 
     void OnCreate() override;

@@ -26,7 +26,7 @@ void AREnvironmentHandler::OnARSessionStateChanged(engine::ARSessionState state)
     if (state != engine::ARSessionState::SessionTracking) return;
     Velmora::GameManager* gm = Store::Get<Velmora::GameManager>(Store::GameManager);
     if (!gm) return;
-    engine::Entity* origin = gm->ARSessionOrigin.Get();
+    engine::Entity* origin = gm->ARGameManager::settings.ARSessionOrigin.Get();
     _anchorManager = origin ? origin->Get<engine::AnchorTracker>() : nullptr;
     _isAR = Velmora::GameManager::IsAR();
     engine::AnchorTracker* manager = _anchorManager.Get();
@@ -35,7 +35,7 @@ void AREnvironmentHandler::OnARSessionStateChanged(engine::ARSessionState state)
     engine::ARAnchor* anchor = manager->AddAnchor(engine::ARPose{});
     _anchor = anchor;
     WatchAnchors(manager);
-    engine::Entity* axis = refrenceAxis.Get();
+    engine::Entity* axis = settings.refrenceAxis.Get();
     if (!axis) return;
     engine::Transform& t = axis->GetTransform();
     if (!m_axisHomeKnown) {
@@ -56,7 +56,7 @@ void AREnvironmentHandler::WatchAnchors(engine::AnchorTracker* manager) {
 
 // The anchor the arena hangs under is going: the arena stays with the scene, where it is.
 void AREnvironmentHandler::OnAnchorsChanged(const engine::ARAnchorsChangedArgs& args) {
-    engine::Entity* axis = refrenceAxis.Get();
+    engine::Entity* axis = settings.refrenceAxis.Get();
     if (!axis || args.removed.empty()) return;
     engine::Entity* parent = axis->ParentEntity();
     for (const engine::Ref<engine::ARAnchor>& r : args.removed) {

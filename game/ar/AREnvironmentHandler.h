@@ -22,11 +22,16 @@ class AREnvironmentHandler : public engine::Component {
 public:
     AREnvironmentHandler() = default;
     AREnvironmentHandler(const AREnvironmentHandler& o)
-        : engine::Component(o), plane(o.plane), refrenceAxis(o.refrenceAxis) {}
+        : engine::Component(o), settings(o.settings) {}
 
-    // Editor-set.
-    engine::Ref<engine::Entity> plane;         // no behaviour here
-    engine::Ref<engine::Entity> refrenceAxis;  // the arena's root, pinned to the anchor
+    struct Settings {
+        engine::Ref<engine::Entity> plane;         // no behaviour here
+        engine::Ref<engine::Entity> refrenceAxis;  // the arena's root, pinned to the anchor
+        bool operator==(const Settings&) const = default;
+    };
+
+    Settings settings;
+    bool SameSettings(const engine::Component& other) const override { return engine::SettingsMatch(*this, other); }
 
     void OnStart() override;
     void OnDestroying() override;

@@ -13,5 +13,5 @@ void ARHandler::SetLocalTransform(const glm::vec3& newPosition, const glm::quat&
 
 void ARHandler::OnCameraFrameReceived(const engine::ARCameraFrame& frame) {
     if (!Velmora::GameManager::IsAR() || !frame.hasProjectionMatrix) return;
-    if (engine::Camera* camera = m_Camera.Get()) camera->SetProjectionMatrix(frame.projectionMatrix);
+    if (engine::Camera* camera = settings.m_Camera.Get()) camera->SetProjectionMatrix(frame.projectionMatrix);
 }

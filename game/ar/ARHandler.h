@@ -12,10 +12,18 @@
 class ARHandler : public engine::ARPoseDriver {
 public:
     ARHandler() = default;
-    ARHandler(const ARHandler& o) : engine::ARPoseDriver(o), m_Camera(o.m_Camera), m_CameraManager(o.m_CameraManager) {}
+    ARHandler(const ARHandler& o) : engine::ARPoseDriver(o), settings(o.settings) {}
 
-    engine::Ref<engine::Camera> m_Camera;
-    engine::Ref<engine::CameraFeed> m_CameraManager;
+    struct Settings {
+        engine::Ref<engine::Camera> m_Camera;
+        engine::Ref<engine::CameraFeed> m_CameraManager;
+        bool operator==(const Settings&) const = default;
+    };
+
+    Settings settings;
+    bool SameSettings(const engine::Component& other) const override {
+        return engine::ARPoseDriver::SameSettings(other) && engine::SettingsMatch(*this, other);
+    }
 
     // In AR, with a projection matrix in the frame, the camera takes it. It makes no
     // subscription of its own (ARCameraHandler does that).

@@ -9,7 +9,7 @@
 #include "engine/core/World.h"
 
 void ScanLine::OnStart() {
-    if (!m_Camera) m_Camera = engine::Camera::Main(GetWorld());
+    if (!settings.m_Camera) settings.m_Camera = engine::Camera::Main(GetWorld());
     m_Renderer = Get<engine::MeshView>();
     cachedEnabledState = true;
 }
@@ -20,7 +20,7 @@ void ScanLine::OnFrame() {
     const int pixelHeight = session ? session->CameraImageHeight() : 0;
     // No camera image yet: its aspect is unknown, so this frame is skipped.
     if (pixelHeight <= 0) return;
-    const engine::Camera* camera = m_Camera.Get();
+    const engine::Camera* camera = settings.m_Camera.Get();
     if (!camera) return;
 
     if (!cachedEnabledState) {

@@ -16,7 +16,13 @@ public:
 
     static constexpr float SCAN_DURATION = 2.0f;
 
-    engine::Ref<engine::Camera> m_Camera;  // the main camera when unset
+    struct Settings {
+        engine::Ref<engine::Camera> m_Camera;  // the main camera when unset
+        bool operator==(const Settings&) const = default;
+    };
+
+    Settings settings;
+    bool SameSettings(const engine::Component& other) const override { return engine::SettingsMatch(*this, other); }
     float mTime = 0.0f;
     bool mMovingDown = true;
     bool cachedEnabledState = false;

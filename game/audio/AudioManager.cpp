@@ -26,21 +26,21 @@ AudioManager* AudioManager::instance(const engine::World& world) {
 
 void AudioManager::OnCreate() {
     GetWorld().KeepAcrossScenes(GetEntity().Root());
-    if (!_mixer) {
+    if (!settings._mixer) {
         engine::Log::Warn("[AudioManager] no mixer is set: no tracks and no voices, nothing will play");
         return;
     }
-    for (const engine::AudioMixer::Group& g : _mixer->Groups()) {
+    for (const engine::AudioMixer::Group& g : settings._mixer->Groups()) {
         TrackInfo& t = _tracks[g.name];  // a later group of the same name replaces an earlier one
         t.Name = g.name;
-        t.Group = _mixer->FindGroup(g.name);
+        t.Group = settings._mixer->FindGroup(g.name);
         float unused = 0.0f;
-        if (!_mixer->GetFloat(g.name, unused))
+        if (!settings._mixer->GetFloat(g.name, unused))
             engine::Log::Warn("[AudioManager] mixer \"{}\" exposes no parameter \"{}\": that track's volume cannot be "
                               "read or faded",
-                              _mixer->Name(), g.name);
+                              settings._mixer->Name(), g.name);
     }
-    const int voices = std::max(_maxSounds, 0);
+    const int voices = std::max(settings._maxSounds, 0);
     _pool.reserve(static_cast<size_t>(voices));
     _activePool.reserve(static_cast<size_t>(voices));
     for (int i = 0; i < voices; ++i) {
@@ -105,7 +105,7 @@ uint64_t AudioManager::PlayOneShotSound(std::string_view track, const engine::Au
                                         const glm::vec3& position, float volume, float spatialBlend, int priority) {
     const TrackInfo* info = FindTrack(track);
     if (!info) {
-        if (_mixer) WarnUnknownTrack(track);
+        if (settings._mixer) WarnUnknownTrack(track);
         return 0;
     }
     if (!clip || volume == 0.0f) return 0;
@@ -222,7 +222,7 @@ void AudioManager::OnFrame() {
 }
 
 void AudioManager::SetTrackVolume(std::string_view track, float volume, float fadeTime) {
-    if (!_mixer) return;
+    if (!settings._mixer) return;
     TrackInfo* info = FindTrack(track);
     if (!info) {
         WarnUnknownTrack(track);
@@ -233,7 +233,7 @@ void AudioManager::SetTrackVolume(std::string_view track, float volume, float fa
         info->TrackFader = {};
     }
     if (fadeTime == 0.0f) {
-        _mixer->SetFloat(track, volume);
+        settings._mixer->SetFloat(track, volume);
         return;
     }
     info->TrackFader = StartRoutine(FadeTrack(info->Name, volume, fadeTime), "TrackFade");
@@ -242,16 +242,16 @@ void AudioManager::SetTrackVolume(std::string_view track, float volume, float fa
 // Real time, so a fade started on the pause screen still finishes.
 engine::Routine AudioManager::FadeTrack(std::string track, float volume, float fadeTime) {
     float start = 0.0f;
-    _mixer->GetFloat(track, start);
+    settings._mixer->GetFloat(track, start);
     double timer = 0.0;
     while (true) {
         co_await engine::NextFrame();
         timer += GetWorld().GetTime().RealDeltaTime();
         if (timer >= static_cast<double>(fadeTime) - engine::Time::kTimeEpsilon) break;
         const float t = std::clamp(static_cast<float>(timer / fadeTime), 0.0f, 1.0f);
-        _mixer->SetFloat(track, start + (volume - start) * t);
+        settings._mixer->SetFloat(track, start + (volume - start) * t);
     }
-    _mixer->SetFloat(track, volume);
+    settings._mixer->SetFloat(track, volume);
     if (TrackInfo* info = FindTrack(track)) info->TrackFader = {};
 }
 
@@ -261,20 +261,20 @@ bool AudioManager::IsFading(std::string_view track) const {
 }
 
 float AudioManager::GetTrackVolume(std::string_view track) const {
-    if (!_mixer) return kUnknownTrackVolume;
+    if (!settings._mixer) return kUnknownTrackVolume;
     if (!FindTrack(track)) {
         WarnUnknownTrack(track);
         return kUnknownTrackVolume;
     }
     float value = 0.0f;
-    if (!_mixer->GetFloat(track, value)) return kUnknownTrackVolume;
+    if (!settings._mixer->GetFloat(track, value)) return kUnknownTrackVolume;
     return value;
 }
 
 const engine::AudioMixer::Group* AudioManager::GetAudioGroupFromTrackName(std::string_view track) const {
     const TrackInfo* info = FindTrack(track);
-    if (!_mixer || !info || info->Group < 0 || info->Group >= _mixer->GroupCount()) return nullptr;
-    return &_mixer->GetGroup(info->Group);
+    if (!settings._mixer || !info || info->Group < 0 || info->Group >= settings._mixer->GroupCount()) return nullptr;
+    return &settings._mixer->GetGroup(info->Group);
 }
 
 ILayeredAudioSource* AudioManager::RegisterLayeredAudioSource(engine::AudioSource* source, int layers) {

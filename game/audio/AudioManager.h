@@ -42,9 +42,14 @@ public:
     // What GetTrackVolume answers for a track it does not know.
     static constexpr float kUnknownTrackVolume = std::numeric_limits<float>::lowest();
 
-    // Editor-set values.
-    engine::AudioMixer* _mixer = nullptr;  // non-owning; its groups are the tracks
-    int _maxSounds = 10;                   // voices in the pool
+    struct Settings {
+        engine::AudioMixer* _mixer = nullptr;  // non-owning; its groups are the tracks
+        int _maxSounds = 10;                   // voices in the pool
+        bool operator==(const Settings&) const = default;
+    };
+
+    Settings settings;
+    bool SameSettings(const engine::Component& other) const override { return engine::SettingsMatch(*this, other); }
 
     // The shared manager of `world`: the one found before if it still lives there, else the
     // first active one in the world (none: nullptr).

@@ -15,7 +15,7 @@ engine::Routine AudioManagerTest::PlayEverySecond() {
     co_await engine::Seconds(1.0f);
     while (true) {
         if (Morvane::AudioManager* manager = Morvane::AudioManager::instance(GetWorld()))
-            manager->PlayOneShotSound("Player", clip, GetTransform().Position(), 0.5f, 0.0f, 128);
+            manager->PlayOneShotSound("Player", settings.clip, GetTransform().Position(), 0.5f, 0.0f, 128);
         co_await engine::Seconds(1.0f);
     }
 }

@@ -9,8 +9,13 @@
 
 class AudioManagerTest : public engine::Component {
 public:
-    // Editor-set.
-    engine::AudioClipPtr clip;
+    struct Settings {
+        engine::AudioClipPtr clip;
+        bool operator==(const Settings&) const = default;
+    };
+
+    Settings settings;
+    bool SameSettings(const engine::Component& other) const override { return engine::SettingsMatch(*this, other); }
 
     void OnStart() override;
 

@@ -25,8 +25,8 @@ Morvane::AudioManager* AddAudioManager(engine::World& world, engine::AudioMixer*
     // The manager builds its tracks and voices at creation, so its settings go in first.
     engine::World::BuildScope build(world);
     Morvane::AudioManager* manager = world.CreateEntity("AudioManager")->Add<Morvane::AudioManager>();
-    manager->_mixer = mixer;
-    manager->_maxSounds = maxSounds;
+    manager->settings._mixer = mixer;
+    manager->settings._maxSounds = maxSounds;
     return manager;
 }
 
@@ -52,6 +52,6 @@ musicPlayer* AddMusicPlayer(engine::World& world, const SoundList& loops, engine
     source->settings.priority = 0;  // never loses its hardware voice to effects
     e->Add<audioFader>();
     musicPlayer* player = e->Add<musicPlayer>();
-    player->tensionLoops.assign(loops.begin(), loops.end());
+    player->settings.tensionLoops.assign(loops.begin(), loops.end());
     return player;
 }

@@ -16,13 +16,13 @@ void SettingAudioManager::ReadStoredVolumes() {
 
 void SettingAudioManager::OnStart() {
     ReadStoredVolumes();
-    if (engine::Slider* s = masterSlider.Get()) s->SetValue(m_master);
-    if (engine::Slider* s = sfxSlider.Get()) s->SetValue(m_sfx);
-    if (engine::Slider* s = musicSlider.Get()) s->SetValue(m_music);
+    if (engine::Slider* s = settings.masterSlider.Get()) s->SetValue(m_master);
+    if (engine::Slider* s = settings.sfxSlider.Get()) s->SetValue(m_sfx);
+    if (engine::Slider* s = settings.musicSlider.Get()) s->SetValue(m_music);
     // Bound after the stored values are shown, so showing them applies nothing half-set.
-    Bind(masterSlider, m_masterChanged);
-    Bind(sfxSlider, m_sfxChanged);
-    Bind(musicSlider, m_musicChanged);
+    Bind(settings.masterSlider, m_masterChanged);
+    Bind(settings.sfxSlider, m_sfxChanged);
+    Bind(settings.musicSlider, m_musicChanged);
 }
 
 void SettingAudioManager::Bind(const engine::Ref<engine::Slider>& slider, engine::EventToken& token) {
@@ -30,9 +30,9 @@ void SettingAudioManager::Bind(const engine::Ref<engine::Slider>& slider, engine
 }
 
 void SettingAudioManager::UpdateVolumes(bool save) {
-    if (const engine::Slider* s = masterSlider.Get()) m_master = s->Value();
-    if (const engine::Slider* s = sfxSlider.Get()) m_sfx = s->Value();
-    if (const engine::Slider* s = musicSlider.Get()) m_music = s->Value();
+    if (const engine::Slider* s = settings.masterSlider.Get()) m_master = s->Value();
+    if (const engine::Slider* s = settings.sfxSlider.Get()) m_sfx = s->Value();
+    if (const engine::Slider* s = settings.musicSlider.Get()) m_music = s->Value();
     Velmora::GameManager* gm = _gameManager.Get();
     if (!gm) {
         if (!m_warned) engine::Log::Warn("[SettingAudioManager] no game manager: the volumes are neither applied nor saved");

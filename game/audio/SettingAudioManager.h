@@ -16,10 +16,16 @@ class GameManager;
 
 class SettingAudioManager : public engine::Component {
 public:
-    // Editor-set; each may be missing.
-    engine::Ref<engine::Slider> masterSlider;
-    engine::Ref<engine::Slider> sfxSlider;
-    engine::Ref<engine::Slider> musicSlider;
+    struct Settings {
+        // Each may be missing.
+        engine::Ref<engine::Slider> masterSlider;
+        engine::Ref<engine::Slider> sfxSlider;
+        engine::Ref<engine::Slider> musicSlider;
+        bool operator==(const Settings&) const = default;
+    };
+
+    Settings settings;
+    bool SameSettings(const engine::Component& other) const override { return engine::SettingsMatch(*this, other); }
 
     // Passes the three volumes (and `save`) to the game manager's SetVolumes.
     void UpdateVolumes(bool save);

@@ -86,14 +86,14 @@ void audioFader::SwitchToNextClip() {
 void audioFader::OnFrame() {
     engine::AudioSource* s = audioSource.Get();
     if (!s || !s->Enabled()) return;
-    const float step = FadeSpeed * GetWorld().GetTime().DeltaTime();
+    const float step = settings.FadeSpeed * GetWorld().GetTime().DeltaTime();
     if (fadeState == FadeState::FadingIn) {
         if (s->settings.volume < nextClipVolume)
             s->settings.volume = std::clamp(s->settings.volume + step, 0.0f, 1.0f);
         else
             fadeState = FadeState::None;
     } else if (fadeState == FadeState::FadingOut) {
-        if (s->settings.volume > FadeOutThreshold)
+        if (s->settings.volume > settings.FadeOutThreshold)
             s->settings.volume = std::clamp(s->settings.volume - step, 0.0f, 1.0f);
         else
             SwitchToNextClip();

@@ -12,9 +12,14 @@ class audioFader : public engine::Component {
 public:
     enum class FadeState { None = 0, FadingOut = 1, FadingIn = 2 };
 
-    // Editor-set.
-    float FadeOutThreshold = 0.05f;  // the new clip starts once the volume is this low
-    float FadeSpeed = 0.05f;         // volume units per second
+    struct Settings {
+        float FadeOutThreshold = 0.05f;  // the new clip starts once the volume is this low
+        float FadeSpeed = 0.05f;         // volume units per second
+        bool operator==(const Settings&) const = default;
+    };
+
+    Settings settings;
+    bool SameSettings(const engine::Component& other) const override { return engine::SettingsMatch(*this, other); }
 
     // The source's clip, playing state, loop flag and volume.
     const engine::AudioClipPtr& Clip() const;

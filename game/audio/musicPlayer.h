@@ -11,9 +11,15 @@
 
 class musicPlayer : public engine::Component {
 public:
-    // Editor-set. At least two loops; slot 0 holds the loop that played last.
-    std::vector<engine::AudioClipPtr> tensionLoops;
-    float musicvolume = 0.5f;
+    struct Settings {
+        // At least two loops; slot 0 holds the loop that played last.
+        std::vector<engine::AudioClipPtr> tensionLoops;
+        float musicvolume = 0.5f;
+        bool operator==(const Settings&) const = default;
+    };
+
+    Settings settings;
+    bool SameSettings(const engine::Component& other) const override { return engine::SettingsMatch(*this, other); }
 
     audioFader* fader() const { return _fader.Get(); }
 

@@ -6,12 +6,12 @@
 #include "engine/core/World.h"
 
 void randompitch::OnStart() {
-    engine::AudioSource* source = myaudio.Get();
+    engine::AudioSource* source = settings.myaudio.Get();
     if (!source) {
         engine::Log::Warn("[randompitch] \"{}\" has no audio source set; nothing plays", GetEntity().Name());
         return;
     }
-    source->SetClip(clip);
+    source->SetClip(settings.clip);
     source->settings.pitch = GetWorld().GetRandom().Range(kMinPitch, kMaxPitch);
-    if (clip) source->Play();
+    if (settings.clip) source->Play();
 }

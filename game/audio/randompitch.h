@@ -11,9 +11,14 @@ public:
     static constexpr float kMinPitch = 0.9f;
     static constexpr float kMaxPitch = 1.1f;
 
-    // Editor-set.
-    engine::Ref<engine::AudioSource> myaudio;
-    engine::AudioClipPtr clip;
+    struct Settings {
+        engine::Ref<engine::AudioSource> myaudio;
+        engine::AudioClipPtr clip;
+        bool operator==(const Settings&) const = default;
+    };
+
+    Settings settings;
+    bool SameSettings(const engine::Component& other) const override { return engine::SettingsMatch(*this, other); }
 
     void OnStart() override;
 };

@@ -60,22 +60,7 @@ glm::vec3 AimPoint(engine::Entity& zombie) {
 }  // namespace
 
 Bot::Bot(const Bot& o)
-    : engine::Component(o),
-      maxTurnSpeed(o.maxTurnSpeed),
-      aimGain(o.aimGain),
-      searchTurnSpeed(o.searchTurnSpeed),
-      searchLookDown(o.searchLookDown),
-      targetRadius(o.targetRadius),
-      lowAmmoTargetRadius(o.lowAmmoTargetRadius),
-      minFireCone(o.minFireCone),
-      lootRange(o.lootRange),
-      fireRange(o.fireRange),
-      lowAmmo(o.lowAmmo),
-      patience(o.patience),
-      lootScanInterval(o.lootScanInterval),
-      reloadTapSeconds(o.reloadTapSeconds),
-      leadFrames(o.leadFrames),
-      passive(o.passive) {}
+    : engine::Component(o), settings(o.settings) {}
 
 Bot* Bot::Create(engine::World& world) {
     engine::Entity* e = world.CreateEntity(kEntityName);
@@ -128,9 +113,9 @@ void Bot::OnFrame() {
     const bool lootSeen = NearestLoot(eye, loot);
     // Zombies within fire range first, then loot, then zombies farther off.
     const float now = GetWorld().GetTime().TimeSinceStart();
-    const bool shortOfRounds = RoundsLeft(*player) < lowAmmo;
-    const float range = shortOfRounds ? fireRange : std::numeric_limits<float>::max();
-    const float radius = shortOfRounds ? lowAmmoTargetRadius : targetRadius;
+    const bool shortOfRounds = RoundsLeft(*player) < settings.lowAmmo;
+    const float range = shortOfRounds ? settings.fireRange : std::numeric_limits<float>::max();
+    const float radius = shortOfRounds ? settings.lowAmmoTargetRadius : settings.targetRadius;
     const bool nearZombie = found && target.distance <= range;
     if (!nearZombie && lootSeen) {
         target = loot;
@@ -143,7 +128,7 @@ void Bot::OnFrame() {
     }
     m_sight.hasTarget = found;
     m_sight.targetIsLoot = found && target.loot;
-    if (passive) {
+    if (settings.passive) {
         LetGo();
         return;
     }
@@ -154,9 +139,9 @@ void Bot::OnFrame() {
     Aim(*camera, *player, found ? &target : nullptr, dt);
     bool onTarget = false;
     if (found) {
-        const float cone = std::max(minFireCone, glm::degrees(std::atan2(radius, std::max(target.distance, 0.01f))));
+        const float cone = std::max(settings.minFireCone, glm::degrees(std::atan2(radius, std::max(target.distance, 0.01f))));
         const bool inRange = target.loot || target.distance <= range ||
-                             (m_waitingSince >= 0.0f && now - m_waitingSince >= patience);
+                             (m_waitingSince >= 0.0f && now - m_waitingSince >= settings.patience);
         onTarget = m_sight.aimError <= cone && inRange;
     }
     HandleWeapon(*player, onTarget);
@@ -226,7 +211,7 @@ bool Bot::VisiblePart(const glm::vec3& eye, engine::Entity& zombie, const glm::v
 }
 
 void Bot::RefreshLoot() {
-    m_nextLootScan = GetWorld().GetTime().TimeSinceStart() + lootScanInterval;
+    m_nextLootScan = GetWorld().GetTime().TimeSinceStart() + settings.lootScanInterval;
     m_lootFound.clear();
     GetWorld().FindComponents<LootItem>(m_lootFound);
     m_loot.clear();
@@ -240,7 +225,7 @@ bool Bot::NearestLoot(const glm::vec3& eye, Candidate& out) {
         if (!item || !item->GetEntity().IsActiveInTree()) continue;
         const glm::vec3 point = item->GetTransform().Position();
         const float d = glm::distance(eye, point);
-        if (d > lootRange || !InView(point)) continue;
+        if (d > settings.lootRange || !InView(point)) continue;
         engine::Entity& root = *item->GetEntity().Root();
         if (!Clear(eye, point, root)) continue;
         ++m_sight.lootInView;
@@ -259,7 +244,7 @@ bool Bot::NearestLoot(const glm::vec3& eye, Candidate& out) {
 void Bot::Lead(Candidate& target, float dt) {
     const glm::vec3 seen = target.point;
     if (target.owner == m_lastOwner && target.part == m_lastPart && dt > 0.0f)
-        target.point += (seen - m_lastPoint) * leadFrames;
+        target.point += (seen - m_lastPoint) * settings.leadFrames;
     m_lastPoint = seen;
     m_lastPart = target.part;
 }
@@ -268,13 +253,13 @@ void Bot::Lead(Candidate& target, float dt) {
 // or, with nothing in view, sweeps round the way the last target went and levels the view.
 void Bot::Aim(const engine::Camera& camera, const PlayerHandler& player, const Candidate* target, float dt) {
     const VEZIDController* controller = player.Get<VEZIDController>();
-    const float xSens = controller ? controller->m_MouseLook.XSensitivity : 0.0f;
-    const float ySens = controller ? controller->m_MouseLook.YSensitivity : 0.0f;
+    const float xSens = controller ? controller->settings.m_MouseLook.XSensitivity : 0.0f;
+    const float ySens = controller ? controller->settings.m_MouseLook.YSensitivity : 0.0f;
     const glm::vec3 eye = camera.GetEntity().GetTransform().Position();
     // Made unit again: a view turned by many small rotations drifts off length 1, and the aim
     // error below (an arc cosine) reads even a 1e-4 shortfall as most of a degree.
     const glm::vec3 forward = glm::normalize(camera.GetEntity().GetTransform().Forward());
-    const float maxStep = maxTurnSpeed * dt;
+    const float maxStep = settings.maxTurnSpeed * dt;
 
     float yaw = 0.0f;
     float pitch = 0.0f;
@@ -284,15 +269,15 @@ void Bot::Aim(const engine::Camera& camera, const PlayerHandler& player, const C
         const float pitchError = Elevation(want) - Elevation(forward);
         m_sight.aimError = glm::degrees(std::acos(std::clamp(glm::dot(want, forward), -1.0f, 1.0f)));
         if (std::fabs(yawError) > 1.0f) m_searchSign = yawError > 0.0f ? 1.0f : -1.0f;
-        yaw = std::clamp(aimGain * yawError, -maxStep, maxStep);
-        pitch = std::clamp(aimGain * pitchError, -maxStep, maxStep);
+        yaw = std::clamp(settings.aimGain * yawError, -maxStep, maxStep);
+        pitch = std::clamp(settings.aimGain * pitchError, -maxStep, maxStep);
     } else {
         const float now = GetWorld().GetTime().TimeSinceStart();
         if (m_searchingSince < 0.0f) m_searchingSince = now;
-        const float turn = searchTurnSpeed > 0.0f ? 360.0f / searchTurnSpeed : 1.0f;
+        const float turn = settings.searchTurnSpeed > 0.0f ? 360.0f / settings.searchTurnSpeed : 1.0f;
         const bool down = static_cast<int>((now - m_searchingSince) / turn) % 2 == 1;
-        yaw = m_searchSign * searchTurnSpeed * dt;
-        pitch = std::clamp(aimGain * ((down ? -searchLookDown : 0.0f) - Elevation(forward)), -maxStep, maxStep);
+        yaw = m_searchSign * settings.searchTurnSpeed * dt;
+        pitch = std::clamp(settings.aimGain * ((down ? -settings.searchLookDown : 0.0f) - Elevation(forward)), -maxStep, maxStep);
     }
     if (target) m_searchingSince = -1.0f;
     m_input->SetAxis(kMouseX, xSens > 0.0f ? yaw / xSens : 0.0f);
@@ -303,13 +288,13 @@ int Bot::RoundsLeft(PlayerHandler& player) const {
     const WeaponManager* manager = player.GetWeaponManager();
     const WeaponHandler* weapon = manager ? manager->CurrentWeapon() : nullptr;
     if (!weapon) return 0;
-    return static_cast<int>(weapon->m_CurrentAmmo.Value() + weapon->m_Ammo.Value());
+    return static_cast<int>(weapon->settings.m_CurrentAmmo.Value() + weapon->settings.m_Ammo.Value());
 }
 
 void Bot::Tap(const char* name, float& until, float now) {
     if (until >= 0.0f) return;
     m_input->Press(name);
-    until = now + reloadTapSeconds;
+    until = now + settings.reloadTapSeconds;
 }
 
 void Bot::HandleWeapon(PlayerHandler& player, bool onTarget) {
@@ -330,8 +315,8 @@ void Bot::HandleWeapon(PlayerHandler& player, bool onTarget) {
         m_input->Release(kFire);
         return;
     }
-    const float magazine = weapon->m_CurrentAmmo.Value();
-    const float reserve = weapon->m_Ammo.Value();
+    const float magazine = weapon->settings.m_CurrentAmmo.Value();
+    const float reserve = weapon->settings.m_Ammo.Value();
     if (magazine < 1.0f && reserve > 0.0f) Tap(kReload, m_reloadUntil, now);
     if (magazine < 1.0f && reserve <= 0.0f) {
         // Dry: another owned weapon with rounds left is worth the change.
@@ -341,7 +326,7 @@ void Bot::HandleWeapon(PlayerHandler& player, bool onTarget) {
             for (const ItemID* item : inventory->Weapons) {
                 if (!item || item->Id() == weapon->WeaponId()) continue;
                 const WeaponHandler* other = manager->FindHandler(item->Id());
-                const int held = other ? static_cast<int>(other->m_CurrentAmmo.Value()) : 0;
+                const int held = other ? static_cast<int>(other->settings.m_CurrentAmmo.Value()) : 0;
                 if (held > 0 || inventory->GetWeaponAmmo(item->RefId()) > 0) otherLoaded = true;
             }
         if (otherLoaded) Tap(kChange, m_changeUntil, now);

@@ -38,29 +38,35 @@ class Bot : public engine::Component {
 public:
     static constexpr const char* kEntityName = "Bot";
 
-    // Editor-set tuning.
-    float maxTurnSpeed = 540.0f;    // degrees per second, either axis
-    float aimGain = 0.5f;           // share of the aim error turned per frame
-    float searchTurnSpeed = 120.0f; // degrees per second while nothing is in view
-    // Every other full turn of a search looks this far down (a crawler at the feet), degrees.
-    float searchLookDown = 40.0f;
-    float targetRadius = 0.12f;     // metres around the aim point a shot may land...
-    float lowAmmoTargetRadius = 0.06f;  // ...and when short of rounds
-    float minFireCone = 0.6f;       // degrees: the aim is always "on" this close
-    float lootRange = 12.0f;        // loot farther than this is left lying
-    // Short of rounds (fewer than lowAmmo left in the magazine and reserve together), zombies
-    // are let come this close before the trigger is pulled: the shots hit harder there.
-    float fireRange = 6.0f;
-    int lowAmmo = 24;
-    // ...unless one keeps its distance this long (game seconds): then it is shot where it is.
-    float patience = 4.0f;
-    float lootScanInterval = 0.25f; // game seconds between looks for loot
-    float reloadTapSeconds = 0.1f;  // how long "Reload" and "Change" are held
-    // A moving target is led by its own motion over this many frames (the turn written now is
-    // seen in the next frame, and the shot in the one after).
-    float leadFrames = 2.0f;
-    // Reads but writes nothing: a player who stands and watches.
-    bool passive = false;
+    struct Settings {
+        // Editor-set tuning.
+        float maxTurnSpeed = 540.0f;    // degrees per second, either axis
+        float aimGain = 0.5f;           // share of the aim error turned per frame
+        float searchTurnSpeed = 120.0f; // degrees per second while nothing is in view
+        // Every other full turn of a search looks this far down (a crawler at the feet), degrees.
+        float searchLookDown = 40.0f;
+        float targetRadius = 0.12f;     // metres around the aim point a shot may land...
+        float lowAmmoTargetRadius = 0.06f;  // ...and when short of rounds
+        float minFireCone = 0.6f;       // degrees: the aim is always "on" this close
+        float lootRange = 12.0f;        // loot farther than this is left lying
+        // Short of rounds (fewer than lowAmmo left in the magazine and reserve together), zombies
+        // are let come this close before the trigger is pulled: the shots hit harder there.
+        float fireRange = 6.0f;
+        int lowAmmo = 24;
+        // ...unless one keeps its distance this long (game seconds): then it is shot where it is.
+        float patience = 4.0f;
+        float lootScanInterval = 0.25f; // game seconds between looks for loot
+        float reloadTapSeconds = 0.1f;  // how long "Reload" and "Change" are held
+        // A moving target is led by its own motion over this many frames (the turn written now is
+        // seen in the next frame, and the shot in the one after).
+        float leadFrames = 2.0f;
+        // Reads but writes nothing: a player who stands and watches.
+        bool passive = false;
+        bool operator==(const Settings&) const = default;
+    };
+
+    Settings settings;
+    bool SameSettings(const engine::Component& other) const override { return engine::SettingsMatch(*this, other); }
 
     // What the bot saw and did in its last frame (tests and the run summary).
     struct Sight {

@@ -92,7 +92,7 @@ engine::Entity* BuildScanLine(engine::World& world, engine::Camera& camera) {
     material->doubleSided = true;
     material->renderQueue = 100;  // over the other transparent things
     e->Add<engine::MeshView>(engine::Mesh::Quad(glm::vec2(1.0f)), material);
-    e->Add<ScanLine>()->m_Camera = &camera;
+    e->Add<ScanLine>()->settings.m_Camera = &camera;
     return e;
 }
 
@@ -143,17 +143,17 @@ ARSessionObjects BuildARSession(engine::World& world, const Arena& arena, const 
 
     out.environment = world.CreateEntity("AREnvironment");
     AREnvironmentHandler* env = out.environment->Add<AREnvironmentHandler>();
-    env->refrenceAxis = arena.root;
+    env->settings.refrenceAxis = arena.root;
 
     const bool isAR = Velmora::GameManager::IsAR();
     if (player) {
         ARHandler* pose = player->Add<ARHandler>();
-        pose->m_Camera = camera;
-        pose->m_CameraManager = cameraManager;
+        pose->settings.m_Camera = camera;
+        pose->settings.m_CameraManager = cameraManager;
         pose->SetEnabled(isAR);  // the player's pose follows the device only in AR
     }
     if (camera) {
-        camera->GetEntity().Add<ARCameraHandler>()->m_CameraManager = cameraManager;
+        camera->GetEntity().Add<ARCameraHandler>()->settings.m_CameraManager = cameraManager;
         out.scanLine = BuildScanLine(world, *camera);
         out.scanLine->Activate(isAR);
     } else {
@@ -162,9 +162,9 @@ ARSessionObjects BuildARSession(engine::World& world, const Arena& arena, const 
 
     // The session objects belong to the game manager, which runs plain 3D mode without them.
     if (Velmora::GameManager* gm = Velmora::GameManager::instance()) {
-        if (!gm->ARSession) {
-            gm->ARSession = out.session;
-            gm->ARSessionOrigin = out.origin;
+        if (!gm->ARGameManager::settings.ARSession) {
+            gm->ARGameManager::settings.ARSession = out.session;
+            gm->ARGameManager::settings.ARSessionOrigin = out.origin;
         }
     }
     if (!isAR) {

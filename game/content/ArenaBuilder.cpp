@@ -88,8 +88,8 @@ Arena ArenaBuilder::Build(engine::World& world) {
             arena.spawnFields.push_back(e->Add<VEZID::SpawnPoint>());
         } else {
             VEZID::SpawnArea* area = e->Add<VEZID::SpawnArea>();
-            area->width = s.width;
-            area->height = s.depth;
+            area->settings.width = s.width;
+            area->settings.height = s.depth;
             arena.spawnFields.push_back(area);
         }
     }

@@ -377,9 +377,9 @@ Entity* BuildLevelVisuals(World& world, const Arena& arena, DayAndNightControl* 
     Entity* sunEntity = world.CreateEntity("Sun", root);
     engine::Light* sun = sunEntity->Add<engine::Light>(engine::Light::Type::Directional);
     DayNightLighting* lighting = sunEntity->Add<DayNightLighting>();
-    lighting->sun = sun->RefThis<engine::Light>();
-    if (clock) lighting->clock = clock->RefThis<DayAndNightControl>();
-    lighting->colorCameraSky = !inRoom;
+    lighting->settings.sun = sun->RefThis<engine::Light>();
+    if (clock) lighting->settings.clock = clock->RefThis<DayAndNightControl>();
+    lighting->settings.colorCameraSky = !inRoom;
 
     // A view for a level with no camera of its own; it stands down as soon as there is one.
     Entity* view = world.CreateEntity("LevelViewCamera", root);

@@ -101,18 +101,18 @@ void BuildCrosshair(engine::World& world, engine::Entity* canvas) {
         image->Graphic::settings.pointerTarget = false;
         return image->RefThis<engine::Image>();
     };
-    crosshair->up = stroke("Up", glm::vec2(4.0f, 16.0f), glm::vec2(0.0f, 16.0f));
-    crosshair->down = stroke("Down", glm::vec2(4.0f, 16.0f), glm::vec2(0.0f, -16.0f));
-    crosshair->left = stroke("Left", glm::vec2(16.0f, 4.0f), glm::vec2(-16.0f, 0.0f));
-    crosshair->right = stroke("Right", glm::vec2(16.0f, 4.0f), glm::vec2(16.0f, 0.0f));
+    crosshair->settings.up = stroke("Up", glm::vec2(4.0f, 16.0f), glm::vec2(0.0f, 16.0f));
+    crosshair->settings.down = stroke("Down", glm::vec2(4.0f, 16.0f), glm::vec2(0.0f, -16.0f));
+    crosshair->settings.left = stroke("Left", glm::vec2(16.0f, 4.0f), glm::vec2(-16.0f, 0.0f));
+    crosshair->settings.right = stroke("Right", glm::vec2(16.0f, 4.0f), glm::vec2(16.0f, 0.0f));
 }
 
 void BuildWaveCounter(engine::World& world, engine::Entity* canvas) {
     engine::Entity* root = &engine::UiTree::CreateRect(world, "WaveUI", canvas)->GetEntity();
     root->Get<engine::UiRect>()->Pin(glm::vec2(0.5f, 1.0f), glm::vec2(300.0f, 90.0f), glm::vec2(0.0f, -130.0f));
     VEZID::WaveUI* wave = root->Add<VEZID::WaveUI>();
-    wave->eventName = VEZID::WaveSpawner::kWaveMessageType;
-    wave->waveCount = MakeLabel(world, root, PlayerNames::WaveCount, "", glm::vec2(0.5f, 1.0f),
+    wave->settings.eventName = VEZID::WaveSpawner::kWaveMessageType;
+    wave->settings.waveCount = MakeLabel(world, root, PlayerNames::WaveCount, "", glm::vec2(0.5f, 1.0f),
                                 glm::vec2(300.0f, 50.0f), glm::vec2(0.0f, -25.0f), 40)
                           ->RefThis<engine::Text>();
     engine::Image* track = MakeImage(world, root, PlayerNames::WaveSlider, glm::vec2(0.5f, 0.0f),
@@ -127,7 +127,7 @@ void BuildWaveCounter(engine::World& world, engine::Entity* canvas) {
     handle->GetEntity().Get<engine::UiRect>()->Stretch();
     bar->SetHandleRect(handle->GetEntity().Get<engine::UiRect>());
     bar->SetSize(0.0f);
-    wave->waveSlider = bar->RefThis<engine::ScrollBar>();
+    wave->settings.waveSlider = bar->RefThis<engine::ScrollBar>();
 }
 
 void BuildTitle(engine::World& world, engine::Entity* canvas) {
@@ -137,7 +137,7 @@ void BuildTitle(engine::World& world, engine::Entity* canvas) {
     engine::Text* title = MakeLabel(world, root, PlayerNames::Title, "", glm::vec2(0.5f, 0.7f),
                                     glm::vec2(1400.0f, 120.0f), glm::vec2(0.0f), 72);
     title->GetEntity().Activate(false);
-    common->Title = title->RefThis<engine::Text>();
+    common->settings.Title = title->RefThis<engine::Text>();
 }
 
 VEZID::Inputs BuildTouchControls(engine::World& world, engine::Entity* canvas) {
@@ -201,8 +201,8 @@ engine::Entity* BuildPlayerControls(engine::World& world) {
     BuildTitle(world, root);
 
     VEZID::MobileInput* mobile = root->Add<VEZID::MobileInput>();
-    mobile->mobileInputs = inputs;
-    mobile->controlsRoot = engine::UiTree::Find(*root, PlayerNames::Controls)->RefThis();
+    mobile->settings.mobileInputs = inputs;
+    mobile->settings.controlsRoot = engine::UiTree::Find(*root, PlayerNames::Controls)->RefThis();
     return root;
 }
 
@@ -215,20 +215,20 @@ engine::Entity* BuildPlayer(engine::World& world, const Arena& arena, const Scen
     player->SetLayer(PhysicsLayer::PLAYER);
     player->GetTransform().SetPosition(arena.playerStart);
     VEZID::Health* health = player->Add<VEZID::Health>();
-    health->m_HealthValue.Initialize("PlayerHealth");
-    health->m_HealthValue.m_Value = 100.0f;
-    health->m_HealthValue.m_MaxValue = 100.0f;
-    health->m_HealthValue.m_MinValue = 0.0f;
+    health->settings.m_HealthValue.Initialize("PlayerHealth");
+    health->settings.m_HealthValue.m_Value = 100.0f;
+    health->settings.m_HealthValue.m_MaxValue = 100.0f;
+    health->settings.m_HealthValue.m_MinValue = 0.0f;
     VEZID::PlayerHandler* handler = player->Add<VEZID::PlayerHandler>();
-    handler->_walkRadius = PlayerBody::kWalkNoiseRadius;
-    handler->_bloodEffect = ImpactNames::Blood;
+    handler->settings._walkRadius = PlayerBody::kWalkNoiseRadius;
+    handler->settings._bloodEffect = ImpactNames::Blood;
     if (data.audio) {
-        handler->_damageSounds = data.audio->FindCollection("PlayerDamage");
-        handler->_painSounds = data.audio->FindCollection("PlayerPain");
+        handler->settings._damageSounds = data.audio->FindCollection("PlayerDamage");
+        handler->settings._painSounds = data.audio->FindCollection("PlayerPain");
         // The death cry: the death collection's first clip.
         if (auto death = data.audio->FindCollection("PlayerDeath");
             death && !death->_audioClipBanks.empty() && !death->_audioClipBanks[0].Clips.empty())
-            handler->m_DeadSound = death->_audioClipBanks[0].Clips[0];
+            handler->settings.m_DeadSound = death->_audioClipBanks[0].Clips[0];
     }
 
     // Moved by the controller, never by physics; it pushes zombies out of its way.
@@ -249,8 +249,8 @@ engine::Entity* BuildPlayer(engine::World& world, const Arena& arena, const Scen
 
     VEZID::VEZIDController* controller = player->Add<VEZID::VEZIDController>();
     // No device tilt in plain 3D: the look axes (mouse, or the look pad) turn the view.
-    controller->m_MouseLook.useAccelerator = false;
-    controller->collisionMask = kWalkBlockers;
+    controller->settings.m_MouseLook.useAccelerator = false;
+    controller->settings.collisionMask = kWalkBlockers;
 
     // The noise zombies hear (it grows with gunfire and wounds) and the sphere by which they
     // know they are within striking range.
@@ -259,13 +259,13 @@ engine::Entity* BuildPlayer(engine::World& world, const Arena& arena, const Scen
     noise->SetLayer(PhysicsLayer::PLAYER);
     noise->GetTransform().SetLocalPosition(glm::vec3(0.0f, PlayerBody::kEyeHeight, 0.0f));
     noise->Add<engine::SphereShape>(PlayerBody::kWalkNoiseRadius)->SetIsTrigger(true);
-    handler->_soundEmitter = noise->Add<AISoundEmitter>()->RefThis<AISoundEmitter>();
+    handler->settings._soundEmitter = noise->Add<AISoundEmitter>()->RefThis<AISoundEmitter>();
     engine::Entity* zone = world.CreateEntity(PlayerNames::MeleeZone, player);
     zone->SetLayer(PhysicsLayer::PLAYER);
     zone->GetTransform().SetLocalPosition(glm::vec3(0.0f, PlayerBody::kHeight * 0.5f, 0.0f));
     zone->Add<engine::SphereShape>(PlayerBody::kMeleeZoneRadius)->SetIsTrigger(true);
     zone->Add<Morvane::MeleeZoneTrigger>();
-    handler->_meleeZoneTrigger = zone->RefThis();
+    handler->settings._meleeZoneTrigger = zone->RefThis();
 
     // The inventory, the weapon objects on the camera and the manager that switches them.
     EnsureAnimationLibrary(world);

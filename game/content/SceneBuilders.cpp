@@ -135,14 +135,14 @@ void BuildSplash(engine::World& world, const SceneData& data) {
 
     engine::Entity* e = world.CreateEntity("GameManager");
     Velmora::GameManager* gm = e->Add<Velmora::GameManager>();
-    gm->m_IsAR = data.options.arSim;  // plain 3D unless the run asked for the simulated AR room
-    gm->gameMixer = GameServices::Current().audioMixer;
-    if (!gm->gameMixer) engine::Log::Info("[Splash] no audio mixer: volumes are not applied");
-    gm->masterVolumeParameter = kMasterVolumeParameter;
-    gm->sfxVolumeParameter = kSfxVolumeParameter;
-    gm->musicVolumeParameter = kMusicVolumeParameter;
-    gm->_gameConfig = data.content->config;
-    gm->_levelList = data.content->levels;
+    gm->settings.m_IsAR = data.options.arSim;  // plain 3D unless the run asked for the simulated AR room
+    gm->settings.gameMixer = GameServices::Current().audioMixer;
+    if (!gm->settings.gameMixer) engine::Log::Info("[Splash] no audio mixer: volumes are not applied");
+    gm->settings.masterVolumeParameter = kMasterVolumeParameter;
+    gm->settings.sfxVolumeParameter = kSfxVolumeParameter;
+    gm->settings.musicVolumeParameter = kMusicVolumeParameter;
+    gm->settings._gameConfig = data.content->config;
+    gm->settings._levelList = data.content->levels;
 
     // Persistent like the game manager: every later scene plays through it.
     AddAudioManager(world, GameServices::Current().audioMixer);
@@ -169,9 +169,9 @@ engine::Entity* BuildAudioSettings(engine::World& world, engine::Entity* canvas)
         .Get<engine::UiRect>()
         ->SetAnchoredPosition(glm::vec2(0.0f, -70.0f));
     SettingAudioManager* settings = e->Add<SettingAudioManager>();
-    settings->masterSlider = MakeSlider(world, e, "Master", "Master", glm::vec2(100.0f, 110.0f))->RefThis<engine::Slider>();
-    settings->sfxSlider = MakeSlider(world, e, "Effects", "Effects", glm::vec2(100.0f, 20.0f))->RefThis<engine::Slider>();
-    settings->musicSlider = MakeSlider(world, e, "Music", "Music", glm::vec2(100.0f, -70.0f))->RefThis<engine::Slider>();
+    settings->settings.masterSlider = MakeSlider(world, e, "Master", "Master", glm::vec2(100.0f, 110.0f))->RefThis<engine::Slider>();
+    settings->settings.sfxSlider = MakeSlider(world, e, "Effects", "Effects", glm::vec2(100.0f, 20.0f))->RefThis<engine::Slider>();
+    settings->settings.musicSlider = MakeSlider(world, e, "Music", "Music", glm::vec2(100.0f, -70.0f))->RefThis<engine::Slider>();
     engine::Ref<engine::Entity> panelRef = e->RefThis();
     MakeButton(world, e, MenuNames::Close, "Close", glm::vec2(0.5f, 0.0f), glm::vec2(0.0f, 90.0f), [panelRef] {
         if (engine::Entity* p = panelRef.Get()) p->Activate(false);
@@ -222,8 +222,8 @@ void BuildMainMenu(engine::World& world, const SceneData& data) {
     engine::Button* levels = MakeButton(world, canvas, MenuNames::Levels, "Select Level", centre,
                                         glm::vec2(0.0f, -140.0f), nullptr);
     LoadSceneButton* toLevels = levels->GetEntity().Add<LoadSceneButton>();
-    toLevels->targetSceneName = SceneNames::SelectLevel;
-    toLevels->fadeDuration = 0.5f;
+    toLevels->settings.targetSceneName = SceneNames::SelectLevel;
+    toLevels->settings.fadeDuration = 0.5f;
     engine::Ref<LoadSceneButton> toLevelsRef = toLevels->RefThis<LoadSceneButton>();
     levels->onClick
         .Subscribe([toLevelsRef] {
@@ -338,23 +338,23 @@ void BuildLoading(engine::World& world) {
              ->GetEntity();
 
     LoadingScreen* screen = canvas->Add<LoadingScreen>();
-    screen->progressBar = bar->RefThis<engine::Slider>();
-    screen->progressFill = ring->RefThis<engine::Image>();
-    screen->progressText = progress->RefThis<engine::Text>();
-    screen->sceneNameText = sceneName->RefThis<engine::Text>();
+    screen->settings.progressBar = bar->RefThis<engine::Slider>();
+    screen->settings.progressFill = ring->RefThis<engine::Image>();
+    screen->settings.progressText = progress->RefThis<engine::Text>();
+    screen->settings.sceneNameText = sceneName->RefThis<engine::Text>();
 
     loaderEntity->Add<engine::AudioSource>()->settings.mixerGroup = "Music";
     Velmora::LoadingSceneLoader* loader = loaderEntity->Add<Velmora::LoadingSceneLoader>();
-    loader->SceneNameText = sceneName->RefThis<engine::Text>();
-    loader->ProgressText = progress->RefThis<engine::Text>();
-    loader->BackgroundImage = background->RefThis<engine::Image>();
-    loader->FilledImage = ring->RefThis<engine::Image>();
-    loader->LoadBarSlider = bar->RefThis<engine::Slider>();
-    loader->RootUI = root->RefThis();
-    loader->ContinueUI = continueUi->RefThis();
-    loader->FlashImage = flash->RefThis();
-    loader->SkipKeyText = skip->RefThis();
-    loader->FadeImageCanvas = fadeGroup->RefThis<engine::CanvasGroup>();
+    loader->settings.SceneNameText = sceneName->RefThis<engine::Text>();
+    loader->settings.ProgressText = progress->RefThis<engine::Text>();
+    loader->settings.BackgroundImage = background->RefThis<engine::Image>();
+    loader->settings.FilledImage = ring->RefThis<engine::Image>();
+    loader->settings.LoadBarSlider = bar->RefThis<engine::Slider>();
+    loader->settings.RootUI = root->RefThis();
+    loader->settings.ContinueUI = continueUi->RefThis();
+    loader->settings.FlashImage = flash->RefThis();
+    loader->settings.SkipKeyText = skip->RefThis();
+    loader->settings.FadeImageCanvas = fadeGroup->RefThis<engine::CanvasGroup>();
 }
 
 // ---- Level ----
@@ -368,12 +368,12 @@ void BuildLevel(engine::World& world, const SceneData& data) {
     // H deals a hit along the crosshair ray (Shift+H a hard one); F3 shows what it hit.
     level->Add<VEZID::DebugHitRay>();
     VEZID::SpawnManager* spawner = level->Add<VEZID::SpawnManager>();
-    lm->LevelName = "LevelAR";
-    lm->spawnerName = "Spawner";
-    lm->spawnManager = spawner;
-    clock->levelManager = lm;
-    spawner->spawnFields = arena.spawnFields;
-    spawner->spawnerContainer = world.CreateEntity("Spawners", level);
+    lm->settings.LevelName = "LevelAR";
+    lm->settings.spawnerName = "Spawner";
+    lm->settings.spawnManager = spawner;
+    clock->settings.levelManager = lm;
+    spawner->settings.spawnFields = arena.spawnFields;
+    spawner->settings.spawnerContainer = world.CreateEntity("Spawners", level);
 
     BuildLevelVisuals(world, arena, clock);
     Screens::BuildLevelScreens(world);

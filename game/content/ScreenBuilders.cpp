@@ -340,7 +340,7 @@ Entity* BuildCompassMarker(World& w) {
     Entity* e = w.CreateEntity(kCompassMarker);
     Pin(e, glm::vec2(0.5f, 0.5f), glm::vec2(60.0f, 60.0f), glm::vec2(0.0f));
     Entity* label = MakeLabel(w, e, "Label", "", kCenter, glm::vec2(60.0f, 60.0f), glm::vec2(0.0f), 36);
-    e->Add<CompassMarker>()->label = label->Get<engine::Text>();
+    e->Add<CompassMarker>()->settings.label = label->Get<engine::Text>();
     return e;
 }
 
@@ -353,13 +353,13 @@ PopupViewModel* WirePopup(Entity& root) {
     const Parts p(root, kPopup);
     p.RequireGroup();
     PopupViewModel* vm = root.Add<PopupViewModel>();
-    vm->_bg = p.Get<engine::Image>("Background", "image");
-    vm->_popup = p.Find("Message");
-    vm->_content = p.Label("Content");
-    vm->_ok = p.Get<engine::Button>("OK", "button");
-    vm->_dialog = p.Find("Dialog");
-    vm->_title = p.Label("Title");
-    vm->_desc = p.Label("Description");
+    vm->settings._bg = p.Get<engine::Image>("Background", "image");
+    vm->settings._popup = p.Find("Message");
+    vm->settings._content = p.Label("Content");
+    vm->settings._ok = p.Get<engine::Button>("OK", "button");
+    vm->settings._dialog = p.Find("Dialog");
+    vm->settings._title = p.Label("Title");
+    vm->settings._desc = p.Label("Description");
     return vm;
 }
 
@@ -373,17 +373,17 @@ InputUIHandler* WireHud(Entity& root, GameUIManager* ui, const std::string& fund
     p.BindUi("CoinsButton", ui, &GameUIManager::OnCoinsClicked);
     if (Entity* time = p.Find("Time")) {
         TimeViewModel* t = time->Add<TimeViewModel>();
-        t->dayText = p.Label("DayText");
-        t->timeText = p.Label("TimeText");
+        t->settings.dayText = p.Label("DayText");
+        t->settings.timeText = p.Label("TimeText");
     }
     if (engine::Text* funds = p.Label("Funds")) {
         ScoreEventHandler* h = funds->GetEntity().Add<ScoreEventHandler>();
-        h->eventName = fundsMessage;
-        h->scoreText = funds;
+        h->settings.eventName = fundsMessage;
+        h->settings.scoreText = funds;
     }
     if (Entity* compass = p.Find("Compass")) {
         HudCompass* c = compass->Add<HudCompass>();
-        c->markerParent = compass->FindChild("Markers");
+        c->settings.markerParent = compass->FindChild("Markers");
     }
     return vm;
 }
@@ -394,13 +394,13 @@ PauseViewModel* WirePauseScreen(Entity& root, GameUIManager* ui, Entity* pauseBu
     p.RequireGroup();
     p.WarnWithoutUi(ui);
     PauseViewModel* vm = root.Add<PauseViewModel>();
-    vm->pauseButton = pauseButton;
+    vm->settings.pauseButton = pauseButton;
 
     // Top-level panels; a missing one keeps its place so the tab indices still line up.
     TopPanelHandler* top = root.Add<TopPanelHandler>();
     Entity* menu = p.Find("Menu");
     Entity* shop = p.Find("Shop");
-    top->panels = {menu, shop};
+    top->settings.panels = {menu, shop};
     const engine::Ref<TopPanelHandler> topRef(top);
     p.Bind("MenuTab", [topRef] {
         if (TopPanelHandler* t = topRef.Get()) t->PanelAnim(0);
@@ -412,17 +412,17 @@ PauseViewModel* WirePauseScreen(Entity& root, GameUIManager* ui, Entity* pauseBu
     if (menu) {
         const Parts m(*menu, "PauseView/Menu");
         Velmora::PauseMenu* pm = menu->Add<Velmora::PauseMenu>();
-        pm->pauseButton = pauseButton;
-        pm->pauseMenuCanvas = menu->Get<engine::Canvas>();
-        if (!pm->pauseMenuCanvas) engine::Log::Warn("[Screens] PauseView/Menu: no canvas to open and close");
-        pm->titleText = m.Label("Title");
-        pm->descriptionText = m.Label("Description");
-        pm->levelSelectButton = m.Get<engine::Button>("LevelSelectButton", "button");
-        pm->levelSelectConfirmButton = m.Get<engine::Button>("LevelSelectConfirmButton", "button");
-        pm->restartButton = m.Get<engine::Button>("RestartButton", "button");
-        pm->restartConfirmButton = m.Get<engine::Button>("RestartConfirmButton", "button");
-        pm->topPanel = m.Get<engine::Image>("TopPanel", "image");
-        pm->topPanelDisabledColor = kTopPanelDisabled;
+        pm->settings.pauseButton = pauseButton;
+        pm->settings.pauseMenuCanvas = menu->Get<engine::Canvas>();
+        if (!pm->settings.pauseMenuCanvas) engine::Log::Warn("[Screens] PauseView/Menu: no canvas to open and close");
+        pm->settings.titleText = m.Label("Title");
+        pm->settings.descriptionText = m.Label("Description");
+        pm->settings.levelSelectButton = m.Get<engine::Button>("LevelSelectButton", "button");
+        pm->settings.levelSelectConfirmButton = m.Get<engine::Button>("LevelSelectConfirmButton", "button");
+        pm->settings.restartButton = m.Get<engine::Button>("RestartButton", "button");
+        pm->settings.restartConfirmButton = m.Get<engine::Button>("RestartConfirmButton", "button");
+        pm->settings.topPanel = m.Get<engine::Image>("TopPanel", "image");
+        pm->settings.topPanelDisabledColor = kTopPanelDisabled;
         const engine::Ref<Velmora::PauseMenu> pmRef(pm);
         m.BindUi("ResumeButton", ui, &GameUIManager::OnResumeButton);
         m.Bind("LevelSelectButton", [pmRef] {
@@ -439,8 +439,8 @@ PauseViewModel* WirePauseScreen(Entity& root, GameUIManager* ui, Entity* pauseBu
         const Parts s(*shop, "PauseView/Shop");
         shop->Add<CustomShopManager>();
         TopPanelManager* tabs = shop->Add<TopPanelManager>();
-        tabs->panels = {s.Find("Weapons"), s.Find("Items")};
-        tabs->buttons = {s.Find("WeaponsTab"), s.Find("ItemsTab")};
+        tabs->settings.panels = {s.Find("Weapons"), s.Find("Items")};
+        tabs->settings.buttons = {s.Find("WeaponsTab"), s.Find("ItemsTab")};
         const engine::Ref<TopPanelManager> tabsRef(tabs);
         s.Bind("WeaponsTab", [tabsRef] {
             if (TopPanelManager* t = tabsRef.Get()) t->PanelAnim(0);
@@ -459,15 +459,15 @@ CompleteViewModel* WireCompleteScreen(Entity& root, GameUIManager* ui) {
     p.RequireGroup();
     p.WarnWithoutUi(ui);
     CompleteViewModel* vm = root.Add<CompleteViewModel>();
-    vm->Title = p.Label("Title");
-    vm->score = p.Label("Score");
-    vm->time = p.Label("Time");
-    vm->killed = p.Label("Killed");
-    vm->coins = p.Label("Coins");
-    vm->continueFunds = p.Label("ContinueFunds");
-    vm->fundsText = p.Label("Funds");
-    vm->ButtonContinue = p.Find("ButtonContinue");
-    vm->ButtonNext = p.Find("ButtonNext");
+    vm->settings.Title = p.Label("Title");
+    vm->settings.score = p.Label("Score");
+    vm->settings.time = p.Label("Time");
+    vm->settings.killed = p.Label("Killed");
+    vm->settings.coins = p.Label("Coins");
+    vm->settings.continueFunds = p.Label("ContinueFunds");
+    vm->settings.fundsText = p.Label("Funds");
+    vm->settings.ButtonContinue = p.Find("ButtonContinue");
+    vm->settings.ButtonNext = p.Find("ButtonNext");
     p.BindUi("ButtonContinue", ui, &GameUIManager::OnContinueButton);
     p.BindUi("ButtonNext", ui, &GameUIManager::OnNextButton);
     p.BindUi("ButtonRestart", ui, &GameUIManager::OnRestartButton);
@@ -480,12 +480,12 @@ ProfileViewModel* WireProfilePanel(Entity& root) {
     World::BuildScope build(root.GetWorld());
     const Parts p(root, kProfile);
     ProfileViewModel* vm = root.Add<ProfileViewModel>();
-    vm->coinValue = p.Label("Coins");
-    vm->score = p.Label("Score");
-    vm->campainDay = p.Label("CampaignDay");
-    vm->campainKilled = p.Label("CampaignKilled");
-    vm->survivalDay = p.Label("SurvivalDay");
-    vm->survivalKilled = p.Label("SurvivalKilled");
+    vm->settings.coinValue = p.Label("Coins");
+    vm->settings.score = p.Label("Score");
+    vm->settings.campainDay = p.Label("CampaignDay");
+    vm->settings.campainKilled = p.Label("CampaignKilled");
+    vm->settings.survivalDay = p.Label("SurvivalDay");
+    vm->settings.survivalKilled = p.Label("SurvivalKilled");
     return vm;
 }
 
@@ -531,13 +531,13 @@ LevelScreens BuildLevelScreens(World& world, const LevelScreensOptions& options)
     CompleteViewModel* complete = BuildCompleteScreen(world, root, ui, options);
     PopupViewModel* popup = BuildPopup(world, root);
 
-    ui->MobileInputUI = hudRoot;
-    ui->hudCanvas = hudRoot;
-    ui->menuCanvas = &pause->GetEntity();
-    ui->gameOverCanvas = &complete->GetEntity();
+    ui->settings.MobileInputUI = hudRoot;
+    ui->settings.hudCanvas = hudRoot;
+    ui->settings.menuCanvas = &pause->GetEntity();
+    ui->settings.gameOverCanvas = &complete->GetEntity();
     // One end screen serves the win and the loss.
-    ui->CompleteView = &complete->GetEntity();
-    ui->FaileView = &complete->GetEntity();
+    ui->settings.CompleteView = &complete->GetEntity();
+    ui->settings.FaileView = &complete->GetEntity();
 
     s.hud = hud;
     s.pause = pause;
@@ -573,8 +573,8 @@ void BuildCompassDirections(World& world, float distance) {
         Entity* e = world.CreateEntity(pt.name);
         e->GetTransform().SetPosition(pt.at * distance);
         CompassElement* c = e->Add<CompassElement>();
-        c->compassMarkerPrefab = kCompassMarker;
-        c->textDirection = pt.text;
+        c->settings.compassMarkerPrefab = kCompassMarker;
+        c->settings.textDirection = pt.text;
     }
 }
 

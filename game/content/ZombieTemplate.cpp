@@ -169,8 +169,8 @@ void AddHandTrigger(engine::World& world, engine::Entity* hand, const char* name
     const float side = hand->Name() == "LeftHand" ? -1.0f : 1.0f;
     engine::SphereShape* s = AddTriggerSphere(world, *hand, name, 0.15f, glm::vec3(side * 0.06f, 0.0f, 0.0f));
     Morvane::AIDamageTrigger* t = s->GetEntity().Add<Morvane::AIDamageTrigger>();
-    t->_parameter = parameter;
-    t->_damageAmount = ZombieTemplate::kHandDamage;
+    t->settings._parameter = parameter;
+    t->settings._damageAmount = ZombieTemplate::kHandDamage;
 }
 
 std::shared_ptr<const engine::AnimatorController> LoadController() {
@@ -283,18 +283,18 @@ engine::Entity* ZombieTemplate::Build(engine::World& world, const std::string& n
     audio->settings.maxDistance = 20.0f;
 
     Health* health = root->Add<Health>();
-    health->m_HealthValue.m_Value = kHealth;
-    health->m_HealthValue.m_MaxValue = kHealth;
-    health->m_HealthValue.m_MinValue = 0.0f;
+    health->settings.m_HealthValue.m_Value = kHealth;
+    health->settings.m_HealthValue.m_MaxValue = kHealth;
+    health->settings.m_HealthValue.m_MinValue = 0.0f;
 
     // The brain, then its controller (each takes the other from the object at creation).
     Morvane::AIZombieStateMachine* brain = root->Add<Morvane::AIZombieStateMachine>();
-    brain->_rootBone = bones[static_cast<size_t>(HumanBone::Hips)];
-    brain->_rootBoneAlignment = Morvane::AIBoneAlignmentType::ZAxis;  // the hips face +Z
-    brain->_sensorTrigger = sensor;
-    brain->_targetTrigger = target;
-    brain->_stoppingDistance = 1.0f;
-    brain->_geometryLayers = engine::LayerBit(PhysicsLayer::FLOOR) | engine::LayerBit(PhysicsLayer::Default);
+    brain->AIStateMachine::settings._rootBone = bones[static_cast<size_t>(HumanBone::Hips)];
+    brain->AIStateMachine::settings._rootBoneAlignment = Morvane::AIBoneAlignmentType::ZAxis;  // the hips face +Z
+    brain->AIStateMachine::settings._sensorTrigger = sensor;
+    brain->AIStateMachine::settings._targetTrigger = target;
+    brain->AIStateMachine::settings._stoppingDistance = 1.0f;
+    brain->settings._geometryLayers = engine::LayerBit(PhysicsLayer::FLOOR) | engine::LayerBit(PhysicsLayer::Default);
     root->Add<Morvane::AIZombieState_Idle>();
     root->Add<Morvane::AIZombieState_Alerted>();
     root->Add<Morvane::AIZombieState_Patrol>();
@@ -310,7 +310,7 @@ engine::Entity* ZombieTemplate::Build(engine::World& world, const std::string& n
     DecalKind smear;
     smear.randomSizeRange = glm::vec2(0.12f, 0.3f);
     smear.color = glm::vec4(0.30f, 0.01f, 0.01f, 0.85f);
-    handler->skinnedDecal = {splat, smear};
+    handler->settings.skinnedDecal = {splat, smear};
     return root;
 }
 

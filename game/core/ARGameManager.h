@@ -9,12 +9,17 @@
 template <class T>
 class ARGameManager : public Core::Utilities::PersistentSingleton<T> {
 public:
-    // Editor-set.
-    engine::Ref<engine::Entity> ARSession;
-    engine::Ref<engine::Entity> ARSessionOrigin;
+    struct Settings {
+        engine::Ref<engine::Entity> ARSession;
+        engine::Ref<engine::Entity> ARSessionOrigin;
+        bool operator==(const Settings&) const = default;
+    };
+
+    Settings settings;
+    bool SameSettings(const engine::Component& other) const override { return engine::SettingsMatch(*this, other); }
 
 protected:
     ARGameManager() = default;
     ARGameManager(const ARGameManager& o)
-        : Core::Utilities::PersistentSingleton<T>(o), ARSession(o.ARSession), ARSessionOrigin(o.ARSessionOrigin) {}
+        : Core::Utilities::PersistentSingleton<T>(o), settings(o.settings) {}
 };

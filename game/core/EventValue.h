@@ -34,6 +34,10 @@ public:
     float Value() const { return m_Value; }
     float MaxValue() const { return m_MaxValue; }
     float MinValue() const { return m_MinValue; }
+    // The same name and numbers; the hub it publishes to is not part of it.
+    bool operator==(const EventValue& o) const {
+        return m_Name == o.m_Name && m_Value == o.m_Value && m_MaxValue == o.m_MaxValue && m_MinValue == o.m_MinValue;
+    }
 
     // m_Value / (max − min) × 100; 0 when the limits are equal.
     float Percent() const;

@@ -32,17 +32,17 @@ GameManager& Instance() { return *GameManager::instance(); }
 
 bool GameManager::IsAR() {
     GameManager* gm = instance();
-    return gm != nullptr && gm->m_IsAR;
+    return gm != nullptr && gm->settings.m_IsAR;
 }
 
 ::GameConfig& GameManager::GameConfig() {
     GameManager& gm = Instance();
-    if (!gm._gameConfig) {
+    if (!gm.settings._gameConfig) {
         // A manager built without tables still answers with the built-in defaults.
         engine::Log::Warn("[GameManager] no GameConfig set, using the built-in defaults");
-        gm._gameConfig = std::make_shared<::GameConfig>();
+        gm.settings._gameConfig = std::make_shared<::GameConfig>();
     }
-    return *gm._gameConfig;
+    return *gm.settings._gameConfig;
 }
 
 bool GameManager::UseMouseInput() { return Instance().m_UseMouseInput; }
@@ -79,15 +79,15 @@ void GameManager::OnCreate() {
         // A copy placed in a later scene: it is going away, but hands over what the
         // persistent manager lacks.
         if (!survivor->_player) survivor->FindPlayer();
-        if (!survivor->ARSession && ARSession) {
-            survivor->ARSession = ARSession;
-            survivor->ARSessionOrigin = ARSessionOrigin;
+        if (!survivor->ARGameManager::settings.ARSession && ARGameManager::settings.ARSession) {
+            survivor->ARGameManager::settings.ARSession = ARGameManager::settings.ARSession;
+            survivor->ARGameManager::settings.ARSessionOrigin = ARGameManager::settings.ARSessionOrigin;
         }
     }
     // The plain 3D mode runs without the AR session.
-    if (!m_IsAR && ARSession && ARSessionOrigin) {
-        ARSession->Activate(false);
-        ARSessionOrigin->Activate(false);
+    if (!settings.m_IsAR && ARGameManager::settings.ARSession && ARGameManager::settings.ARSessionOrigin) {
+        ARGameManager::settings.ARSession->Activate(false);
+        ARGameManager::settings.ARSessionOrigin->Activate(false);
     }
 }
 
@@ -181,17 +181,17 @@ std::string GameManager::BackupUnreadableRecord(engine::SaveStore& store, const 
 void GameManager::SetData() {
     _currentLevel = _completedLevel = m_DataStore.level;
     if (m_DataStore.level > 0) {
-        const size_t count = std::min(m_DataStore.completedLevels.size(), _levelList.size());
+        const size_t count = std::min(m_DataStore.completedLevels.size(), settings._levelList.size());
         for (size_t i = 0; i < count; ++i) {
             const LevelSaveData& saved = m_DataStore.completedLevels[i];
-            Level& entry = _levelList[i];
+            Level& entry = settings._levelList[i];
             entry.score = saved.score;
             entry.time = saved.time;
             entry.killed = saved.killed;
             entry.UnLocked = 1;
         }
-        if (static_cast<size_t>(m_DataStore.level) <= _levelList.size())
-            _levelList[static_cast<size_t>(m_DataStore.level) - 1].UnLocked = 1;
+        if (static_cast<size_t>(m_DataStore.level) <= settings._levelList.size())
+            settings._levelList[static_cast<size_t>(m_DataStore.level) - 1].UnLocked = 1;
     }
     if (m_DataStore.playerData.primaryWeapon.empty()) m_DataStore.playerData.primaryWeapon = "pistol";
 }
@@ -224,14 +224,14 @@ void GameManager::SaveLevelData(int level, int score, float time, int killed) {
     _completedLevel = level;
 
     const size_t slot = static_cast<size_t>(level) - 1;
-    if (slot < _levelList.size()) {
-        Level& entry = _levelList[slot];
+    if (slot < settings._levelList.size()) {
+        Level& entry = settings._levelList[slot];
         entry.score = score;
         entry.time = time;
         entry.killed = killed;
     } else {
         engine::Log::Warn("[SaveLevelData] level {} is beyond the level list ({} entries); only the record is updated",
-                          level, _levelList.size());
+                          level, settings._levelList.size());
     }
 
     std::vector<LevelSaveData>& completed = m_DataStore.completedLevels;
@@ -265,15 +265,15 @@ void GameManager::GetVolumes(float& master, float& sfx, float& music) const {
 }
 
 void GameManager::SetVolumes(float master, float sfx, float music, bool save) {
-    if (!gameMixer) return;
+    if (!settings.gameMixer) return;
     auto apply = [this](const std::string& parameter, float value) {
         if (parameter.empty()) return;
-        if (!gameMixer->SetFloat(parameter, LogarithmicDbTransform(std::clamp(value, 0.0f, 1.0f))))
+        if (!settings.gameMixer->SetFloat(parameter, LogarithmicDbTransform(std::clamp(value, 0.0f, 1.0f))))
             engine::Log::Warn("[GameManager] the mixer has no exposed parameter '{}'", parameter);
     };
-    apply(masterVolumeParameter, master);
-    apply(sfxVolumeParameter, sfx);
-    apply(musicVolumeParameter, music);
+    apply(settings.masterVolumeParameter, master);
+    apply(settings.sfxVolumeParameter, sfx);
+    apply(settings.musicVolumeParameter, music);
     if (save) {
         m_DataStore.masterVolume = master;
         m_DataStore.sfxVolume = sfx;

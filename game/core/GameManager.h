@@ -37,14 +37,22 @@ enum class ContinueResult {
 
 class GameManager : public ARGameManager<GameManager> {
 public:
-    // Editor-set values (filled by the splash scene's builder).
-    bool m_IsAR = false;
-    engine::AudioMixer* gameMixer = nullptr;  // non-owning; null makes SetVolumes a no-op
-    std::string masterVolumeParameter;        // an empty name skips that channel
-    std::string sfxVolumeParameter;
-    std::string musicVolumeParameter;
-    std::shared_ptr<::GameConfig> _gameConfig;  // the game tables, shared with their loader
-    std::vector<Level> _levelList;              // entry i describes level i + 1
+    struct Settings {
+        // Editor-set values (filled by the splash scene's builder).
+        bool m_IsAR = false;
+        engine::AudioMixer* gameMixer = nullptr;  // non-owning; null makes SetVolumes a no-op
+        std::string masterVolumeParameter;        // an empty name skips that channel
+        std::string sfxVolumeParameter;
+        std::string musicVolumeParameter;
+        std::shared_ptr<::GameConfig> _gameConfig;  // the game tables, shared with their loader
+        std::vector<Level> _levelList;              // entry i describes level i + 1
+        bool operator==(const Settings&) const = default;
+    };
+
+    Settings settings;
+    bool SameSettings(const engine::Component& other) const override {
+        return ARGameManager::SameSettings(other) && engine::SettingsMatch(*this, other);
+    }
 
     // Static accessors: all read the live instance. IsAR is false without one; the others
     // expect the instance to exist (the first scene holds it).
@@ -103,7 +111,7 @@ public:
 
     // Read access for screens, the program's summary and tests.
     const GameDataStore& DataStore() const { return m_DataStore; }
-    const std::vector<Level>& LevelList() const { return _levelList; }
+    const std::vector<Level>& LevelList() const { return settings._levelList; }
     // False when no save store is available: the run keeps its record in memory only.
     bool SavingAvailable() const;
 

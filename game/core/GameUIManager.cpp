@@ -21,14 +21,7 @@ constexpr const char* kUpdateInventoryMessage = "OnUpdateInventory";
 }  // namespace
 
 GameUIManager::GameUIManager(const GameUIManager& o)
-    : VEZID::Singleton<GameUIManager>(o),
-      menuCanvas(o.menuCanvas),
-      hudCanvas(o.hudCanvas),
-      gameOverCanvas(o.gameOverCanvas),
-      CompleteView(o.CompleteView),
-      FaileView(o.FaileView),
-      MobileInputUI(o.MobileInputUI),
-      pauseGame(o.pauseGame) {}
+    : VEZID::Singleton<GameUIManager>(o), settings(o.settings) {}
 
 // ---- Lifecycle ----
 
@@ -77,13 +70,13 @@ void GameUIManager::ShowDialog(const std::string& title, const std::string& desc
 
 std::string GameUIManager::DialogTitle() const {
     const PopupViewModel* p = _popupManager.Get();
-    const engine::Text* t = p ? p->_title.Get() : nullptr;
+    const engine::Text* t = p ? p->settings._title.Get() : nullptr;
     return t ? t->GetText() : std::string();
 }
 
 std::string GameUIManager::DialogText() const {
     const PopupViewModel* p = _popupManager.Get();
-    const engine::Text* t = p ? p->_desc.Get() : nullptr;
+    const engine::Text* t = p ? p->settings._desc.Get() : nullptr;
     return t ? t->GetText() : std::string();
 }
 

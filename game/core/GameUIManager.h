@@ -32,15 +32,21 @@ public:
     using SubState = Core::GameState::SubState;
     using Action = std::function<void()>;
 
-    // Editor-set references to the screens, for finding them; the operations below do not use
-    // them (the view models show and hide the screens).
-    engine::Ref<engine::Entity> menuCanvas;
-    engine::Ref<engine::Entity> hudCanvas;
-    engine::Ref<engine::Entity> gameOverCanvas;
-    engine::Ref<engine::Entity> CompleteView;
-    engine::Ref<engine::Entity> FaileView;
-    engine::Ref<engine::Entity> MobileInputUI;
-    bool pauseGame = false;
+    struct Settings {
+        // Editor-set references to the screens, for finding them; the operations below do not use
+        // them (the view models show and hide the screens).
+        engine::Ref<engine::Entity> menuCanvas;
+        engine::Ref<engine::Entity> hudCanvas;
+        engine::Ref<engine::Entity> gameOverCanvas;
+        engine::Ref<engine::Entity> CompleteView;
+        engine::Ref<engine::Entity> FaileView;
+        engine::Ref<engine::Entity> MobileInputUI;
+        bool pauseGame = false;
+        bool operator==(const Settings&) const = default;
+    };
+
+    Settings settings;
+    bool SameSettings(const engine::Component& other) const override { return engine::SettingsMatch(*this, other); }
 
     // Offered to listeners (old state, new state); no operation raises it.
     engine::Event<State, State> stateChanged;

@@ -16,6 +16,8 @@ public:
     float time = 0.0f;
     int killed = 0;
 
+    bool operator==(const Level&) const = default;
+
     const std::string& LevelText() const { return m_LevelText; }
     void SetLevelText(std::string v) { m_LevelText = std::move(v); }
 

@@ -9,27 +9,27 @@
 
 void LoadSceneButton::LoadScene() {
     if (m_loading) {
-        engine::Log::Info("[LoadSceneButton] '{}' is already on its way", targetSceneName);
+        engine::Log::Info("[LoadSceneButton] '{}' is already on its way", settings.targetSceneName);
         return;
     }
-    if (!GetWorld().GetScenes().Has(targetSceneName)) {
-        engine::Log::Error("[LoadSceneButton] scene '{}' is not registered; nothing loaded", targetSceneName);
+    if (!GetWorld().GetScenes().Has(settings.targetSceneName)) {
+        engine::Log::Error("[LoadSceneButton] scene '{}' is not registered; nothing loaded", settings.targetSceneName);
         return;
     }
-    if (fadeDuration <= 0.0f) {
+    if (settings.fadeDuration <= 0.0f) {
         LoadTarget();
         return;
     }
     m_loading = true;
     CameraFade* fade = GetEntity().Add<CameraFade>();
     engine::Ref<LoadSceneButton> self = RefThis<LoadSceneButton>();
-    fade->FadeTo(fadeColor, fadeDuration, [self] {
+    fade->FadeTo(settings.fadeColor, settings.fadeDuration, [self] {
         if (LoadSceneButton* button = self.Get()) button->LoadTarget();
     });
 }
 
 void LoadSceneButton::LoadSceneByName(const std::string& name) {
-    targetSceneName = name;
+    settings.targetSceneName = name;
     LoadScene();
 }
 
@@ -39,5 +39,5 @@ void LoadSceneButton::SetLoadingScene(const std::string& sceneName) {
 }
 
 void LoadSceneButton::LoadTarget() {
-    m_loading = LoadingScreen::LoadScene(GetWorld(), targetSceneName);
+    m_loading = LoadingScreen::LoadScene(GetWorld(), settings.targetSceneName);
 }

@@ -10,10 +10,15 @@
 
 class LoadSceneButton : public engine::Component {
 public:
-    // Editor-set.
-    std::string targetSceneName = "TestScene_0";
-    float fadeDuration = 1.0f;  // real seconds
-    glm::vec4 fadeColor{0.0f, 0.0f, 0.0f, 1.0f};
+    struct Settings {
+        std::string targetSceneName = "TestScene_0";
+        float fadeDuration = 1.0f;  // real seconds
+        glm::vec4 fadeColor{0.0f, 0.0f, 0.0f, 1.0f};
+        bool operator==(const Settings&) const = default;
+    };
+
+    Settings settings;
+    bool SameSettings(const engine::Component& other) const override { return engine::SettingsMatch(*this, other); }
 
     // With fadeDuration > 0: adds a camera fade to this object, fades to fadeColor over
     // fadeDuration and then loads; otherwise loads at once. Loading is the loading screen's

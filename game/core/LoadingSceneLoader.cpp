@@ -14,71 +14,37 @@
 namespace Velmora {
 
 LoadingSceneLoader::LoadingSceneLoader(const LoadingSceneLoader& o)
-    : engine::Component(o),
-      SceneSmoothLoad(o.SceneSmoothLoad),
-      FadeInSpeed(o.FadeInSpeed),
-      FadeOutSpeed(o.FadeOutSpeed),
-      useTimeScale(o.useTimeScale),
-      useBackgrounds(o.useBackgrounds),
-      ShowDescription(o.ShowDescription),
-      TimePerBackground(o.TimePerBackground),
-      FadeBackgroundSpeed(o.FadeBackgroundSpeed),
-      TimeBetweenBackground(o.TimeBetweenBackground),
-      RandomTips(o.RandomTips),
-      TimePerTip(o.TimePerTip),
-      FadeTipsSpeed(o.FadeTipsSpeed),
-      FadeLoadingBarOnFinish(o.FadeLoadingBarOnFinish),
-      LoadingCircleSpeed(o.LoadingCircleSpeed),
-      LoadingTextFormat(o.LoadingTextFormat),
-      AudioVolume(o.AudioVolume),
-      FadeAudioSpeed(o.FadeAudioSpeed),
-      FinishSoundVolume(o.FinishSoundVolume),
-      FinishSound(o.FinishSound),
-      BackgroundAudio(o.BackgroundAudio),
-      SceneNameText(o.SceneNameText),
-      DescriptionText(o.DescriptionText),
-      ProgressText(o.ProgressText),
-      TipText(o.TipText),
-      BackgroundImage(o.BackgroundImage),
-      FilledImage(o.FilledImage),
-      LoadBarSlider(o.LoadBarSlider),
-      ContinueUI(o.ContinueUI),
-      RootUI(o.RootUI),
-      FlashImage(o.FlashImage),
-      SkipKeyText(o.SkipKeyText),
-      LoadingCircle(o.LoadingCircle),
-      LoadingCircleCanvas(o.LoadingCircleCanvas),
-      FadeImageCanvas(o.FadeImageCanvas) {}
+    : engine::Component(o), settings(o.settings) {}
 
 void LoadingSceneLoader::OnCreate() {
     if (engine::AudioSource* source = Get<engine::AudioSource>()) {
         m_Source = source->RefThis<engine::AudioSource>();
         source->settings.volume = 0.0f;
         source->settings.loop = true;
-        if (BackgroundAudio) {
-            source->SetClip(BackgroundAudio);
+        if (settings.BackgroundAudio) {
+            source->SetClip(settings.BackgroundAudio);
             source->Play();
         }
     }
     // The root's group is taken while it is active; the root shows only at the end of a load.
-    if (engine::Entity* root = RootUI.Get()) {
+    if (engine::Entity* root = settings.RootUI.Get()) {
         root->Activate(true);
         if (engine::CanvasGroup* group = root->Get<engine::CanvasGroup>())
             m_RootAlpha = group->RefThis<engine::CanvasGroup>();
     }
-    for (const engine::Ref<engine::Entity>& hidden : {ContinueUI, FlashImage, SkipKeyText})
+    for (const engine::Ref<engine::Entity>& hidden : {settings.ContinueUI, settings.FlashImage, settings.SkipKeyText})
         if (engine::Entity* e = hidden.Get()) e->Activate(false);
-    if (engine::CanvasGroup* fade = FadeImageCanvas.Get()) {
+    if (engine::CanvasGroup* fade = settings.FadeImageCanvas.Get()) {
         fade->SetAlpha(1.0f);
-        StartRoutine(FadeOutCanvas(FadeImageCanvas, 0.0f), "FadeOutCanvas");
+        StartRoutine(FadeOutCanvas(settings.FadeImageCanvas, 0.0f), "FadeOutCanvas");
     }
-    if (engine::Slider* bar = LoadBarSlider.Get())
+    if (engine::Slider* bar = settings.LoadBarSlider.Get())
         if (engine::CanvasGroup* group = bar->Get<engine::CanvasGroup>())
             m_LoadingBarAlpha = group->RefThis<engine::CanvasGroup>();
-    if (engine::Image* background = BackgroundImage.Get())
+    if (engine::Image* background = settings.BackgroundImage.Get())
         if (engine::CanvasGroup* group = background->Get<engine::CanvasGroup>())
             m_BackgroundAlpha = group->RefThis<engine::CanvasGroup>();
-    if (engine::Image* filled = FilledImage.Get()) {
+    if (engine::Image* filled = settings.FilledImage.Get()) {
         filled->settings.type = engine::Image::Type::Filled;
         filled->SetFillAmount(0.0f);
     }
@@ -89,7 +55,7 @@ void LoadingSceneLoader::OnCreate() {
         t.SetParent(nullptr, false);
         t.SetParent(parent, false);
     }
-    if (engine::Entity* root = RootUI.Get()) root->Activate(false);
+    if (engine::Entity* root = settings.RootUI.Get()) root->Activate(false);
     s_instance = RefThis<LoadingSceneLoader>();
 }
 
@@ -111,8 +77,8 @@ engine::Routine LoadingSceneLoader::FadeOutCanvas(engine::Ref<engine::CanvasGrou
     co_await engine::Seconds(delay);
     while (engine::CanvasGroup* g = group.Get()) {
         const engine::Time& time = GetWorld().GetTime();
-        const float dt = useTimeScale ? time.DeltaTime() : time.RealDeltaTime();
-        g->SetAlpha(g->Alpha() - dt * FadeOutSpeed);
+        const float dt = settings.useTimeScale ? time.DeltaTime() : time.RealDeltaTime();
+        g->SetAlpha(g->Alpha() - dt * settings.FadeOutSpeed);
         if (g->Alpha() <= 0.0f) break;
         co_await engine::NextFrame();
     }

@@ -27,43 +27,49 @@ namespace Velmora {
 
 class LoadingSceneLoader : public engine::Component {
 public:
-    // Editor-set settings.
-    float SceneSmoothLoad = 3.0f;
-    float FadeInSpeed = 2.0f;
-    float FadeOutSpeed = 2.0f;
-    bool useTimeScale = false;  // fades on scaled frame time instead of real time
-    bool useBackgrounds = true;
-    bool ShowDescription = true;
-    float TimePerBackground = 5.0f;
-    float FadeBackgroundSpeed = 2.0f;
-    float TimeBetweenBackground = 0.5f;
-    bool RandomTips = false;
-    float TimePerTip = 5.0f;
-    float FadeTipsSpeed = 2.0f;
-    bool FadeLoadingBarOnFinish = false;
-    float LoadingCircleSpeed = 300.0f;
-    std::string LoadingTextFormat = "{0}";
-    float AudioVolume = 1.0f;
-    float FadeAudioSpeed = 0.5f;
-    float FinishSoundVolume = 0.5f;
+    struct Settings {
+        // Editor-set settings.
+        float SceneSmoothLoad = 3.0f;
+        float FadeInSpeed = 2.0f;
+        float FadeOutSpeed = 2.0f;
+        bool useTimeScale = false;  // fades on scaled frame time instead of real time
+        bool useBackgrounds = true;
+        bool ShowDescription = true;
+        float TimePerBackground = 5.0f;
+        float FadeBackgroundSpeed = 2.0f;
+        float TimeBetweenBackground = 0.5f;
+        bool RandomTips = false;
+        float TimePerTip = 5.0f;
+        float FadeTipsSpeed = 2.0f;
+        bool FadeLoadingBarOnFinish = false;
+        float LoadingCircleSpeed = 300.0f;
+        std::string LoadingTextFormat = "{0}";
+        float AudioVolume = 1.0f;
+        float FadeAudioSpeed = 0.5f;
+        float FinishSoundVolume = 0.5f;
+        // Editor-set references; each may be empty.
+        engine::AudioClipPtr FinishSound;
+        engine::AudioClipPtr BackgroundAudio;
+        engine::Ref<engine::Text> SceneNameText;
+        engine::Ref<engine::Text> DescriptionText;
+        engine::Ref<engine::Text> ProgressText;
+        engine::Ref<engine::Text> TipText;
+        engine::Ref<engine::Image> BackgroundImage;
+        engine::Ref<engine::Image> FilledImage;
+        engine::Ref<engine::Slider> LoadBarSlider;
+        engine::Ref<engine::Entity> ContinueUI;
+        engine::Ref<engine::Entity> RootUI;
+        engine::Ref<engine::Entity> FlashImage;
+        engine::Ref<engine::Entity> SkipKeyText;
+        engine::Ref<engine::UiRect> LoadingCircle;
+        engine::Ref<engine::CanvasGroup> LoadingCircleCanvas;
+        engine::Ref<engine::CanvasGroup> FadeImageCanvas;
+        bool operator==(const Settings&) const = default;
+    };
 
-    // Editor-set references; each may be empty.
-    engine::AudioClipPtr FinishSound;
-    engine::AudioClipPtr BackgroundAudio;
-    engine::Ref<engine::Text> SceneNameText;
-    engine::Ref<engine::Text> DescriptionText;
-    engine::Ref<engine::Text> ProgressText;
-    engine::Ref<engine::Text> TipText;
-    engine::Ref<engine::Image> BackgroundImage;
-    engine::Ref<engine::Image> FilledImage;
-    engine::Ref<engine::Slider> LoadBarSlider;
-    engine::Ref<engine::Entity> ContinueUI;
-    engine::Ref<engine::Entity> RootUI;
-    engine::Ref<engine::Entity> FlashImage;
-    engine::Ref<engine::Entity> SkipKeyText;
-    engine::Ref<engine::UiRect> LoadingCircle;
-    engine::Ref<engine::CanvasGroup> LoadingCircleCanvas;
-    engine::Ref<engine::CanvasGroup> FadeImageCanvas;
+    Settings settings;
+    bool SameSettings(const engine::Component& other) const override { return engine::SettingsMatch(*this, other); }
+
 
     LoadingSceneLoader() = default;
     // A copy takes the settings and references, not the run-time state.

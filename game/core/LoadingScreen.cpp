@@ -57,7 +57,7 @@ void LoadingScreen::OnStart() {
         engine::Log::Warn("[LoadingScreen] the loading scene was entered with no scene to load");
         return;
     }
-    if (engine::Text* name = sceneNameText.Get()) name->SetText(m_target);
+    if (engine::Text* name = settings.sceneNameText.Get()) name->SetText(m_target);
     m_load = GetWorld().GetScenes().LoadAsync(m_target, engine::LoadMode::Single);
     // Held until the bar has shown the load complete.
     m_load->SetAllowActivation(false);
@@ -73,10 +73,10 @@ void LoadingScreen::OnFrame() {
 
 void LoadingScreen::Show(float progress) {
     m_shown = std::clamp(progress, 0.0f, 1.0f);
-    if (engine::Slider* bar = progressBar.Get()) bar->SetValue(m_shown);
-    if (engine::Image* fill = progressFill.Get()) fill->SetFillAmount(m_shown);
+    if (engine::Slider* bar = settings.progressBar.Get()) bar->SetValue(m_shown);
+    if (engine::Image* fill = settings.progressFill.Get()) fill->SetFillAmount(m_shown);
     const int percent = static_cast<int>(std::lround(m_shown * 100.0f));
     if (percent == m_shownPercent) return;
     m_shownPercent = percent;
-    if (engine::Text* text = progressText.Get()) text->SetText(fmt::format("{}%", percent));
+    if (engine::Text* text = settings.progressText.Get()) text->SetText(fmt::format("{}%", percent));
 }

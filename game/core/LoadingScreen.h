@@ -32,11 +32,17 @@ public:
     // The target the next loading scene will load ("" when none waits).
     static std::string PendingScene(engine::World& world);
 
-    // Editor-set display; each may be empty.
-    engine::Ref<engine::Slider> progressBar;  // 0..1
-    engine::Ref<engine::Image> progressFill;  // a filled image, fill 0..1
-    engine::Ref<engine::Text> progressText;   // "45%"
-    engine::Ref<engine::Text> sceneNameText;  // the target's name
+    struct Settings {
+        // Editor-set display; each may be empty.
+        engine::Ref<engine::Slider> progressBar;  // 0..1
+        engine::Ref<engine::Image> progressFill;  // a filled image, fill 0..1
+        engine::Ref<engine::Text> progressText;   // "45%"
+        engine::Ref<engine::Text> sceneNameText;  // the target's name
+        bool operator==(const Settings&) const = default;
+    };
+
+    Settings settings;
+    bool SameSettings(const engine::Component& other) const override { return engine::SettingsMatch(*this, other); }
 
     const std::string& TargetScene() const { return m_target; }
     const std::shared_ptr<engine::SceneLoad>& Operation() const { return m_load; }

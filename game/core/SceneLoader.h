@@ -19,8 +19,14 @@ namespace Core {
 
 class SceneLoader : public engine::Component {
 public:
-    // Editor-set; nothing here reads it.
-    std::string sceneToLoadName = "LevelSelect";
+    struct Settings {
+        // Editor-set; nothing here reads it.
+        std::string sceneToLoadName = "LevelSelect";
+        bool operator==(const Settings&) const = default;
+    };
+
+    Settings settings;
+    bool SameSettings(const engine::Component& other) const override { return engine::SettingsMatch(*this, other); }
 
     // Pushes the active scene's name, then loads `sceneName` (at the end of the frame). An
     // unregistered name logs an error and changes nothing, the stack included; returns whether

@@ -22,17 +22,10 @@
 namespace VEZID {
 
 DebugHitRay::DebugHitRay(const DebugHitRay& o)
-    : engine::Component(o),
-      key(o.key),
-      hardModifier(o.hardModifier),
-      eye(o.eye),
-      damage(o.damage),
-      force(o.force),
-      hardForce(o.hardForce),
-      range(o.range) {}
+    : engine::Component(o), settings(o.settings) {}
 
 engine::Entity* DebugHitRay::Eye() const {
-    if (engine::Entity* e = eye.Get()) return e;
+    if (engine::Entity* e = settings.eye.Get()) return e;
     if (engine::Camera* cam = engine::Camera::Main(GetWorld())) return &cam->GetEntity();
     return nullptr;
 }
@@ -47,15 +40,15 @@ void DebugHitRay::OnStart() { Report(); }
 
 void DebugHitRay::OnFrame() {
     const engine::Input& input = GetWorld().Module<engine::Input>();
-    if (!input.KeyPressed(key)) return;
-    Fire(input.KeyHeld(hardModifier));
+    if (!input.KeyPressed(settings.key)) return;
+    Fire(input.KeyHeld(settings.hardModifier));
     Report();
 }
 
 // The overlay shows the key and what its last press did.
 void DebugHitRay::Report() {
     GetWorld().Module<engine::DiagnosticLines>().Set(
-        "DebugHitRay", fmt::format("debug hit [{}]: {} (hits {})", engine::KeyName(key), m_lastHit, m_hits));
+        "DebugHitRay", fmt::format("debug hit [{}]: {} (hits {})", engine::KeyName(settings.key), m_lastHit, m_hits));
 }
 
 bool DebugHitRay::Fire(bool hard) {
@@ -68,19 +61,19 @@ bool DebugHitRay::Fire(bool hard) {
     const glm::vec3 origin = t.Position();
     const glm::vec3 direction = t.Forward();
     std::optional<engine::CastHit> hit =
-        engine::Physics::CastRay(GetWorld(), origin, direction, range, engine::LayerBit(PhysicsLayer::ENEMY),
+        engine::Physics::CastRay(GetWorld(), origin, direction, settings.range, engine::LayerBit(PhysicsLayer::ENEMY),
                                  engine::QueryTriggers::Ignore);
     if (!hit || !hit->entity) {
         m_lastHit = "missed";
         return false;
     }
-    const glm::vec3 push = direction * (hard ? hardForce : force);
-    HitRouting::RouteBulletHit(*hit, Shooter(), damage, damage, push, origin, t.Rotation(), direction);
+    const glm::vec3 push = direction * (hard ? settings.hardForce : settings.force);
+    HitRouting::RouteBulletHit(*hit, Shooter(), settings.damage, settings.damage, push, origin, t.Rotation(), direction);
     ++m_hits;
     const engine::Entity* root = hit->entity->Root();
     const std::string part = hit->rigidbody ? hit->rigidbody->GetEntity().Tag() : hit->entity->Tag();
     m_lastHit = fmt::format("{} {} {} ({}) {:.0f} dmg", hard ? "hard hit" : "hit", root ? root->Name() : "?",
-                            hit->entity->Name(), part, damage);
+                            hit->entity->Name(), part, settings.damage);
     return true;
 }
 

@@ -25,14 +25,19 @@ namespace VEZID {
 
 class DebugHitRay : public engine::Component {
 public:
-    // Editor-set.
-    engine::Key key = engine::Key::H;
-    engine::Key hardModifier = engine::Key::LeftShift;
-    engine::Ref<engine::Entity> eye;  // none: the main camera
-    float damage = 25.0f;
-    float force = 40.0f;       // push of a normal hit (below the zombie's ragdoll threshold)
-    float hardForce = 150.0f;  // push of a hard hit (above it)
-    float range = 100.0f;
+    struct Settings {
+        engine::Key key = engine::Key::H;
+        engine::Key hardModifier = engine::Key::LeftShift;
+        engine::Ref<engine::Entity> eye;  // none: the main camera
+        float damage = 25.0f;
+        float force = 40.0f;       // push of a normal hit (below the zombie's ragdoll threshold)
+        float hardForce = 150.0f;  // push of a hard hit (above it)
+        float range = 100.0f;
+        bool operator==(const Settings&) const = default;
+    };
+
+    Settings settings;
+    bool SameSettings(const engine::Component& other) const override { return engine::SettingsMatch(*this, other); }
 
     DebugHitRay() = default;
     DebugHitRay(const DebugHitRay& o);

@@ -22,7 +22,7 @@ engine::Entity* SkinnedDecalSystem::CreateDecal(const DecalKind& kind, const glm
     // Rays see the whole scene; the first hit on this character's own body takes the mark.
     static thread_local std::vector<engine::CastHit> hits;
     hits.clear();
-    engine::Physics::CastRayAll(world, origin, glm::normalize(direction), maxDistance, engine::kAllLayers,
+    engine::Physics::CastRayAll(world, origin, glm::normalize(direction), settings.maxDistance, engine::kAllLayers,
                                 engine::QueryTriggers::Ignore, hits);
     engine::Transform& self = GetTransform();
     for (const engine::CastHit& hit : hits) {

@@ -27,16 +27,23 @@ struct DecalKind {
     glm::vec2 randomSizeRange{0.0f, 0.0f};  // both above 0: a square of a random size in the range
     glm::vec4 color{0.40f, 0.02f, 0.02f, 0.9f};
     bool randomRotation = true;
+    bool operator==(const DecalKind&) const = default;
 };
 
 class SkinnedDecalSystem : public engine::Component {
 public:
     static constexpr int kMaxDecals = 12;
-    // How far from the origin a projection may land.
-    float maxDistance = 50.0f;
+    struct Settings {
+        // How far from the origin a projection may land.
+        float maxDistance = 50.0f;
+        bool operator==(const Settings&) const = default;
+    };
+
+    Settings settings;
+    bool SameSettings(const engine::Component& other) const override { return engine::SettingsMatch(*this, other); }
 
     SkinnedDecalSystem() = default;
-    SkinnedDecalSystem(const SkinnedDecalSystem& o) : engine::Component(o), maxDistance(o.maxDistance) {}
+    SkinnedDecalSystem(const SkinnedDecalSystem& o) : engine::Component(o), settings(o.settings) {}
 
     // Projects a mark of `kind` from `origin` along `direction`; `up` (the hit normal) turns it
     // when the kind is not spun at random. Returns the mark, or null when the ray misses this

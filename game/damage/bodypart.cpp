@@ -23,18 +23,7 @@ engine::Animator* AnimatorOf(engine::Entity* e) { return e ? e->Get<engine::Anim
 }  // namespace
 
 bodypart::bodypart(const bodypart& o)
-    : engine::Component(o),
-      root(o.root),
-      gibmesh(o.gibmesh),
-      limb(o.limb),
-      limb2(o.limb2),
-      dismember(o.dismember),
-      dismemberparent(o.dismemberparent),
-      hitpoints(o.hitpoints),
-      hitpointsbeforedismember(o.hitpointsbeforedismember),
-      hitvector(o.hitvector),
-      hitpoint(o.hitpoint),
-      randomvalue(o.randomvalue) {}
+    : engine::Component(o), settings(o.settings) {}
 
 void bodypart::DeclareReceivers(engine::Receivers<bodypart>& r) { r.Add("Damage", &bodypart::DamageMessage); }
 
@@ -43,35 +32,35 @@ void bodypart::DamageMessage(const engine::Value& v) { Damage(v.AsFloat()); }
 void bodypart::OnStart() { startposition = GetTransform().LocalPosition(); }
 
 void bodypart::Damage(float damage) {
-    hitpoints -= damage;
-    hitpointsbeforedismember -= damage;
-    if (AnimatorOf(root.Get())) StartRoutine(hitanim());
+    settings.hitpoints -= damage;
+    settings.hitpointsbeforedismember -= damage;
+    if (AnimatorOf(settings.root.Get())) StartRoutine(hitanim());
 }
 
 engine::Routine bodypart::hitanim() {
-    engine::Animator* animator = AnimatorOf(root.Get());
+    engine::Animator* animator = AnimatorOf(settings.root.Get());
     if (!animator) co_return;
     // An empty list has nothing to draw: the reaction plays with the variant left as it is.
-    if (!randomvalue.empty()) {
-        const int i = GetWorld().GetRandom().Range(0, static_cast<int>(randomvalue.size()));
-        animator->SetFloat("randomhit", static_cast<float>(randomvalue[static_cast<size_t>(i)]));
+    if (!settings.randomvalue.empty()) {
+        const int i = GetWorld().GetRandom().Range(0, static_cast<int>(settings.randomvalue.size()));
+        animator->SetFloat("randomhit", static_cast<float>(settings.randomvalue[static_cast<size_t>(i)]));
     }
     animator->SetBool("hit", true);
     co_await engine::Seconds(kHitReactionSeconds);
     // The animator may have gone with a ragdoll in the meantime.
-    if (engine::Animator* still = AnimatorOf(root.Get())) still->SetBool("hit", false);
+    if (engine::Animator* still = AnimatorOf(settings.root.Get())) still->SetBool("hit", false);
 }
 
 void bodypart::OnFrame() {
-    if (diddestroy || hitpoints > 0.0f) return;
+    if (diddestroy || settings.hitpoints > 0.0f) return;
     GoLimp();
-    if (!dismember || hitpointsbeforedismember > 0.0f) return;
+    if (!settings.dismember || settings.hitpointsbeforedismember > 0.0f) return;
     Sever();
 }
 
 void bodypart::GoLimp() {
     engine::World& world = GetWorld();
-    if (engine::Entity* r = root.Get()) {
+    if (engine::Entity* r = settings.root.Get()) {
         if (engine::NavAgent* nav = r->Get<engine::NavAgent>()) world.Destroy(nav);
         if (engine::Animator* animator = r->Get<engine::Animator>()) world.Destroy(animator);
         std::vector<engine::RigidBody*> bodies;
@@ -80,19 +69,19 @@ void bodypart::GoLimp() {
     }
     if (engine::AudioSource* source = Get<engine::AudioSource>()) world.Destroy(source);
     if (engine::RigidBody* own = Get<engine::RigidBody>())
-        own->PushAt(hitvector, hitpoint, engine::PushKind::Force);
+        own->PushAt(settings.hitvector, settings.hitpoint, engine::PushKind::Force);
 }
 
 void bodypart::Sever() {
     engine::World& world = GetWorld();
-    if (engine::Entity* stump = gibmesh.Get()) stump->Activate(true);
+    if (engine::Entity* stump = settings.gibmesh.Get()) stump->Activate(true);
     engine::Transform& t = GetTransform();
-    if (engine::Entity* source = limb.Get()) {
+    if (engine::Entity* source = settings.limb.Get()) {
         // A limb without children is a single segment: one copy, whatever limb2 says.
         engine::Transform* first = t.ChildCount() > 0 ? t.Child(0) : nullptr;
-        const bool split = first && first->LocalScale() != glm::vec3(0.0f) && limb2.Get();
-        limb = world.Clone(*source, t.Position(), t.Rotation());
-        if (split) limb2 = world.Clone(*limb2.Get(), first->Position(), first->Rotation());
+        const bool split = first && first->LocalScale() != glm::vec3(0.0f) && settings.limb2.Get();
+        settings.limb = world.Clone(*source, t.Position(), t.Rotation());
+        if (split) settings.limb2 = world.Clone(*settings.limb2.Get(), first->Position(), first->Rotation());
     }
     StartRoutine(disable());
     diddestroy = true;
@@ -110,6 +99,6 @@ engine::Routine bodypart::disable() {
     }
     engine::Transform& t = GetTransform();
     t.SetLocalPosition(startposition);
-    engine::Transform* target = dismemberparent && t.Parent() ? t.Parent() : &t;
+    engine::Transform* target = settings.dismemberparent && t.Parent() ? t.Parent() : &t;
     target->SetLocalScale(glm::vec3(0.0f));
 }

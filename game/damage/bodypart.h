@@ -25,18 +25,23 @@ class Receivers;
 
 class bodypart : public engine::Component {
 public:
-    // Editor-set.
-    engine::Ref<engine::Entity> root;     // the character; its animator, agent and bodies are affected
-    engine::Ref<engine::Entity> gibmesh;  // switched on when severed (the torn stump); may be empty
-    engine::Ref<engine::Entity> limb;     // copied into the scene as the severed limb; may be empty
-    engine::Ref<engine::Entity> limb2;    // copied at the first child (lower half of a two-segment limb)
-    bool dismember = false;
-    bool dismemberparent = false;  // when severed, shrink the parent away instead of the limb
-    float hitpoints = 100.0f;
-    float hitpointsbeforedismember = 400.0f;
-    glm::vec3 hitvector{0.0f};  // force on the limb's own body while limp
-    glm::vec3 hitpoint{0.0f};   // where that force is applied (world)
-    std::vector<int> randomvalue{0, 0};  // the hit reaction variant is drawn from these
+    struct Settings {
+        engine::Ref<engine::Entity> root;     // the character; its animator, agent and bodies are affected
+        engine::Ref<engine::Entity> gibmesh;  // switched on when severed (the torn stump); may be empty
+        engine::Ref<engine::Entity> limb;     // copied into the scene as the severed limb; may be empty
+        engine::Ref<engine::Entity> limb2;    // copied at the first child (lower half of a two-segment limb)
+        bool dismember = false;
+        bool dismemberparent = false;  // when severed, shrink the parent away instead of the limb
+        float hitpoints = 100.0f;
+        float hitpointsbeforedismember = 400.0f;
+        glm::vec3 hitvector{0.0f};  // force on the limb's own body while limp
+        glm::vec3 hitpoint{0.0f};   // where that force is applied (world)
+        std::vector<int> randomvalue{0, 0};  // the hit reaction variant is drawn from these
+        bool operator==(const Settings&) const = default;
+    };
+
+    Settings settings;
+    bool SameSettings(const engine::Component& other) const override { return engine::SettingsMatch(*this, other); }
 
     bodypart() = default;
     bodypart(const bodypart& o);
@@ -48,7 +53,7 @@ public:
     void Damage(float damage);
 
     bool DidDestroy() const { return diddestroy; }
-    bool IsLimp() const { return hitpoints <= 0.0f; }
+    bool IsLimp() const { return settings.hitpoints <= 0.0f; }
     const glm::vec3& StartPosition() const { return startposition; }
 
     void OnStart() override;

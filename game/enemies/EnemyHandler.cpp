@@ -41,11 +41,7 @@ void Restart(engine::Entity& e) {
 }  // namespace
 
 EnemyHandler::EnemyHandler(const EnemyHandler& o)
-    : Agent(o),
-      hitEffect(o.hitEffect),
-      sfx(o.sfx),
-      AttackDistance(o.AttackDistance),
-      attackTolerance(o.attackTolerance) {}
+    : Agent(o), settings(o.settings) {}
 
 void EnemyHandler::OnCreate() {
     Agent::OnCreate();
@@ -92,9 +88,9 @@ void EnemyHandler::HitEffect(engine::Entity* hitBodyPart, engine::Entity* hitPar
 void EnemyHandler::BloodEffect(engine::Entity* /*hitBodyPart*/, engine::Entity* hitParent, const glm::vec3& hitPoint,
                                const glm::vec3& hitNormal, const glm::vec3& /*origin*/, const glm::quat& /*rot*/,
                                const glm::vec3& /*direction*/, bool /*onlyBodby*/) {
-    if (hitEffect.empty()) return;
-    const int i = GetWorld().GetRandom().Range(0, static_cast<int>(hitEffect.size()));
-    SpawnEffect(hitEffect[static_cast<size_t>(i)], hitPoint, hitNormal, hitParent, kEffectLifetime);
+    if (settings.hitEffect.empty()) return;
+    const int i = GetWorld().GetRandom().Range(0, static_cast<int>(settings.hitEffect.size()));
+    SpawnEffect(settings.hitEffect[static_cast<size_t>(i)], hitPoint, hitNormal, hitParent, kEffectLifetime);
 }
 
 void EnemyHandler::PlayOnce(const engine::AudioClipPtr& clip, float volume) {
@@ -105,7 +101,7 @@ void EnemyHandler::PlayOnce(const engine::AudioClipPtr& clip, float volume) {
 }
 
 void EnemyHandler::PlaySFX(States soundState) {
-    const EnemySFX* s = sfx.get();
+    const EnemySFX* s = settings.sfx.get();
     if (!s) return;
     engine::Random& random = GetWorld().GetRandom();
     engine::AudioClipPtr clip;

@@ -42,11 +42,18 @@ public:
     static constexpr float kDespawnDelay = 3.0f;
     static constexpr const char* kDespawnRoutine = "RoutineDespawn";
 
-    // Editor-set.
-    std::vector<std::string> hitEffect;  // blood effect templates
-    EnemySFXPtr sfx;
-    float AttackDistance = 1.5f;
-    float attackTolerance = 0.5f;
+    struct Settings {
+        std::vector<std::string> hitEffect;  // blood effect templates
+        EnemySFXPtr sfx;
+        float AttackDistance = 1.5f;
+        float attackTolerance = 0.5f;
+        bool operator==(const Settings&) const = default;
+    };
+
+    Settings settings;
+    bool SameSettings(const engine::Component& other) const override {
+        return Agent::SameSettings(other) && engine::SettingsMatch(*this, other);
+    }
 
     bool _deathHandled = false;
     engine::Ref<PlayerHandler> m_TargetHandler;

@@ -32,15 +32,7 @@ engine::Entity* ParentOf(engine::Entity* e) { return e ? e->ParentEntity() : nul
 }  // namespace
 
 ZombieHandler::ZombieHandler(const ZombieHandler& o)
-    : EnemyHandler(o),
-      deadEffect(o.deadEffect),
-      headshotEffect(o.headshotEffect),
-      headshotClip(o.headshotClip),
-      headshotScore(o.headshotScore),
-      skinnedDecal(o.skinnedDecal),
-      canDismember(o.canDismember),
-      damageAmount(o.damageAmount),
-      forceAmount(o.forceAmount) {}
+    : EnemyHandler(o), settings(o.settings) {}
 
 Morvane::AIStateMachine* ZombieHandler::StateMachine() const { return _stateMachine.Get(); }
 SkinnedDecalSystem* ZombieHandler::DecalSystem() const { return _sds.Get(); }
@@ -68,7 +60,7 @@ void ZombieHandler::OnStart() {
         engine::Log::Warn("[ZombieHandler] {} has no state machine: hits go straight to its Health", name);
         return;
     }
-    if (!sm->_sensorTrigger) engine::Log::Warn("[ZombieHandler] {} has no sensor: it perceives nothing", name);
+    if (!sm->settings._sensorTrigger) engine::Log::Warn("[ZombieHandler] {} has no sensor: it perceives nothing", name);
     if (sm->bodyParts().empty())
         engine::Log::Warn("[ZombieHandler] {} has no body parts: hits go straight to its Health, no ragdoll", name);
 }
@@ -111,7 +103,7 @@ void ZombieHandler::HandleKill(Dispatcher* dispatcher) {
     const Health* h = _health.Get();
     if (h && h->IsAlive()) return;
     // The bonus goes on every kill, head shot or not.
-    if (dispatcher) dispatcher->Dispatch(HitRouting::kKillReport, {type, score + headshotScore});
+    if (dispatcher) dispatcher->Dispatch(HitRouting::kKillReport, {Agent::settings.type, score + settings.headshotScore});
     HandleDead(true);
     PlaySFX(States::dead);
 }
@@ -143,8 +135,8 @@ void ZombieHandler::OnExplosion(Dispatcher* dispatcher, float damage, glm::vec3 
 
 void ZombieHandler::HandleHeadShot(const engine::CastHit& hit, const glm::vec3& origin,
                                    const glm::vec3& direction) {
-    PlayOnce(headshotClip, kHeadshotVolume);
-    SpawnEffect(headshotEffect, hit.point, hit.normal, ParentOf(hit.entity), kHeadshotEffectLifetime);
+    PlayOnce(settings.headshotClip, kHeadshotVolume);
+    SpawnEffect(settings.headshotEffect, hit.point, hit.normal, ParentOf(hit.entity), kHeadshotEffectLifetime);
     // Severable limbs take head shots in place of the decal; this zombie has none yet.
     ProjectDecal(origin, direction, hit.normal);
 }
@@ -153,7 +145,7 @@ void ZombieHandler::HitEffect(engine::Entity* hitBodyPart, engine::Entity* hitPa
                               const glm::vec3& hitNormal, const glm::vec3& origin, const glm::quat& rot,
                               const glm::vec3& direction) {
     const bool onlyBody = false;  // true once a severable limb has taken the hit
-    if (!hitEffect.empty()) BloodEffect(hitBodyPart, hitParent, hitPoint, hitNormal, origin, rot, direction, onlyBody);
+    if (!EnemyHandler::settings.hitEffect.empty()) BloodEffect(hitBodyPart, hitParent, hitPoint, hitNormal, origin, rot, direction, onlyBody);
 }
 
 int ZombieHandler::BloodEffectIndex(const std::string& tag, bool onlyBody) {
@@ -171,16 +163,16 @@ void ZombieHandler::BloodEffect(engine::Entity* hitBodyPart, engine::Entity* hit
     const std::string& tag = hitBodyPart ? hitBodyPart->Tag() : std::string();
     const int index = BloodEffectIndex(tag, onlyBodby);
     // A short list has no effect for this part: skip it.
-    if (index >= 0 && static_cast<size_t>(index) < hitEffect.size())
-        SpawnEffect(hitEffect[static_cast<size_t>(index)], hitPoint, hitNormal, hitParent, kBloodEffectLifetime);
+    if (index >= 0 && static_cast<size_t>(index) < EnemyHandler::settings.hitEffect.size())
+        SpawnEffect(EnemyHandler::settings.hitEffect[static_cast<size_t>(index)], hitPoint, hitNormal, hitParent, kBloodEffectLifetime);
     ProjectDecal(origin, direction, hitNormal);
 }
 
 void ZombieHandler::ProjectDecal(const glm::vec3& origin, const glm::vec3& direction, const glm::vec3& up) {
     SkinnedDecalSystem* sds = _sds.Get();
-    if (!sds || skinnedDecal.empty()) return;
-    const int i = GetWorld().GetRandom().Range(0, static_cast<int>(skinnedDecal.size()));
-    sds->CreateDecal(skinnedDecal[static_cast<size_t>(i)], origin, direction, up);
+    if (!sds || settings.skinnedDecal.empty()) return;
+    const int i = GetWorld().GetRandom().Range(0, static_cast<int>(settings.skinnedDecal.size()));
+    sds->CreateDecal(settings.skinnedDecal[static_cast<size_t>(i)], origin, direction, up);
 }
 
 }  // namespace VEZID

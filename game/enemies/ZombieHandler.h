@@ -33,15 +33,22 @@ namespace VEZID {
 
 class ZombieHandler : public EnemyHandler {
 public:
-    // Editor-set.
-    std::string deadEffect;      // not used
-    std::string headshotEffect;  // effect template at a head shot
-    engine::AudioClipPtr headshotClip;
-    int headshotScore = 5;  // added to the score of every kill report
-    std::vector<DecalKind> skinnedDecal;
-    bool canDismember = true;
-    float damageAmount = 10.0f;  // what a severable limb takes from a hit
-    float forceAmount = 0.0f;    // not used
+    struct Settings {
+        std::string deadEffect;      // not used
+        std::string headshotEffect;  // effect template at a head shot
+        engine::AudioClipPtr headshotClip;
+        int headshotScore = 5;  // added to the score of every kill report
+        std::vector<DecalKind> skinnedDecal;
+        bool canDismember = true;
+        float damageAmount = 10.0f;  // what a severable limb takes from a hit
+        float forceAmount = 0.0f;    // not used
+        bool operator==(const Settings&) const = default;
+    };
+
+    Settings settings;
+    bool SameSettings(const engine::Component& other) const override {
+        return EnemyHandler::SameSettings(other) && engine::SettingsMatch(*this, other);
+    }
 
     ZombieHandler() = default;
     ZombieHandler(const ZombieHandler& o);

@@ -7,23 +7,23 @@
 #include "game/level/LevelManager.h"
 
 void DayAndNightControl::OnStart() {
-    if (_startDay) currentTime = 0.3f;
+    if (settings._startDay) settings.currentTime = 0.3f;
 }
 
 // Advances with game time, so the clock stands still while the game is paused. The end of a
 // day stops the clock; the level manager decides whether another day starts.
 void DayAndNightControl::OnFrame() {
     if (!_start) return;
-    currentTime += GetWorld().GetTime().DeltaTime() / SecondsInAFullDay * timeMultiplier;
-    if (currentTime >= 1.0f) {
-        currentTime = 0.0f;
+    settings.currentTime += GetWorld().GetTime().DeltaTime() / settings.SecondsInAFullDay * settings.timeMultiplier;
+    if (settings.currentTime >= 1.0f) {
+        settings.currentTime = 0.0f;
         _start = false;
-        if (VEZID::LevelManager* lm = levelManager.Get()) lm->OnDayPassed(currentDay);
+        if (VEZID::LevelManager* lm = settings.levelManager.Get()) lm->OnDayPassed(settings.currentDay);
     }
 }
 
 std::string DayAndNightControl::ToString() const {
-    const int minutes = static_cast<int>(currentTime * 1440.0f);
+    const int minutes = static_cast<int>(settings.currentTime * 1440.0f);
     return fmt::format("{:02}:{:02}", minutes / 60, minutes % 60);
 }
 

@@ -14,20 +14,26 @@ class LevelManager;
 
 class DayAndNightControl : public engine::Component {
 public:
-    // Editor-set values (template defaults).
-    bool _startDay = false;          // start the first day at morning (0.3)
-    int currentDay = 1;              // set and advanced by the level manager
-    float SecondsInAFullDay = 360.0f;
-    float currentTime = 0.0f;        // 0 is midnight, 1 the next midnight
-    float timeMultiplier = 1.0f;
-    engine::Ref<VEZID::LevelManager> levelManager;  // told when a day ends; may be empty
+    struct Settings {
+        // Editor-set values (template defaults).
+        bool _startDay = false;          // start the first day at morning (0.3)
+        int currentDay = 1;              // set and advanced by the level manager
+        float SecondsInAFullDay = 360.0f;
+        float currentTime = 0.0f;        // 0 is midnight, 1 the next midnight
+        float timeMultiplier = 1.0f;
+        engine::Ref<VEZID::LevelManager> levelManager;  // told when a day ends; may be empty
+        bool operator==(const Settings&) const = default;
+    };
+
+    Settings settings;
+    bool SameSettings(const engine::Component& other) const override { return engine::SettingsMatch(*this, other); }
 
     void StartDay() { _start = true; }
     void StopDay() { _start = false; }
     bool start() const { return _start; }
 
     // Name of the current time of day ("Morning", ...), empty on the boundaries.
-    std::string timeOfDay() const { return TimeOfDay(currentTime); }
+    std::string timeOfDay() const { return TimeOfDay(settings.currentTime); }
     // Clock time of currentTime as "HH:MM".
     std::string ToString() const;
 

@@ -94,8 +94,8 @@ DayNightLook DayNightLighting::Look(float dayFraction) {
 }
 
 float DayNightLighting::TimeOfDay() const {
-    if (const DayAndNightControl* c = clock.Get()) return c->currentTime;
-    return fixedTime;
+    if (const DayAndNightControl* c = settings.clock.Get()) return c->settings.currentTime;
+    return settings.fixedTime;
 }
 
 void DayNightLighting::OnStart() { Apply(); }
@@ -104,7 +104,7 @@ void DayNightLighting::OnFrame() { Apply(); }
 
 void DayNightLighting::Apply() {
     const DayNightLook look = Look(TimeOfDay());
-    if (engine::Light* light = sun.Get()) {
+    if (engine::Light* light = settings.sun.Get()) {
         light->settings.color = look.lightColor;
         light->settings.intensity = look.lightIntensity;
         engine::Transform& t = light->GetEntity().GetTransform();
@@ -117,6 +117,6 @@ void DayNightLighting::Apply() {
     rs.fogMode = engine::FogMode::ExponentialSquared;
     rs.fogColor = look.fogColor;
     rs.fogDensity = look.fogDensity;
-    if (colorCameraSky)
+    if (settings.colorCameraSky)
         if (engine::Camera* cam = engine::Camera::Main(GetWorld())) cam->settings.backgroundColor = look.fogColor;
 }

@@ -32,11 +32,17 @@ struct DayNightLook {
 
 class DayNightLighting : public engine::Component {
 public:
-    // Editor-set values.
-    engine::Ref<DayAndNightControl> clock;  // empty: the time stays at fixedTime
-    engine::Ref<engine::Light> sun;         // turned and coloured; empty: only the scene's look
-    float fixedTime = 0.5f;
-    bool colorCameraSky = true;  // the main camera clears to the fog colour
+    struct Settings {
+        // Editor-set values.
+        engine::Ref<DayAndNightControl> clock;  // empty: the time stays at fixedTime
+        engine::Ref<engine::Light> sun;         // turned and coloured; empty: only the scene's look
+        float fixedTime = 0.5f;
+        bool colorCameraSky = true;  // the main camera clears to the fog colour
+        bool operator==(const Settings&) const = default;
+    };
+
+    Settings settings;
+    bool SameSettings(const engine::Component& other) const override { return engine::SettingsMatch(*this, other); }
 
     // The look at a time of day; times outside 0..1 wrap.
     static DayNightLook Look(float dayFraction);

@@ -14,9 +14,15 @@ class Entity;
 
 class LevelViewCamera : public engine::Component {
 public:
-    // Editor-set values.
-    float eyeHeight = 1.6f;
-    float pitchDegrees = 8.0f;  // looking a little down, at the yard
+    struct Settings {
+        // Editor-set values.
+        float eyeHeight = 1.6f;
+        float pitchDegrees = 8.0f;  // looking a little down, at the yard
+        bool operator==(const Settings&) const = default;
+    };
+
+    Settings settings;
+    bool SameSettings(const engine::Component& other) const override { return engine::SettingsMatch(*this, other); }
 
     // The camera it added (on its own entity), or null.
     engine::Camera* ViewCamera() const;

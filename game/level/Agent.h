@@ -16,17 +16,24 @@ class IAgentManager;
 
 class Agent : public Dispatcher {
 public:
-    // Editor-set.
-    int type = 0;  // enemy type number reported with a kill
+    struct Settings {
+        int type = 0;  // enemy type number reported with a kill
+        // AR anchor the agent was placed against; the agent itself does nothing with it.
+        engine::Ref<engine::Component> anchor;
+        bool operator==(const Settings&) const = default;
+    };
+
+    Settings settings;
+    bool SameSettings(const engine::Component& other) const override { return engine::SettingsMatch(*this, other); }
+
     // Stamped by the level manager when the agent is counted in.
     int score = 0;
     int damage = 0;
-    // AR anchor the agent was placed against; the agent itself does nothing with it.
-    engine::Ref<engine::Component> anchor;
 
     Agent() = default;
-    // A pool copy starts unbound; it binds the shared manager at its own creation.
-    Agent(const Agent& o) : Dispatcher(o), type(o.type), score(o.score), damage(o.damage), anchor(o.anchor) {}
+    // The settings and the stamped score and damage; a copy starts unbound and binds the
+    // shared manager at its own creation.
+    Agent(const Agent& o) : Dispatcher(o), settings(o.settings), score(o.score), damage(o.damage) {}
 
     // Dispatcher step, then binds the shared agent manager.
     void OnCreate() override;

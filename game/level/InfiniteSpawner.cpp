@@ -10,12 +10,7 @@
 namespace VEZID {
 
 InfiniteSpawner::InfiniteSpawner(const InfiniteSpawner& o)
-    : Spawner(o),
-      delayToStart(o.delayToStart),
-      delayToSpawn(o.delayToSpawn),
-      delayToCooling(o.delayToCooling),
-      maxSpawn(o.maxSpawn),
-      minSpawn(o.minSpawn) {}
+    : Spawner(o), settings(o.settings) {}
 
 void InfiniteSpawner::StartSpawn() {
     Spawner::StartSpawn();
@@ -32,7 +27,7 @@ void InfiniteSpawner::StopSpawn() {
 }
 
 int InfiniteSpawner::SpawnDelayFor(int day, int living) const {
-    if (living < minSpawn) return 2;
+    if (living < settings.minSpawn) return 2;
     if (day < 5) return 4;
     if (day < 10) return 3;
     return 2;
@@ -47,12 +42,12 @@ int InfiniteSpawner::CoolingDelayFor(int day) {
 // Real-time waits: Survival keeps coming while the game's time scale is 0. The day is read
 // every round, so the pace follows the clock.
 engine::Routine InfiniteSpawner::StartSwarm() {
-    co_await engine::Seconds(static_cast<float>(delayToStart));
+    co_await engine::Seconds(static_cast<float>(settings.delayToStart));
     for (;;) {
         const int day = CurrentDay();
-        if (isPaused || LivingEnemies() >= maxSpawn) {
-            delayToCooling = CoolingDelayFor(day);
-            co_await engine::RealSeconds(static_cast<float>(delayToCooling));
+        if (isPaused || LivingEnemies() >= settings.maxSpawn) {
+            settings.delayToCooling = CoolingDelayFor(day);
+            co_await engine::RealSeconds(static_cast<float>(settings.delayToCooling));
         } else {
             if (Velmora::GameManager::instance()) {
                 ZombieCollection& collection = Velmora::GameManager::GameConfig().ZombieCollection;
@@ -61,8 +56,8 @@ engine::Routine InfiniteSpawner::StartSwarm() {
                 engine::Log::Error("[Spawner] {}: no game manager, so no game tables to draw enemies from; nothing spawned",
                                    LogName());
             }
-            delayToSpawn = SpawnDelayFor(day, LivingEnemies());
-            co_await engine::RealSeconds(static_cast<float>(delayToSpawn));
+            settings.delayToSpawn = SpawnDelayFor(day, LivingEnemies());
+            co_await engine::RealSeconds(static_cast<float>(settings.delayToSpawn));
         }
         if (_stopSpawn) co_return;
     }

@@ -14,12 +14,20 @@ class InfiniteSpawner : public Spawner {
 public:
     static constexpr const char* kRoutineName = "StartSwarm";
 
-    // Editor-set values.
-    int delayToStart = 3;     // game seconds before the first round
-    int delayToSpawn = 3;     // real seconds after the last spawn (set every round)
-    int delayToCooling = 5;   // real seconds of a round that could not spawn (set every round)
-    int maxSpawn = 10;        // no new enemy while this many live
-    int minSpawn = 5;         // below this many living, the pace is 2 s
+    struct Settings {
+        // Editor-set values.
+        int delayToStart = 3;     // game seconds before the first round
+        int delayToSpawn = 3;     // real seconds after the last spawn (set every round)
+        int delayToCooling = 5;   // real seconds of a round that could not spawn (set every round)
+        int maxSpawn = 10;        // no new enemy while this many live
+        int minSpawn = 5;         // below this many living, the pace is 2 s
+        bool operator==(const Settings&) const = default;
+    };
+
+    Settings settings;
+    bool SameSettings(const engine::Component& other) const override {
+        return Spawner::SameSettings(other) && engine::SettingsMatch(*this, other);
+    }
 
     InfiniteSpawner() = default;
     InfiniteSpawner(const InfiniteSpawner& o);

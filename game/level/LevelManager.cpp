@@ -32,11 +32,7 @@ constexpr float kResetDistance = 5.0f;
 }  // namespace
 
 LevelManager::LevelManager(const LevelManager& o)
-    : Singleton<LevelManager>(o),
-      LevelName(o.LevelName),
-      spawnerName(o.spawnerName),
-      spawnManager(o.spawnManager),
-      _debug_quickStart(o._debug_quickStart) {}
+    : Singleton<LevelManager>(o), settings(o.settings) {}
 
 // ---- Properties ----
 
@@ -53,7 +49,7 @@ int LevelManager::ContinueFunds() const {
 std::string LevelManager::GetLevelDate() const {
     DayAndNightControl* tc = _timeController.Get();
     if (!tc) return {};
-    return "Day " + std::to_string(tc->currentDay) + " " + tc->timeOfDay();
+    return "Day " + std::to_string(tc->settings.currentDay) + " " + tc->timeOfDay();
 }
 
 bool LevelManager::WrapUpPending() const { return IsRoutineRunning(kWrapUpRoutine); }
@@ -79,10 +75,10 @@ void LevelManager::OnEnabled() {
     if (!IsInstance()) return;
     engine::MessageHub& hub = GetWorld().Hub();
     m_spawnStarted = hub.Subscribe(
-        spawnerName, [this](const engine::HubMessage&) { OnSpawnerMessage(LevelState::SpawningEnemies); },
+        settings.spawnerName, [this](const engine::HubMessage&) { OnSpawnerMessage(LevelState::SpawningEnemies); },
         "OnSpawnStarted");
     m_spawnCompleted = hub.Subscribe(
-        spawnerName, [this](const engine::HubMessage&) { OnSpawnerMessage(LevelState::AllEnemiesSpawned); },
+        settings.spawnerName, [this](const engine::HubMessage&) { OnSpawnerMessage(LevelState::AllEnemiesSpawned); },
         "OnSpawnCompleted");
 }
 
@@ -102,11 +98,11 @@ void LevelManager::OnStart() {
         m_onDestroyed = manager->OnDestroyed.Subscribe([this](Agent* a) { DecrementNumberOfEnemies(a); });
     }
 
-    if (SpawnManager* sm = spawnManager.Get()) {
+    if (SpawnManager* sm = settings.spawnManager.Get()) {
         if (IsSurvival()) {
             sm->InstantiateInfiniteSpawn();
         } else if (gm) {
-            sm->IsDynamic = true;
+            sm->settings.IsDynamic = true;
             sm->GenerateSpawnData(gm->CurrentLevel(), Velmora::GameManager::GameConfig().ZombieCollection);
             sm->InstantiateSpawnSystem();
         }
@@ -142,7 +138,7 @@ void LevelManager::StartLevel() {
     // Levels 1-9 pay 20 coins, 10-99 pay 30, 100-999 pay 40.
     _levelCoins = static_cast<int>(std::floor(std::log10(static_cast<double>(FormulaLevel())) + 1.0) * 10.0 + 10.0);
 
-    if (DayAndNightControl* tc = _timeController.Get()) tc->currentDay = IsSurvival() ? 1 : _currentLevel;
+    if (DayAndNightControl* tc = _timeController.Get()) tc->settings.currentDay = IsSurvival() ? 1 : _currentLevel;
 
     KillAgentsFrom(0);
     _NumberOfEnemies = 0;
@@ -187,7 +183,7 @@ void LevelManager::OnSpawnerMessage(LevelState target) {
 }
 
 void LevelManager::HandleIntroState() {
-    if (_debug_quickStart) {
+    if (settings._debug_quickStart) {
         RoutineLevelStart();
         return;
     }
@@ -207,7 +203,7 @@ void LevelManager::RoutineLevelStart() {
     if (DayAndNightControl* tc = _timeController.Get()) tc->StartDay();
     startTime = GetWorld().GetTime().TimeSinceStart();
     if (!IsSurvival())
-        if (SpawnManager* sm = spawnManager.Get()) sm->SetSpawnCount(_currentLevel);
+        if (SpawnManager* sm = settings.spawnManager.Get()) sm->SetSpawnCount(_currentLevel);
     Broadcast(LevelMessage::Start);
 }
 
@@ -314,12 +310,12 @@ void LevelManager::RoutineGameOver() {
         if (tc) {
             if (survival) {
                 // Both are needed: a longer run with fewer kills is not a record.
-                if (pd.survivalDay <= static_cast<float>(tc->currentDay) && pd.survivalKilled < killed) {
-                    pd.survivalDay = static_cast<float>(tc->currentDay) + tc->currentTime;
+                if (pd.survivalDay <= static_cast<float>(tc->settings.currentDay) && pd.survivalKilled < killed) {
+                    pd.survivalDay = static_cast<float>(tc->settings.currentDay) + tc->settings.currentTime;
                     pd.survivalKilled = killed;
                 }
             } else {
-                pd.storyDay = tc->currentDay;
+                pd.storyDay = tc->settings.currentDay;
             }
         }
         if (!survival) pd.storyKilled += newKilled;
@@ -348,7 +344,7 @@ void LevelManager::RoutineGameOver() {
 void LevelManager::OnDayPassed(int /*currentDay*/) {
     if (!IsSurvival()) return;
     if (DayAndNightControl* tc = _timeController.Get()) {
-        tc->currentDay += 1;
+        tc->settings.currentDay += 1;
         tc->StartDay();
     }
 }

@@ -36,11 +36,17 @@ public:
     // Run score and kill count after every scored kill.
     static inline engine::Event<float, int> OnScoreChanged;
 
-    // Editor-set values.
-    std::string LevelName = "Level";
-    std::string spawnerName = "Spawner";  // hub message type of the spawners' start/completion
-    engine::Ref<SpawnManager> spawnManager;  // may be empty
-    bool _debug_quickStart = false;          // skip the intro dialog
+    struct Settings {
+        // Editor-set values.
+        std::string LevelName = "Level";
+        std::string spawnerName = "Spawner";  // hub message type of the spawners' start/completion
+        engine::Ref<SpawnManager> spawnManager;  // may be empty
+        bool _debug_quickStart = false;          // skip the intro dialog
+        bool operator==(const Settings&) const = default;
+    };
+
+    Settings settings;
+    bool SameSettings(const engine::Component& other) const override { return engine::SettingsMatch(*this, other); }
 
     LevelManager() = default;
     LevelManager(const LevelManager& o);

@@ -21,16 +21,8 @@ constexpr float kFloorRayLength = 100.0f;
 
 LootItem::LootItem(const LootItem& o)
     : Dispatcher(o),
-      itemType(o.itemType),
-      itemValue(o.itemValue),
-      productId(o.productId),
-      rotationSpeed(o.rotationSpeed),
-      enableUpandDown(o.enableUpandDown),
+      settings(o.settings),
       deltaTime(o.deltaTime),
-      moveSpeed(o.moveSpeed),
-      HighPos(o.HighPos),
-      LowPos(o.LowPos),
-      floorY(o.floorY),
       moveUp(o.moveUp) {}
 
 void LootItem::DeclareDispatch(DispatchTable& table) {
@@ -43,7 +35,7 @@ void LootItem::OnStart() {
     if (auto hit = engine::Physics::CastRay(GetWorld(), at + glm::vec3(0.0f, kFloorRayLift, 0.0f),
                                             glm::vec3(0.0f, -1.0f, 0.0f), kFloorRayLength,
                                             engine::LayerBit(PhysicsLayer::FLOOR), engine::QueryTriggers::Ignore))
-        floorY = hit->point.y;
+        settings.floorY = hit->point.y;
 }
 
 void LootItem::OnFrame() {
@@ -51,13 +43,13 @@ void LootItem::OnFrame() {
     if (deltaTime < kStepSeconds) return;
 
     engine::Transform& t = GetTransform();
-    const glm::vec3 turn = glm::radians(rotationSpeed * deltaTime);
+    const glm::vec3 turn = glm::radians(settings.rotationSpeed * deltaTime);
     t.RotateLocal(glm::quat(turn));
 
-    if (enableUpandDown) {
+    if (settings.enableUpandDown) {
         glm::vec3 p = t.Position();
-        const float target = floorY + (moveUp ? HighPos : LowPos);
-        const float maxStep = moveSpeed * deltaTime;
+        const float target = settings.floorY + (moveUp ? settings.HighPos : settings.LowPos);
+        const float maxStep = settings.moveSpeed * deltaTime;
         const float d = target - p.y;
         if (std::fabs(d) <= maxStep) {
             p.y = target;
@@ -77,8 +69,8 @@ void LootItem::OnHit(Dispatcher* dispatcher, float /*damage*/, glm::vec3 /*force
     engine::Entity* root = dispatcher->GetEntity().Root();
     if (!root || !root->HasTag("Player")) return;
     m_collected = true;
-    dispatcher->Dispatch("OnPickUp", {engine::Value(static_cast<int>(itemType)), engine::Value(itemValue),
-                                      engine::Value(productId)});
+    dispatcher->Dispatch("OnPickUp", {engine::Value(static_cast<int>(settings.itemType)), engine::Value(settings.itemValue),
+                                      engine::Value(settings.productId)});
     // The floating "+" amount needs the damage popup manager, which this game does not have
     // yet; the pick-up is collected without it.
     GetWorld().Destroy(&GetEntity());

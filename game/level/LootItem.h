@@ -23,16 +23,23 @@ public:
     // The shortest motion step; frames shorter than this gather time first.
     static constexpr float kStepSeconds = 0.03f;
 
-    ItemType itemType = ItemType::None;  // set by the loot manager on the copy
-    float itemValue = 0.0f;              // editor-set: health points, coins or rounds
-    std::string productId;               // editor-set: the ammunition item id for RandomBullets
-    glm::vec3 rotationSpeed{0.0f, 45.0f, 0.0f};  // degrees per second about its own axes
-    bool enableUpandDown = true;
+    struct Settings {
+        ItemType itemType = ItemType::None;  // set by the loot manager on the copy
+        float itemValue = 0.0f;              // editor-set: health points, coins or rounds
+        std::string productId;               // editor-set: the ammunition item id for RandomBullets
+        glm::vec3 rotationSpeed{0.0f, 45.0f, 0.0f};  // degrees per second about its own axes
+        bool enableUpandDown = true;
+        float moveSpeed = 0.2f;  // units per second
+        float HighPos = Constant::ITEM_HIGHPOINT;
+        float LowPos = Constant::ITEM_LOWPOINT;
+        float floorY = Constant::FLOORHEIGHT;
+        bool operator==(const Settings&) const = default;
+    };
+
+    Settings settings;
+    bool SameSettings(const engine::Component& other) const override { return engine::SettingsMatch(*this, other); }
+
     float deltaTime = 0.0f;  // time gathered since the last motion step
-    float moveSpeed = 0.2f;  // units per second
-    float HighPos = Constant::ITEM_HIGHPOINT;
-    float LowPos = Constant::ITEM_LOWPOINT;
-    float floorY = Constant::FLOORHEIGHT;
     bool moveUp = false;
 
     LootItem() = default;

@@ -24,14 +24,14 @@ constexpr float kDropAboveGround = 1.0f;
 void LootManager::OnLoot() {
     engine::Random& random = GetWorld().GetRandom();
     const float r1 = random.Value();
-    if (!(r1 < dropRate)) return;
+    if (!(r1 < settings.dropRate)) return;
     const float r2 = random.Value();
     float sum = 0.0f;
-    const size_t n = std::min(itemTables.size(), rateTables.size());
+    const size_t n = std::min(settings.itemTables.size(), settings.rateTables.size());
     for (size_t i = 0; i < n; ++i) {
-        sum += rateTables[i];
-        if (rateTables[i] > 0.0f && r2 <= sum) {
-            SpawnItem(itemTables[i]);
+        sum += settings.rateTables[i];
+        if (settings.rateTables[i] > 0.0f && r2 <= sum) {
+            SpawnItem(settings.itemTables[i]);
             return;
         }
     }
@@ -90,6 +90,6 @@ engine::Entity* LootManager::SpawnItem(ItemType itemType) {
         world.Destroy(drop);
         return nullptr;
     }
-    loot->itemType = itemType;
+    loot->settings.itemType = itemType;
     return drop;
 }

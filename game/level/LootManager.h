@@ -21,14 +21,19 @@ public:
     // The drop height when nothing is below the enemy.
     static constexpr float kNoGroundHeight = 10001.1f;
 
-    // Editor-set.
-    float dropRate = 1.0f;                                           // chance of any drop, 0 … 1
-    std::vector<ItemType> itemTables = std::vector<ItemType>(kTableSize, ItemType::None);  // candidates
-    std::vector<float> rateTables = std::vector<float>(kTableSize, 0.0f);  // weights, same order
+    struct Settings {
+        float dropRate = 1.0f;                                           // chance of any drop, 0 … 1
+        std::vector<ItemType> itemTables = std::vector<ItemType>(kTableSize, ItemType::None);  // candidates
+        std::vector<float> rateTables = std::vector<float>(kTableSize, 0.0f);  // weights, same order
+        bool operator==(const Settings&) const = default;
+    };
+
+    Settings settings;
+    bool SameSettings(const engine::Component& other) const override { return engine::SettingsMatch(*this, other); }
 
     LootManager() = default;
     LootManager(const LootManager& o)
-        : engine::Component(o), dropRate(o.dropRate), itemTables(o.itemTables), rateTables(o.rateTables) {}
+        : engine::Component(o), settings(o.settings) {}
 
     // Called by the enemy's death handling. The two tables are walked together; when their
     // lengths differ, the entries past the shorter one are not candidates.

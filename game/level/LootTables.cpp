@@ -64,9 +64,9 @@ void ReadTable(JsonReader& f, const Json& obj, const std::string& path, const Ga
 }  // namespace
 
 void LootTable::ApplyTo(LootManager& manager) const {
-    manager.dropRate = dropRate;
-    manager.itemTables = itemTables;
-    manager.rateTables = rateTables;
+    manager.settings.dropRate = dropRate;
+    manager.settings.itemTables = itemTables;
+    manager.settings.rateTables = rateTables;
 }
 
 const LootTable* LootTables::Find(std::string_view name) const {

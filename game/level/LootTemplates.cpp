@@ -52,8 +52,8 @@ void RegisterLootTemplates(engine::World& world, const GameConfig& config) {
             e->Add<engine::BoxShape>(glm::vec3(kPickupSize));
             e->Add<engine::MeshView>(mesh, material);
             LootItem* loot = e->Add<LootItem>();
-            loot->itemValue = value;
-            loot->productId = productId;
+            loot->settings.itemValue = value;
+            loot->settings.productId = productId;
             return e;
         });
     }

@@ -11,18 +11,18 @@ namespace VEZID {
 using Core::Extensions::IListExtensions;
 
 void RandomPositionWave::Init(WaveSpawner* /*spawner*/) {
-    if (spawnInstructions.empty()) {
+    if (Wave::settings.spawnInstructions.empty()) {
         engine::Log::Warn("[LEVEL] Empty Wave");
         waveCompleted.Invoke();
         return;
     }
     if (IsPastEnd()) {
         engine::Log::Warn("[LEVEL] Wave already complete (m_CurrentIndex: {} of {} instructions)", m_CurrentIndex,
-                          spawnInstructions.size());
+                          Wave::settings.spawnInstructions.size());
         waveCompleted.Invoke();
         return;
     }
-    ReplaceSpawnTimer(std::make_shared<RepeatingTimer>(timeToNextWave, [this] { Spawn(); }, true));
+    ReplaceSpawnTimer(std::make_shared<RepeatingTimer>(settings.timeToNextWave, [this] { Spawn(); }, true));
 }
 
 engine::Routine RandomPositionWave::SpawnCurrent() {
@@ -31,7 +31,7 @@ engine::Routine RandomPositionWave::SpawnCurrent() {
         co_return;
     }
     engine::Log::Info("m_CurrentIndex: {}", m_CurrentIndex);
-    const SpawnInstruction instruction = spawnInstructions[static_cast<size_t>(m_CurrentIndex)];
+    const SpawnInstruction instruction = Wave::settings.spawnInstructions[static_cast<size_t>(m_CurrentIndex)];
     for (int i = 0; i < instruction.count; ++i) {
         SpawnAgent(instruction.agentConfiguration.get());
         if (instruction.delayToSpawn > 0.0f) co_await engine::Seconds(instruction.delayToSpawn);
@@ -40,16 +40,16 @@ engine::Routine RandomPositionWave::SpawnCurrent() {
     // waited. The wave completes once.
     if (IsPastEnd()) co_return;
     if (!TrySetupNextSpawn()) {
-        m_CurrentIndex = static_cast<int>(spawnInstructions.size());
+        m_CurrentIndex = static_cast<int>(Wave::settings.spawnInstructions.size());
         if (m_SpawnTimer) StopTimer(m_SpawnTimer);
         waveCompleted.Invoke();
     }
 }
 
 bool RandomPositionWave::TrySetupNextSpawn() {
-    if (!IListExtensions::Next(spawnInstructions, m_CurrentIndex, false)) return false;
+    if (!IListExtensions::Next(Wave::settings.spawnInstructions, m_CurrentIndex, false)) return false;
     spawnedCount = 0;
-    const float delay = spawnInstructions[static_cast<size_t>(m_CurrentIndex)].delayToSpawn;
+    const float delay = Wave::settings.spawnInstructions[static_cast<size_t>(m_CurrentIndex)].delayToSpawn;
     if (delay <= 0.0f)
         StartRoutine(SpawnCurrent(), kSpawnRoutine);
     else if (m_SpawnTimer)

@@ -17,11 +17,20 @@ public:
     static constexpr glm::vec3 kBoxMin{-5.0f, 0.0f, 5.0f};
     static constexpr glm::vec3 kBoxMax{6.0f, 0.0f, 6.0f};
 
-    float timeToNextWave = 3.0f;  // editor-set: the repeating timer's period
+    struct Settings {
+        float timeToNextWave = 3.0f;  // editor-set: the repeating timer's period
+        bool operator==(const Settings&) const = default;
+    };
+
+    Settings settings;
+    bool SameSettings(const engine::Component& other) const override {
+        return Wave::SameSettings(other) && engine::SettingsMatch(*this, other);
+    }
+
     int spawnedCount = 0;         // copies spawned for the current instruction
 
     RandomPositionWave() = default;
-    RandomPositionWave(const RandomPositionWave& o) : Wave(o), timeToNextWave(o.timeToNextWave) {}
+    RandomPositionWave(const RandomPositionWave& o) : Wave(o), settings(o.settings) {}
 
     // In place of the wave's start (the spawner, totalCount and spawnCount stay as they are):
     // the repeating spawn timer, firing at once. No instructions: "[LEVEL] Empty Wave" and

@@ -11,7 +11,7 @@ void SimpleTimedBehaviour::StartTimer(float newTime, std::function<void()> onEla
     m_Time = newTime <= 0.0f ? Timer::kMinTime : newTime;
     m_CurrentTime = immediately ? m_Time : 0.0f;  // full: the period in use
     if (onElapsed) (m_Firing ? m_Added : m_Callback).push_back(std::move(onElapsed));
-    repeating = repeat;
+    settings.repeating = repeat;
     active = true;
     m_StartedFrame = GetWorld().GetTime().Frame();
 }
@@ -43,7 +43,7 @@ bool SimpleTimedBehaviour::AssessTime(float deltaTime) {
 void SimpleTimedBehaviour::OnFrame() {
     const engine::Time& time = GetWorld().GetTime();
     if (!active || time.Frame() == m_StartedFrame) return;
-    if (AssessTime(time.DeltaTime()) && repeating) m_CurrentTime = 0.0f;
+    if (AssessTime(time.DeltaTime()) && settings.repeating) m_CurrentTime = 0.0f;
 }
 
 }  // namespace VEZID

@@ -15,13 +15,20 @@ namespace VEZID {
 
 class SimpleTimedBehaviour : public engine::Component {
 public:
-    bool repeating = false;
+    struct Settings {
+        bool repeating = false;
+        bool operator==(const Settings&) const = default;
+    };
+
+    Settings settings;
+    bool SameSettings(const engine::Component& other) const override { return engine::SettingsMatch(*this, other); }
+
     bool active = false;
 
     SimpleTimedBehaviour() = default;
     // A copy keeps the period and the repeat flag, not the callbacks or the running state.
     SimpleTimedBehaviour(const SimpleTimedBehaviour& o)
-        : engine::Component(o), repeating(o.repeating), m_Time(o.m_Time) {}
+        : engine::Component(o), settings(o.settings), m_Time(o.m_Time) {}
 
     // Period newTime (0 or less: 0.1), count full when `immediately`, else 0; onElapsed joins
     // the callbacks already there (each call adds one more); then it runs.

@@ -8,8 +8,8 @@ namespace VEZID {
 
 glm::vec3 SpawnArea::GetPosition() {
     engine::Random& random = GetWorld().GetRandom();
-    const float dx = random.Range(-width * 0.5f, width * 0.5f);
-    const float dz = random.Range(-height * 0.5f, height * 0.5f);
+    const float dx = random.Range(-settings.width * 0.5f, settings.width * 0.5f);
+    const float dz = random.Range(-settings.height * 0.5f, settings.height * 0.5f);
     return GetTransform().Position() + glm::vec3(dx, 0.0f, dz);
 }
 

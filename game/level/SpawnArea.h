@@ -9,11 +9,17 @@ namespace VEZID {
 
 class SpawnArea : public SpawnField {
 public:
-    float width = 1.0f;   // editor-set extent along world x
-    float height = 1.0f;  // editor-set extent along world z
+    struct Settings {
+        float width = 1.0f;   // editor-set extent along world x
+        float height = 1.0f;  // editor-set extent along world z
+        bool operator==(const Settings&) const = default;
+    };
+
+    Settings settings;
+    bool SameSettings(const engine::Component& other) const override { return engine::SettingsMatch(*this, other); }
 
     SpawnArea() = default;
-    SpawnArea(const SpawnArea& o) : SpawnField(o), width(o.width), height(o.height) {}
+    SpawnArea(const SpawnArea& o) : SpawnField(o), settings(o.settings) {}
 
     // Its position moved by a uniform offset in [-width/2, width/2] along x, then one in
     // [-height/2, height/2] along z; the y of the result is the area's own.

@@ -14,6 +14,8 @@ public:
     std::shared_ptr<const AgentConfiguration> agentConfiguration;
     float delayToSpawn = 0.0f;  // seconds before this instruction starts and between its copies
     int count = 1;
+    // The configuration is compared by identity (the same shared record or not).
+    bool operator==(const SpawnInstruction&) const = default;
 };
 
 }  // namespace VEZID

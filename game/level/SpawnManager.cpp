@@ -15,16 +15,11 @@ namespace VEZID {
 
 SpawnManager::SpawnManager(const SpawnManager& o)
     : engine::Component(o),
-      IsDynamic(o.IsDynamic),
-      startSpawnOnStart(o.startSpawnOnStart),
-      seriesType(o.seriesType),
-      FieldMode(o.FieldMode),
-      spawnerContainer(o.spawnerContainer),
-      spawnFields(o.spawnFields),
+      settings(o.settings),
       spawners(o.spawners) {}
 
 void SpawnManager::OnEnabled() {
-    if (!startSpawnOnStart)
+    if (!settings.startSpawnOnStart)
         m_levelMessages =
             LevelManager::LevelMessageListener.Subscribe([this](LevelMessage m) { OnLevelStateChanged(m); });
 }
@@ -32,7 +27,7 @@ void SpawnManager::OnEnabled() {
 void SpawnManager::OnDisabled() { m_levelMessages.Reset(); }
 
 void SpawnManager::OnStart() {
-    if (startSpawnOnStart) StartSpawn();
+    if (settings.startSpawnOnStart) StartSpawn();
 }
 
 // ---- Spawn data ----
@@ -53,7 +48,7 @@ int SpawnManager::SpawnCountFor(int level) {
 void SpawnManager::GenerateSpawnData(int level, const ZombieCollection& zombieCollection) {
     _spawnData = SpawnData{};
     _spawnData.type = SpawnerType::Swarm;
-    _spawnData.spawnFields = PickRandomSpawnFields(level, spawnFields);
+    _spawnData.spawnFields = PickRandomSpawnFields(level, settings.spawnFields);
     _spawnData.instruction = PickRandomInstruction(level, zombieCollection);
     _spawnData.delayToSpawn = GetDelayToSpawn(level);
 }
@@ -91,16 +86,16 @@ std::vector<SwarmInstruction> SpawnManager::PickRandomInstructions(int level,
 // ---- Building ----
 
 engine::Entity* SpawnManager::Container() {
-    if (engine::Entity* c = spawnerContainer.Get()) return c;
+    if (engine::Entity* c = settings.spawnerContainer.Get()) return c;
     // Built spawners need a parent of their own, or rebuilding would clear unrelated objects.
     engine::Entity* c = GetWorld().CreateEntity("Spawners", &GetEntity());
-    spawnerContainer = c;
+    settings.spawnerContainer = c;
     engine::Log::Info("[SpawnManager] no spawner container set: made one under {}", GetEntity().Name());
     return c;
 }
 
 void SpawnManager::InstantiateSpawnSystem() {
-    if (!IsDynamic) return;
+    if (!settings.IsDynamic) return;
     engine::Entity* container = Container();
     std::vector<engine::Entity*> old;
     for (int i = 0; i < container->GetTransform().ChildCount(); ++i)
@@ -115,18 +110,18 @@ void SpawnManager::InstantiateSpawnSystem() {
 
     engine::Entity* e = GetWorld().CreateEntity("SwarmSpawner", container);
     SwarmSpawner* swarm = e->Add<SwarmSpawner>();
-    swarm->FieldMode = SpawnField::Mode::Area;
-    swarm->spawnFields = _spawnData.spawnFields;
-    swarm->swarmInstruction = _spawnData.instruction;
-    swarm->delayToSpawn = _spawnData.delayToSpawn;
+    swarm->Spawner::settings.FieldMode = SpawnField::Mode::Area;
+    swarm->Spawner::settings.spawnFields = _spawnData.spawnFields;
+    swarm->settings.swarmInstruction = _spawnData.instruction;
+    swarm->settings.delayToSpawn = _spawnData.delayToSpawn;
     spawners.push_back(swarm);
 }
 
 void SpawnManager::InstantiateInfiniteSpawn() {
     engine::Entity* e = GetWorld().CreateEntity("InfiniteSpawner", Container());
     InfiniteSpawner* endless = e->Add<InfiniteSpawner>();
-    endless->FieldMode = SpawnField::Mode::Area;
-    endless->spawnFields = spawnFields;
+    endless->Spawner::settings.FieldMode = SpawnField::Mode::Area;
+    endless->Spawner::settings.spawnFields = settings.spawnFields;
     spawners.push_back(endless);
 }
 
@@ -140,7 +135,7 @@ void SpawnManager::SetSpawnCount(int level) {
 // ---- Running ----
 
 void SpawnManager::StartSpawn() {
-    if (seriesType != SeriesType::None) return;
+    if (settings.seriesType != SeriesType::None) return;
     for (const engine::Ref<Spawner>& s : spawners)
         if (Spawner* spawner = s.Get()) spawner->StartSpawn();
 }

@@ -34,13 +34,20 @@ public:
         int delayToSpawn = 0;
     };
 
-    // Editor-set values.
-    bool IsDynamic = false;           // build from generated data (the level manager sets it in Story)
-    bool startSpawnOnStart = false;   // start at start instead of on the level's Start message
-    SeriesType seriesType = SeriesType::None;        // only None starts the spawners
-    SpawnField::Mode FieldMode = SpawnField::Mode::Point;  // the built spawners use Area regardless
-    engine::Ref<engine::Entity> spawnerContainer;   // parent of the built spawners
-    std::vector<engine::Ref<SpawnField>> spawnFields;  // the level's spawn fields
+    struct Settings {
+        // Editor-set values.
+        bool IsDynamic = false;           // build from generated data (the level manager sets it in Story)
+        bool startSpawnOnStart = false;   // start at start instead of on the level's Start message
+        SeriesType seriesType = SeriesType::None;        // only None starts the spawners
+        SpawnField::Mode FieldMode = SpawnField::Mode::Point;  // the built spawners use Area regardless
+        engine::Ref<engine::Entity> spawnerContainer;   // parent of the built spawners
+        std::vector<engine::Ref<SpawnField>> spawnFields;  // the level's spawn fields
+        bool operator==(const Settings&) const = default;
+    };
+
+    Settings settings;
+    bool SameSettings(const engine::Component& other) const override { return engine::SettingsMatch(*this, other); }
+
     std::vector<engine::Ref<Spawner>> spawners;        // the built ones, made again by each build
 
     SpawnManager() = default;

@@ -9,7 +9,7 @@ namespace VEZID {
 
 glm::vec3 SpawnPoint::GetPosition() {
     const glm::vec3 p = GetTransform().Position();
-    const glm::vec3 position(p.x, p.y + baseY, p.z);
+    const glm::vec3 position(p.x, p.y + settings.baseY, p.z);
     engine::Log::Info("[SpawnPoint] GetPosition ({:.2f}, {:.2f}, {:.2f})", position.x, position.y, position.z);
     return position;
 }

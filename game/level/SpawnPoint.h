@@ -8,10 +8,16 @@ namespace VEZID {
 
 class SpawnPoint : public SpawnField {
 public:
-    float baseY = 0.0f;  // editor-set height offset
+    struct Settings {
+        float baseY = 0.0f;  // editor-set height offset
+        bool operator==(const Settings&) const = default;
+    };
+
+    Settings settings;
+    bool SameSettings(const engine::Component& other) const override { return engine::SettingsMatch(*this, other); }
 
     SpawnPoint() = default;
-    SpawnPoint(const SpawnPoint& o) : SpawnField(o), baseY(o.baseY) {}
+    SpawnPoint(const SpawnPoint& o) : SpawnField(o), settings(o.settings) {}
 
     // (x, y + baseY, z) of its world position; logs "[SpawnPoint] GetPosition (x, y, z)".
     glm::vec3 GetPosition() override;

@@ -16,14 +16,10 @@
 #include "game/level/LevelManager.h"
 
 Spawner::Spawner(const Spawner& o)
-    : engine::Component(o),
-      FieldMode(o.FieldMode),
-      spawnFields(o.spawnFields),
-      startSpawnOnStart(o.startSpawnOnStart),
-      isPaused(o.isPaused) {}
+    : engine::Component(o), settings(o.settings), isPaused(o.isPaused) {}
 
 void Spawner::OnStart() {
-    if (startSpawnOnStart) StartSpawn();
+    if (settings.startSpawnOnStart) StartSpawn();
 }
 
 void Spawner::StartSpawn() { GetWorld().Hub().Send(kMessageType, kSpawnStarted); }
@@ -40,7 +36,7 @@ int Spawner::LivingEnemies() {
 }
 
 int Spawner::CurrentDay() {
-    if (const DayAndNightControl* tc = VEZID::LevelManager::TimeController()) return tc->currentDay;
+    if (const DayAndNightControl* tc = VEZID::LevelManager::TimeController()) return tc->settings.currentDay;
     if (!m_warnedNoClock) {
         m_warnedNoClock = true;
         engine::Log::Warn("[Spawner] {}: the level has no day-and-night clock; spawning as on day 1", LogName());
@@ -49,19 +45,19 @@ int Spawner::CurrentDay() {
 }
 
 bool Spawner::HasSpawnPosition() const {
-    if (FieldMode != SpawnField::Mode::Point && FieldMode != SpawnField::Mode::Area) return true;
-    for (const engine::Ref<SpawnField>& f : spawnFields)
+    if (settings.FieldMode != SpawnField::Mode::Point && settings.FieldMode != SpawnField::Mode::Area) return true;
+    for (const engine::Ref<SpawnField>& f : settings.spawnFields)
         if (f) return true;
     return false;
 }
 
 glm::vec3 Spawner::GetSpawnPosition() {
-    if (FieldMode == SpawnField::Mode::Point || FieldMode == SpawnField::Mode::Area) return GetRandomPoint();
+    if (settings.FieldMode == SpawnField::Mode::Point || settings.FieldMode == SpawnField::Mode::Area) return GetRandomPoint();
     return glm::vec3(1.0f, 1.0f, 1.0f);
 }
 
 glm::vec3 Spawner::GetRandomPoint() {
-    const int count = static_cast<int>(spawnFields.size());
+    const int count = static_cast<int>(settings.spawnFields.size());
     if (count == 0) {
         engine::Log::Error("[Spawner] {} has no spawn fields: no position to draw", LogName());
         return GetTransform().Position();
@@ -72,7 +68,7 @@ glm::vec3 Spawner::GetRandomPoint() {
     if (count > 1)
         while (index == _lastIndex) index = random.Range(0, count);
     _lastIndex = index;
-    SpawnField* field = spawnFields[static_cast<size_t>(index)].Get();
+    SpawnField* field = settings.spawnFields[static_cast<size_t>(index)].Get();
     if (!field) {
         engine::Log::Error("[Spawner] {}: spawn field {} is gone", LogName(), index);
         return GetTransform().Position();
@@ -101,7 +97,7 @@ VEZID::Agent* Spawner::SpawnFromPool(std::string_view templateName) {
     }
     if (!HasSpawnPosition()) {
         engine::Log::Error("[Spawner] {} has no spawn fields ({} mode): nothing spawned", LogName(),
-                           ToString(FieldMode));
+                           ToString(settings.FieldMode));
         return nullptr;
     }
     glm::vec3 position = GetSpawnPosition();

@@ -29,10 +29,17 @@ public:
     // How far from a drawn position an enemy may be moved to stand on the navigation mesh.
     static constexpr float kNavMeshSnapDistance = 4.0f;
 
-    // Editor-set values.
-    SpawnField::Mode FieldMode = SpawnField::Mode::Point;  // how positions are chosen
-    std::vector<engine::Ref<SpawnField>> spawnFields;      // where positions come from
-    bool startSpawnOnStart = false;                        // start spawning at start
+    struct Settings {
+        // Editor-set values.
+        SpawnField::Mode FieldMode = SpawnField::Mode::Point;  // how positions are chosen
+        std::vector<engine::Ref<SpawnField>> spawnFields;      // where positions come from
+        bool startSpawnOnStart = false;                        // start spawning at start
+        bool operator==(const Settings&) const = default;
+    };
+
+    Settings settings;
+    bool SameSettings(const engine::Component& other) const override { return engine::SettingsMatch(*this, other); }
+
     // Spawning waits while set (the level pauses spawners when the player falls).
     bool isPaused = false;
 

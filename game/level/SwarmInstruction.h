@@ -13,6 +13,7 @@ struct SwarmInstruction {
     int count = 5;                     // how many to spawn
     std::string prefab;                // a fixed enemy template; empty: draw from the collection
     ZombieCollection zombieCollection;  // where templates come from without a fixed one
+    bool operator==(const SwarmInstruction&) const = default;
 };
 
 }  // namespace VEZID

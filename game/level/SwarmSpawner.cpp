@@ -6,17 +6,11 @@
 namespace VEZID {
 
 SwarmSpawner::SwarmSpawner(const SwarmSpawner& o)
-    : Spawner(o),
-      delayToStart(o.delayToStart),
-      delayToSpawn(o.delayToSpawn),
-      maxSpawn(o.maxSpawn),
-      minSpawn(o.minSpawn),
-      swarmInstruction(o.swarmInstruction),
-      target(o.target) {}
+    : Spawner(o), settings(o.settings) {}
 
 void SwarmSpawner::SetSpawnCount(int count, int delay) {
-    swarmInstruction.count = count;
-    if (delay > 0) delayToSpawn = delay;
+    settings.swarmInstruction.count = count;
+    if (delay > 0) settings.delayToSpawn = delay;
 }
 
 void SwarmSpawner::StartSpawn() {
@@ -38,22 +32,22 @@ void SwarmSpawner::StopSpawn() {
 // paused or full that spawns nothing (so a swarm that waited a lot ends smaller). The day is
 // read once: a swarm is one day's worth.
 engine::Routine SwarmSpawner::StartSwarm() {
-    co_await engine::Seconds(static_cast<float>(delayToStart));
+    co_await engine::Seconds(static_cast<float>(settings.delayToStart));
     const int day = CurrentDay();
-    for (int i = 0; i < swarmInstruction.count; ++i) {
+    for (int i = 0; i < settings.swarmInstruction.count; ++i) {
         if (_stopSpawn) co_return;
-        if (isPaused || LivingEnemies() >= maxSpawn) {
+        if (isPaused || LivingEnemies() >= settings.maxSpawn) {
             co_await engine::RealSeconds(kWaitRound);
             continue;
         }
-        const std::string& name = swarmInstruction.prefab.empty()
-                                      ? swarmInstruction.zombieCollection.GetRandom(GetWorld().GetRandom())
-                                      : swarmInstruction.prefab;
+        const std::string& name = settings.swarmInstruction.prefab.empty()
+                                      ? settings.swarmInstruction.zombieCollection.GetRandom(GetWorld().GetRandom())
+                                      : settings.swarmInstruction.prefab;
         SpawnFromPool(name);
-        if (day > kHurryAfterDay && LivingEnemies() < minSpawn)
+        if (day > kHurryAfterDay && LivingEnemies() < settings.minSpawn)
             co_await engine::Seconds(kHurryDelay);
-        else if (delayToSpawn > 0)
-            co_await engine::Seconds(static_cast<float>(delayToSpawn));
+        else if (settings.delayToSpawn > 0)
+            co_await engine::Seconds(static_cast<float>(settings.delayToSpawn));
     }
     if (!_stopSpawn) EndSpawn();
 }

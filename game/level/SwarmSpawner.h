@@ -23,13 +23,21 @@ public:
     // The day after which the swarm hurries when few enemies live.
     static constexpr int kHurryAfterDay = 3;
 
-    // Editor-set values.
-    int delayToStart = 3;   // game seconds before the first place
-    int delayToSpawn = 3;   // game seconds after each spawn
-    int maxSpawn = 10;      // no new enemy while this many live
-    int minSpawn = 3;       // below this many living, a late day hurries
-    SwarmInstruction swarmInstruction;
-    engine::Ref<engine::Entity> target;  // spawning does not read it
+    struct Settings {
+        // Editor-set values.
+        int delayToStart = 3;   // game seconds before the first place
+        int delayToSpawn = 3;   // game seconds after each spawn
+        int maxSpawn = 10;      // no new enemy while this many live
+        int minSpawn = 3;       // below this many living, a late day hurries
+        SwarmInstruction swarmInstruction;
+        engine::Ref<engine::Entity> target;  // spawning does not read it
+        bool operator==(const Settings&) const = default;
+    };
+
+    Settings settings;
+    bool SameSettings(const engine::Component& other) const override {
+        return Spawner::SameSettings(other) && engine::SettingsMatch(*this, other);
+    }
 
     SwarmSpawner() = default;
     SwarmSpawner(const SwarmSpawner& o);

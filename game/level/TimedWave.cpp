@@ -8,9 +8,9 @@ namespace VEZID {
 void TimedWave::Init(WaveSpawner* spawner) {
     Wave::Init(spawner);
     // An empty or finished wave has already completed; a clock would only report it again.
-    if (spawnInstructions.empty() || IsPastEnd()) return;
+    if (Wave::settings.spawnInstructions.empty() || IsPastEnd()) return;
     if (m_WaveTimer) StopTimer(m_WaveTimer);
-    m_WaveTimer = std::make_shared<Timer>(timeToNextWave, [this] { SafelyBroadcastWaveCompletedEvent(); }, false);
+    m_WaveTimer = std::make_shared<Timer>(settings.timeToNextWave, [this] { SafelyBroadcastWaveCompletedEvent(); }, false);
     StartTimer(m_WaveTimer);
 }
 
@@ -20,7 +20,7 @@ engine::Routine TimedWave::SpawnCurrent() {
         co_return;
     }
     engine::Log::Info("m_CurrentIndex: {}", m_CurrentIndex);
-    const SpawnInstruction instruction = spawnInstructions[static_cast<size_t>(m_CurrentIndex)];
+    const SpawnInstruction instruction = Wave::settings.spawnInstructions[static_cast<size_t>(m_CurrentIndex)];
     for (int i = 0; i < instruction.count; ++i) {
         SpawnAgent(instruction.agentConfiguration.get());
         if (instruction.delayToSpawn > 0.0f) co_await engine::Seconds(instruction.delayToSpawn);

@@ -13,10 +13,18 @@ namespace VEZID {
 
 class TimedWave : public Wave {
 public:
-    float timeToNextWave = 10.0f;  // editor-set
+    struct Settings {
+        float timeToNextWave = 10.0f;  // editor-set
+        bool operator==(const Settings&) const = default;
+    };
 
-    TimedWave() { delayToStart = 3; }
-    TimedWave(const TimedWave& o) : Wave(o), timeToNextWave(o.timeToNextWave) {}
+    Settings settings;
+    bool SameSettings(const engine::Component& other) const override {
+        return Wave::SameSettings(other) && engine::SettingsMatch(*this, other);
+    }
+
+    TimedWave() { Wave::settings.delayToStart = 3; }
+    TimedWave(const TimedWave& o) : Wave(o), settings(o.settings) {}
 
     // The wave's start, and its clock when it has instructions.
     void Init(WaveSpawner* spawner) override;

@@ -14,7 +14,7 @@ namespace VEZID {
 
 using Core::Extensions::IListExtensions;
 
-Wave::Wave(const Wave& o) : TimedBehaviour(o), delayToStart(o.delayToStart), spawnInstructions(o.spawnInstructions) {}
+Wave::Wave(const Wave& o) : TimedBehaviour(o), settings(o.settings) {}
 
 float Wave::progress() const {
     if (totalCount == 0) return 0.0f;
@@ -22,7 +22,7 @@ float Wave::progress() const {
 }
 
 bool Wave::IsPastEnd() const {
-    return m_CurrentIndex < 0 || m_CurrentIndex >= static_cast<int>(spawnInstructions.size());
+    return m_CurrentIndex < 0 || m_CurrentIndex >= static_cast<int>(settings.spawnInstructions.size());
 }
 
 bool Wave::IsSpawning() const { return (m_SpawnTimer && IsRunning(m_SpawnTimer.get())) || IsRoutineRunning(kSpawnRoutine); }
@@ -35,7 +35,7 @@ void Wave::ReplaceSpawnTimer(std::shared_ptr<Timer> timer) {
 
 void Wave::Init(WaveSpawner* spawner) {
     waveSpawner = spawner;
-    if (spawnInstructions.empty()) {
+    if (settings.spawnInstructions.empty()) {
         engine::Log::Warn("[LEVEL] Empty Wave");
         waveCompleted.Invoke();
         return;
@@ -43,15 +43,15 @@ void Wave::Init(WaveSpawner* spawner) {
     if (IsPastEnd()) {
         // Played to the end already (a restart after the last wave): nothing left to spawn.
         engine::Log::Warn("[LEVEL] Wave already complete (m_CurrentIndex: {} of {} instructions)", m_CurrentIndex,
-                          spawnInstructions.size());
+                          settings.spawnInstructions.size());
         waveCompleted.Invoke();
         return;
     }
     totalCount = 0;
-    for (const SpawnInstruction& s : spawnInstructions) totalCount += s.count;
+    for (const SpawnInstruction& s : settings.spawnInstructions) totalCount += s.count;
     spawnCount = 0;
     // A pending start from an earlier Init would spawn the instruction twice.
-    ReplaceSpawnTimer(std::make_shared<Timer>(static_cast<float>(delayToStart), [this] { Spawn(); }, false));
+    ReplaceSpawnTimer(std::make_shared<Timer>(static_cast<float>(settings.delayToStart), [this] { Spawn(); }, false));
 }
 
 void Wave::Spawn() { StartRoutine(SpawnCurrent(), kSpawnRoutine); }
@@ -62,7 +62,7 @@ engine::Routine Wave::SpawnCurrent() {
         co_return;
     }
     // A copy: the routine outlives this frame, the list could change under it.
-    const SpawnInstruction instruction = spawnInstructions[static_cast<size_t>(m_CurrentIndex)];
+    const SpawnInstruction instruction = settings.spawnInstructions[static_cast<size_t>(m_CurrentIndex)];
     for (int i = 0; i < instruction.count; ++i) {
         SpawnAgent(instruction.agentConfiguration.get());
         spawnCount += 1;
@@ -73,17 +73,17 @@ engine::Routine Wave::SpawnCurrent() {
 }
 
 bool Wave::TrySetupNextSpawn() {
-    const bool hasNext = IListExtensions::Next(spawnInstructions, m_CurrentIndex, false);
+    const bool hasNext = IListExtensions::Next(settings.spawnInstructions, m_CurrentIndex, false);
     engine::Log::Info(hasNext ? "hasNext: True" : "hasNext: False");
     if (!hasNext) {
         if (m_SpawnTimer) StopTimer(m_SpawnTimer);
         // Past the end before the listeners hear of it, so one that restarts this wave at
         // once finds it complete.
-        m_CurrentIndex = static_cast<int>(spawnInstructions.size());
+        m_CurrentIndex = static_cast<int>(settings.spawnInstructions.size());
         waveCompleted.Invoke();
         return false;
     }
-    const float delay = spawnInstructions[static_cast<size_t>(m_CurrentIndex)].delayToSpawn;
+    const float delay = settings.spawnInstructions[static_cast<size_t>(m_CurrentIndex)].delayToSpawn;
     if (delay <= 0.0f)
         StartRoutine(SpawnCurrent(), kSpawnRoutine);
     else

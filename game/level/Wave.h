@@ -38,9 +38,15 @@ class Wave : public TimedBehaviour {
 public:
     static constexpr const char* kSpawnRoutine = "SpawnCurrent";
 
-    // Editor-set values.
-    int delayToStart = 3;  // game seconds before the first instruction
-    std::vector<SpawnInstruction> spawnInstructions;
+    struct Settings {
+        // Editor-set values.
+        int delayToStart = 3;  // game seconds before the first instruction
+        std::vector<SpawnInstruction> spawnInstructions;
+        bool operator==(const Settings&) const = default;
+    };
+
+    Settings settings;
+    bool SameSettings(const engine::Component& other) const override { return engine::SettingsMatch(*this, other); }
 
     // Raised when the wave is done (the spawner listens to move on).
     engine::Event<> waveCompleted;

@@ -12,8 +12,8 @@ using Core::Extensions::IListExtensions;
 void WaveSpawner::OnCreate() { s_instance = this; }
 
 Wave* WaveSpawner::CurrentWave() const {
-    if (m_CurrentIndex < 0 || m_CurrentIndex >= static_cast<int>(waves.size())) return nullptr;
-    return waves[static_cast<size_t>(m_CurrentIndex)].Get();
+    if (m_CurrentIndex < 0 || m_CurrentIndex >= static_cast<int>(settings.waves.size())) return nullptr;
+    return settings.waves[static_cast<size_t>(m_CurrentIndex)].Get();
 }
 
 float WaveSpawner::waveProgress() const {
@@ -24,7 +24,7 @@ float WaveSpawner::waveProgress() const {
 void WaveSpawner::StartSpawn() {
     engine::Log::Info("[StartSpawn]");
     Spawner::StartSpawn();
-    if (waves.empty()) {
+    if (settings.waves.empty()) {
         engine::Log::Warn("[LEVEL] No Waves on wave manager. Calling spawningCompleted");
         EndSpawn();
         return;
@@ -34,7 +34,7 @@ void WaveSpawner::StartSpawn() {
 
 void WaveSpawner::InitCurrentWave() {
     // The list may have shrunk since the index was set.
-    if (m_CurrentIndex >= static_cast<int>(waves.size())) m_CurrentIndex = static_cast<int>(waves.size()) - 1;
+    if (m_CurrentIndex >= static_cast<int>(settings.waves.size())) m_CurrentIndex = static_cast<int>(settings.waves.size()) - 1;
     if (m_CurrentIndex < 0) m_CurrentIndex = 0;
     Wave* wave = CurrentWave();
     if (!wave) {
@@ -51,19 +51,19 @@ void WaveSpawner::InitCurrentWave() {
 void WaveSpawner::NextWave() {
     engine::Log::Info("[NextWave] m_CurrentIndex: {}", m_CurrentIndex);
     m_WaveCompleted.Reset();
-    if (IListExtensions::Next(waves, m_CurrentIndex, false))
+    if (IListExtensions::Next(settings.waves, m_CurrentIndex, false))
         InitCurrentWave();
     else
         EndSpawn();
 }
 
 void WaveSpawner::StopSpawn() {
-    if (waves.empty()) return;
+    if (settings.waves.empty()) return;
     if (Wave* wave = CurrentWave()) wave->Stop();
 }
 
 bool WaveSpawner::IsSpawning() const {
-    for (const engine::Ref<Wave>& w : waves)
+    for (const engine::Ref<Wave>& w : settings.waves)
         if (const Wave* wave = w.Get(); wave && wave->IsSpawning()) return true;
     return false;
 }

@@ -27,18 +27,26 @@ public:
     static constexpr const char* kWaveMessageType = "WaveSpawner";
     static constexpr const char* kWaveChanged = "OnWaveChanged";
 
-    // Editor-set values.
-    std::vector<engine::Ref<Wave>> waves;
-    std::shared_ptr<const engine::AudioClip> StartSignal;  // not played by the spawner
+    struct Settings {
+        // Editor-set values.
+        std::vector<engine::Ref<Wave>> waves;
+        std::shared_ptr<const engine::AudioClip> StartSignal;  // not played by the spawner
+        bool operator==(const Settings&) const = default;
+    };
+
+    Settings settings;
+    bool SameSettings(const engine::Component& other) const override {
+        return Spawner::SameSettings(other) && engine::SettingsMatch(*this, other);
+    }
 
     WaveSpawner() = default;
-    WaveSpawner(const WaveSpawner& o) : Spawner(o), waves(o.waves), StartSignal(o.StartSignal) {}
+    WaveSpawner(const WaveSpawner& o) : Spawner(o), settings(o.settings) {}
 
     // The wave spawner created last (null once it is gone).
     static WaveSpawner* instance() { return s_instance.Get(); }
 
     int waveNumber() const { return m_CurrentIndex + 1; }
-    int totalWaves() const { return static_cast<int>(waves.size()); }
+    int totalWaves() const { return static_cast<int>(settings.waves.size()); }
     // The current wave's progress; 0 without waves or with the index past the list.
     float waveProgress() const;
     int CurrentIndex() const { return m_CurrentIndex; }

@@ -16,6 +16,8 @@ public:
     std::vector<std::string> collection;  // template names, editor-set
 
     const std::vector<std::string>& Collection() const { return collection; }
+    // The same names; the draw history is not part of it.
+    bool operator==(const ZombieCollection& o) const { return collection == o.collection; }
 
     // A uniformly drawn template name, drawn again while it is the same entry as the last
     // draw (a single entry is returned every time). An empty collection logs an error and

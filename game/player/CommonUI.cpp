@@ -13,12 +13,12 @@ void CommonUI::DisplayMessage(const std::string& message, float duration) {
 }
 
 engine::Routine CommonUI::ShowMessage(std::string message, float duration) {
-    if (engine::Text* t = Title.Get()) {
+    if (engine::Text* t = settings.Title.Get()) {
         t->SetText(message);
         t->GetEntity().Activate(true);
     }
     co_await engine::Seconds(duration);
-    if (engine::Text* t = Title.Get()) t->GetEntity().Activate(false);
+    if (engine::Text* t = settings.Title.Get()) t->GetEntity().Activate(false);
 }
 
 }  // namespace VEZID

@@ -16,7 +16,13 @@ namespace VEZID {
 
 class CommonUI : public engine::Component {
 public:
-    engine::Ref<engine::Text> Title;  // editor-set
+    struct Settings {
+        engine::Ref<engine::Text> Title;  // editor-set
+        bool operator==(const Settings&) const = default;
+    };
+
+    Settings settings;
+    bool SameSettings(const engine::Component& other) const override { return engine::SettingsMatch(*this, other); }
 
     // The one made last, or null once it is gone.
     static CommonUI* instance() { return s_instance.Get(); }

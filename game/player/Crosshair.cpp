@@ -7,7 +7,7 @@
 namespace VEZID {
 
 void Crosshair::SetActive(bool active) {
-    for (const engine::Ref<engine::Image>* r : {&up, &down, &left, &right})
+    for (const engine::Ref<engine::Image>* r : {&settings.up, &settings.down, &settings.left, &settings.right})
         if (engine::Image* image = r->Get()) image->GetEntity().Activate(active);
 }
 

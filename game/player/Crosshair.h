@@ -21,6 +21,7 @@ struct CrosshairParam {
     std::string state;
     float force = 0.0f;
     float speed = 0.0f;
+    bool operator==(const CrosshairParam&) const = default;
 };
 
 struct CrosshairVectors {
@@ -28,17 +29,23 @@ struct CrosshairVectors {
     glm::vec3 down{0.0f};
     glm::vec3 left{0.0f};
     glm::vec3 right{0.0f};
+    bool operator==(const CrosshairVectors&) const = default;
 };
 
 class Crosshair : public engine::Component {
 public:
-    // Editor-set.
-    engine::Ref<engine::Image> up;
-    engine::Ref<engine::Image> down;
-    engine::Ref<engine::Image> left;
-    engine::Ref<engine::Image> right;
-    std::vector<CrosshairParam> crosshairParam;
-    std::vector<CrosshairVectors> crosshairVectors;
+    struct Settings {
+        engine::Ref<engine::Image> up;
+        engine::Ref<engine::Image> down;
+        engine::Ref<engine::Image> left;
+        engine::Ref<engine::Image> right;
+        std::vector<CrosshairParam> crosshairParam;
+        std::vector<CrosshairVectors> crosshairVectors;
+        bool operator==(const Settings&) const = default;
+    };
+
+    Settings settings;
+    bool SameSettings(const engine::Component& other) const override { return engine::SettingsMatch(*this, other); }
 
     void SetActive(bool active);
     void OnFrame() override;

@@ -9,8 +9,14 @@
 
 class FollowCamera : public engine::Component {
 public:
-    engine::Ref<engine::Entity> player;  // editor-set
-    glm::vec3 offset{0.0f};
+    struct Settings {
+        engine::Ref<engine::Entity> player;  // editor-set
+        glm::vec3 offset{0.0f};
+        bool operator==(const Settings&) const = default;
+    };
+
+    Settings settings;
+    bool SameSettings(const engine::Component& other) const override { return engine::SettingsMatch(*this, other); }
 
     void OnStart() override;
     void OnAfterFrame() override;

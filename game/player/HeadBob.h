@@ -21,7 +21,8 @@ public:
     float strideSpeedLengthen = 0.35f;
     float jumpLandMove = 1.0f;
     float jumpLandTilt = 10.0f;
-    engine::Camera* MainCamera = nullptr;  // non-owning
+    engine::Camera* MainCamera = nullptr;  // non-owning; compared by identity
+    bool operator==(const HeadBob&) const = default;
 };
 
 class Footsteps {

@@ -25,34 +25,34 @@ int TruncToInt(float amount) {
 
 // Bound already here (the entity is known while a component is built), so a pooled object
 // that is still inactive publishes too.
-Health::Health() { m_HealthValue.Bind(GetWorld().Hub()); }
+Health::Health() { settings.m_HealthValue.Bind(GetWorld().Hub()); }
 
-Health::Health(const Health& o) : engine::Component(o), m_HealthValue(o.m_HealthValue) {
-    m_HealthValue.Bind(GetWorld().Hub());
+Health::Health(const Health& o) : engine::Component(o), settings(o.settings) {
+    settings.m_HealthValue.Bind(GetWorld().Hub());
 }
 
-void Health::OnCreate() { m_HealthValue.Bind(GetWorld().Hub()); }
+void Health::OnCreate() { settings.m_HealthValue.Bind(GetWorld().Hub()); }
 
-int Health::Value() const { return TruncToInt(m_HealthValue.m_Value); }
+int Health::Value() const { return TruncToInt(settings.m_HealthValue.m_Value); }
 
-void Health::SetValue(int value) { m_HealthValue.m_Value = static_cast<float>(value); }
+void Health::SetValue(int value) { settings.m_HealthValue.m_Value = static_cast<float>(value); }
 
-void Health::ApplyDamage(int amount) { m_HealthValue -= static_cast<float>(amount); }
+void Health::ApplyDamage(int amount) { settings.m_HealthValue -= static_cast<float>(amount); }
 
 void Health::ApplyDamage(float amount) { ApplyDamage(TruncToInt(amount)); }
 
-void Health::ApplyHeal(int amount) { m_HealthValue += static_cast<float>(amount); }
+void Health::ApplyHeal(int amount) { settings.m_HealthValue += static_cast<float>(amount); }
 
 void Health::ApplyHeal(float amount) { ApplyHeal(TruncToInt(amount)); }
 
 void Health::ApplyDeltaDamage(float amount) {
     const float dt = GetWorld().GetTime().DeltaTime();
-    m_HealthValue.Set(std::max(m_HealthValue.m_Value - dt * amount, 0.0f));
+    settings.m_HealthValue.Set(std::max(settings.m_HealthValue.m_Value - dt * amount, 0.0f));
 }
 
 void Health::Fill(bool update) {
-    m_HealthValue.m_Value = m_HealthValue.m_MaxValue;
-    if (update) m_HealthValue.Update();
+    settings.m_HealthValue.m_Value = settings.m_HealthValue.m_MaxValue;
+    if (update) settings.m_HealthValue.Update();
 }
 
 }  // namespace VEZID

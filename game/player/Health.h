@@ -10,8 +10,14 @@ namespace VEZID {
 
 class Health : public engine::Component {
 public:
-    // Editor-set: message name, current value, maximum and minimum.
-    Tarnik::Core::EventValue m_HealthValue;
+    struct Settings {
+        // Message name, current value, maximum and minimum.
+        Tarnik::Core::EventValue m_HealthValue;
+        bool operator==(const Settings&) const = default;
+    };
+
+    Settings settings;
+    bool SameSettings(const engine::Component& other) const override { return engine::SettingsMatch(*this, other); }
 
     Health();
     Health(const Health& o);
@@ -23,7 +29,7 @@ public:
     int Value() const;
     // Stores `value` as it is: no clamping, nothing published.
     void SetValue(int value);
-    bool IsAlive() const { return m_HealthValue.m_Value > 0.0f; }
+    bool IsAlive() const { return settings.m_HealthValue.m_Value > 0.0f; }
 
     // The amount loses its fraction first, then goes through the value's subtraction
     // (floored at the minimum, published).

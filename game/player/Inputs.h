@@ -20,6 +20,7 @@ struct Inputs {
     engine::Ref<engine::TouchButton> reloadButton;
     engine::Ref<engine::TouchButton> changeButton;
     engine::Ref<engine::TouchButton> grenadeButton;
+    bool operator==(const Inputs&) const = default;
 };
 
 }  // namespace VEZID
@@ -34,4 +35,5 @@ struct Inputs {
     engine::Ref<engine::TouchButton> crouchButton;
     engine::Ref<engine::TouchButton> shotButton;
     engine::Ref<engine::TouchButton> reloadButton;
+    bool operator==(const Inputs&) const = default;
 };

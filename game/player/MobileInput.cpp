@@ -14,15 +14,15 @@ void MobileInput::OnCreate() {
     const bool mouse = Velmora::GameManager::instance() && Velmora::GameManager::UseMouseInput();
     InputImpl.UseMobileInput = !mouse;
     // Mouse play shows none of them: they would only cover the view.
-    if (engine::Entity* root = controlsRoot.Get()) root->Activate(InputImpl.UseMobileInput);
-    InputImpl.SetMobileInput(mobileInputs);
+    if (engine::Entity* root = settings.controlsRoot.Get()) root->Activate(InputImpl.UseMobileInput);
+    InputImpl.SetMobileInput(settings.mobileInputs);
     // A desktop plays the controls with the mouse as the finger; a phone ignores this.
     GetWorld().Module<engine::Cursor>().SetSimulatesTouches(InputImpl.UseMobileInput);
 }
 
 MobileInputImpl MobileInput::Own() const {
     MobileInputImpl impl;
-    impl.mobileInputs = mobileInputs;
+    impl.mobileInputs = settings.mobileInputs;
     return impl;
 }
 

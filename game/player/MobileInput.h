@@ -14,10 +14,15 @@ namespace VEZID {
 
 class MobileInput : public engine::Component {
 public:
-    // Editor-set.
-    Inputs mobileInputs;
-    // The controls' common parent, shown only while they answer the facade (null: left as built).
-    engine::Ref<engine::Entity> controlsRoot;
+    struct Settings {
+        Inputs mobileInputs;
+        // The controls' common parent, shown only while they answer the facade (null: left as built).
+        engine::Ref<engine::Entity> controlsRoot;
+        bool operator==(const Settings&) const = default;
+    };
+
+    Settings settings;
+    bool SameSettings(const engine::Component& other) const override { return engine::SettingsMatch(*this, other); }
 
     // The facade's answerer, made at program start with its defaults; it keeps only weak
     // handles to a scene's controls, so it outlives every scene safely.

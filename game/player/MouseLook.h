@@ -5,6 +5,8 @@
 
 #include <glm/gtc/quaternion.hpp>
 
+#include <string_view>
+
 namespace engine {
 class Transform;
 class World;
@@ -42,11 +44,24 @@ public:
     // A pitch rotation about x with its angle clamped to MinimumX..MaximumX.
     glm::quat ClampRotationAroundXAxis(glm::quat q) const;
 
+    // The same values; the turn in progress and the cursor state are not part of them.
+    bool operator==(const MouseLook& o) const {
+        return XSensitivity == o.XSensitivity && YSensitivity == o.YSensitivity &&
+               clampVerticalRotation == o.clampVerticalRotation && MinimumX == o.MinimumX && MaximumX == o.MaximumX &&
+               smooth == o.smooth && smoothTime == o.smoothTime && lockCursor == o.lockCursor &&
+               useAccelerator == o.useAccelerator && SameName(xAxisName, o.xAxisName) &&
+               SameName(yAxisName, o.yAxisName);
+    }
+
     const glm::quat& CharacterTargetRot() const { return m_CharacterTargetRot; }
     const glm::quat& CameraTargetRot() const { return m_CameraTargetRot; }
     bool CursorIsLocked() const { return m_cursorIsLocked; }
 
 private:
+    static bool SameName(const char* a, const char* b) {
+        return a == b || (a && b && std::string_view(a) == std::string_view(b));
+    }
+
     glm::quat m_CharacterTargetRot{1.0f, 0.0f, 0.0f, 0.0f};
     glm::quat m_CameraTargetRot{1.0f, 0.0f, 0.0f, 0.0f};
     bool m_cursorIsLocked = true;

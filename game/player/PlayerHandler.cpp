@@ -30,18 +30,7 @@
 namespace VEZID {
 
 PlayerHandler::PlayerHandler(const PlayerHandler& o)
-    : Dispatcher(o),
-      m_DeadSound(o.m_DeadSound),
-      _damageSounds(o._damageSounds),
-      _painSounds(o._painSounds),
-      _painSoundOffset(o._painSoundOffset),
-      _tauntRadius(o._tauntRadius),
-      _meleeZoneTrigger(o._meleeZoneTrigger),
-      _soundEmitter(o._soundEmitter),
-      _walkRadius(o._walkRadius),
-      _bloodRadiusScale(o._bloodRadiusScale),
-      _bloodEffect(o._bloodEffect),
-      _bloodParticlesBurstAmount(o._bloodParticlesBurstAmount) {}
+    : Dispatcher(o), settings(o.settings) {}
 
 void PlayerHandler::DeclareDispatch(DispatchTable& t) {
     Dispatcher::DeclareDispatch(t);
@@ -131,9 +120,9 @@ void PlayerHandler::OnFrame() {
     if (isDead) return;
 
     engine::World& world = GetWorld();
-    if (AISoundEmitter* emitter = _soundEmitter.Get();
+    if (AISoundEmitter* emitter = settings._soundEmitter.Get();
         emitter && world.GetTime().Frame() > static_cast<uint64_t>(kNoiseStartFrames) && m_Health)
-        emitter->SetRadius(NoiseRadiusFor(m_Health->m_HealthValue.m_Value), false);
+        emitter->SetRadius(NoiseRadiusFor(m_Health->settings.m_HealthValue.m_Value), false);
 
     const float now = world.GetTime().TimeSinceStart();
     if (Input::GetButton("Change") && now - _changeWeaponTime > kChangeInterval) {
@@ -143,7 +132,7 @@ void PlayerHandler::OnFrame() {
 }
 
 float PlayerHandler::NoiseRadiusFor(float health) const {
-    return std::max(_walkRadius, (100.0f - health) / _bloodRadiusScale);
+    return std::max(settings._walkRadius, (100.0f - health) / settings._bloodRadiusScale);
 }
 
 // ---- Hits ----
@@ -159,7 +148,7 @@ void PlayerHandler::TakeDamage(engine::Ref<engine::Entity> trigger, float damage
     if (!IsAlive()) return;
     m_Health->ApplyDeltaDamage(damage);
     // The camera's blood overlay (when the level has one) takes these amounts.
-    m_lastBlood = BloodAmountsFor(m_Health->m_HealthValue.m_Value);
+    m_lastBlood = BloodAmountsFor(m_Health->settings.m_HealthValue.m_Value);
     PlayBlood(trigger.Get());
     PlayHitSounds(damageSound, painSound);
 }
@@ -172,8 +161,8 @@ void PlayerHandler::PlayBlood(engine::Entity* trigger) {
     if (particles) {
         particles->GetEntity().GetTransform().SetPosition(at);
         particles->GetEntity().GetTransform().SetRotation(rotation);
-    } else if (!_bloodEffect.empty() && GetWorld().GetTemplates().Has(_bloodEffect)) {
-        if (engine::Entity* copy = GetWorld().GetTemplates().Make(_bloodEffect, at, rotation)) {
+    } else if (!settings._bloodEffect.empty() && GetWorld().GetTemplates().Has(settings._bloodEffect)) {
+        if (engine::Entity* copy = GetWorld().GetTemplates().Make(settings._bloodEffect, at, rotation)) {
             particles = copy->FindInChildren<engine::ParticleEmitter>();
             _bloodParticles = particles ? particles->RefThis<engine::ParticleEmitter>() : engine::Ref<engine::ParticleEmitter>();
         }
@@ -186,19 +175,19 @@ void PlayerHandler::PlayHitSounds(bool damageSound, bool painSound) {
     if (!audio) return;
     engine::World& world = GetWorld();
     const glm::vec3 at = GetTransform().Position();
-    if (damageSound && _damageSounds) {
-        const Morvane::AudioCollection& c = *_damageSounds;
+    if (damageSound && settings._damageSounds) {
+        const Morvane::AudioCollection& c = *settings._damageSounds;
         audio->PlayOneShotSound(c.audioGroup(), c.audioClip(world.GetRandom()), at, c.volume(), c.spatialBlend(),
                                 c.priority());
     }
     const float now = world.GetTime().TimeSinceStart();
-    if (painSound && _painSounds && now > _nextPainSoundTime) {
-        const Morvane::AudioCollection& c = *_painSounds;
+    if (painSound && settings._painSounds && now > _nextPainSoundTime) {
+        const Morvane::AudioCollection& c = *settings._painSounds;
         const engine::AudioClipPtr& clip = c.audioClip(world.GetRandom());
         if (clip) {
             _nextPainSoundTime = now + clip->LengthSeconds();
             StartRoutine(audio->PlayOneShotSoundDelayed(c.audioGroup(), clip, at, c.volume(), c.spatialBlend(),
-                                                        _painSoundOffset, c.priority()));
+                                                        settings._painSoundOffset, c.priority()));
         }
     }
 }
@@ -223,7 +212,7 @@ void PlayerHandler::OnPickUp(ItemType itemType, float value, std::string product
 }
 
 void PlayerHandler::OnFire(int soundRadius) {
-    if (AISoundEmitter* emitter = _soundEmitter.Get()) emitter->SetRadius(static_cast<float>(soundRadius), false);
+    if (AISoundEmitter* emitter = settings._soundEmitter.Get()) emitter->SetRadius(static_cast<float>(soundRadius), false);
 }
 
 void PlayerHandler::OnEnemyKilled(int /*type*/, int score) {
@@ -270,8 +259,8 @@ bool PlayerHandler::IsAlive() const {
 
 void PlayerHandler::SetAliveParts(bool alive) {
     if (engine::Collider* c = _collider.Get()) c->SetEnabled(alive);
-    if (engine::Entity* zone = _meleeZoneTrigger.Get()) zone->Activate(alive);
-    if (AISoundEmitter* emitter = _soundEmitter.Get()) emitter->GetEntity().Activate(alive);
+    if (engine::Entity* zone = settings._meleeZoneTrigger.Get()) zone->Activate(alive);
+    if (AISoundEmitter* emitter = settings._soundEmitter.Get()) emitter->GetEntity().Activate(alive);
 }
 
 void PlayerHandler::HandleDead() {
@@ -279,13 +268,13 @@ void PlayerHandler::HandleDead() {
     isDead = true;
     SetAliveParts(false);
     if (WeaponManager* manager = m_WeaponManager.Get()) manager->TakeInWeapon();
-    if (m_DeadSound) {
+    if (settings.m_DeadSound) {
         if (Morvane::AudioManager* audio = Morvane::AudioManager::instance(GetWorld())) {
-            const std::string group = _damageSounds ? _damageSounds->audioGroup() : std::string();
-            const float volume = _damageSounds ? _damageSounds->volume() : 1.0f;
-            const float blend = _damageSounds ? _damageSounds->spatialBlend() : 1.0f;
-            const int priority = _damageSounds ? _damageSounds->priority() : 128;
-            audio->PlayOneShotSound(group, m_DeadSound, GetTransform().Position(), volume, blend, priority);
+            const std::string group = settings._damageSounds ? settings._damageSounds->audioGroup() : std::string();
+            const float volume = settings._damageSounds ? settings._damageSounds->volume() : 1.0f;
+            const float blend = settings._damageSounds ? settings._damageSounds->spatialBlend() : 1.0f;
+            const int priority = settings._damageSounds ? settings._damageSounds->priority() : 128;
+            audio->PlayOneShotSound(group, settings.m_DeadSound, GetTransform().Position(), volume, blend, priority);
         }
     }
     StartRoutine(WaitForDeath(), kDeathRoutine);

@@ -62,19 +62,25 @@ public:
     static constexpr const char* kPlayerMessage = "Player";
     static constexpr const char* kWeaponSelectFilter = "WeaponSelect";
 
-    // Editor-set values.
-    engine::AudioClipPtr m_DeadSound;
-    std::shared_ptr<const Morvane::AudioCollection> _damageSounds;
-    std::shared_ptr<const Morvane::AudioCollection> _painSounds;
-    float _painSoundOffset = 0.35f;
-    float _tauntRadius = 10.0f;  // no behaviour here
-    engine::Ref<engine::Entity> _meleeZoneTrigger;
-    engine::Ref<AISoundEmitter> _soundEmitter;
-    float _walkRadius = 0.0f;
-    float _bloodRadiusScale = 6.0f;
-    // Name of the template copied for the blood particles at the first hit (empty: none).
-    std::string _bloodEffect;
-    int _bloodParticlesBurstAmount = 10;  // no behaviour here
+    struct Settings {
+        // Editor-set values.
+        engine::AudioClipPtr m_DeadSound;
+        std::shared_ptr<const Morvane::AudioCollection> _damageSounds;
+        std::shared_ptr<const Morvane::AudioCollection> _painSounds;
+        float _painSoundOffset = 0.35f;
+        float _tauntRadius = 10.0f;  // no behaviour here
+        engine::Ref<engine::Entity> _meleeZoneTrigger;
+        engine::Ref<AISoundEmitter> _soundEmitter;
+        float _walkRadius = 0.0f;
+        float _bloodRadiusScale = 6.0f;
+        // Name of the template copied for the blood particles at the first hit (empty: none).
+        std::string _bloodEffect;
+        int _bloodParticlesBurstAmount = 10;  // no behaviour here
+        bool operator==(const Settings&) const = default;
+    };
+
+    Settings settings;
+    bool SameSettings(const engine::Component& other) const override { return engine::SettingsMatch(*this, other); }
 
     PlayerHandler() = default;
     PlayerHandler(const PlayerHandler& o);

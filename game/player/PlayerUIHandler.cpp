@@ -12,7 +12,7 @@ void PlayerUIHandler::OnGameStateChanged(const Core::GameState& message) {
         FadeOut();
         return;
     }
-    if (engine::Text* text = fundsText.Get()) {
+    if (engine::Text* text = settings.fundsText.Get()) {
         const engine::PurchaseLedger* ledger = GameServices::Current().purchaseLedger;
         text->SetText(std::to_string(ledger ? ledger->GetFunds(engine::PurchaseLedger::kCoins) : 0));
     }

@@ -14,12 +14,17 @@ class Text;
 
 class PlayerUIHandler : public Core::ViewModel {
 public:
-    // Editor-set.
-    engine::Ref<engine::Text> fundsText;               // may be missing
-    std::vector<engine::Ref<engine::Entity>> hideOnMenu;  // no behaviour here
+    struct Settings {
+        engine::Ref<engine::Text> fundsText;               // may be missing
+        std::vector<engine::Ref<engine::Entity>> hideOnMenu;  // no behaviour here
+        bool operator==(const Settings&) const = default;
+    };
+
+    Settings settings;
+    bool SameSettings(const engine::Component& other) const override { return engine::SettingsMatch(*this, other); }
 
     PlayerUIHandler() = default;
-    PlayerUIHandler(const PlayerUIHandler& o) : Core::ViewModel(o), fundsText(o.fundsText), hideOnMenu(o.hideOnMenu) {}
+    PlayerUIHandler(const PlayerUIHandler& o) : Core::ViewModel(o), settings(o.settings) {}
 
     void OnGameStateChanged(const Core::GameState& message) override;
 };

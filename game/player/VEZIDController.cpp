@@ -47,8 +47,8 @@ void VEZIDController::OnStart() {
         m_CapsuleHeight = c->Height();
         m_CapsuleCenter = c->Center();
     }
-    if (camera) m_MouseLook.Init(GetTransform(), camera->GetTransform());
-    m_MouseLook.SetCursorLock(GetWorld(), useMouseInput);
+    if (camera) settings.m_MouseLook.Init(GetTransform(), camera->GetTransform());
+    settings.m_MouseLook.SetCursorLock(GetWorld(), useMouseInput);
 }
 
 engine::Camera* VEZIDController::GetCamera() const { return m_Camera.Get(); }
@@ -56,12 +56,12 @@ engine::Camera* VEZIDController::GetCamera() const { return m_Camera.Get(); }
 void VEZIDController::SetPause(bool flag) {
     isPaused = flag;
     // The on-screen controls need a free pointer: only mouse play locks it again.
-    m_MouseLook.SetCursorLock(GetWorld(), !flag && useMouseInput);
+    settings.m_MouseLook.SetCursorLock(GetWorld(), !flag && useMouseInput);
 }
 
 void VEZIDController::OnFrame() {
     if (isPaused || !DrivesPlayer()) return;
-    if (engine::Camera* camera = m_Camera.Get()) m_MouseLook.LookRotation(GetTransform(), camera->GetTransform());
+    if (engine::Camera* camera = m_Camera.Get()) settings.m_MouseLook.LookRotation(GetTransform(), camera->GetTransform());
 }
 
 void VEZIDController::OnFixedStep() {
@@ -69,7 +69,7 @@ void VEZIDController::OnFixedStep() {
     const float dt = GetWorld().GetTime().DeltaTime();
     const float horizontal = Input::GetAxis("Horizontal");
     const float vertical = Input::GetAxis("Vertical");
-    const glm::vec3 local(horizontal * walkSpeed * dt, 0.0f, vertical * walkSpeed * dt);
+    const glm::vec3 local(horizontal * settings.walkSpeed * dt, 0.0f, vertical * settings.walkSpeed * dt);
     glm::vec3 world = GetTransform().ToWorldDirection(local);
     world.y = 0.0f;  // the body only yaws, but a tilted parent must not lift it
     m_Move = world;
@@ -89,7 +89,7 @@ glm::vec3 VEZIDController::MoveBody(const glm::vec3& offset) {
 
     const float radius = capsule->Radius();
     const float half = std::fmax(capsule->Height() * k_Half - radius, 0.0f);
-    const uint32_t mask = collisionMask & ~engine::LayerBit(GetEntity().Layer());
+    const uint32_t mask = settings.collisionMask & ~engine::LayerBit(GetEntity().Layer());
     const glm::vec3 centerOffset = t.ToWorld(capsule->Center()) - position;
     const float lowY = std::fmin(-half + kStepHeight, half);
     const glm::vec3 probes[2] = {centerOffset + glm::vec3(0.0f, lowY, 0.0f), centerOffset + glm::vec3(0.0f, half, 0.0f)};
@@ -100,10 +100,10 @@ glm::vec3 VEZIDController::MoveBody(const glm::vec3& offset) {
         if (length < 1e-6f) break;
         const glm::vec3 dir = move / length;
         bool hit = false;
-        float nearest = length + skinWidth;
+        float nearest = length + settings.skinWidth;
         glm::vec3 normal(0.0f);
         for (const glm::vec3& p : probes) {
-            const auto h = engine::Physics::CastSphere(GetWorld(), position + p, radius, dir, length + skinWidth, mask,
+            const auto h = engine::Physics::CastSphere(GetWorld(), position + p, radius, dir, length + settings.skinWidth, mask,
                                                        engine::QueryTriggers::Ignore);
             if (h && h->distance < nearest) {
                 nearest = h->distance;
@@ -115,7 +115,7 @@ glm::vec3 VEZIDController::MoveBody(const glm::vec3& offset) {
             position += move;
             break;
         }
-        const float travel = std::fmax(nearest - skinWidth, 0.0f);
+        const float travel = std::fmax(nearest - settings.skinWidth, 0.0f);
         position += dir * travel;
         glm::vec3 rest = move - dir * travel;
         normal.y = 0.0f;

@@ -31,25 +31,32 @@ namespace VEZID {
 struct LerpControlledBob {
     float BobDuration = 0.2f;
     float BobAmount = 0.1f;
+    bool operator==(const LerpControlledBob&) const = default;
 };
 
 class VEZIDController : public engine::Component {
 public:
     static constexpr float k_Half = 0.5f;
 
-    // Editor-set values.
-    MouseLook m_MouseLook;
-    bool m_UseHeadBob = false;
-    HeadBob m_HeadBob;
-    LerpControlledBob m_JumpBob;
-    float m_StepInterval = 5.0f;
-    std::vector<std::shared_ptr<const engine::AudioClip>> m_FootstepSounds;
-    // Metres per second at full "Vertical" / "Horizontal".
-    float walkSpeed = 5.0f;
-    // Layers the walk is stopped by (triggers never stop it).
-    uint32_t collisionMask = 0xFFFFFFFFu;
-    // The capsule stops this far short of what it meets.
-    float skinWidth = 0.02f;
+    struct Settings {
+        // Editor-set values.
+        MouseLook m_MouseLook;
+        bool m_UseHeadBob = false;
+        HeadBob m_HeadBob;
+        LerpControlledBob m_JumpBob;
+        float m_StepInterval = 5.0f;
+        std::vector<std::shared_ptr<const engine::AudioClip>> m_FootstepSounds;
+        // Metres per second at full "Vertical" / "Horizontal".
+        float walkSpeed = 5.0f;
+        // Layers the walk is stopped by (triggers never stop it).
+        uint32_t collisionMask = 0xFFFFFFFFu;
+        // The capsule stops this far short of what it meets.
+        float skinWidth = 0.02f;
+        bool operator==(const Settings&) const = default;
+    };
+
+    Settings settings;
+    bool SameSettings(const engine::Component& other) const override { return engine::SettingsMatch(*this, other); }
 
     bool isPaused = false;
     bool isAR = false;

@@ -16,13 +16,13 @@ void WaveUI::OnCreate() {
     WaveSpawner* s = waveSpawner.Get();
     if (s) m_TotalWaves = s->totalWaves();
     // A level without waves (the swarm of a Story day, Survival) has nothing to count.
-    if (engine::Text* t = waveCount.Get()) t->GetEntity().Activate(s != nullptr);
-    if (engine::ScrollBar* bar = waveSlider.Get()) bar->GetEntity().Activate(s != nullptr);
+    if (engine::Text* t = settings.waveCount.Get()) t->GetEntity().Activate(s != nullptr);
+    if (engine::ScrollBar* bar = settings.waveSlider.Get()) bar->GetEntity().Activate(s != nullptr);
 }
 
 void WaveUI::OnEnabled() {
     m_listener = GetWorld().Hub().Subscribe(
-        eventName, [](const engine::HubMessage&) { engine::Log::Info("WaveChanged"); }, WaveSpawner::kWaveChanged);
+        settings.eventName, [](const engine::HubMessage&) { engine::Log::Info("WaveChanged"); }, WaveSpawner::kWaveChanged);
 }
 
 void WaveUI::OnDisabled() { m_listener.Reset(); }
@@ -35,9 +35,9 @@ void WaveUI::OnFrame() {
     if (shown != m_shownWave || m_TotalWaves != m_shownTotal) {
         m_shownWave = shown;
         m_shownTotal = m_TotalWaves;
-        if (engine::Text* t = waveCount.Get()) t->SetText(fmt::format("{0}/{1}", shown, m_TotalWaves));
+        if (engine::Text* t = settings.waveCount.Get()) t->SetText(fmt::format("{0}/{1}", shown, m_TotalWaves));
     }
-    if (engine::ScrollBar* bar = waveSlider.Get()) bar->SetSize(s->waveProgress());
+    if (engine::ScrollBar* bar = settings.waveSlider.Get()) bar->SetSize(s->waveProgress());
 }
 
 }  // namespace VEZID

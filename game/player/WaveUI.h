@@ -21,10 +21,15 @@ class WaveSpawner;
 
 class WaveUI : public engine::Component {
 public:
-    // Editor-set.
-    std::string eventName = "WaveSpawner";
-    engine::Ref<engine::Text> waveCount;
-    engine::Ref<engine::ScrollBar> waveSlider;
+    struct Settings {
+        std::string eventName = "WaveSpawner";
+        engine::Ref<engine::Text> waveCount;
+        engine::Ref<engine::ScrollBar> waveSlider;
+        bool operator==(const Settings&) const = default;
+    };
+
+    Settings settings;
+    bool SameSettings(const engine::Component& other) const override { return engine::SettingsMatch(*this, other); }
 
     int TotalWaves() const { return m_TotalWaves; }
 

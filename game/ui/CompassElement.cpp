@@ -15,20 +15,20 @@ void CompassElement::OnCreate() {
         return;
     }
     engine::Templates& templates = GetWorld().GetTemplates();
-    if (compassMarkerPrefab.empty() || !templates.Has(compassMarkerPrefab)) {
-        engine::Log::Warn("[CompassElement] {}: no marker template '{}'", GetEntity().Name(), compassMarkerPrefab);
+    if (settings.compassMarkerPrefab.empty() || !templates.Has(settings.compassMarkerPrefab)) {
+        engine::Log::Warn("[CompassElement] {}: no marker template '{}'", GetEntity().Name(), settings.compassMarkerPrefab);
         return;
     }
-    engine::Entity* e = templates.Make(compassMarkerPrefab, glm::vec3(0.0f), glm::quat(1, 0, 0, 0),
+    engine::Entity* e = templates.Make(settings.compassMarkerPrefab, glm::vec3(0.0f), glm::quat(1, 0, 0, 0),
                                               compass->MarkerParent());
     CompassMarker* marker = e ? e->Get<CompassMarker>() : nullptr;
     if (!marker) {
         engine::Log::Warn("[CompassElement] {}: the template '{}' makes no compass marker", GetEntity().Name(),
-                          compassMarkerPrefab);
+                          settings.compassMarkerPrefab);
         if (e) GetWorld().Destroy(e);
         return;
     }
-    marker->Init(textDirection);
+    marker->Init(settings.textDirection);
     compass->Register(GetEntity().RefThis(), marker);
 }
 

@@ -12,8 +12,14 @@ class HudCompass;
 
 class CompassElement : public engine::Component {
 public:
-    std::string compassMarkerPrefab = "CompassMarker";  // editor-set: the marker template's name
-    std::string textDirection;                          // editor-set
+    struct Settings {
+        std::string compassMarkerPrefab = "CompassMarker";  // editor-set: the marker template's name
+        std::string textDirection;                          // editor-set
+        bool operator==(const Settings&) const = default;
+    };
+
+    Settings settings;
+    bool SameSettings(const engine::Component& other) const override { return engine::SettingsMatch(*this, other); }
 
     void OnCreate() override;
     void OnDestroying() override;

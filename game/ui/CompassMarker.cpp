@@ -5,5 +5,5 @@
 
 void CompassMarker::Init(const std::string& direction) {
     m_direction = direction;
-    if (engine::Text* t = label.Get()) t->SetText(direction);
+    if (engine::Text* t = settings.label.Get()) t->SetText(direction);
 }

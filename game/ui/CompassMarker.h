@@ -12,7 +12,13 @@ class Text;
 
 class CompassMarker : public engine::Component {
 public:
-    engine::Ref<engine::Text> label;  // editor-set; may be missing
+    struct Settings {
+        engine::Ref<engine::Text> label;  // editor-set; may be missing
+        bool operator==(const Settings&) const = default;
+    };
+
+    Settings settings;
+    bool SameSettings(const engine::Component& other) const override { return engine::SettingsMatch(*this, other); }
 
     void Init(const std::string& direction);
     const std::string& Direction() const { return m_direction; }

@@ -86,28 +86,28 @@ void CompleteViewModel::OnGameStateChanged(const Core::GameState& message) {
 
 void CompleteViewModel::FillLabels(Core::GameState::SubState sub) {
     if (const VEZID::LevelManager* lm = _levelManager.Get()) {
-        SetLabel(score, lm->LevelScore());
-        SetLabel(time, lm->GetLevelDate());
-        SetLabel(killed, lm->LevelKilled());
-        SetLabel(continueFunds, lm->ContinueFunds());
+        SetLabel(settings.score, lm->LevelScore());
+        SetLabel(settings.time, lm->GetLevelDate());
+        SetLabel(settings.killed, lm->LevelKilled());
+        SetLabel(settings.continueFunds, lm->ContinueFunds());
     } else {
         engine::Log::Warn("[CompleteViewModel] no level manager: the run's results are not shown");
     }
     RefreshFunds();
     if (sub != Core::GameState::SubState::Complete) {
-        SetLabel(Title, std::string(kLossTitle));
-        SetLabel(coins, std::string("0"));
-        SetShown(ButtonNext, false);
-        SetShown(ButtonContinue, true);
+        SetLabel(settings.Title, std::string(kLossTitle));
+        SetLabel(settings.coins, std::string("0"));
+        SetShown(settings.ButtonNext, false);
+        SetShown(settings.ButtonContinue, true);
     } else {
-        SetLabel(Title, std::string(kWinTitle));
-        if (const VEZID::LevelManager* lm = _levelManager.Get()) SetLabel(coins, lm->LevelCoins());
-        SetShown(ButtonNext, true);
-        SetShown(ButtonContinue, false);
+        SetLabel(settings.Title, std::string(kWinTitle));
+        if (const VEZID::LevelManager* lm = _levelManager.Get()) SetLabel(settings.coins, lm->LevelCoins());
+        SetShown(settings.ButtonNext, true);
+        SetShown(settings.ButtonContinue, false);
     }
 }
 
 void CompleteViewModel::RefreshFunds() {
     if (const engine::PurchaseLedger* ledger = GameServices::Current().purchaseLedger)
-        SetLabel(fundsText, ledger->GetFunds(engine::PurchaseLedger::kCoins));
+        SetLabel(settings.fundsText, ledger->GetFunds(engine::PurchaseLedger::kCoins));
 }

@@ -28,16 +28,22 @@ public:
     static constexpr const char* kWinTitle = "Survived!";
     static constexpr const char* kLossTitle = "Defeat";
 
-    // Editor-set; a missing one skips the steps that need it.
-    engine::Ref<engine::Text> Title;
-    engine::Ref<engine::Text> score;
-    engine::Ref<engine::Text> time;
-    engine::Ref<engine::Text> killed;
-    engine::Ref<engine::Text> coins;
-    engine::Ref<engine::Text> continueFunds;
-    engine::Ref<engine::Text> fundsText;
-    engine::Ref<engine::Entity> ButtonContinue;
-    engine::Ref<engine::Entity> ButtonNext;
+    struct Settings {
+        // Editor-set; a missing one skips the steps that need it.
+        engine::Ref<engine::Text> Title;
+        engine::Ref<engine::Text> score;
+        engine::Ref<engine::Text> time;
+        engine::Ref<engine::Text> killed;
+        engine::Ref<engine::Text> coins;
+        engine::Ref<engine::Text> continueFunds;
+        engine::Ref<engine::Text> fundsText;
+        engine::Ref<engine::Entity> ButtonContinue;
+        engine::Ref<engine::Entity> ButtonNext;
+        bool operator==(const Settings&) const = default;
+    };
+
+    Settings settings;
+    bool SameSettings(const engine::Component& other) const override { return engine::SettingsMatch(*this, other); }
 
     void OnCreate() override;
     void OnEnabled() override;

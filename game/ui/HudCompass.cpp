@@ -38,12 +38,12 @@ CompassMarker* HudCompass::MarkerOf(const engine::Entity* element) const {
 }
 
 engine::Entity* HudCompass::MarkerParent() {
-    engine::Entity* p = markerParent.Get();
+    engine::Entity* p = settings.markerParent.Get();
     return p ? p : &GetEntity();
 }
 
 engine::Entity* HudCompass::Viewer() {
-    if (engine::Entity* v = viewer.Get()) return v;
+    if (engine::Entity* v = settings.viewer.Get()) return v;
     return GetWorld().FindTagged("Player");
 }
 
@@ -62,7 +62,7 @@ void HudCompass::OnAfterFrame() {
     if (!v) return;
     const engine::UiRect* strip = Get<engine::UiRect>();
     const float halfWidth = strip ? strip->Size().x * 0.5f : 0.0f;
-    const float halfView = fieldOfView > 0.0f ? fieldOfView * 0.5f : 90.0f;
+    const float halfView = settings.fieldOfView > 0.0f ? settings.fieldOfView * 0.5f : 90.0f;
     for (size_t i = 0; i < m_entries.size();) {
         Entry& e = m_entries[i];
         CompassMarker* marker = e.marker.Get();

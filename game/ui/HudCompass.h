@@ -20,10 +20,15 @@ class Transform;
 
 class HudCompass : public engine::Component {
 public:
-    // Editor-set.
-    engine::Ref<engine::Entity> viewer;  // whose heading the strip follows; empty: the "Player"
-    float fieldOfView = 180.0f;           // degrees across the strip's width
-    engine::Ref<engine::Entity> markerParent;  // where markers go; empty: this entity
+    struct Settings {
+        engine::Ref<engine::Entity> viewer;  // whose heading the strip follows; empty: the "Player"
+        float fieldOfView = 180.0f;           // degrees across the strip's width
+        engine::Ref<engine::Entity> markerParent;  // where markers go; empty: this entity
+        bool operator==(const Settings&) const = default;
+    };
+
+    Settings settings;
+    bool SameSettings(const engine::Component& other) const override { return engine::SettingsMatch(*this, other); }
 
     // The marker follows `element` until Unregister. A second registration of the same element
     // replaces its marker.

@@ -16,9 +16,9 @@ void ImageClamp::OnCreate() {
 void ImageClamp::OnFrame() {
     engine::Image* image = m_Image.Get();
     if (!image) return;
-    const float step = Speed * GetWorld().GetTime().DeltaTime();
+    const float step = settings.Speed * GetWorld().GetTime().DeltaTime();
     glm::vec2 move(0.0f);
-    switch (m_Direction) {
+    switch (settings.m_Direction) {
         case Direction::Left: move.x = step; break;
         case Direction::Right: move.x = -step; break;
         case Direction::Up: move.y = -step; break;

@@ -13,9 +13,14 @@ class ImageClamp : public engine::Component {
 public:
     enum class Direction : int { Left = 0, Right = 1, Up = 2, Down = 3 };
 
-    // Editor-set.
-    Direction m_Direction = Direction::Right;
-    float Speed = 0.0f;  // texture widths per second
+    struct Settings {
+        Direction m_Direction = Direction::Right;
+        float Speed = 0.0f;  // texture widths per second
+        bool operator==(const Settings&) const = default;
+    };
+
+    Settings settings;
+    bool SameSettings(const engine::Component& other) const override { return engine::SettingsMatch(*this, other); }
 
     // Finds the image.
     void OnCreate() override;

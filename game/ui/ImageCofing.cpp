@@ -8,12 +8,12 @@
 
 void ImageCofing::OnCreate() {
     _image = Get<engine::Image>();
-    if (_imageName.empty()) return;
+    if (settings._imageName.empty()) return;
     engine::Image* image = _image.Get();
     if (!image) {
-        engine::Log::Warn("[ImageCofing] {} has no image for the sprite '{}'", GetEntity().Name(), _imageName);
+        engine::Log::Warn("[ImageCofing] {} has no image for the sprite '{}'", GetEntity().Name(), settings._imageName);
         return;
     }
     // An unknown name is logged by the lookup and shows no sprite.
-    image->settings.sprite = Config::UIConfig().Get(_imageName).name;
+    image->settings.sprite = Config::UIConfig().Get(settings._imageName).name;
 }

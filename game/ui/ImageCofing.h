@@ -12,7 +12,13 @@ class Image;
 
 class ImageCofing : public engine::Component {
 public:
-    std::string _imageName;  // editor-set; empty leaves the image as it is
+    struct Settings {
+        std::string _imageName;  // editor-set; empty leaves the image as it is
+        bool operator==(const Settings&) const = default;
+    };
+
+    Settings settings;
+    bool SameSettings(const engine::Component& other) const override { return engine::SettingsMatch(*this, other); }
 
     void OnCreate() override;
 

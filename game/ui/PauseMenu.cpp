@@ -34,16 +34,16 @@ const char* ToString(PauseMenu::State s) {
 
 void PauseMenu::OnCreate() {
     Core::ViewModel::OnCreate();
-    if (engine::Canvas* c = pauseMenuCanvas.Get()) c->SetEnabled(false);
+    if (engine::Canvas* c = settings.pauseMenuCanvas.Get()) c->SetEnabled(false);
     m_State = State::Closed;
 }
 
 void PauseMenu::SetPauseButton(bool shown) {
-    if (engine::Entity* b = pauseButton.Get()) b->Activate(shown);
+    if (engine::Entity* b = settings.pauseButton.Get()) b->Activate(shown);
 }
 
 void PauseMenu::SetTopPanel(const glm::vec4& color) {
-    if (engine::Image* panel = topPanel.Get()) panel->Graphic::settings.color = color;
+    if (engine::Image* panel = settings.topPanel.Get()) panel->Graphic::settings.color = color;
 }
 
 void PauseMenu::OnGameStateChanged(const Core::GameState& message) {
@@ -68,18 +68,18 @@ void PauseMenu::OnGameStateChanged(const Core::GameState& message) {
 
 void PauseMenu::OpenPauseMenu() {
     engine::Log::Info("OpenPauseMenu");
-    if (engine::Canvas* c = pauseMenuCanvas.Get()) c->SetEnabled(true);
+    if (engine::Canvas* c = settings.pauseMenuCanvas.Get()) c->SetEnabled(true);
     m_State = State::Open;
     engine::Log::Info(std::string("OpenPauseMenu: m_State") + ToString(m_State));
 }
 
 void PauseMenu::ClosePauseMenu() {
     engine::Log::Info("ClosePauseMenu");
-    if (engine::Canvas* c = pauseMenuCanvas.Get()) c->SetEnabled(false);
-    SetButtonShown(levelSelectConfirmButton, false);
-    SetButtonShown(restartConfirmButton, false);
-    SetButtonInteractable(levelSelectButton, true);
-    SetButtonInteractable(restartButton, true);
+    if (engine::Canvas* c = settings.pauseMenuCanvas.Get()) c->SetEnabled(false);
+    SetButtonShown(settings.levelSelectConfirmButton, false);
+    SetButtonShown(settings.restartConfirmButton, false);
+    SetButtonInteractable(settings.levelSelectButton, true);
+    SetButtonInteractable(settings.restartButton, true);
     SetTopPanel(kBlack);
     m_State = State::Closed;
 }
@@ -88,17 +88,17 @@ void PauseMenu::LevelSelectPressed() {
     engine::Log::Info(std::string("[LevelSelectPressed]") + ToString(m_State));
     const bool open = m_State == State::Open;
     engine::Log::Info(std::string("open:") + (open ? "True" : "False"));
-    SetButtonInteractable(restartButton, !open);
-    SetTopPanel(open ? topPanelDisabledColor : kBlack);
-    SetButtonShown(levelSelectConfirmButton, open);
+    SetButtonInteractable(settings.restartButton, !open);
+    SetTopPanel(open ? settings.topPanelDisabledColor : kBlack);
+    SetButtonShown(settings.levelSelectConfirmButton, open);
     m_State = open ? State::LevelSelectPressed : State::Open;
 }
 
 void PauseMenu::RestartPressed() {
     const bool open = m_State == State::Open;
-    SetButtonInteractable(levelSelectButton, !open);
-    SetTopPanel(open ? topPanelDisabledColor : kBlack);
-    SetButtonShown(restartConfirmButton, open);
+    SetButtonInteractable(settings.levelSelectButton, !open);
+    SetTopPanel(open ? settings.topPanelDisabledColor : kBlack);
+    SetButtonShown(settings.restartConfirmButton, open);
     m_State = open ? State::RestartPressed : State::Open;
 }
 

@@ -24,17 +24,23 @@ class PauseMenu : public Core::ViewModel {
 public:
     enum class State : int { Open = 0, LevelSelectPressed = 1, RestartPressed = 2, Closed = 3 };
 
-    // Editor-set; a missing one skips the steps that need it.
-    engine::Ref<engine::Entity> pauseButton;
-    engine::Ref<engine::Canvas> pauseMenuCanvas;
-    engine::Ref<engine::Text> titleText;
-    engine::Ref<engine::Text> descriptionText;
-    engine::Ref<engine::Button> levelSelectConfirmButton;
-    engine::Ref<engine::Button> restartConfirmButton;
-    engine::Ref<engine::Button> levelSelectButton;
-    engine::Ref<engine::Button> restartButton;
-    engine::Ref<engine::Image> topPanel;
-    glm::vec4 topPanelDisabledColor{0.0f, 0.0f, 0.0f, 1.0f};
+    struct Settings {
+        // Editor-set; a missing one skips the steps that need it.
+        engine::Ref<engine::Entity> pauseButton;
+        engine::Ref<engine::Canvas> pauseMenuCanvas;
+        engine::Ref<engine::Text> titleText;
+        engine::Ref<engine::Text> descriptionText;
+        engine::Ref<engine::Button> levelSelectConfirmButton;
+        engine::Ref<engine::Button> restartConfirmButton;
+        engine::Ref<engine::Button> levelSelectButton;
+        engine::Ref<engine::Button> restartButton;
+        engine::Ref<engine::Image> topPanel;
+        glm::vec4 topPanelDisabledColor{0.0f, 0.0f, 0.0f, 1.0f};
+        bool operator==(const Settings&) const = default;
+    };
+
+    Settings settings;
+    bool SameSettings(const engine::Component& other) const override { return engine::SettingsMatch(*this, other); }
 
     // The view-model step, then the menu starts closed with its canvas off.
     void OnCreate() override;

@@ -11,7 +11,7 @@ void PauseViewModel::OnCreate() {
 }
 
 void PauseViewModel::SetPauseButton(bool shown) {
-    if (engine::Entity* b = pauseButton.Get()) b->Activate(shown);
+    if (engine::Entity* b = settings.pauseButton.Get()) b->Activate(shown);
 }
 
 void PauseViewModel::FadeIn() {

@@ -16,7 +16,14 @@ public:
     static constexpr const char* kFadeInState = "CanvasFadeIn";
     static constexpr const char* kFadeOutState = "CanvasFadeOut";
 
-    engine::Ref<engine::Entity> pauseButton;  // editor-set
+    struct Settings {
+        engine::Ref<engine::Entity> pauseButton;  // editor-set
+        bool operator==(const Settings&) const = default;
+    };
+
+    Settings settings;
+    bool SameSettings(const engine::Component& other) const override { return engine::SettingsMatch(*this, other); }
+
     engine::Ref<engine::UiAnimator> animator;  // found at creation
 
     void OnCreate() override;

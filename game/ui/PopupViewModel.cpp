@@ -43,16 +43,16 @@ void PopupViewModel::FadeOut() {
 }
 
 void PopupViewModel::Show(const std::string& text, Action action) {
-    if (engine::Entity* d = _dialog.Get()) d->Activate(false);
-    if (engine::Image* bg = _bg.Get()) bg->SetEnabled(true);
-    engine::Entity* popup = _popup.Get();
+    if (engine::Entity* d = settings._dialog.Get()) d->Activate(false);
+    if (engine::Image* bg = settings._bg.Get()) bg->SetEnabled(true);
+    engine::Entity* popup = settings._popup.Get();
     if (!popup) {
         engine::Log::Warn("[popup] {} has no popup panel to show \"{}\"", GetEntity().Name(), text);
         return;
     }
     popup->Activate(true);
-    if (engine::Text* content = _content.Get()) content->SetText(text);
-    if (engine::Button* ok = _ok.Get()) {
+    if (engine::Text* content = settings._content.Get()) content->SetText(text);
+    if (engine::Button* ok = settings._ok.Get()) {
         if (action) {
             m_okListener = ok->onClick.Subscribe(std::move(action));
         } else {
@@ -69,9 +69,9 @@ void PopupViewModel::Hide() { FadeOut(); }
 
 void PopupViewModel::ShowDialog(const std::string& title, const std::string& desc, Action action, float showTime) {
     engine::Log::Info("[popup] PopupViewModel [ShowDialog]");
-    if (engine::Entity* popup = _popup.Get()) popup->Activate(false);
-    if (engine::Image* bg = _bg.Get()) bg->SetEnabled(false);
-    engine::Entity* dialog = _dialog.Get();
+    if (engine::Entity* popup = settings._popup.Get()) popup->Activate(false);
+    if (engine::Image* bg = settings._bg.Get()) bg->SetEnabled(false);
+    engine::Entity* dialog = settings._dialog.Get();
     if (!dialog || !IsEnabledInTree()) {
         // Nothing to show it on, or no timer can run: the action must still run, or the level
         // would never start.
@@ -81,8 +81,8 @@ void PopupViewModel::ShowDialog(const std::string& title, const std::string& des
         return;
     }
     dialog->Activate(true);
-    if (engine::Text* t = _title.Get()) t->SetText(title);
-    if (engine::Text* d = _desc.Get()) d->SetText(desc);
+    if (engine::Text* t = settings._title.Get()) t->SetText(title);
+    if (engine::Text* d = settings._desc.Get()) d->SetText(desc);
     FadeIn();
     m_dialogsPending += 1;
     StartRoutine(DialogRoutine(std::move(action), showTime), "ShowDialog");

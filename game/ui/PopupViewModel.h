@@ -27,14 +27,21 @@ public:
     static constexpr const char* kFadeInState = "CanvasFadeIn";
     static constexpr const char* kFadeOutState = "CanvasFadeOut";
 
-    // Editor-set (the screen builder fills them); any may be missing, which skips its step.
-    engine::Ref<engine::Image> _bg;
-    engine::Ref<engine::Entity> _popup;
-    engine::Ref<engine::Text> _content;
-    engine::Ref<engine::Button> _ok;
-    engine::Ref<engine::Entity> _dialog;
-    engine::Ref<engine::Text> _title;
-    engine::Ref<engine::Text> _desc;
+    struct Settings {
+        // Editor-set (the screen builder fills them); any may be missing, which skips its step.
+        engine::Ref<engine::Image> _bg;
+        engine::Ref<engine::Entity> _popup;
+        engine::Ref<engine::Text> _content;
+        engine::Ref<engine::Button> _ok;
+        engine::Ref<engine::Entity> _dialog;
+        engine::Ref<engine::Text> _title;
+        engine::Ref<engine::Text> _desc;
+        bool operator==(const Settings&) const = default;
+    };
+
+    Settings settings;
+    bool SameSettings(const engine::Component& other) const override { return engine::SettingsMatch(*this, other); }
+
     // Found at creation: the UI animator on this entity.
     engine::Ref<engine::UiAnimator> animator;
 

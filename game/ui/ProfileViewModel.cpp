@@ -32,15 +32,15 @@ void ProfileViewModel::OnStart() {
 
 void ProfileViewModel::Refresh() {
     if (const engine::PurchaseLedger* ledger = GameServices::Current().purchaseLedger)
-        SetLabel(coinValue, ledger->GetFunds(engine::PurchaseLedger::kCoins));
+        SetLabel(settings.coinValue, ledger->GetFunds(engine::PurchaseLedger::kCoins));
     if (!Velmora::GameManager::instance()) {
         engine::Log::Warn("[ProfileViewModel] no game manager: the player statistics are not shown");
         return;
     }
     const Velmora::PlayerData& player = Velmora::GameManager::PlayerData();
-    SetLabel(score, player.score);
-    SetLabel(campainDay, Util::DayString(player.storyDay));
-    SetLabel(survivalDay, Util::DayString(player.survivalDay));
-    SetLabel(campainKilled, player.storyKilled);
-    SetLabel(survivalKilled, player.survivalKilled);
+    SetLabel(settings.score, player.score);
+    SetLabel(settings.campainDay, Util::DayString(player.storyDay));
+    SetLabel(settings.survivalDay, Util::DayString(player.survivalDay));
+    SetLabel(settings.campainKilled, player.storyKilled);
+    SetLabel(settings.survivalKilled, player.survivalKilled);
 }

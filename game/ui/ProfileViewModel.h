@@ -13,13 +13,19 @@ class Text;
 
 class ProfileViewModel : public engine::Component {
 public:
-    // Editor-set; a missing one is skipped.
-    engine::Ref<engine::Text> score;
-    engine::Ref<engine::Text> coinValue;
-    engine::Ref<engine::Text> campainDay;
-    engine::Ref<engine::Text> campainKilled;
-    engine::Ref<engine::Text> survivalDay;
-    engine::Ref<engine::Text> survivalKilled;
+    struct Settings {
+        // Editor-set; a missing one is skipped.
+        engine::Ref<engine::Text> score;
+        engine::Ref<engine::Text> coinValue;
+        engine::Ref<engine::Text> campainDay;
+        engine::Ref<engine::Text> campainKilled;
+        engine::Ref<engine::Text> survivalDay;
+        engine::Ref<engine::Text> survivalKilled;
+        bool operator==(const Settings&) const = default;
+    };
+
+    Settings settings;
+    bool SameSettings(const engine::Component& other) const override { return engine::SettingsMatch(*this, other); }
 
     void OnEnabled() override;
     void OnStart() override;

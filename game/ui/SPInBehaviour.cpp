@@ -16,7 +16,7 @@ void SPInBehaviour::OnCreate() {
         return;
     }
     m_entered = animator->onStateEntered.Subscribe([this](std::string_view name, float length) {
-        if (name == state) OnEnter(length);
+        if (name == settings.state) OnEnter(length);
     });
 }
 

@@ -11,7 +11,13 @@
 
 class SPInBehaviour : public engine::Component {
 public:
-    std::string state = "Panel In";  // editor-set: the animator state it belongs to
+    struct Settings {
+        std::string state = "Panel In";  // editor-set: the animator state it belongs to
+        bool operator==(const Settings&) const = default;
+    };
+
+    Settings settings;
+    bool SameSettings(const engine::Component& other) const override { return engine::SettingsMatch(*this, other); }
 
     void OnCreate() override;
     void OnDestroying() override;

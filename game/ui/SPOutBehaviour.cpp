@@ -16,7 +16,7 @@ void SPOutBehaviour::OnCreate() {
         return;
     }
     m_entered = animator->onStateEntered.Subscribe([this](std::string_view name, float) {
-        if (name == state) OnEnter();
+        if (name == settings.state) OnEnter();
     });
 }
 

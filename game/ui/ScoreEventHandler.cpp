@@ -7,11 +7,11 @@
 #include "engine/ui/Text.h"
 
 void ScoreEventHandler::OnEnabled() {
-    if (eventName.empty()) {
+    if (settings.eventName.empty()) {
         engine::Log::Warn("[ScoreEventHandler] {} has no message type to listen to", GetEntity().Name());
         return;
     }
-    m_listener = GetWorld().Hub().Subscribe(eventName, [this](const engine::HubMessage& m) { OnScoreUpdated(m); });
+    m_listener = GetWorld().Hub().Subscribe(settings.eventName, [this](const engine::HubMessage& m) { OnScoreUpdated(m); });
 }
 
 void ScoreEventHandler::OnDisabled() { m_listener.Reset(); }
@@ -19,5 +19,5 @@ void ScoreEventHandler::OnDisabled() { m_listener.Reset(); }
 void ScoreEventHandler::OnScoreUpdated(const engine::HubMessage& message) {
     const std::string text = message.payload.ToString();
     engine::Log::Info("OnScoreUpdated: " + text);
-    if (engine::Text* t = scoreText.Get()) t->SetText(text);
+    if (engine::Text* t = settings.scoreText.Get()) t->SetText(text);
 }

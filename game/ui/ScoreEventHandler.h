@@ -15,8 +15,14 @@ class Text;
 
 class ScoreEventHandler : public engine::Component {
 public:
-    std::string eventName;                // editor-set: the message type
-    engine::Ref<engine::Text> scoreText;  // editor-set
+    struct Settings {
+        std::string eventName;                // editor-set: the message type
+        engine::Ref<engine::Text> scoreText;  // editor-set
+        bool operator==(const Settings&) const = default;
+    };
+
+    Settings settings;
+    bool SameSettings(const engine::Component& other) const override { return engine::SettingsMatch(*this, other); }
 
     void OnEnabled() override;
     void OnDisabled() override;

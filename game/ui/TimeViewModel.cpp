@@ -15,12 +15,12 @@ void TimeViewModel::OnStart() {
 
 void TimeViewModel::OnFrame() {
     const DayAndNightControl* clock = _timeController.Get();
-    engine::Text* label = timeText.Get();
+    engine::Text* label = settings.timeText.Get();
     if (!clock || !label) return;
-    if (clock->currentDay != _currentDay)
-        if (engine::Text* day = dayText.Get()) {
-            day->SetText("Day " + std::to_string(clock->currentDay));
-            _currentDay = clock->currentDay;
+    if (clock->settings.currentDay != _currentDay)
+        if (engine::Text* day = settings.dayText.Get()) {
+            day->SetText("Day " + std::to_string(clock->settings.currentDay));
+            _currentDay = clock->settings.currentDay;
         }
     label->SetText(clock->timeOfDay());
 }

@@ -13,8 +13,14 @@ class Text;
 
 class TimeViewModel : public engine::Component {
 public:
-    engine::Ref<engine::Text> dayText;   // editor-set, may be missing
-    engine::Ref<engine::Text> timeText;  // editor-set; without it nothing is shown
+    struct Settings {
+        engine::Ref<engine::Text> dayText;   // editor-set, may be missing
+        engine::Ref<engine::Text> timeText;  // editor-set; without it nothing is shown
+        bool operator==(const Settings&) const = default;
+    };
+
+    Settings settings;
+    bool SameSettings(const engine::Component& other) const override { return engine::SettingsMatch(*this, other); }
 
     // Takes the level's clock.
     void OnStart() override;

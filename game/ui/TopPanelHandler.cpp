@@ -27,22 +27,22 @@ bool TopPanelHandler::IsTab(const engine::Entity* panel, std::string_view name, 
 }
 
 engine::Entity* TopPanelHandler::PanelAt(int index) const {
-    if (index < 0 || index >= static_cast<int>(panels.size())) {
-        engine::Log::Error("[TopPanelHandler] {} has no panel {} (it has {})", GetEntity().Name(), index, panels.size());
+    if (index < 0 || index >= static_cast<int>(settings.panels.size())) {
+        engine::Log::Error("[TopPanelHandler] {} has no panel {} (it has {})", GetEntity().Name(), index, settings.panels.size());
         return nullptr;
     }
-    engine::Entity* p = panels[static_cast<size_t>(index)].Get();
+    engine::Entity* p = settings.panels[static_cast<size_t>(index)].Get();
     if (!p) engine::Log::Error("[TopPanelHandler] {}: panel {} is missing", GetEntity().Name(), index);
     return p;
 }
 
 void TopPanelHandler::OnStart() {
-    if (_initOnStart) Init();
+    if (settings._initOnStart) Init();
 }
 
 void TopPanelHandler::Init() {
-    for (const engine::Ref<engine::Entity>& p : panels) PlayPanelState(p.Get(), panelFadeOut);
-    engine::Entity* panel = PanelAt(currentPanelIndex);
+    for (const engine::Ref<engine::Entity>& p : settings.panels) PlayPanelState(p.Get(), settings.panelFadeOut);
+    engine::Entity* panel = PanelAt(settings.currentPanelIndex);
     currentPanel = panel;
     if (!panel) return;
     MakeCurrent(panel);
@@ -56,7 +56,7 @@ void TopPanelHandler::Init() {
 void TopPanelHandler::MakeCurrent(engine::Entity* panel) {
     currentPanel = panel;
     currentPanelAnimator = panel->Get<engine::UiAnimator>();
-    PlayPanelState(panel, panelFadeIn);
+    PlayPanelState(panel, settings.panelFadeIn);
     if (TopPanelManager* tabs = panel->Get<TopPanelManager>()) tabs->Init();
     if (panel->Name() == "Shop") {
         if (CustomShopManager* shop = CustomShopManager::GetInstance())
@@ -67,14 +67,14 @@ void TopPanelHandler::MakeCurrent(engine::Entity* panel) {
 }
 
 void TopPanelHandler::PanelAnim(int newPanel) {
-    if (newPanel == currentPanelIndex) return;
+    if (newPanel == settings.currentPanelIndex) return;
     engine::Entity* next = PanelAt(newPanel);
     if (!next) return;
-    engine::Entity* old = currentPanelIndex >= 0 && currentPanelIndex < static_cast<int>(panels.size())
-                              ? panels[static_cast<size_t>(currentPanelIndex)].Get()
+    engine::Entity* old = settings.currentPanelIndex >= 0 && settings.currentPanelIndex < static_cast<int>(settings.panels.size())
+                              ? settings.panels[static_cast<size_t>(settings.currentPanelIndex)].Get()
                               : nullptr;
-    PlayPanelState(old, panelFadeOut);
-    currentPanelIndex = newPanel;
+    PlayPanelState(old, settings.panelFadeOut);
+    settings.currentPanelIndex = newPanel;
     nextPanel = next;
     MakeCurrent(next);
 

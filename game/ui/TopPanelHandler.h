@@ -24,12 +24,17 @@ class TopPanelHandler : public engine::Component {
 public:
     static constexpr float kShowDelay = 0.5f;  // real seconds
 
-    // Editor-set.
-    bool _initOnStart = true;
-    std::vector<engine::Ref<engine::Entity>> panels;
-    std::string panelFadeIn = "Panel In";
-    std::string panelFadeOut = "Panel Out";
-    int currentPanelIndex = 0;
+    struct Settings {
+        bool _initOnStart = true;
+        std::vector<engine::Ref<engine::Entity>> panels;
+        std::string panelFadeIn = "Panel In";
+        std::string panelFadeOut = "Panel Out";
+        int currentPanelIndex = 0;
+        bool operator==(const Settings&) const = default;
+    };
+
+    Settings settings;
+    bool SameSettings(const engine::Component& other) const override { return engine::SettingsMatch(*this, other); }
 
     engine::Ref<engine::Entity> currentPanel;
     engine::Ref<engine::Entity> nextPanel;

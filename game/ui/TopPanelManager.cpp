@@ -25,37 +25,37 @@ engine::Entity* TopPanelManager::At(const std::vector<engine::Ref<engine::Entity
 
 void TopPanelManager::Init() {
     engine::Log::Info("[Init]" + GetEntity().Name());
-    engine::Entity* button = At(buttons, currentPanelIndex, "button");
-    engine::Entity* panel = At(panels, currentPanelIndex, "panel");
+    engine::Entity* button = At(settings.buttons, currentPanelIndex, "button");
+    engine::Entity* panel = At(settings.panels, currentPanelIndex, "panel");
     currentButtonlIndex = currentPanelIndex;
     currentButton = button;
     currentPanel = panel;
     currentButtonAnimator = AnimatorOf(button);
     currentPanelAnimator = AnimatorOf(panel);
-    PlayPanelState(button, buttonFadeIn);
-    PlayPanelState(panel, panelFadeIn);
+    PlayPanelState(button, settings.buttonFadeIn);
+    PlayPanelState(panel, settings.panelFadeIn);
 }
 
 void TopPanelManager::PanelAnim(int newPanel) {
     if (newPanel == currentPanelIndex) return;
-    engine::Entity* next = At(panels, newPanel, "panel");
+    engine::Entity* next = At(settings.panels, newPanel, "panel");
     if (!next) return;
-    engine::Entity* old = currentPanelIndex >= 0 && currentPanelIndex < static_cast<int>(panels.size())
-                              ? panels[static_cast<size_t>(currentPanelIndex)].Get()
+    engine::Entity* old = currentPanelIndex >= 0 && currentPanelIndex < static_cast<int>(settings.panels.size())
+                              ? settings.panels[static_cast<size_t>(currentPanelIndex)].Get()
                               : nullptr;
-    engine::Entity* oldButton = currentButtonlIndex >= 0 && currentButtonlIndex < static_cast<int>(buttons.size())
-                                    ? buttons[static_cast<size_t>(currentButtonlIndex)].Get()
+    engine::Entity* oldButton = currentButtonlIndex >= 0 && currentButtonlIndex < static_cast<int>(settings.buttons.size())
+                                    ? settings.buttons[static_cast<size_t>(currentButtonlIndex)].Get()
                                     : nullptr;
-    engine::Entity* newButton = At(buttons, newPanel, "button");
+    engine::Entity* newButton = At(settings.buttons, newPanel, "button");
 
-    PlayPanelState(old, panelFadeOut);
-    PlayPanelState(oldButton, buttonFadeOut);
+    PlayPanelState(old, settings.panelFadeOut);
+    PlayPanelState(oldButton, settings.buttonFadeOut);
     nextPanel = next;
     nextButton = newButton;
     nextPanelAnimator = AnimatorOf(next);
     nextButtonAnimator = AnimatorOf(newButton);
-    PlayPanelState(next, panelFadeIn);
-    PlayPanelState(newButton, buttonFadeIn);
+    PlayPanelState(next, settings.panelFadeIn);
+    PlayPanelState(newButton, settings.buttonFadeIn);
     currentPanelIndex = newPanel;
     currentButtonlIndex = newPanel;
     currentPanel = next;

@@ -19,13 +19,18 @@ class TopPanelManager : public engine::Component {
 public:
     static constexpr float kShowDelay = 0.1f;  // real seconds
 
-    // Editor-set.
-    std::vector<engine::Ref<engine::Entity>> panels;
-    std::vector<engine::Ref<engine::Entity>> buttons;
-    std::string panelFadeIn = "Panel In";
-    std::string panelFadeOut = "Panel Out";
-    std::string buttonFadeIn = "Hover to Pressed";
-    std::string buttonFadeOut = "Pressed to Normal";
+    struct Settings {
+        std::vector<engine::Ref<engine::Entity>> panels;
+        std::vector<engine::Ref<engine::Entity>> buttons;
+        std::string panelFadeIn = "Panel In";
+        std::string panelFadeOut = "Panel Out";
+        std::string buttonFadeIn = "Hover to Pressed";
+        std::string buttonFadeOut = "Pressed to Normal";
+        bool operator==(const Settings&) const = default;
+    };
+
+    Settings settings;
+    bool SameSettings(const engine::Component& other) const override { return engine::SettingsMatch(*this, other); }
 
     engine::Ref<engine::Entity> currentPanel;
     engine::Ref<engine::Entity> nextPanel;

@@ -17,13 +17,13 @@ void AmmoEventHandler::OnDisabled() { m_listeners.clear(); }
 
 void AmmoEventHandler::OnAmmo(const engine::HubMessage& m) {
     if (static_cast<int>(m.payload.AsFloat()) == -1) {
-        if (engine::Text* t = clipCount.Get()) t->SetText("0");
-        if (engine::Text* t = bulletCount.Get()) t->SetText("0");
+        if (engine::Text* t = settings.clipCount.Get()) t->SetText("0");
+        if (engine::Text* t = settings.bulletCount.Get()) t->SetText("0");
         return;
     }
-    if (engine::Text* t = clipCount.Get()) t->SetText(m.payload.ToString());
+    if (engine::Text* t = settings.clipCount.Get()) t->SetText(m.payload.ToString());
 }
 
 void AmmoEventHandler::OnCurrentAmmo(const engine::HubMessage& m) {
-    if (engine::Text* t = bulletCount.Get()) t->SetText(m.payload.ToString());
+    if (engine::Text* t = settings.bulletCount.Get()) t->SetText(m.payload.ToString());
 }

@@ -16,12 +16,17 @@ class Text;
 
 class AmmoEventHandler : public engine::Component {
 public:
-    // Editor-set.
-    engine::Ref<engine::Text> bulletCount;  // magazine
-    engine::Ref<engine::Text> clipCount;    // reserve
+    struct Settings {
+        engine::Ref<engine::Text> bulletCount;  // magazine
+        engine::Ref<engine::Text> clipCount;    // reserve
+        bool operator==(const Settings&) const = default;
+    };
+
+    Settings settings;
+    bool SameSettings(const engine::Component& other) const override { return engine::SettingsMatch(*this, other); }
 
     AmmoEventHandler() = default;
-    AmmoEventHandler(const AmmoEventHandler& o) : engine::Component(o), bulletCount(o.bulletCount), clipCount(o.clipCount) {}
+    AmmoEventHandler(const AmmoEventHandler& o) : engine::Component(o), settings(o.settings) {}
 
     engine::CanvasGroup* Group() const { return _canvasGroup.Get(); }
 

@@ -24,7 +24,7 @@ constexpr const char* kArmoryGroup = "Armory";
 const WeaponHandler* FindHandler(const std::vector<engine::Ref<WeaponHandler>>& handlers, const std::string& id) {
     for (const engine::Ref<WeaponHandler>& h : handlers) {
         const WeaponHandler* w = h.Get();
-        if (w && w->m_WeaponID && w->m_WeaponID->Id() == id) return w;
+        if (w && w->settings.m_WeaponID && w->settings.m_WeaponID->Id() == id) return w;
     }
     return nullptr;
 }
@@ -42,21 +42,17 @@ std::string BackupRecord(engine::SaveStore& store, const std::string& raw) {
 
 }  // namespace
 
-PlayerInventory::PlayerInventory() : Funds("PlayerFunds", 0.0f), _grenade("Grenade", 0.0f) {
-    Funds.Bind(GetWorld().Hub());
-    _grenade.Bind(GetWorld().Hub());
+PlayerInventory::PlayerInventory() {
+    settings.Funds.Bind(GetWorld().Hub());
+    settings._grenade.Bind(GetWorld().Hub());
 }
 
 PlayerInventory::PlayerInventory(const PlayerInventory& o)
     : engine::Component(o),
-      space(o.space),
-      defaultWeapon(o.defaultWeapon),
-      config(o.config),
-      Funds(o.Funds),
-      _grenade(o._grenade),
+      settings(o.settings),
       lastGrenade(o.lastGrenade) {
-    Funds.Bind(GetWorld().Hub());
-    _grenade.Bind(GetWorld().Hub());
+    settings.Funds.Bind(GetWorld().Hub());
+    settings._grenade.Bind(GetWorld().Hub());
 }
 
 PlayerInventory::~PlayerInventory() = default;
@@ -85,11 +81,11 @@ const ItemInfo* PlayerInventory::FindEntry(const std::string& id) const {
 // ---- Lifecycle ----
 
 void PlayerInventory::OnCreate() {
-    m_config = config;
+    m_config = settings.config;
     if (!m_config) {
         if (Velmora::GameManager* gm = Velmora::GameManager::instance()) {
             Velmora::GameManager::GameConfig();  // makes the defaults when the manager has none
-            m_config = gm->_gameConfig;
+            m_config = gm->settings._gameConfig;
         }
     }
     if (!m_config) engine::Log::Warn("[PlayerInventory] no game tables: the catalogue is empty");
@@ -104,20 +100,20 @@ void PlayerInventory::OnCreate() {
 }
 
 void PlayerInventory::OnStart() {
-    Funds.Update();
-    _grenade.Update();
+    settings.Funds.Update();
+    settings._grenade.Update();
 }
 
 // Rounds still in a magazine go back to the reserve, but only rounds that came from it: a
 // weapon never drawn adds nothing, so nothing appears from nowhere between levels.
 void PlayerInventory::OnDestroying() {
     if (::WeaponManager* manager = Manager()) {
-        for (const engine::Ref<WeaponHandler>& h : manager->Weapons) {
+        for (const engine::Ref<WeaponHandler>& h : manager->settings.Weapons) {
             WeaponHandler* w = h.Get();
             if (!w || !w->MagazineFromReserve()) continue;
-            const int magazine = static_cast<int>(w->m_CurrentAmmo.Value());
+            const int magazine = static_cast<int>(w->settings.m_CurrentAmmo.Value());
             if (FindEntry(w->AmmoId())) SetWeaponAmmo(w->AmmoId(), static_cast<float>(magazine), true);
-            w->m_CurrentAmmo.m_Value = 0.0f;
+            w->settings.m_CurrentAmmo.m_Value = 0.0f;
             w->SetMagazineFromReserve(false);
         }
     }
@@ -128,7 +124,7 @@ void PlayerInventory::OnDestroying() {
 void PlayerInventory::OnUpdateInventory() {
     UpdateInventory(true);
     Save();
-    Funds.Update();
+    settings.Funds.Update();
 }
 
 // ---- Load and save ----
@@ -177,12 +173,12 @@ void PlayerInventory::Load() {
     ReadEntries(entries);
 
     const ::GameConfig& cfg = Config();
-    if (defaultWeapon) {
+    if (settings.defaultWeapon) {
         const bool owned = std::any_of(Weapons.begin(), Weapons.end(),
-                                       [&](const ItemID* w) { return w && w->Id() == defaultWeapon->Id(); });
+                                       [&](const ItemID* w) { return w && w->Id() == settings.defaultWeapon->Id(); });
         if (!owned) {
-            compartments.emplace_back(*defaultWeapon);
-            Weapons.push_back(defaultWeapon);
+            compartments.emplace_back(*settings.defaultWeapon);
+            Weapons.push_back(settings.defaultWeapon);
         }
     }
     if (!FindEntry(cfg.grenadeAmmoId)) {
@@ -190,7 +186,7 @@ void PlayerInventory::Load() {
         SetAmmo(cfg.grenadeAmmoId, firstLevel ? static_cast<float>(cfg.grenadeAmmoUsage) : 0.0f, true);
     }
     if (const ItemInfo* g = FindEntry(cfg.grenadeAmmoId))
-        _grenade.m_Value = static_cast<float>(g->Usage());
+        settings._grenade.m_Value = static_cast<float>(g->Usage());
     else
         engine::Log::Error("[PlayerInventory] grenadeAmmoId '{}' is not an ammunition item", cfg.grenadeAmmoId);
 }
@@ -205,7 +201,7 @@ void PlayerInventory::ReadEntries(const std::vector<ItemInfo>& entries) {
             if (std::find(Weapons.begin(), Weapons.end(), weapon) == Weapons.end()) Weapons.push_back(weapon);
         } else if (const ItemID* ammo = FindCatalogueItem(entry.Id(), ItemType::Ammo)) {
             Ammos.push_back(ammo);
-            if (entry.Id() == cfg.grenadeAmmoId) _grenade.m_Value = static_cast<float>(entry.Usage());
+            if (entry.Id() == cfg.grenadeAmmoId) settings._grenade.m_Value = static_cast<float>(entry.Usage());
         } else {
             engine::Log::Warn("[PlayerInventory] saved item '{}' is not in the catalogue: skipped", entry.Id());
         }
@@ -259,15 +255,15 @@ void PlayerInventory::UpdateInventory(bool onUpdate) {
             entry = &compartments.back();
         }
         const ItemInfo changed = *entry;
-        if (key == cfg.grenadeAmmoId) _grenade.m_Value = static_cast<float>(changed.Usage());
+        if (key == cfg.grenadeAmmoId) settings._grenade.m_Value = static_cast<float>(changed.Usage());
         if (onUpdate) {
-            _grenade.Update();
+            settings._grenade.Update();
             if (::WeaponManager* manager = Manager()) manager->UpdateWeaponAmmon(changed);
         }
         ledger->RemovePlayerData(key);
     }
 
-    Funds.m_Value = static_cast<float>(ledger->GetFunds(engine::PurchaseLedger::kCoins));
+    settings.Funds.m_Value = static_cast<float>(ledger->GetFunds(engine::PurchaseLedger::kCoins));
 }
 
 // ---- Queries and selection ----
@@ -296,7 +292,7 @@ const ItemID* PlayerInventory::SelectWeapon(int index) {
 void PlayerInventory::SortWeapons(const std::vector<engine::Ref<WeaponHandler>>& handlers) {
     auto damageOf = [&](const ItemID* item, float& out) {
         const WeaponHandler* h = item ? FindHandler(handlers, item->Id()) : nullptr;
-        if (h) out = h->damage;
+        if (h) out = h->settings.damage;
         return h != nullptr;
     };
     // Insertion sort: an item moves left only past items whose damage is strictly greater.
@@ -326,7 +322,7 @@ int PlayerInventory::GetAvailableWeaponIndex(const std::vector<engine::Ref<Weapo
         if (!item) continue;
         const int r = GetWeaponAmmo(item->RefId());
         const WeaponHandler* h = FindHandler(handlers, item->Id());
-        if (r > 0 || (h && h->m_CurrentAmmo.Value() > 0.0f)) available = static_cast<int>(i);
+        if (r > 0 || (h && h->settings.m_CurrentAmmo.Value() > 0.0f)) available = static_cast<int>(i);
         if (!primaryId.empty() && item->Id() == primaryId) primary = static_cast<int>(i);
         largest = std::max(largest, r);
     }
@@ -367,7 +363,7 @@ void PlayerInventory::UpdateAmmo(const std::string& productId, float value) {
     ItemInfo* entry = SetAmmo(productId, value, true);
     if (!entry) return;
     const ItemInfo changed = *entry;
-    if (changed.Id() == Config().grenadeAmmoId) _grenade.Set(static_cast<float>(changed.Usage()));
+    if (changed.Id() == Config().grenadeAmmoId) settings._grenade.Set(static_cast<float>(changed.Usage()));
     if (::WeaponManager* manager = Manager()) manager->UpdateWeaponAmmon(changed);
 }
 
@@ -378,25 +374,25 @@ void PlayerInventory::UpdateCurrentWeaponAmmo(float value, bool add) {
 }
 
 void PlayerInventory::ModifyGrenade(int count) {
-    _grenade += static_cast<float>(count);
+    settings._grenade += static_cast<float>(count);
     SetAmmo(Config().grenadeAmmoId, static_cast<float>(grenade()), false);
 }
 
 // ---- Coins ----
 
 void PlayerInventory::AddFunds(float value) {
-    Funds += value;
+    settings.Funds += value;
     MirrorFunds();
 }
 
 void PlayerInventory::SubFunds(float value) {
-    Funds -= value;
+    settings.Funds -= value;
     MirrorFunds();
 }
 
 void PlayerInventory::MirrorFunds() {
     if (engine::PurchaseLedger* ledger = GameServices::Current().purchaseLedger)
-        ledger->SetFunds(engine::PurchaseLedger::kCoins, static_cast<int>(Funds.Value()));
+        ledger->SetFunds(engine::PurchaseLedger::kCoins, static_cast<int>(settings.Funds.Value()));
 }
 
 }  // namespace VEZID

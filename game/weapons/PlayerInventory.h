@@ -33,15 +33,20 @@ public:
     // An unreadable record is kept under "PlayerInventory.backup.<n>" before it is replaced.
     static constexpr const char* kBackupPrefix = "PlayerInventory.backup.";
 
-    // Editor-set.
-    int space = 0;                              // capacity; no rule reads it
-    const ItemID* defaultWeapon = nullptr;      // the weapon every player owns
-    std::shared_ptr<const ::GameConfig> config;  // empty: the game manager's tables
+    struct Settings {
+        int space = 0;                              // capacity; no rule reads it
+        const ItemID* defaultWeapon = nullptr;      // the weapon every player owns
+        std::shared_ptr<const ::GameConfig> config;  // empty: the game manager's tables
+        Tarnik::Core::EventValue Funds{"PlayerFunds", 0.0f};  // the coin balance
+        Tarnik::Core::EventValue _grenade{"Grenade", 0.0f};   // grenades carried
+        bool operator==(const Settings&) const = default;
+    };
+
+    Settings settings;
+    bool SameSettings(const engine::Component& other) const override { return engine::SettingsMatch(*this, other); }
 
     std::vector<const ItemID*> Ammos;    // catalogue items of the ammunition entries
     std::vector<const ItemID*> Weapons;  // owned weapons, in selection order
-    Tarnik::Core::EventValue Funds;      // "PlayerFunds": the coin balance
-    Tarnik::Core::EventValue _grenade;   // "Grenade": grenades carried
     float lastGrenade = 0.0f;            // level time of the last grenade throw
 
     PlayerInventory();
@@ -57,7 +62,7 @@ public:
     int GetNextWeaponIndex() const;
     // Rounds held for the ammunition item `weaponRefId`; 0 without an entry.
     int GetWeaponAmmo(const std::string& weaponRefId) const;
-    int grenade() const { return static_cast<int>(_grenade.Value()); }
+    int grenade() const { return static_cast<int>(settings._grenade.Value()); }
     // The entry with that id, or null (valid until the list grows).
     const ItemInfo* FindEntry(const std::string& id) const;
 

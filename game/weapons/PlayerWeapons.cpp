@@ -34,7 +34,7 @@ PlayerWeapons AddPlayerWeapons(engine::World& world, engine::Entity& player, eng
     std::shared_ptr<const GameConfig> config;
     if (Velmora::GameManager* gm = Velmora::GameManager::instance()) {
         Velmora::GameManager::GameConfig();
-        config = gm->_gameConfig;
+        config = gm->settings._gameConfig;
     }
     if (!config) config = std::make_shared<GameConfig>();
 
@@ -53,15 +53,15 @@ PlayerWeapons AddPlayerWeapons(engine::World& world, engine::Entity& player, eng
     const std::vector<WeaponDef> defs = ResolveWeapons(*config, *table, clips, sounds, &result.problems);
 
     result.inventory = player.Add<VEZID::PlayerInventory>();
-    result.inventory->config = config;
-    result.inventory->defaultWeapon = DefaultWeapon(*config);
+    result.inventory->settings.config = config;
+    result.inventory->settings.defaultWeapon = DefaultWeapon(*config);
     // The balance mirrors the ledger; a cap below a real balance would lower the saved coins.
-    result.inventory->Funds.m_MaxValue = 1.0e9f;
-    result.inventory->_grenade.m_MaxValue = 1000.0f;
+    result.inventory->settings.Funds.m_MaxValue = 1.0e9f;
+    result.inventory->settings._grenade.m_MaxValue = 1000.0f;
 
     result.manager = player.Add<WeaponManager>();
-    result.manager->Weapons = BuildPlayerWeapons(world, rig, defs, factories);
-    result.weaponCount = static_cast<int>(result.manager->Weapons.size());
+    result.manager->settings.Weapons = BuildPlayerWeapons(world, rig, defs, factories);
+    result.weaponCount = static_cast<int>(result.manager->settings.Weapons.size());
     if (result.weaponCount == 0) engine::Log::Error("[Weapons] the player has no weapon objects");
     return result;
 }

@@ -54,20 +54,20 @@ std::vector<engine::Ref<VEZID::WeaponHandler>> BuildPlayerWeapons(engine::World&
             engine::Log::Error("[Weapons] '{}': the '{}' factory made nothing: left out", def.id, def.className);
             continue;
         }
-        handler->m_WeaponID = def.item;
-        handler->damage = def.damage;
-        handler->force = def.force;
-        handler->range = def.range;
-        handler->soundRadius = def.soundRadius;
-        handler->ClipSize = def.clipSize;
+        handler->settings.m_WeaponID = def.item;
+        handler->settings.damage = def.damage;
+        handler->settings.force = def.force;
+        handler->settings.range = def.range;
+        handler->settings.soundRadius = def.soundRadius;
+        handler->settings.ClipSize = def.clipSize;
         // Both counts start empty: rounds come only from the inventory, so none appear from
         // the template.
-        handler->m_Ammo.m_Value = 0.0f;
-        handler->m_Ammo.m_MinValue = 0.0f;
-        handler->m_Ammo.m_MaxValue = 1.0e6f;
-        handler->m_CurrentAmmo.m_Value = 0.0f;
-        handler->m_CurrentAmmo.m_MinValue = 0.0f;
-        handler->m_CurrentAmmo.m_MaxValue = static_cast<float>(def.clipSize);
+        handler->settings.m_Ammo.m_Value = 0.0f;
+        handler->settings.m_Ammo.m_MinValue = 0.0f;
+        handler->settings.m_Ammo.m_MaxValue = 1.0e6f;
+        handler->settings.m_CurrentAmmo.m_Value = 0.0f;
+        handler->settings.m_CurrentAmmo.m_MinValue = 0.0f;
+        handler->settings.m_CurrentAmmo.m_MaxValue = static_cast<float>(def.clipSize);
         weapon->Activate(false);
         out.push_back(engine::Ref<VEZID::WeaponHandler>(handler));
     }

@@ -11,15 +11,7 @@
 
 WeaponEventHandler::WeaponEventHandler(const WeaponEventHandler& o)
     : engine::Component(o),
-      weaponName(o.weaponName),
-      weaponImage(o.weaponImage),
-      _weaponUIImage(o._weaponUIImage),
-      weaponScrollSnap(o.weaponScrollSnap),
-      weaponScrollItems(o.weaponScrollItems),
-      UIItem(o.UIItem),
-      bulletCount(o.bulletCount),
-      ammoCount(o.ammoCount),
-      grenadeCount(o.grenadeCount),
+      settings(o.settings),
       lastHealth(o.lastHealth),
       lastWeapon(o.lastWeapon) {}
 
@@ -34,7 +26,7 @@ void WeaponEventHandler::OnEnabled() {
 void WeaponEventHandler::OnDisabled() { m_listeners.clear(); }
 
 void WeaponEventHandler::OnStart() {
-    if (engine::PageScroller* scroller = weaponScrollSnap.Get())
+    if (engine::PageScroller* scroller = settings.weaponScrollSnap.Get())
         m_pageChanged = scroller->onPageChanged.Subscribe([this](int) { OnWeaponPageChanged(); });
 }
 
@@ -44,19 +36,19 @@ void WeaponEventHandler::OnAmmo(const engine::HubMessage& m) {
     const float value = m.payload.AsFloat();
     // A weapon without ammunition (reserve -1) shows nothing to count.
     if (static_cast<int>(value) == -1) {
-        if (engine::Text* t = ammoCount.Get()) t->SetText("0");
-        if (engine::Text* t = bulletCount.Get()) t->SetText("0");
+        if (engine::Text* t = settings.ammoCount.Get()) t->SetText("0");
+        if (engine::Text* t = settings.bulletCount.Get()) t->SetText("0");
         return;
     }
-    if (engine::Text* t = ammoCount.Get()) t->SetText(m.payload.ToString());
+    if (engine::Text* t = settings.ammoCount.Get()) t->SetText(m.payload.ToString());
 }
 
 void WeaponEventHandler::OnCurrentAmmo(const engine::HubMessage& m) {
-    if (engine::Text* t = bulletCount.Get()) t->SetText(m.payload.ToString());
+    if (engine::Text* t = settings.bulletCount.Get()) t->SetText(m.payload.ToString());
 }
 
 void WeaponEventHandler::OnGrenade(const engine::HubMessage& m) {
-    if (engine::Text* t = grenadeCount.Get()) t->SetText(m.payload.ToString());
+    if (engine::Text* t = settings.grenadeCount.Get()) t->SetText(m.payload.ToString());
 }
 
 // A message without a list keeps the list already known.
@@ -70,11 +62,11 @@ void WeaponEventHandler::OnWeapon(const engine::HubMessage& m) {
     _weaponIndex = message->index;
     if (!m_haveList || _weaponIndex < 0 || _weaponIndex >= static_cast<int>(_weapons.size())) return;
     const VEZID::ItemID* item = _weapons[static_cast<size_t>(_weaponIndex)];
-    if (engine::Image* image = _weaponUIImage.Get(); image && item) image->settings.sprite = item->Image();
+    if (engine::Image* image = settings._weaponUIImage.Get(); image && item) image->settings.sprite = item->Image();
 }
 
 void WeaponEventHandler::OnWeaponPageChanged() {
-    engine::PageScroller* scroller = weaponScrollSnap.Get();
+    engine::PageScroller* scroller = settings.weaponScrollSnap.Get();
     if (!scroller) return;
     const int page = scroller->CurrentPage();
     engine::Log::Info("[snap] [OnWeaponPageChanged] page: {}", page);

@@ -25,16 +25,22 @@ class ItemID;
 
 class WeaponEventHandler : public engine::Component {
 public:
-    // Editor-set.
-    engine::Ref<engine::Text> weaponName;                   // no behaviour
-    std::string weaponImage;                                // sprite; no behaviour
-    engine::Ref<engine::Image> _weaponUIImage;              // picture of the weapon in hand
-    engine::Ref<engine::PageScroller> weaponScrollSnap;     // the weapon strip
-    std::vector<engine::Ref<engine::Entity>> weaponScrollItems;  // no behaviour
-    engine::Ref<engine::Entity> UIItem;                     // no behaviour
-    engine::Ref<engine::Text> bulletCount;                  // magazine
-    engine::Ref<engine::Text> ammoCount;                    // reserve
-    engine::Ref<engine::Text> grenadeCount;
+    struct Settings {
+        engine::Ref<engine::Text> weaponName;                   // no behaviour
+        std::string weaponImage;                                // sprite; no behaviour
+        engine::Ref<engine::Image> _weaponUIImage;              // picture of the weapon in hand
+        engine::Ref<engine::PageScroller> weaponScrollSnap;     // the weapon strip
+        std::vector<engine::Ref<engine::Entity>> weaponScrollItems;  // no behaviour
+        engine::Ref<engine::Entity> UIItem;                     // no behaviour
+        engine::Ref<engine::Text> bulletCount;                  // magazine
+        engine::Ref<engine::Text> ammoCount;                    // reserve
+        engine::Ref<engine::Text> grenadeCount;
+        bool operator==(const Settings&) const = default;
+    };
+
+    Settings settings;
+    bool SameSettings(const engine::Component& other) const override { return engine::SettingsMatch(*this, other); }
+
     int lastHealth = 0;  // no behaviour
     int lastWeapon = 0;  // the page last sent
 

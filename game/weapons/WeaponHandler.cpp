@@ -18,26 +18,19 @@ const std::string kNoId;
 
 }  // namespace
 
-WeaponHandler::WeaponHandler() : m_Ammo("Ammo", 200.0f), m_CurrentAmmo("CurrentAmmo", 20.0f) {
-    m_Ammo.m_MinValue = 0.0f;
-    m_Ammo.m_MaxValue = 100.0f;
-    m_Ammo.Bind(GetWorld().Hub());
-    m_CurrentAmmo.Bind(GetWorld().Hub());
+WeaponHandler::WeaponHandler() {
+    settings.m_Ammo.m_MinValue = 0.0f;
+    settings.m_Ammo.m_MaxValue = 100.0f;
+    settings.m_Ammo.Bind(GetWorld().Hub());
+    settings.m_CurrentAmmo.Bind(GetWorld().Hub());
 }
 
 WeaponHandler::WeaponHandler(const WeaponHandler& o)
     : engine::Component(o),
-      m_WeaponID(o.m_WeaponID),
-      force(o.force),
-      damage(o.damage),
-      range(o.range),
-      soundRadius(o.soundRadius),
-      m_Ammo(o.m_Ammo),
-      m_CurrentAmmo(o.m_CurrentAmmo),
-      ClipSize(o.ClipSize),
+      settings(o.settings),
       _remainBullets(o._remainBullets) {
-    m_Ammo.Bind(GetWorld().Hub());
-    m_CurrentAmmo.Bind(GetWorld().Hub());
+    settings.m_Ammo.Bind(GetWorld().Hub());
+    settings.m_CurrentAmmo.Bind(GetWorld().Hub());
 }
 
 WeaponHandler::~WeaponHandler() = default;
@@ -46,8 +39,8 @@ void WeaponHandler::TriggerLightImpact() { GetWorld().Module<engine::Haptics>().
 void WeaponHandler::TriggerMediumImpact() { GetWorld().Module<engine::Haptics>().Impact(engine::HapticImpact::Medium); }
 void WeaponHandler::TriggerHeavyImpact() { GetWorld().Module<engine::Haptics>().Impact(engine::HapticImpact::Heavy); }
 
-const std::string& WeaponHandler::AmmoId() const { return m_WeaponID ? m_WeaponID->RefId() : kNoId; }
-const std::string& WeaponHandler::WeaponId() const { return m_WeaponID ? m_WeaponID->Id() : kNoId; }
+const std::string& WeaponHandler::AmmoId() const { return settings.m_WeaponID ? settings.m_WeaponID->RefId() : kNoId; }
+const std::string& WeaponHandler::WeaponId() const { return settings.m_WeaponID ? settings.m_WeaponID->Id() : kNoId; }
 
 Dispatcher* WeaponHandler::Owner() const { return _owner.Get(); }
 void WeaponHandler::SetOwner(Dispatcher* owner) { _owner = owner; }
@@ -90,27 +83,27 @@ engine::Routine WeaponHandler::Deactivate() {
 }
 
 void WeaponHandler::ReserveClip(PlayerInventory& inventory) {
-    const int magazine = static_cast<int>(m_CurrentAmmo.Value());
+    const int magazine = static_cast<int>(settings.m_CurrentAmmo.Value());
     inventory.SetWeaponAmmo(AmmoId(), static_cast<float>(magazine), true);
     _remainBullets = magazine;
-    m_CurrentAmmo.m_Value = 0.0f;
+    settings.m_CurrentAmmo.m_Value = 0.0f;
     m_magazineFromReserve = false;
 }
 
 void WeaponHandler::RestoreClip(PlayerInventory& inventory) {
-    m_Ammo.m_Value = static_cast<float>(inventory.GetWeaponAmmo(AmmoId()));
-    if (m_CurrentAmmo.Value() != 0.0f) return;
-    const int wanted = _remainBullets != 0 ? _remainBullets : ClipSize;
+    settings.m_Ammo.m_Value = static_cast<float>(inventory.GetWeaponAmmo(AmmoId()));
+    if (settings.m_CurrentAmmo.Value() != 0.0f) return;
+    const int wanted = _remainBullets != 0 ? _remainBullets : settings.ClipSize;
     LoadMagazine(&inventory, wanted);
 }
 
 int WeaponHandler::LoadMagazine(PlayerInventory* inventory, int rounds, bool add) {
-    const int reserve = static_cast<int>(m_Ammo.Value());
+    const int reserve = static_cast<int>(settings.m_Ammo.Value());
     const int n = std::max(0, std::min(rounds, reserve));
-    m_CurrentAmmo.Set(add ? m_CurrentAmmo.Value() + static_cast<float>(n) : static_cast<float>(n));
+    settings.m_CurrentAmmo.Set(add ? settings.m_CurrentAmmo.Value() + static_cast<float>(n) : static_cast<float>(n));
     // Set, not the floored subtraction: the template's limits must not bend the count.
-    m_Ammo.Set(static_cast<float>(n > 0 ? reserve - n : reserve));
-    if (inventory) inventory->SetAmmo(AmmoId(), m_Ammo.Value(), false);
+    settings.m_Ammo.Set(static_cast<float>(n > 0 ? reserve - n : reserve));
+    if (inventory) inventory->SetAmmo(AmmoId(), settings.m_Ammo.Value(), false);
     if (n > 0) m_magazineFromReserve = true;
     return n;
 }

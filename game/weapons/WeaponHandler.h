@@ -29,16 +29,22 @@ class PlayerInventory;
 
 class WeaponHandler : public engine::Component {
 public:
-    // Editor-set. `m_WeaponID` is the weapon's catalogue item (its Id names the weapon, its
-    // RefId the ammunition it uses); the catalogue outlives every weapon.
-    const ItemID* m_WeaponID = nullptr;
-    float force = 500.0f;   // push handed to the ray firer
-    float damage = 50.0f;   // base damage handed to the ray firer; also the sort key
-    float range = 100.0f;   // ray length in metres
-    int soundRadius = 1;    // sent with "OnFire": how far zombies hear the shot
-    Tarnik::Core::EventValue m_Ammo;         // reserve rounds; publishes "Ammo"
-    Tarnik::Core::EventValue m_CurrentAmmo;  // rounds in the magazine; publishes "CurrentAmmo"
-    int ClipSize = 20;
+    struct Settings {
+        // Editor-set. `m_WeaponID` is the weapon's catalogue item (its Id names the weapon, its
+        // RefId the ammunition it uses); the catalogue outlives every weapon.
+        const ItemID* m_WeaponID = nullptr;
+        float force = 500.0f;   // push handed to the ray firer
+        float damage = 50.0f;   // base damage handed to the ray firer; also the sort key
+        float range = 100.0f;   // ray length in metres
+        int soundRadius = 1;    // sent with "OnFire": how far zombies hear the shot
+        Tarnik::Core::EventValue m_Ammo{"Ammo", 200.0f};                // reserve rounds
+        Tarnik::Core::EventValue m_CurrentAmmo{"CurrentAmmo", 20.0f};  // rounds in the magazine
+        int ClipSize = 20;
+        bool operator==(const Settings&) const = default;
+    };
+
+    Settings settings;
+    bool SameSettings(const engine::Component& other) const override { return engine::SettingsMatch(*this, other); }
 
     WeaponHandler();
     WeaponHandler(const WeaponHandler& o);

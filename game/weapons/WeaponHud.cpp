@@ -41,10 +41,10 @@ WeaponHud BuildWeaponHud(engine::World& world, engine::Entity& canvas, bool with
     engine::Text* grenades = Count(world, WeaponHudNames::Grenades, root, glm::vec2(-280.0f, 44.0f), glm::vec2(80.0f, 40.0f), 30, A::LowerRight);
 
     hud.handler = root->Add<WeaponEventHandler>();
-    hud.handler->_weaponUIImage = picture;
-    hud.handler->bulletCount = bullets;
-    hud.handler->ammoCount = ammo;
-    hud.handler->grenadeCount = grenades;
+    hud.handler->settings._weaponUIImage = picture;
+    hud.handler->settings.bulletCount = bullets;
+    hud.handler->settings.ammoCount = ammo;
+    hud.handler->settings.grenadeCount = grenades;
 
     if (withStrip) {
         engine::PageScroller* strip = engine::UiTree::Create<engine::PageScroller>(world, WeaponHudNames::Strip, root);
@@ -55,9 +55,9 @@ WeaponHud BuildWeaponHud(engine::World& world, engine::Entity& canvas, bool with
         content->SetSizeDelta(glm::vec2(0.0f));
         strip->settings.content = content;
         hud.strip = strip;
-        hud.handler->weaponScrollSnap = strip;
+        hud.handler->settings.weaponScrollSnap = strip;
         hud.pages = root->Add<WeaponStripPages>();
-        hud.pages->strip = strip;
+        hud.pages->settings.strip = strip;
         picture->GetEntity().Activate(false);  // the strip shows the weapon instead
     }
     return hud;

@@ -11,14 +11,19 @@ class Image;
 
 class WeaponIconController : public engine::Component {
 public:
-    // Editor-set.
-    engine::Ref<engine::Image> iconBackGround;
-    engine::Ref<engine::Image> iconWeapon;
+    struct Settings {
+        engine::Ref<engine::Image> iconBackGround;
+        engine::Ref<engine::Image> iconWeapon;
+        bool operator==(const Settings&) const = default;
+    };
+
+    Settings settings;
+    bool SameSettings(const engine::Component& other) const override { return engine::SettingsMatch(*this, other); }
 
     WeaponIconController() = default;
     WeaponIconController(const WeaponIconController& o)
-        : engine::Component(o), iconBackGround(o.iconBackGround), iconWeapon(o.iconWeapon) {}
+        : engine::Component(o), settings(o.settings) {}
 
-    engine::Image* GetIconBackground() const { return iconBackGround.Get(); }
-    engine::Image* GetIconWeapon() const { return iconWeapon.Get(); }
+    engine::Image* GetIconBackground() const { return settings.iconBackGround.Get(); }
+    engine::Image* GetIconWeapon() const { return settings.iconWeapon.Get(); }
 };

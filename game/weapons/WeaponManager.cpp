@@ -18,10 +18,13 @@ constexpr const char* kTakeInRoutine = "TakeInWeapon";
 }  // namespace
 
 WeaponManager::WeaponManager(const WeaponManager& o)
-    : engine::Component(o), Weapons(o.Weapons), m_Inventory(o.m_Inventory), m_PlayerHandler(o.m_PlayerHandler) {}
+    : engine::Component(o),
+      settings(o.settings),
+      m_Inventory(o.m_Inventory),
+      m_PlayerHandler(o.m_PlayerHandler) {}
 
 void WeaponManager::OnCreate() {
-    for (const engine::Ref<VEZID::WeaponHandler>& w : Weapons)
+    for (const engine::Ref<VEZID::WeaponHandler>& w : settings.Weapons)
         if (VEZID::WeaponHandler* handler = w.Get()) handler->GetEntity().Activate(false);
     if (!m_PlayerHandler) m_PlayerHandler = Get<VEZID::PlayerHandler>();
     if (!m_Inventory) m_Inventory = Get<VEZID::PlayerInventory>();
@@ -41,9 +44,9 @@ VEZID::WeaponHandler* WeaponManager::CurrentWeapon() const { return m_WeaponHand
 bool WeaponManager::IsSwitching() const { return IsRoutineRunning(kSwitchRoutine); }
 
 VEZID::WeaponHandler* WeaponManager::FindHandler(const std::string& id) const {
-    for (const engine::Ref<VEZID::WeaponHandler>& w : Weapons) {
+    for (const engine::Ref<VEZID::WeaponHandler>& w : settings.Weapons) {
         VEZID::WeaponHandler* handler = w.Get();
-        if (handler && handler->m_WeaponID && handler->m_WeaponID->Id() == id) return handler;
+        if (handler && handler->settings.m_WeaponID && handler->settings.m_WeaponID->Id() == id) return handler;
     }
     return nullptr;
 }
@@ -54,8 +57,8 @@ void WeaponManager::SelectAvailableWeapon() {
         engine::Log::Warn("[WeaponManager] {} has no PlayerInventory: no weapon can be drawn", GetEntity().Name());
         return;
     }
-    inventory->SortWeapons(Weapons);
-    const int i = inventory->GetAvailableWeaponIndex(Weapons);
+    inventory->SortWeapons(settings.Weapons);
+    const int i = inventory->GetAvailableWeaponIndex(settings.Weapons);
     if (inventory->Weapons.empty()) {
         // Nothing owned: there is no weapon to draw, only the (empty) list to publish.
         engine::Log::Warn("[WeaponManager] the player owns no weapon");
@@ -116,7 +119,7 @@ engine::Routine WeaponManager::ChangeWeapon(int index, bool refreshWeapons) {
             next->RestoreClip(*inventory);
         }
         // Exactly one weapon object stays active.
-        for (const engine::Ref<VEZID::WeaponHandler>& w : Weapons) {
+        for (const engine::Ref<VEZID::WeaponHandler>& w : settings.Weapons) {
             VEZID::WeaponHandler* other = w.Get();
             if (other && other != next.Get() && other->GetEntity().IsActive()) {
                 engine::Log::Warn("[WeaponManager] {} was still out; put away", other->GetEntity().Name());
@@ -160,7 +163,7 @@ void WeaponManager::TakeOutWeapon() {
 void WeaponManager::UpdateWeapons() {
     VEZID::PlayerInventory* inventory = Inventory();
     if (!inventory) return;
-    inventory->SortWeapons(Weapons);
+    inventory->SortWeapons(settings.Weapons);
     VEZID::WeaponHandler* current = CurrentWeapon();
     if (!current) {
         // Nothing in hand yet: the sorted list is published as it is.
@@ -181,8 +184,8 @@ void WeaponManager::UpdateWeapons() {
 
 void WeaponManager::UpdateWeaponAmmon(const VEZID::ItemInfo& item) {
     VEZID::WeaponHandler* current = CurrentWeapon();
-    if (current && current->m_WeaponID && item.Id() == current->AmmoId())
-        current->m_Ammo.Set(static_cast<float>(item.Usage()));
+    if (current && current->settings.m_WeaponID && item.Id() == current->AmmoId())
+        current->settings.m_Ammo.Set(static_cast<float>(item.Usage()));
 }
 
 void WeaponManager::SendWeapon(bool withList, int index) {

@@ -34,8 +34,14 @@ public:
     static constexpr const char* kMessage = "Weapon";
     static constexpr const char* kSwitchRoutine = "ChangeWeapon";
 
-    // Editor-set: every weapon object the player can hold (children of the camera rig).
-    std::vector<engine::Ref<VEZID::WeaponHandler>> Weapons;
+    struct Settings {
+        // Every weapon object the player can hold (children of the camera rig).
+        std::vector<engine::Ref<VEZID::WeaponHandler>> Weapons;
+        bool operator==(const Settings&) const = default;
+    };
+
+    Settings settings;
+    bool SameSettings(const engine::Component& other) const override { return engine::SettingsMatch(*this, other); }
 
     WeaponManager() = default;
     WeaponManager(const WeaponManager& o);

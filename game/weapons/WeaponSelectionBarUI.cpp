@@ -8,14 +8,7 @@
 
 WeaponSelectionBarUI::WeaponSelectionBarUI(const WeaponSelectionBarUI& o)
     : engine::Component(o),
-      weaponIconPrefab(o.weaponIconPrefab),
-      weaponBackgroundSpriteDefault(o.weaponBackgroundSpriteDefault),
-      weaponBackgroundSpriteSelected(o.weaponBackgroundSpriteSelected),
-      weaponBackgroundColorDefault(o.weaponBackgroundColorDefault),
-      weaponBackgroundColorSelected(o.weaponBackgroundColorSelected),
-      weaponIconColorDefault(o.weaponIconColorDefault),
-      weaponIconColorSelected(o.weaponIconColorSelected),
-      columnTransforms(o.columnTransforms) {}
+      settings(o.settings) {}
 
 void WeaponSelectionBarUI::Initialize() {
     weaponIconColumns = {&weaponIconColumn1, &weaponIconColumn2, &weaponIconColumn3, &weaponIconColumn4,
@@ -24,7 +17,7 @@ void WeaponSelectionBarUI::Initialize() {
 }
 
 bool WeaponSelectionBarUI::ValidColumn(int index) const {
-    return index >= 0 && index < kColumns && index < static_cast<int>(columnTransforms.size()) &&
+    return index >= 0 && index < kColumns && index < static_cast<int>(settings.columnTransforms.size()) &&
            weaponIconColumns[static_cast<size_t>(index)] != nullptr;
 }
 
@@ -41,11 +34,11 @@ WeaponIconController* WeaponSelectionBarUI::Icon(int column, int row) const {
 void WeaponSelectionBarUI::ApplyLook(WeaponIconController* icon, bool selected) const {
     if (!icon) return;
     if (engine::Image* bg = icon->GetIconBackground()) {
-        bg->settings.overrideSprite = selected ? weaponBackgroundSpriteSelected : weaponBackgroundSpriteDefault;
-        bg->Graphic::settings.color = selected ? weaponBackgroundColorSelected : weaponBackgroundColorDefault;
+        bg->settings.overrideSprite = selected ? settings.weaponBackgroundSpriteSelected : settings.weaponBackgroundSpriteDefault;
+        bg->Graphic::settings.color = selected ? settings.weaponBackgroundColorSelected : settings.weaponBackgroundColorDefault;
     }
     if (engine::Image* w = icon->GetIconWeapon())
-        w->Graphic::settings.color = selected ? weaponIconColorSelected : weaponIconColorDefault;
+        w->Graphic::settings.color = selected ? settings.weaponIconColorSelected : settings.weaponIconColorDefault;
 }
 
 namespace {
@@ -67,8 +60,8 @@ engine::Ref<engine::Image> MatchInCopy(const engine::Ref<engine::Image>& origina
 void WeaponSelectionBarUI::AddWeaponToColumn(int indexColumn, const std::string& weaponSprite) {
     if (!weaponIconColumns[0]) Initialize();
     if (!ValidColumn(indexColumn)) return;
-    engine::Entity* column = columnTransforms[static_cast<size_t>(indexColumn)].Get();
-    engine::Entity* prefab = weaponIconPrefab.Get();
+    engine::Entity* column = settings.columnTransforms[static_cast<size_t>(indexColumn)].Get();
+    engine::Entity* prefab = settings.weaponIconPrefab.Get();
     if (!column || !prefab) {
         engine::Log::Warn("[WeaponSelectionBarUI] no {} for column {}", column ? "icon template" : "column container",
                           indexColumn);
@@ -83,8 +76,8 @@ void WeaponSelectionBarUI::AddWeaponToColumn(int indexColumn, const std::string&
         GetWorld().Destroy(copy);
         return;
     }
-    icon->iconBackGround = MatchInCopy(icon->iconBackGround, *prefab, *copy);
-    icon->iconWeapon = MatchInCopy(icon->iconWeapon, *prefab, *copy);
+    icon->settings.iconBackGround = MatchInCopy(icon->settings.iconBackGround, *prefab, *copy);
+    icon->settings.iconWeapon = MatchInCopy(icon->settings.iconWeapon, *prefab, *copy);
     if (engine::Image* w = icon->GetIconWeapon()) w->settings.overrideSprite = weaponSprite;
     ApplyLook(icon, false);
     weaponIconColumns[static_cast<size_t>(indexColumn)]->push_back(engine::Ref<WeaponIconController>(icon));

@@ -24,15 +24,20 @@ public:
     static constexpr int kColumns = 10;
     using IconList = std::vector<engine::Ref<WeaponIconController>>;
 
-    // Editor-set.
-    engine::Ref<engine::Entity> weaponIconPrefab;  // carries a WeaponIconController
-    std::string weaponBackgroundSpriteDefault;
-    std::string weaponBackgroundSpriteSelected;
-    glm::vec4 weaponBackgroundColorDefault{1.0f};
-    glm::vec4 weaponBackgroundColorSelected{1.0f};
-    glm::vec4 weaponIconColorDefault{1.0f};
-    glm::vec4 weaponIconColorSelected{1.0f};
-    std::vector<engine::Ref<engine::Entity>> columnTransforms;  // the column containers
+    struct Settings {
+        engine::Ref<engine::Entity> weaponIconPrefab;  // carries a WeaponIconController
+        std::string weaponBackgroundSpriteDefault;
+        std::string weaponBackgroundSpriteSelected;
+        glm::vec4 weaponBackgroundColorDefault{1.0f};
+        glm::vec4 weaponBackgroundColorSelected{1.0f};
+        glm::vec4 weaponIconColorDefault{1.0f};
+        glm::vec4 weaponIconColorSelected{1.0f};
+        std::vector<engine::Ref<engine::Entity>> columnTransforms;  // the column containers
+        bool operator==(const Settings&) const = default;
+    };
+
+    Settings settings;
+    bool SameSettings(const engine::Component& other) const override { return engine::SettingsMatch(*this, other); }
 
     IconList weaponIconColumn1, weaponIconColumn2, weaponIconColumn3, weaponIconColumn4, weaponIconColumn5,
         weaponIconColumn6, weaponIconColumn7, weaponIconColumn8, weaponIconColumn9, weaponIconColumn0;

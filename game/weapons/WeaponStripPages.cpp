@@ -19,7 +19,7 @@ void WeaponStripPages::OnDisabled() { m_listener.Reset(); }
 
 void WeaponStripPages::OnWeapon(const engine::HubMessage& m) {
     const WeaponMessage* message = m.payload.AsPtr<WeaponMessage>();
-    engine::PageScroller* scroller = strip.Get();
+    engine::PageScroller* scroller = settings.strip.Get();
     if (!message || !scroller) return;
     engine::UiRect* content = scroller->settings.content.Get();
     if (message->weapons && content) {
@@ -33,7 +33,7 @@ void WeaponStripPages::OnWeapon(const engine::HubMessage& m) {
             engine::UiRect* page =
                 engine::UiTree::CreateRect(GetWorld(), "WeaponPage" + std::to_string(m_pages.size()), &content->GetEntity());
             engine::Image* picture = engine::UiTree::Create<engine::Image>(GetWorld(), "Picture", &page->GetEntity());
-            picture->Get<engine::UiRect>()->Pin(glm::vec2(0.5f), pictureSize);
+            picture->Get<engine::UiRect>()->Pin(glm::vec2(0.5f), settings.pictureSize);
             m_pages.push_back(page);
         }
         for (size_t i = 0; i < owned.size(); ++i) {

@@ -20,12 +20,17 @@ class UiRect;
 
 class WeaponStripPages : public engine::Component {
 public:
-    // Editor-set.
-    engine::Ref<engine::PageScroller> strip;
-    glm::vec2 pictureSize{220.0f, 110.0f};
+    struct Settings {
+        engine::Ref<engine::PageScroller> strip;
+        glm::vec2 pictureSize{220.0f, 110.0f};
+        bool operator==(const Settings&) const = default;
+    };
+
+    Settings settings;
+    bool SameSettings(const engine::Component& other) const override { return engine::SettingsMatch(*this, other); }
 
     WeaponStripPages() = default;
-    WeaponStripPages(const WeaponStripPages& o) : engine::Component(o), strip(o.strip), pictureSize(o.pictureSize) {}
+    WeaponStripPages(const WeaponStripPages& o) : engine::Component(o), settings(o.settings) {}
 
     int PageCount() const { return static_cast<int>(m_pages.size()); }
 

@@ -9,30 +9,20 @@ namespace VEZID {
 
 akimboShooter::akimboShooter(const akimboShooter& o)
     : genericShooter(o),
-      fireAudioSource1(o.fireAudioSource1),
-      fireAudioSource2(o.fireAudioSource2),
-      fireAnim1(o.fireAnim1),
-      fireAnim2(o.fireAnim2),
-      shellPos1(o.shellPos1),
-      shellPos2(o.shellPos2),
-      muzzle1(o.muzzle1),
-      muzzlesmoke1(o.muzzlesmoke1),
-      muzzle2(o.muzzle2),
-      muzzlesmoke2(o.muzzlesmoke2),
-      fireleft(o.fireleft),
-      smoothdamping(o.smoothdamping) {}
+      settings(o.settings),
+      fireleft(o.fireleft) {}
 
 void akimboShooter::TakeOut() {
     engine::Log::Debug(fmt::format("[shooter] [onstart] isreloading: {}", isreloading));
     // Two pistols, no magazine model to show.
-    engine::Ref<engine::Entity> magazine = clipShell;
-    clipShell = {};
+    engine::Ref<engine::Entity> magazine = genericShooter::settings.clipShell;
+    genericShooter::settings.clipShell = {};
     genericShooter::TakeOut();
-    clipShell = magazine;
+    genericShooter::settings.clipShell = magazine;
 }
 
 engine::Routine akimboShooter::TakeIn() {
-    PlayClip(hideAnim);
+    PlayClip(genericShooter::settings.hideAnim);
     co_await engine::Seconds(DefaultClipLength());
 }
 
@@ -50,32 +40,32 @@ void akimboShooter::fire() {
     Kick();
     CameraRecoil();
     if (!fireleft) {
-        StartRoutine(MuzzleFlash(muzzle1, muzzlesmoke1), "muzzle1");
+        StartRoutine(MuzzleFlash(settings.muzzle1, settings.muzzlesmoke1), "muzzle1");
         TriggerLightImpact();
         ShootRays();
-        PlayFireSound(fireAudioSource1.Get());
-        PlayClip(fireAnim1);
-        StartRoutine(ShellEjection(shellejectdelay, shellPos1), "shell");
+        PlayFireSound(settings.fireAudioSource1.Get());
+        PlayClip(settings.fireAnim1);
+        StartRoutine(ShellEjection(genericShooter::settings.shellejectdelay, settings.shellPos1), "shell");
         fireleft = true;
     } else {
-        StartRoutine(MuzzleFlash(muzzle2, muzzlesmoke2), "muzzle2");
+        StartRoutine(MuzzleFlash(settings.muzzle2, settings.muzzlesmoke2), "muzzle2");
         ShootRays();
-        PlayFireSound(fireAudioSource2.Get());
-        PlayClip(fireAnim2);
-        StartRoutine(ShellEjection(shellejectdelay, shellPos2), "shell");
+        PlayFireSound(settings.fireAudioSource2.Get());
+        PlayClip(settings.fireAnim2);
+        StartRoutine(ShellEjection(genericShooter::settings.shellejectdelay, settings.shellPos2), "shell");
         fireleft = false;
     }
-    m_CurrentAmmo -= 1.0f;
-    if (m_CurrentAmmo.Value() <= 0.0f) reload();
+    WeaponHandler::settings.m_CurrentAmmo -= 1.0f;
+    if (WeaponHandler::settings.m_CurrentAmmo.Value() <= 0.0f) reload();
 }
 
 void akimboShooter::reload() {
     engine::Log::Debug("[shooter] [reload]");
     if (ClipPlaying() || !canreload || isreloading) return;
-    const float length = ClipLength(reloadAnim);
+    const float length = ClipLength(genericShooter::settings.reloadAnim);
     StartRoutine(ReloadRoutine(length), kReloadRoutine);
-    PlayOnce(myAudioSource.Get(), reloadSound);
-    PlayClip(reloadAnim);
+    PlayOnce(genericShooter::settings.myAudioSource.Get(), genericShooter::settings.reloadSound);
+    PlayClip(genericShooter::settings.reloadAnim);
 }
 
 }  // namespace VEZID

@@ -9,12 +9,21 @@ namespace VEZID {
 
 class akimboShooter : public genericShooter {
 public:
-    engine::Ref<engine::AudioSource> fireAudioSource1, fireAudioSource2;
-    std::string fireAnim1, fireAnim2;
-    engine::Ref<engine::Entity> shellPos1, shellPos2;
-    engine::Ref<engine::Entity> muzzle1, muzzlesmoke1, muzzle2, muzzlesmoke2;
+    struct Settings {
+        engine::Ref<engine::AudioSource> fireAudioSource1, fireAudioSource2;
+        std::string fireAnim1, fireAnim2;
+        engine::Ref<engine::Entity> shellPos1, shellPos2;
+        engine::Ref<engine::Entity> muzzle1, muzzlesmoke1, muzzle2, muzzlesmoke2;
+        float smoothdamping = 2.0f;  // carried
+        bool operator==(const Settings&) const = default;
+    };
+
+    Settings settings;
+    bool SameSettings(const engine::Component& other) const override {
+        return genericShooter::SameSettings(other) && engine::SettingsMatch(*this, other);
+    }
+
     bool fireleft = false;  // the second gun fires next
-    float smoothdamping = 2.0f;  // carried
 
     akimboShooter() = default;
     akimboShooter(const akimboShooter& o);

@@ -11,14 +11,14 @@
 namespace VEZID {
 
 void camerarotate::recoil(float amount) {
-    m_pitch = std::min(maxPitch, m_pitch + amount * 20.0f * GetWorld().GetTime().DeltaTime());
+    m_pitch = std::min(settings.maxPitch, m_pitch + amount * 20.0f * GetWorld().GetTime().DeltaTime());
     Apply();
 }
 
 void camerarotate::OnFrame() {
     if (m_pitch == 0.0f) return;
     const float dt = GetWorld().GetTime().DeltaTime();
-    m_pitch -= m_pitch * std::min(1.0f, returnRate * dt);
+    m_pitch -= m_pitch * std::min(1.0f, settings.returnRate * dt);
     if (m_pitch < 1e-3f) m_pitch = 0.0f;
     Apply();
 }

@@ -10,12 +10,18 @@ namespace VEZID {
 
 class camerarotate : public engine::Component {
 public:
-    float returnRate = 8.0f;
-    float maxPitch = 12.0f;  // degrees
+    struct Settings {
+        float returnRate = 8.0f;
+        float maxPitch = 12.0f;  // degrees
+        bool operator==(const Settings&) const = default;
+    };
+
+    Settings settings;
+    bool SameSettings(const engine::Component& other) const override { return engine::SettingsMatch(*this, other); }
 
     camerarotate() = default;
     camerarotate(const camerarotate& o)
-        : engine::Component(o), returnRate(o.returnRate), maxPitch(o.maxPitch) {}
+        : engine::Component(o), settings(o.settings) {}
 
     // One shot's kick.
     void recoil(float amount);

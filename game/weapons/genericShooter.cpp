@@ -53,44 +53,7 @@ glm::vec3 MoveTowardsPoint(const glm::vec3& from, const glm::vec3& to, float max
 
 genericShooter::genericShooter(const genericShooter& o)
     : WeaponHandler(o),
-      normalposition(o.normalposition),
-      aimposition(o.aimposition),
-      retractPos(o.retractPos),
-      aimFOV(o.aimFOV),
-      normalFOV(o.normalFOV),
-      weaponnormalFOV(o.weaponnormalFOV),
-      weaponaimFOV(o.weaponaimFOV),
-      speed(o.speed),
-      myAudioSource(o.myAudioSource),
-      fireAudioSource(o.fireAudioSource),
-      emptySound(o.emptySound),
-      fireSound(o.fireSound),
-      readySound(o.readySound),
-      reloadSound(o.reloadSound),
-      projectilecount(o.projectilecount),
-      spreadNormal(o.spreadNormal),
-      spreadAim(o.spreadAim),
-      fireAnim(o.fireAnim),
-      fireAnimSpeed(o.fireAnimSpeed),
-      reloadAnim(o.reloadAnim),
-      readyAnim(o.readyAnim),
-      hideAnim(o.hideAnim),
-      shell(o.shell),
-      shellPos(o.shellPos),
-      shellejectdelay(o.shellejectdelay),
-      shellLifetime(o.shellLifetime),
-      muzzle(o.muzzle),
-      muzzlesmoke(o.muzzlesmoke),
-      clipShell(o.clipShell),
-      weaponcamera(o.weaponcamera),
-      recoilCamera(o.recoilCamera),
-      runXrotation(o.runXrotation),
-      runYrotation(o.runYrotation),
-      runposition(o.runposition),
-      grenadethrower(o.grenadethrower),
-      meleeweapon(o.meleeweapon),
-      rayfirer(o.rayfirer),
-      player(o.player),
+      settings(o.settings),
       inaccuracy(o.inaccuracy) {}
 
 void genericShooter::DeclareReceivers(engine::Receivers<genericShooter>& r) {
@@ -100,28 +63,28 @@ void genericShooter::DeclareReceivers(engine::Receivers<genericShooter>& r) {
 
 void genericShooter::PickAmmoMessage(const engine::Value& v) { pickAmmo(v.AsInt()); }
 
-void genericShooter::pickAmmo(int amount) { m_Ammo.m_Value = static_cast<float>(amount); }
+void genericShooter::pickAmmo(int amount) { WeaponHandler::settings.m_Ammo.m_Value = static_cast<float>(amount); }
 
 raycastfire* genericShooter::RayFirer() const { return weaponfirer.Get(); }
 
 void genericShooter::OnCreate() {
     FindParts();
-    weaponnextfield = weaponnormalFOV;
+    weaponnextfield = settings.weaponnormalFOV;
 }
 
 void genericShooter::FindParts() {
     if (!weaponfirer) {
-        if (engine::Entity* e = rayfirer.Get()) weaponfirer = e->Get<raycastfire>();
+        if (engine::Entity* e = settings.rayfirer.Get()) weaponfirer = e->Get<raycastfire>();
         if (!weaponfirer) weaponfirer = GetEntity().FindInChildren<raycastfire>(true);
     }
     if (!inventory) {
-        if (engine::Entity* e = player.Get()) inventory = e->Get<PlayerInventory>();
+        if (engine::Entity* e = settings.player.Get()) inventory = e->Get<PlayerInventory>();
         // Left empty, the inventory is the one on the player the weapon hangs under.
         if (!inventory) inventory = GetEntity().FindInParents<PlayerInventory>(true);
     }
     if (!myanimation) myanimation = Get<engine::ClipPlayer>();
     if (!cameracontroller)
-        if (engine::Entity* e = recoilCamera.Get()) cameracontroller = e->Get<camerarotate>();
+        if (engine::Entity* e = settings.recoilCamera.Get()) cameracontroller = e->Get<camerarotate>();
 }
 
 // ---- Made ready and put away ----
@@ -129,13 +92,13 @@ void genericShooter::FindParts() {
 void genericShooter::TakeOut() {
     // Parts set up after creation (a builder filling the fields late) are found now.
     FindParts();
-    if (PlayerInventory* inv = inventory.Get()) m_Ammo.m_Value = static_cast<float>(inv->GetWeaponAmmo(AmmoId()));
-    if (m_CurrentAmmo.Value() == 0.0f) LoadMagazine(inventory.Get(), ClipSize);
+    if (PlayerInventory* inv = inventory.Get()) WeaponHandler::settings.m_Ammo.m_Value = static_cast<float>(inv->GetWeaponAmmo(AmmoId()));
+    if (WeaponHandler::settings.m_CurrentAmmo.Value() == 0.0f) LoadMagazine(inventory.Get(), WeaponHandler::settings.ClipSize);
 
-    weaponnextfield = weaponnormalFOV;
+    weaponnextfield = settings.weaponnormalFOV;
     if (engine::ClipPlayer* p = myanimation.Get()) p->Stop();
-    if (engine::AudioSource* s = myAudioSource.Get()) s->Stop();
-    if (engine::AudioSource* s = fireAudioSource.Get()) s->Stop();
+    if (engine::AudioSource* s = settings.myAudioSource.Get()) s->Stop();
+    if (engine::AudioSource* s = settings.fireAudioSource.Get()) s->Stop();
     ResetShortcuts();
     CopyToRayFirer();
 
@@ -149,9 +112,9 @@ void genericShooter::TakeOut() {
 }
 
 void genericShooter::ShowReadyState() {
-    if (engine::Entity* c = clipShell.Get()) c->Activate(true);
-    PlayOnce(myAudioSource.Get(), readySound);
-    PlayClip(readyAnim);
+    if (engine::Entity* c = settings.clipShell.Get()) c->Activate(true);
+    PlayOnce(settings.myAudioSource.Get(), settings.readySound);
+    PlayClip(settings.readyAnim);
     canaim = true;
     canfire = true;
 }
@@ -165,8 +128,8 @@ void genericShooter::ResetShortcuts() {
     ShortcutGate() = true;
     canfire = true;
     canaim = true;
-    if (engine::Entity* g = grenadethrower.Get()) g->Activate(false);
-    if (engine::Entity* m = meleeweapon.Get()) m->Activate(false);
+    if (engine::Entity* g = settings.grenadethrower.Get()) g->Activate(false);
+    if (engine::Entity* m = settings.meleeweapon.Get()) m->Activate(false);
 }
 
 void genericShooter::CopyToRayFirer() {
@@ -174,24 +137,24 @@ void genericShooter::CopyToRayFirer() {
     raycastfire* f = weaponfirer.Get();
     if (!f) return;
     f->inaccuracy = inaccuracy;
-    f->damage = damage;
-    f->range = range;
-    f->force = force;
-    f->projectilecount = projectilecount;
+    f->settings.damage = WeaponHandler::settings.damage;
+    f->settings.range = WeaponHandler::settings.range;
+    f->settings.force = WeaponHandler::settings.force;
+    f->settings.projectilecount = settings.projectilecount;
 }
 
 void genericShooter::PublishAmmo() {
-    m_Ammo.Update();
-    m_CurrentAmmo.Update();
+    WeaponHandler::settings.m_Ammo.Update();
+    WeaponHandler::settings.m_CurrentAmmo.Update();
 }
 
 engine::Routine genericShooter::TakeIn() {
-    if (engine::ClipPlayer* p = myanimation.Get(); p && !hideAnim.empty()) {
-        if (engine::ClipState* s = p->State(hideAnim)) s->speed = kHideSpeed;
-        p->Rewind(hideAnim);
-        p->Play(hideAnim);
+    if (engine::ClipPlayer* p = myanimation.Get(); p && !settings.hideAnim.empty()) {
+        if (engine::ClipState* s = p->State(settings.hideAnim)) s->speed = kHideSpeed;
+        p->Rewind(settings.hideAnim);
+        p->Play(settings.hideAnim);
     }
-    co_await WaitClipNormalised(hideAnim);
+    co_await WaitClipNormalised(settings.hideAnim);
 }
 
 engine::Routine genericShooter::WaitClipNormalised(const std::string& clip) {
@@ -215,7 +178,7 @@ void genericShooter::OnFrame() {
     if (Held("Reload") && ReloadButtonWanted()) reload();
 
     if (raycastfire* f = weaponfirer.Get()) f->inaccuracy = inaccuracy;
-    if (engine::Camera* cam = weaponcamera.Get())
+    if (engine::Camera* cam = settings.weaponcamera.Get())
         cam->settings.fieldOfView += (weaponnextfield - cam->settings.fieldOfView) * std::min(1.0f, 2.0f * dt);
 
     const float now = time.TimeSinceStart();
@@ -228,12 +191,12 @@ void genericShooter::OnFrame() {
     }
     if (Held("Melee") && !ClipPlaying() && ShortcutGate() && MeleeArmReady()) StartRoutine(MeleeShortcut(), "melee");
 
-    const float step = speed * dt;
+    const float step = settings.speed * dt;
     if (retract) {
         canaim = false;
         canfire = false;
-        MoveTowards(retractPos, RetractFactor() * step);
-        weaponnextfield = weaponnormalFOV;
+        MoveTowards(settings.retractPos, RetractFactor() * step);
+        weaponnextfield = settings.weaponnormalFOV;
     } else {
         canfire = true;
         wantedrotation = glm::vec3(0.0f);
@@ -246,8 +209,8 @@ void genericShooter::OnFrame() {
     t.SetLocalRotation(glm::normalize(glm::slerp(t.LocalRotation(), wanted, k)));
     AfterRotation();
 
-    if (m_CurrentAmmo.Value() < 1.0f) {
-        if (m_Ammo.Value() <= 0.0f) {
+    if (WeaponHandler::settings.m_CurrentAmmo.Value() < 1.0f) {
+        if (WeaponHandler::settings.m_Ammo.Value() <= 0.0f) {
             EmptyClick(HeldOrAxis("Fire1"));
         } else {
             canreload = true;
@@ -259,21 +222,21 @@ void genericShooter::OnFrame() {
 
 bool genericShooter::ReloadButtonWanted() {
     engine::Log::Debug("RELOAD");
-    return static_cast<int>(m_CurrentAmmo.Value()) != ClipSize && m_Ammo.Value() > 0.0f;
+    return static_cast<int>(WeaponHandler::settings.m_CurrentAmmo.Value()) != WeaponHandler::settings.ClipSize && WeaponHandler::settings.m_Ammo.Value() > 0.0f;
 }
 
 void genericShooter::EmptyClick(bool firePressed) { ClickEmpty(firePressed); }
 
 bool genericShooter::MagazineShortAndReserveLeft() const {
-    return m_CurrentAmmo.Value() != static_cast<float>(ClipSize) && m_Ammo.Value() > 0.0f;
+    return WeaponHandler::settings.m_CurrentAmmo.Value() != static_cast<float>(WeaponHandler::settings.ClipSize) && WeaponHandler::settings.m_Ammo.Value() > 0.0f;
 }
 
 bool genericShooter::ClickEmpty(bool firePressed) {
     canfire = false;
     canreload = false;
-    engine::AudioSource* s = myAudioSource.Get();
+    engine::AudioSource* s = settings.myAudioSource.Get();
     if (!firePressed || !s || s->IsPlaying()) return false;
-    PlayOnce(s, emptySound);
+    PlayOnce(s, settings.emptySound);
     return true;
 }
 
@@ -283,14 +246,14 @@ void genericShooter::ClickEmptyOrAllowReload(bool firePressed) {
 
 void genericShooter::AimStep(bool aiming, float step) {
     if (aiming && canaim) {
-        inaccuracy = spreadAim;
-        MoveTowards(aimposition, step);
-        weaponnextfield = weaponaimFOV;
+        inaccuracy = settings.spreadAim;
+        MoveTowards(settings.aimposition, step);
+        weaponnextfield = settings.weaponaimFOV;
         recoil = 1.0f;
     } else {
-        inaccuracy = spreadNormal;
-        MoveTowards(normalposition, step);
-        weaponnextfield = weaponnormalFOV;
+        inaccuracy = settings.spreadNormal;
+        MoveTowards(settings.normalposition, step);
+        weaponnextfield = settings.weaponnormalFOV;
         recoil = 5.0f;
     }
 }
@@ -307,17 +270,17 @@ void genericShooter::fire() {
     if (ClipPlaying()) return;
     Kick();
     CameraRecoil();
-    StartRoutine(MuzzleFlash(muzzle, muzzlesmoke), "muzzle");
-    if (force < 50.0f)
+    StartRoutine(MuzzleFlash(settings.muzzle, settings.muzzlesmoke), "muzzle");
+    if (WeaponHandler::settings.force < 50.0f)
         TriggerLightImpact();
     else
         TriggerMediumImpact();
     ShootRays();
-    PlayFireSound(fireAudioSource.Get());
-    PlayClip(fireAnim, fireAnimSpeed);
-    m_CurrentAmmo -= 1.0f;
-    StartRoutine(ShellEjection(shellejectdelay, shellPos), "shell");
-    if (m_CurrentAmmo.Value() <= 0.0f) reload();
+    PlayFireSound(settings.fireAudioSource.Get());
+    PlayClip(settings.fireAnim, settings.fireAnimSpeed);
+    WeaponHandler::settings.m_CurrentAmmo -= 1.0f;
+    StartRoutine(ShellEjection(settings.shellejectdelay, settings.shellPos), "shell");
+    if (WeaponHandler::settings.m_CurrentAmmo.Value() <= 0.0f) reload();
 }
 
 void genericShooter::Kick() {
@@ -334,13 +297,13 @@ void genericShooter::CameraRecoil() {
 void genericShooter::ShootRays() {
     Dispatcher* owner = Owner();
     if (raycastfire* f = weaponfirer.Get()) f->fire(owner);
-    if (owner) owner->Dispatch("OnFire", {engine::Value(soundRadius)});
+    if (owner) owner->Dispatch("OnFire", {engine::Value(WeaponHandler::settings.soundRadius)});
 }
 
 void genericShooter::PlayFireSound(engine::AudioSource* source) {
-    if (!source || !fireSound) return;
+    if (!source || !settings.fireSound) return;
     source->settings.pitch = 0.9f + 0.1f * GetWorld().GetRandom().Value();
-    source->SetClip(fireSound);
+    source->SetClip(settings.fireSound);
     source->Play();
 }
 
@@ -369,11 +332,11 @@ void genericShooter::PlayClip(const std::string& clip, float clipSpeed) {
 
 void genericShooter::reload() {
     if (ClipPlaying() || !canreload || isreloading) return;
-    const float length = ClipLength(reloadAnim);
+    const float length = ClipLength(settings.reloadAnim);
     StartRoutine(ReloadRoutine(length), kReloadRoutine);
-    if (clipShell) StartRoutine(HideFor(clipShell, 0.5f * length), "clipShell");
-    PlayOnce(myAudioSource.Get(), reloadSound);
-    PlayClip(reloadAnim);
+    if (settings.clipShell) StartRoutine(HideFor(settings.clipShell, 0.5f * length), "clipShell");
+    PlayOnce(settings.myAudioSource.Get(), settings.reloadSound);
+    PlayClip(settings.reloadAnim);
 }
 
 engine::Routine genericShooter::ReloadRoutine(float length) {
@@ -382,7 +345,7 @@ engine::Routine genericShooter::ReloadRoutine(float length) {
     co_await engine::Seconds(0.5f * length);
     // A full magazine from the reserve, whatever is still in the magazine: the rounds left in
     // it are not added back.
-    LoadMagazine(inventory.Get(), ClipSize);
+    LoadMagazine(inventory.Get(), WeaponHandler::settings.ClipSize);
     co_await engine::Seconds(0.5f * length);
     isreloading = false;
     canaim = true;
@@ -412,13 +375,13 @@ engine::Routine genericShooter::MuzzleFlash(engine::Ref<engine::Entity> flash, e
 engine::Routine genericShooter::ShellEjection(float delay, engine::Ref<engine::Entity> port) {
     if (delay > 0.0f) co_await engine::Seconds(delay);
     engine::Entity* at = port.Get();
-    if (shell.empty() || !at) co_return;
+    if (settings.shell.empty() || !at) co_return;
     engine::World& world = GetWorld();
     engine::Entity* copy =
-        world.GetTemplates().Make(shell, at->GetTransform().Position(), at->GetTransform().Rotation());
+        world.GetTemplates().Make(settings.shell, at->GetTransform().Position(), at->GetTransform().Rotation());
     if (!copy) co_return;
     engine::Ref<engine::Entity> ref = copy->RefThis();
-    world.Destroy(copy, shellLifetime);
+    world.Destroy(copy, settings.shellLifetime);
     co_await engine::NextFrame();
     engine::Entity* c = ref.Get();
     if (!c) co_return;
@@ -435,14 +398,14 @@ engine::Routine genericShooter::ShellEjection(float delay, engine::Ref<engine::E
 
 // The arm must be there and free before a grenade is taken: a busy arm would lose it.
 bool genericShooter::GrenadeArmReady() const {
-    engine::Entity* g = grenadethrower.Get();
+    engine::Entity* g = settings.grenadethrower.Get();
     return g && !g->IsActive();
 }
 
-bool genericShooter::MeleeArmReady() const { return meleeweapon.Get() != nullptr; }
+bool genericShooter::MeleeArmReady() const { return settings.meleeweapon.Get() != nullptr; }
 
 engine::Routine genericShooter::GrenadeShortcut() {
-    engine::Ref<engine::Entity> arm = grenadethrower;
+    engine::Ref<engine::Entity> arm = settings.grenadethrower;
     ShortcutGate() = false;
     retract = true;
     if (engine::Entity* g = arm.Get()) {
@@ -458,7 +421,7 @@ engine::Routine genericShooter::GrenadeShortcut() {
 }
 
 engine::Routine genericShooter::MeleeShortcut() {
-    engine::Ref<engine::Entity> arm = meleeweapon;
+    engine::Ref<engine::Entity> arm = settings.meleeweapon;
     engine::Entity* m = arm.Get();
     if (!m || m->IsActive()) co_return;
     retract = true;

@@ -41,30 +41,37 @@ class genericShooter : public WeaponHandler {
 public:
     static constexpr const char* kReloadRoutine = "reload";
 
-    // Editor-set.
-    glm::vec3 normalposition{0.0f}, aimposition{0.0f}, retractPos{0.0f};
-    float aimFOV = 45.0f, normalFOV = 65.0f;  // carried; the managed firearms do not apply them
-    float weaponnormalFOV = 32.0f, weaponaimFOV = 20.0f;
-    float speed = 1.0f;  // units per second between the weapon's positions
-    engine::Ref<engine::AudioSource> myAudioSource, fireAudioSource;
-    engine::AudioClipPtr emptySound, fireSound, readySound, reloadSound;
-    int projectilecount = 1;
-    float spreadNormal = 0.08f, spreadAim = 0.02f;
-    std::string fireAnim;
-    float fireAnimSpeed = 1.1f;
-    std::string reloadAnim, readyAnim, hideAnim;
-    std::string shell;  // ejected case template
-    engine::Ref<engine::Entity> shellPos;
-    float shellejectdelay = 0.0f;
-    float shellLifetime = 5.0f;  // ejected cases are cleared after this long
-    engine::Ref<engine::Entity> muzzle, muzzlesmoke, clipShell;
-    engine::Ref<engine::Camera> weaponcamera;
-    engine::Ref<engine::Entity> recoilCamera;  // carries the camerarotate
-    float runXrotation = 20.0f, runYrotation = 0.0f;  // carried
-    glm::vec3 runposition{0.0f};                      // carried
-    engine::Ref<engine::Entity> grenadethrower, meleeweapon;
-    engine::Ref<engine::Entity> rayfirer;  // carries the raycastfire
-    engine::Ref<engine::Entity> player;    // carries the PlayerInventory
+    struct Settings {
+        glm::vec3 normalposition{0.0f}, aimposition{0.0f}, retractPos{0.0f};
+        float aimFOV = 45.0f, normalFOV = 65.0f;  // carried; the managed firearms do not apply them
+        float weaponnormalFOV = 32.0f, weaponaimFOV = 20.0f;
+        float speed = 1.0f;  // units per second between the weapon's positions
+        engine::Ref<engine::AudioSource> myAudioSource, fireAudioSource;
+        engine::AudioClipPtr emptySound, fireSound, readySound, reloadSound;
+        int projectilecount = 1;
+        float spreadNormal = 0.08f, spreadAim = 0.02f;
+        std::string fireAnim;
+        float fireAnimSpeed = 1.1f;
+        std::string reloadAnim, readyAnim, hideAnim;
+        std::string shell;  // ejected case template
+        engine::Ref<engine::Entity> shellPos;
+        float shellejectdelay = 0.0f;
+        float shellLifetime = 5.0f;  // ejected cases are cleared after this long
+        engine::Ref<engine::Entity> muzzle, muzzlesmoke, clipShell;
+        engine::Ref<engine::Camera> weaponcamera;
+        engine::Ref<engine::Entity> recoilCamera;  // carries the camerarotate
+        float runXrotation = 20.0f, runYrotation = 0.0f;  // carried
+        glm::vec3 runposition{0.0f};                      // carried
+        engine::Ref<engine::Entity> grenadethrower, meleeweapon;
+        engine::Ref<engine::Entity> rayfirer;  // carries the raycastfire
+        engine::Ref<engine::Entity> player;    // carries the PlayerInventory
+        bool operator==(const Settings&) const = default;
+    };
+
+    Settings settings;
+    bool SameSettings(const engine::Component& other) const override {
+        return WeaponHandler::SameSettings(other) && engine::SettingsMatch(*this, other);
+    }
 
     genericShooter() = default;
     genericShooter(const genericShooter& o);

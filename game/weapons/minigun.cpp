@@ -20,18 +20,12 @@ constexpr float kServoThreshold = 0.35f;
 
 minigun::minigun(const minigun& o)
     : genericShooter(o),
-      servoAudioSource(o.servoAudioSource),
-      servosound(o.servosound),
-      barrels(o.barrels),
-      barrelrotatedirection(o.barrelrotatedirection),
+      settings(o.settings),
       barrelsrotatespeed(o.barrelsrotatespeed),
       wantedspeed(o.wantedspeed),
       wantedpitch(o.wantedpitch),
       pitchspeed(o.pitchspeed),
-      ammoToReload(o.ammoToReload),
-      smoothdamping(o.smoothdamping),
-      nextshot(o.nextshot),
-      shotinterval(o.shotinterval) {}
+      nextshot(o.nextshot) {}
 
 void minigun::OnFrame() {
     const engine::Time& time = GetWorld().GetTime();
@@ -40,9 +34,9 @@ void minigun::OnFrame() {
     const float k = std::min(1.0f, 2.0f * dt);
     wantedspeed += (barrelsrotatespeed - wantedspeed) * k;
     wantedpitch += (pitchspeed - wantedpitch) * k;
-    if (engine::AudioSource* servo = servoAudioSource.Get()) servo->settings.pitch = wantedpitch;
-    if (engine::Entity* b = barrels.Get())
-        b->GetTransform().RotateLocal(glm::quat(glm::radians(barrelrotatedirection * dt * wantedspeed)));
+    if (engine::AudioSource* servo = settings.servoAudioSource.Get()) servo->settings.pitch = wantedpitch;
+    if (engine::Entity* b = settings.barrels.Get())
+        b->GetTransform().RotateLocal(glm::quat(glm::radians(settings.barrelrotatedirection * dt * wantedspeed)));
     genericShooter::OnFrame();
 }
 
@@ -59,10 +53,10 @@ void minigun::AimStep(bool aiming, float step) {
 }
 
 void minigun::AfterRotation() {
-    if (engine::AudioSource* servo = servoAudioSource.Get()) {
+    if (engine::AudioSource* servo = settings.servoAudioSource.Get()) {
         if (wantedspeed >= kServoThreshold) {
-            if (!servo->IsPlaying() && servosound) {
-                servo->SetClip(servosound);
+            if (!servo->IsPlaying() && settings.servosound) {
+                servo->SetClip(settings.servosound);
                 servo->settings.loop = true;
                 servo->Play();
             }
@@ -81,27 +75,27 @@ void minigun::fire() {
     if (ClipPlaying()) return;
     Kick();
     CameraRecoil();
-    StartRoutine(MuzzleFlash(muzzle, muzzlesmoke), "muzzle");
+    StartRoutine(MuzzleFlash(genericShooter::settings.muzzle, genericShooter::settings.muzzlesmoke), "muzzle");
     TriggerHeavyImpact();
     ShootRays();
-    PlayFireSound(fireAudioSource.Get());
-    PlayClip(fireAnim, fireAnimSpeed);
-    m_CurrentAmmo -= 1.0f;
-    StartRoutine(ShellEjection(shellejectdelay, shellPos), "shell");
-    if (m_CurrentAmmo.Value() <= 0.0f) reload();
+    PlayFireSound(genericShooter::settings.fireAudioSource.Get());
+    PlayClip(genericShooter::settings.fireAnim, genericShooter::settings.fireAnimSpeed);
+    WeaponHandler::settings.m_CurrentAmmo -= 1.0f;
+    StartRoutine(ShellEjection(genericShooter::settings.shellejectdelay, genericShooter::settings.shellPos), "shell");
+    if (WeaponHandler::settings.m_CurrentAmmo.Value() <= 0.0f) reload();
 }
 
 void minigun::reload() {
     if (ClipPlaying() || !canreload || isreloading) return;
-    const float length = ClipLength(reloadAnim);
+    const float length = ClipLength(genericShooter::settings.reloadAnim);
     StartRoutine(ReloadRoutine(length), kReloadRoutine);
-    PlayOnce(myAudioSource.Get(), reloadSound);
-    PlayClip(reloadAnim);
+    PlayOnce(genericShooter::settings.myAudioSource.Get(), genericShooter::settings.reloadSound);
+    PlayClip(genericShooter::settings.reloadAnim);
 }
 
 engine::Routine minigun::TakeIn() {
-    PlayClip(hideAnim);
-    co_await WaitClipNormalised(hideAnim);
+    PlayClip(genericShooter::settings.hideAnim);
+    co_await WaitClipNormalised(genericShooter::settings.hideAnim);
 }
 
 }  // namespace VEZID

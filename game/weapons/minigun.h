@@ -13,19 +13,29 @@ namespace VEZID {
 
 class minigun : public genericShooter {
 public:
-    engine::Ref<engine::AudioSource> servoAudioSource;
-    engine::AudioClipPtr servosound;
-    engine::Ref<engine::Entity> barrels;
-    glm::vec3 barrelrotatedirection{0.0f, 0.0f, 1.0f};
+    struct Settings {
+        engine::Ref<engine::AudioSource> servoAudioSource;
+        engine::AudioClipPtr servosound;
+        engine::Ref<engine::Entity> barrels;
+        glm::vec3 barrelrotatedirection{0.0f, 0.0f, 1.0f};
+        // Carried without effect.
+        float ammoToReload = 20.0f;
+        float smoothdamping = 2.0f;
+        float shotinterval = 0.2f;
+        bool operator==(const Settings&) const = default;
+    };
+
+    Settings settings;
+    bool SameSettings(const engine::Component& other) const override {
+        return genericShooter::SameSettings(other) && engine::SettingsMatch(*this, other);
+    }
+
+    // The barrels' spin and the servo's pitch, as they run.
     float barrelsrotatespeed = 0.0f;
     float wantedspeed = 0.0f;
     float wantedpitch = 0.0f;
     float pitchspeed = 0.0f;
-    // Carried without effect.
-    float ammoToReload = 20.0f;
-    float smoothdamping = 2.0f;
-    float nextshot = 0.0f;
-    float shotinterval = 0.2f;
+    float nextshot = 0.0f;  // carried without effect
 
     minigun() = default;
     minigun(const minigun& o);

@@ -39,64 +39,48 @@ glm::quat FromToRotation(const glm::vec3& from, const glm::vec3& to) {
 
 raycastfire::raycastfire(const raycastfire& o)
     : engine::Component(o),
-      force(o.force),
-      damage(o.damage),
-      range(o.range),
-      headShotMultiplier(o.headShotMultiplier),
-      _damageAttenuation(o._damageAttenuation),
-      _forceAttenuation(o._forceAttenuation),
-      mask(o.mask),
-      projectilecount(o.projectilecount),
-      inaccuracy(o.inaccuracy),
-      impactnormal(o.impactnormal),
-      impactconcrete(o.impactconcrete),
-      impactwood(o.impactwood),
-      impactblood(o.impactblood),
-      impactwater(o.impactwater),
-      impactmetal(o.impactmetal),
-      impactglass(o.impactglass),
-      impactdust(o.impactdust),
-      impactmeleenormal(o.impactmeleenormal) {}
+      settings(o.settings),
+      inaccuracy(o.inaccuracy) {}
 
 int raycastfire::GetAttentuatedDamage(float distance, std::string_view tag) const {
-    const float t = range > 0.0f ? std::clamp(distance / range, 0.0f, 1.0f) : 1.0f;
-    float factor = damage;
-    if (tag == "Head") factor *= headShotMultiplier;
-    return static_cast<int>(_damageAttenuation.Evaluate(t) * factor);
+    const float t = settings.range > 0.0f ? std::clamp(distance / settings.range, 0.0f, 1.0f) : 1.0f;
+    float factor = settings.damage;
+    if (tag == "Head") factor *= settings.headShotMultiplier;
+    return static_cast<int>(settings._damageAttenuation.Evaluate(t) * factor);
 }
 
 float raycastfire::GetAttentuatedForce(float distance) const {
-    if (force == 0.0f) return 0.0f;
-    const float t = range > 0.0f ? std::clamp(distance / range, 0.0f, 1.0f) : 1.0f;
-    return _forceAttenuation.Evaluate(t) * force;
+    if (settings.force == 0.0f) return 0.0f;
+    const float t = settings.range > 0.0f ? std::clamp(distance / settings.range, 0.0f, 1.0f) : 1.0f;
+    return settings._forceAttenuation.Evaluate(t) * settings.force;
 }
 
 const std::string& raycastfire::BulletImpactFor(std::string_view tag, bool& parented) const {
     parented = true;
-    if (tag == "Untagged") return impactnormal;
-    if (tag == "dirt") return impactdust;
-    if (tag == "concrete") return impactconcrete;
-    if (tag == "metal") return impactmetal;
-    if (tag == "wood") return impactwood;
-    if (tag == "water") return impactwater;
-    if (tag == "glass") return impactglass;
+    if (tag == "Untagged") return settings.impactnormal;
+    if (tag == "dirt") return settings.impactdust;
+    if (tag == "concrete") return settings.impactconcrete;
+    if (tag == "metal") return settings.impactmetal;
+    if (tag == "wood") return settings.impactwood;
+    if (tag == "water") return settings.impactwater;
+    if (tag == "glass") return settings.impactglass;
     parented = false;
-    if (tag == "flesh") return impactblood;
+    if (tag == "flesh") return settings.impactblood;
     return kNone;
 }
 
 const std::string& raycastfire::MeleeImpactFor(std::string_view tag) const {
-    if (tag == "flesh") return impactblood;
-    if (tag == "Untagged" || tag == "metal" || tag == "wood") return impactmeleenormal;
-    if (tag == "dirt") return impactdust;
-    if (tag == "concrete") return impactconcrete;
+    if (tag == "flesh") return settings.impactblood;
+    if (tag == "Untagged" || tag == "metal" || tag == "wood") return settings.impactmeleenormal;
+    if (tag == "dirt") return settings.impactdust;
+    if (tag == "concrete") return settings.impactconcrete;
     return kNone;
 }
 
 void raycastfire::fire(Dispatcher* shooter) {
     engine::Log::Debug("[raycastfire/fire]");
     ++m_shots;
-    for (int i = 0; i < projectilecount; ++i) FireRay(shooter, range, false);
+    for (int i = 0; i < settings.projectilecount; ++i) FireRay(shooter, settings.range, false);
 }
 
 void raycastfire::fireMelee(Dispatcher* shooter) { FireRay(shooter, kMeleeReach, true); }
@@ -109,7 +93,7 @@ void raycastfire::FireRay(Dispatcher* shooter, float length, bool melee) {
     const glm::vec3 direction = t.Forward();
     // Triggers (sensor volumes, attack zones) are not surfaces a bullet stops at.
     std::optional<engine::CastHit> found =
-        engine::Physics::CastRay(GetWorld(), origin, direction, length, mask, engine::QueryTriggers::Ignore);
+        engine::Physics::CastRay(GetWorld(), origin, direction, length, settings.mask, engine::QueryTriggers::Ignore);
     if (!found || !found->entity) return;
     const engine::CastHit hit = *found;
     // The hit object is the body the collider belongs to (a bone whose collider sits on a
@@ -133,7 +117,7 @@ void raycastfire::FireRay(Dispatcher* shooter, float length, bool melee) {
         HitRouting::SendDamage(object, HitRouting::kMeleeMessageDamage, true);
         if (target) SpawnImpact(MeleeImpactFor(tag), hit, target.Get());
     } else {
-        HitRouting::SendDamage(object, damage, false);
+        HitRouting::SendDamage(object, settings.damage, false);
         bool parented = false;
         const std::string& effect = BulletImpactFor(tag, parented);
         if (!parented)

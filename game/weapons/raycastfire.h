@@ -35,17 +35,24 @@ public:
     static constexpr float kMeleeReach = 3.0f;
     static constexpr float kMeleePush = 500.0f;
 
-    float force = 500.0f;  // push at zero distance; the firearm overwrites it when made ready
-    float damage = 50.0f;  // damage at zero distance; overwritten likewise
-    float range = 100.0f;  // ray length, and the distance where the curves reach their end
-    float headShotMultiplier = 2.0f;
-    engine::FloatCurve _damageAttenuation;  // damage factor over distance / range
-    engine::FloatCurve _forceAttenuation;   // force factor over distance / range
-    uint32_t mask = engine::kAllLayers;     // layers the rays can hit
-    int projectilecount = 1;                // rays per shot
+    struct Settings {
+        float force = 500.0f;  // push at zero distance; the firearm overwrites it when made ready
+        float damage = 50.0f;  // damage at zero distance; overwritten likewise
+        float range = 100.0f;  // ray length, and the distance where the curves reach their end
+        float headShotMultiplier = 2.0f;
+        engine::FloatCurve _damageAttenuation;  // damage factor over distance / range
+        engine::FloatCurve _forceAttenuation;   // force factor over distance / range
+        uint32_t mask = engine::kAllLayers;     // layers the rays can hit
+        int projectilecount = 1;                // rays per shot
+        std::string impactnormal, impactconcrete, impactwood, impactblood, impactwater, impactmetal, impactglass,
+            impactdust, impactmeleenormal;
+        bool operator==(const Settings&) const = default;
+    };
+
+    Settings settings;
+    bool SameSettings(const engine::Component& other) const override { return engine::SettingsMatch(*this, other); }
+
     float inaccuracy = 0.1f;  // written by the firearms every frame; the rays are not deviated by it
-    std::string impactnormal, impactconcrete, impactwood, impactblood, impactwater, impactmetal, impactglass,
-        impactdust, impactmeleenormal;
 
     raycastfire() = default;
     raycastfire(const raycastfire& o);

@@ -11,30 +11,22 @@
 namespace VEZID {
 
 shotgun::shotgun(const shotgun& o)
-    : genericShooter(o),
-      handshell(o.handshell),
-      pumpSound(o.pumpSound),
-      reloadonceSound(o.reloadonceSound),
-      reloadlastSound(o.reloadlastSound),
-      toreloadAnim(o.toreloadAnim),
-      reloadonceAnim(o.reloadonceAnim),
-      reloadlastAnim(o.reloadlastAnim),
-      pumpAnim(o.pumpAnim) {}
+    : genericShooter(o), settings(o.settings) {}
 
 void shotgun::TakeOut() {
     // A shot routine stopped by the put-away never cleared its flag.
     m_inShot = false;
-    if (engine::Entity* h = handshell.Get()) h->Activate(false);
+    if (engine::Entity* h = settings.handshell.Get()) h->Activate(false);
     // The shotgun has no magazine model to show: hide it from the base's ready step.
-    engine::Ref<engine::Entity> magazine = clipShell;
-    clipShell = {};
+    engine::Ref<engine::Entity> magazine = genericShooter::settings.clipShell;
+    genericShooter::settings.clipShell = {};
     genericShooter::TakeOut();
-    clipShell = magazine;
+    genericShooter::settings.clipShell = magazine;
 }
 
 engine::Routine shotgun::TakeIn() {
-    PlayClip(hideAnim);
-    co_await engine::Seconds(ClipLength(hideAnim));
+    PlayClip(genericShooter::settings.hideAnim);
+    co_await engine::Seconds(ClipLength(genericShooter::settings.hideAnim));
 }
 
 bool shotgun::ReloadButtonWanted() { return MagazineShortAndReserveLeft(); }
@@ -48,31 +40,31 @@ void shotgun::fire() {
     Kick();
     CameraRecoil();
     StartRoutine(ShotRoutine(), kShotRoutine);
-    if (m_CurrentAmmo.Value() <= 0.0f) reload();
+    if (WeaponHandler::settings.m_CurrentAmmo.Value() <= 0.0f) reload();
 }
 
 void shotgun::Shoot() {
-    StartRoutine(MuzzleFlash(muzzle, muzzlesmoke), "muzzle");
+    StartRoutine(MuzzleFlash(genericShooter::settings.muzzle, genericShooter::settings.muzzlesmoke), "muzzle");
     TriggerMediumImpact();
     ShootRays();
-    PlayFireSound(fireAudioSource.Get());
-    PlayClip(fireAnim);
-    m_CurrentAmmo -= 1.0f;
+    PlayFireSound(genericShooter::settings.fireAudioSource.Get());
+    PlayClip(genericShooter::settings.fireAnim);
+    WeaponHandler::settings.m_CurrentAmmo -= 1.0f;
 }
 
 engine::Routine shotgun::ShotRoutine() {
     m_inShot = true;
-    if (m_CurrentAmmo.Value() > 1.0f) {
+    if (WeaponHandler::settings.m_CurrentAmmo.Value() > 1.0f) {
         Shoot();
-        co_await engine::Seconds(ClipLength(fireAnim));
-        PlayOnce(myAudioSource.Get(), pumpSound);
-        PlayClip(pumpAnim);
-        StartRoutine(ShellEjection(shellejectdelay, shellPos), "shell");
-        co_await engine::Seconds(ClipLength(pumpAnim));
+        co_await engine::Seconds(ClipLength(genericShooter::settings.fireAnim));
+        PlayOnce(genericShooter::settings.myAudioSource.Get(), settings.pumpSound);
+        PlayClip(settings.pumpAnim);
+        StartRoutine(ShellEjection(genericShooter::settings.shellejectdelay, genericShooter::settings.shellPos), "shell");
+        co_await engine::Seconds(ClipLength(settings.pumpAnim));
     } else {
-        if (m_CurrentAmmo.Value() <= 0.0f) reload();
+        if (WeaponHandler::settings.m_CurrentAmmo.Value() <= 0.0f) reload();
         Shoot();
-        co_await engine::Seconds(ClipLength(fireAnim));
+        co_await engine::Seconds(ClipLength(genericShooter::settings.fireAnim));
     }
     m_inShot = false;
 }
@@ -86,26 +78,26 @@ engine::Routine shotgun::ShellReload() {
     isreloading = true;
     canaim = false;
     m_shellsLoaded = 0;
-    PlayClip(toreloadAnim);
-    co_await engine::Seconds(ClipLength(toreloadAnim));
-    const float once = ClipLength(reloadonceAnim);
-    while (m_CurrentAmmo.Value() < static_cast<float>(ClipSize) && m_Ammo.Value() >= 1.0f) {
-        PlayClip(reloadonceAnim);
-        PlayOnce(myAudioSource.Get(), reloadonceSound);
-        if (engine::Entity* h = handshell.Get()) h->Activate(true);
+    PlayClip(settings.toreloadAnim);
+    co_await engine::Seconds(ClipLength(settings.toreloadAnim));
+    const float once = ClipLength(settings.reloadonceAnim);
+    while (WeaponHandler::settings.m_CurrentAmmo.Value() < static_cast<float>(WeaponHandler::settings.ClipSize) && WeaponHandler::settings.m_Ammo.Value() >= 1.0f) {
+        PlayClip(settings.reloadonceAnim);
+        PlayOnce(genericShooter::settings.myAudioSource.Get(), settings.reloadonceSound);
+        if (engine::Entity* h = settings.handshell.Get()) h->Activate(true);
         co_await engine::Seconds(0.4f * once);
         // One shell from this weapon's own reserve into the tube.
         m_shellsLoaded += LoadMagazine(inventory.Get(), 1, true);
-        if (engine::Entity* h = handshell.Get()) h->Activate(false);
+        if (engine::Entity* h = settings.handshell.Get()) h->Activate(false);
         co_await engine::Seconds(0.6f * once);
         if (Input::GetButton("Fire1")) break;
         // A reload clip of no length would never give the frame back.
         if (once <= 0.0f) co_await engine::NextFrame();
     }
-    PlayOnce(myAudioSource.Get(), reloadlastSound);
-    PlayClip(reloadlastAnim);
-    StartRoutine(ShellEjection(1.5f * shellejectdelay, shellPos), "shell");
-    co_await engine::Seconds(ClipLength(reloadlastAnim));
+    PlayOnce(genericShooter::settings.myAudioSource.Get(), settings.reloadlastSound);
+    PlayClip(settings.reloadlastAnim);
+    StartRoutine(ShellEjection(1.5f * genericShooter::settings.shellejectdelay, genericShooter::settings.shellPos), "shell");
+    co_await engine::Seconds(ClipLength(settings.reloadlastAnim));
     isreloading = false;
     canaim = true;
 }

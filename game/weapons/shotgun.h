@@ -13,9 +13,17 @@ class shotgun : public genericShooter {
 public:
     static constexpr const char* kShotRoutine = "shot";
 
-    engine::Ref<engine::Entity> handshell;  // the shell model in the hand
-    engine::AudioClipPtr pumpSound, reloadonceSound, reloadlastSound;
-    std::string toreloadAnim, reloadonceAnim, reloadlastAnim, pumpAnim;
+    struct Settings {
+        engine::Ref<engine::Entity> handshell;  // the shell model in the hand
+        engine::AudioClipPtr pumpSound, reloadonceSound, reloadlastSound;
+        std::string toreloadAnim, reloadonceAnim, reloadlastAnim, pumpAnim;
+        bool operator==(const Settings&) const = default;
+    };
+
+    Settings settings;
+    bool SameSettings(const engine::Component& other) const override {
+        return genericShooter::SameSettings(other) && engine::SettingsMatch(*this, other);
+    }
 
     shotgun() { recoil = 5.0f; }
     shotgun(const shotgun& o);

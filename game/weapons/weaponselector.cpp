@@ -32,42 +32,22 @@ int DigitOfColumn(int column) { return column == 9 ? 0 : column + 1; }
 
 weaponselector::weaponselector(const weaponselector& o)
     : engine::Component(o),
-      Weapons(o.Weapons),
-      WeaponsAmmo(o.WeaponsAmmo),
+      settings(o.settings),
       grenade(o.grenade),
       lastGrenade(o.lastGrenade),
-      switchsound(o.switchsound),
-      myaudioSource(o.myaudioSource),
       canswitch(o.canswitch),
       hideweapons(o.hideweapons),
-      ammotext(o.ammotext),
-      grenadetext(o.grenadetext),
-      currentammo(o.currentammo),
-      weaponIcon(o.weaponIcon),
-      dynamiteIcon(o.dynamiteIcon),
-      AIM(o.AIM),
-      weaponSelectionBar(o.weaponSelectionBar),
-      weaponsprites(o.weaponsprites),
-      weaponIndexColumn1(o.weaponIndexColumn1),
-      weaponIndexColumn2(o.weaponIndexColumn2),
-      weaponIndexColumn3(o.weaponIndexColumn3),
-      weaponIndexColumn4(o.weaponIndexColumn4),
-      weaponIndexColumn5(o.weaponIndexColumn5),
-      weaponIndexColumn6(o.weaponIndexColumn6),
-      weaponIndexColumn7(o.weaponIndexColumn7),
-      weaponIndexColumn8(o.weaponIndexColumn8),
-      weaponIndexColumn9(o.weaponIndexColumn9),
-      weaponIndexColumn0(o.weaponIndexColumn0) {}
+      currentammo(o.currentammo) {}
 
 // ---- Lifecycle ----
 
 void weaponselector::OnCreate() {
     playercontrol = Get<playercontroller>();
-    for (const engine::Ref<engine::Entity>& w : Weapons)
+    for (const engine::Ref<engine::Entity>& w : settings.Weapons)
         if (engine::Entity* e = w.Get()) e->Activate(false);
     currentColumn = 0;
     canswitch = true;
-    if (WeaponsAmmo.empty()) WeaponsAmmo.assign(Weapons.size(), 0);
+    if (settings.WeaponsAmmo.empty()) settings.WeaponsAmmo.assign(settings.Weapons.size(), 0);
 }
 
 void weaponselector::OnStart() {
@@ -76,15 +56,15 @@ void weaponselector::OnStart() {
     inventoryOn = false;
     currentColumn = 0;
     currentrow = 0;
-    weaponIndexMap = {weaponIndexColumn1, weaponIndexColumn2, weaponIndexColumn3, weaponIndexColumn4,
-                      weaponIndexColumn5, weaponIndexColumn6, weaponIndexColumn7, weaponIndexColumn8,
-                      weaponIndexColumn9, weaponIndexColumn0};
-    if (engine::Entity* icon = weaponIcon.Get()) m_weaponIconImage = icon->Get<engine::Image>();
-    if (WeaponSelectionBarUI* bar = weaponSelectionBar.Get()) {
+    weaponIndexMap = {settings.weaponIndexColumn1, settings.weaponIndexColumn2, settings.weaponIndexColumn3, settings.weaponIndexColumn4,
+                      settings.weaponIndexColumn5, settings.weaponIndexColumn6, settings.weaponIndexColumn7, settings.weaponIndexColumn8,
+                      settings.weaponIndexColumn9, settings.weaponIndexColumn0};
+    if (engine::Entity* icon = settings.weaponIcon.Get()) m_weaponIconImage = icon->Get<engine::Image>();
+    if (WeaponSelectionBarUI* bar = settings.weaponSelectionBar.Get()) {
         bar->Initialize();
         for (int c = 0; c < kColumns; ++c)
             for (int w : weaponIndexMap[static_cast<size_t>(c)])
-                if (w >= 0 && w < static_cast<int>(weaponsprites.size())) bar->AddWeaponToColumn(c, weaponsprites[static_cast<size_t>(w)]);
+                if (w >= 0 && w < static_cast<int>(settings.weaponsprites.size())) bar->AddWeaponToColumn(c, settings.weaponsprites[static_cast<size_t>(w)]);
         bar->SelectIcon(0, 0);
     }
     SetBarVisible(false);
@@ -95,10 +75,10 @@ void weaponselector::OnFrame() {
     if (currentammo != oldAmmo || reserve != oldTotalAmmo) {
         oldAmmo = currentammo;
         oldTotalAmmo = reserve;
-        if (engine::Text* t = ammotext.Get())
+        if (engine::Text* t = settings.ammotext.Get())
             t->SetText(currentColumn == 0 ? std::string() : std::to_string(currentammo) + " / " + std::to_string(reserve));
     }
-    if (engine::Text* t = grenadetext.Get()) t->SetText(std::to_string(grenade));
+    if (engine::Text* t = settings.grenadetext.Get()) t->SetText(std::to_string(grenade));
 
     const engine::Input& input = GetWorld().Module<engine::Input>();
     const bool onLadder = playercontrol && playercontrol->climbladder;
@@ -236,10 +216,10 @@ void weaponselector::StepCursor(int direction) {
 }
 
 void weaponselector::SelectCursorIcon() {
-    if (WeaponSelectionBarUI* bar = weaponSelectionBar.Get()) bar->SelectIcon(currentColumn, currentrow);
+    if (WeaponSelectionBarUI* bar = settings.weaponSelectionBar.Get()) bar->SelectIcon(currentColumn, currentrow);
 }
 
-void weaponselector::SetBarVisible(bool visible) { SetShown(weaponSelectionBar, visible); }
+void weaponselector::SetBarVisible(bool visible) { SetShown(settings.weaponSelectionBar, visible); }
 
 int weaponselector::CursorWeapon(bool log) const {
     const char* why = nullptr;
@@ -262,63 +242,63 @@ int weaponselector::CursorWeapon(bool log) const {
 }
 
 int weaponselector::Reserve(int weaponIndex) const {
-    if (weaponIndex < 0 || weaponIndex >= static_cast<int>(WeaponsAmmo.size())) return 0;
-    return WeaponsAmmo[static_cast<size_t>(weaponIndex)];
+    if (weaponIndex < 0 || weaponIndex >= static_cast<int>(settings.WeaponsAmmo.size())) return 0;
+    return settings.WeaponsAmmo[static_cast<size_t>(weaponIndex)];
 }
 
 engine::Entity* weaponselector::WeaponObject(int index) const {
-    if (index < 0 || index >= static_cast<int>(Weapons.size())) return nullptr;
-    return Weapons[static_cast<size_t>(index)].Get();
+    if (index < 0 || index >= static_cast<int>(settings.Weapons.size())) return nullptr;
+    return settings.Weapons[static_cast<size_t>(index)].Get();
 }
 
 // ---- Operations ----
 
-void weaponselector::showAIM(bool show) { SetShown(AIM, show); }
+void weaponselector::showAIM(bool show) { SetShown(settings.AIM, show); }
 
 void weaponselector::InitCurrentWeaponAmmo(int amount) {
     const int i = WeaponIndex();
-    if (i >= 0 && i < static_cast<int>(WeaponsAmmo.size())) WeaponsAmmo[static_cast<size_t>(i)] += amount;
+    if (i >= 0 && i < static_cast<int>(settings.WeaponsAmmo.size())) settings.WeaponsAmmo[static_cast<size_t>(i)] += amount;
 }
 
 void weaponselector::UpdateCurrentWeaponAmmo(int amount) {
     const int i = WeaponIndex();
-    if (i >= 0 && i < static_cast<int>(WeaponsAmmo.size())) WeaponsAmmo[static_cast<size_t>(i)] = amount;
+    if (i >= 0 && i < static_cast<int>(settings.WeaponsAmmo.size())) settings.WeaponsAmmo[static_cast<size_t>(i)] = amount;
 }
 
 void weaponselector::playSwithSound() {
-    engine::AudioSource* source = myaudioSource.Get();
-    if (source && switchsound) source->PlayOnce(switchsound);
+    engine::AudioSource* source = settings.myaudioSource.Get();
+    if (source && settings.switchsound) source->PlayOnce(settings.switchsound);
 }
 
 void weaponselector::disable() {
-    SetShown(grenadetext, false);
-    SetShown(ammotext, false);
+    SetShown(settings.grenadetext, false);
+    SetShown(settings.ammotext, false);
     SetBarVisible(false);
     showAIM(false);
-    SetShown(weaponIcon, false);
-    SetShown(dynamiteIcon, false);
+    SetShown(settings.weaponIcon, false);
+    SetShown(settings.dynamiteIcon, false);
 }
 
 // ---- Routines ----
 
 engine::Routine weaponselector::selectWeapon(int index) {
-    SetShown(ammotext, false);
-    SetShown(weaponIcon, false);
+    SetShown(settings.ammotext, false);
+    SetShown(settings.weaponIcon, false);
     co_await engine::Seconds(0.2f);
     engine::Entity* weapon = WeaponObject(index);
     if (weapon) weapon->Activate(true);
-    if (engine::Image* image = m_weaponIconImage.Get(); image && index >= 0 && index < static_cast<int>(weaponsprites.size()))
-        image->settings.sprite = weaponsprites[static_cast<size_t>(index)];
-    SetShown(weaponIcon, true);
-    SetShown(ammotext, true);
+    if (engine::Image* image = m_weaponIconImage.Get(); image && index >= 0 && index < static_cast<int>(settings.weaponsprites.size()))
+        image->settings.sprite = settings.weaponsprites[static_cast<size_t>(index)];
+    SetShown(settings.weaponIcon, true);
+    SetShown(settings.ammotext, true);
     if (weapon) weapon->NotifyChildren("doNormal");
 }
 
 engine::Routine weaponselector::hidecurrentWeapon(int index) {
-    SetShown(ammotext, false);
-    SetShown(weaponIcon, false);
+    SetShown(settings.ammotext, false);
+    SetShown(settings.weaponIcon, false);
     co_await engine::Seconds(0.15f);
-    SetShown(weaponIcon, false);
+    SetShown(settings.weaponIcon, false);
     engine::Entity* weapon = WeaponObject(index);
     if (weapon) weapon->NotifyChildren("doRetract");
     co_await engine::Seconds(0.15f);
@@ -328,10 +308,10 @@ engine::Routine weaponselector::hidecurrentWeapon(int index) {
 
 engine::Routine weaponselector::unhidecurrentWeapon(int index) {
     co_await engine::Seconds(0.15f);
-    if (engine::Image* image = m_weaponIconImage.Get(); image && index >= 0 && index < static_cast<int>(weaponsprites.size()))
-        image->settings.sprite = weaponsprites[static_cast<size_t>(index)];
-    SetShown(weaponIcon, true);
-    SetShown(ammotext, true);
+    if (engine::Image* image = m_weaponIconImage.Get(); image && index >= 0 && index < static_cast<int>(settings.weaponsprites.size()))
+        image->settings.sprite = settings.weaponsprites[static_cast<size_t>(index)];
+    SetShown(settings.weaponIcon, true);
+    SetShown(settings.ammotext, true);
     engine::Entity* weapon = WeaponObject(index);
     if (weapon) {
         weapon->Activate(true);

@@ -27,26 +27,32 @@ class weaponselector : public engine::Component {
 public:
     static constexpr int kColumns = 10;
 
-    // Editor-set.
-    std::vector<engine::Ref<engine::Entity>> Weapons;  // by weapon index
-    std::vector<int> WeaponsAmmo;                      // reserve per weapon index
+    struct Settings {
+        std::vector<engine::Ref<engine::Entity>> Weapons;  // by weapon index
+        std::vector<int> WeaponsAmmo;                      // reserve per weapon index
+        engine::AudioClipPtr switchsound;
+        engine::Ref<engine::AudioSource> myaudioSource;
+        engine::Ref<engine::Text> ammotext;
+        engine::Ref<engine::Text> grenadetext;
+        engine::Ref<engine::Entity> weaponIcon;
+        engine::Ref<engine::Entity> dynamiteIcon;
+        engine::Ref<engine::Entity> AIM;
+        engine::Ref<WeaponSelectionBarUI> weaponSelectionBar;
+        std::vector<std::string> weaponsprites;  // icon per weapon index
+        std::vector<int> weaponIndexColumn1, weaponIndexColumn2, weaponIndexColumn3, weaponIndexColumn4,
+            weaponIndexColumn5, weaponIndexColumn6, weaponIndexColumn7, weaponIndexColumn8, weaponIndexColumn9,
+            weaponIndexColumn0;
+        bool operator==(const Settings&) const = default;
+    };
+
+    Settings settings;
+    bool SameSettings(const engine::Component& other) const override { return engine::SettingsMatch(*this, other); }
+
     int grenade = 0;
     float lastGrenade = 0.0f;  // level time of the last grenade throw
-    engine::AudioClipPtr switchsound;
-    engine::Ref<engine::AudioSource> myaudioSource;
     bool canswitch = true;     // weapons clear it while reloading
     bool hideweapons = false;  // a change puts the weapon in hand away or brings it back
-    engine::Ref<engine::Text> ammotext;
-    engine::Ref<engine::Text> grenadetext;
     int currentammo = 10;  // magazine of the weapon in hand, written by that weapon
-    engine::Ref<engine::Entity> weaponIcon;
-    engine::Ref<engine::Entity> dynamiteIcon;
-    engine::Ref<engine::Entity> AIM;
-    engine::Ref<WeaponSelectionBarUI> weaponSelectionBar;
-    std::vector<std::string> weaponsprites;  // icon per weapon index
-    std::vector<int> weaponIndexColumn1, weaponIndexColumn2, weaponIndexColumn3, weaponIndexColumn4,
-        weaponIndexColumn5, weaponIndexColumn6, weaponIndexColumn7, weaponIndexColumn8, weaponIndexColumn9,
-        weaponIndexColumn0;
 
     weaponselector() = default;
     weaponselector(const weaponselector& o);

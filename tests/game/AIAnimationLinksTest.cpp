@@ -228,7 +228,7 @@ struct DispatchFixture {
         e->Add<Brute>(&log, "A");
         e->Add<Brute>(&log, "B");
         util = e->Add<VEZID::AnimatorStateMachineUtil>();
-        util->autoUpdate = autoUpdate;
+        util->settings.autoUpdate = autoUpdate;
     }
 };
 

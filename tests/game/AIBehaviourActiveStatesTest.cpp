@@ -25,8 +25,8 @@ DayAndNightControl* MakeClock(engine::World& world, int day) {
     engine::Entity* e = world.CreateEntity("LevelManager");
     VEZID::LevelManager* lm = e->Add<VEZID::LevelManager>();
     DayAndNightControl* clock = e->Add<DayAndNightControl>();
-    clock->levelManager = lm;
-    clock->currentDay = day;
+    clock->settings.levelManager = lm;
+    clock->settings.currentDay = day;
     return clock;
 }
 
@@ -37,7 +37,7 @@ std::map<float, int> DrawGaits(int day, float distance, int trials) {
     Zombie z = y.MakeZombie({0, 0, 0}, ZombieOptions().Initial(AIStateType::Alerted));
     y.GiveWaypoints(z, {{0, 0, -8}});
     y.world.Step(kDt);
-    clock->currentDay = day;
+    clock->settings.currentDay = day;
     std::map<float, int> gaits;
     auto* pursuit = z.Get<AIZombieState_Pursuit>();
     for (int i = 0; i < trials; ++i) {
@@ -69,9 +69,9 @@ TEST(AIBehaviourPursuit, SlowsDownOnceWithinThreeUnits) {
     y.GiveWaypoints(z, {{0, 0, -8}});
     z.agent->settings.speed = 0.0f;  // stands, so the distance stays 2
     auto* pursuit = z.Get<AIZombieState_Pursuit>();
-    pursuit->rateTable1 = {0.0f, 0.0f, 1.0f};  // always runs
+    pursuit->settings.rateTable1 = {0.0f, 0.0f, 1.0f};  // always runs
     y.world.Step(kDt);
-    clock->currentDay = 5;
+    clock->settings.currentDay = 5;
     int halved = 0;
     const int n = 100;
     for (int i = 0; i < n; ++i) {
@@ -234,7 +234,7 @@ TEST(AIBehaviourFeeding, EatsUntilSatisfiedThenLeaves) {
     Zombie z = y.MakeZombie({0, 0, 0}, ZombieOptions().WithAnimator());
     y.GiveWaypoints(z, {{0, 0, -8}});
     z.brain->setSatisfaction(0.5f);
-    z.brain->_replenishRate = 50.0f;  // half a unit a second, so the meal is short
+    z.brain->settings._replenishRate = 50.0f;  // half a unit a second, so the meal is short
     y.MakeFood({0, 0.2f, 3});
     ASSERT_TRUE(y.world.StepUntil([&] { return z.State() == AIStateType::Feeding; }, 300));
     EXPECT_TRUE(z.brain->feeding());
@@ -269,7 +269,7 @@ TEST(AIBehaviourFeeding, ASoundOrVanishedFoodEndsTheMeal) {
         engine::Entity* food = y.MakeFood({0, 0.2f, 3});
         ASSERT_TRUE(y.world.StepUntil([&] { return z.State() == AIStateType::Feeding; }, 300));
         // Its patrol then leads on past where the food was.
-        z.brain->_waypointNetwork->Waypoints[0]->GetTransform().SetPosition({0, 0, 12});
+        z.brain->AIStateMachine::settings._waypointNetwork->settings.Waypoints[0]->GetTransform().SetPosition({0, 0, 12});
         y.world.Destroy(food);
         y.world.StepFrames(3);
         EXPECT_EQ(z.State(), AIStateType::Patrol);
@@ -296,7 +296,7 @@ TEST(AIBehaviourRise, EachRiseEndsAtTheEndOfItsCinematicState) {
         Zombie z = y.MakeZombie({0, 0, 0}, ZombieOptions().Initial(AIStateType::Rise).WithAnimator());
         y.GiveWaypoints(z, {{0, 0, -8}});
         auto* rise = z.Get<Morvane::AIZombieState_Rise>();
-        rise->_riseType = c.type;
+        rise->settings._riseType = c.type;
         engine::Animator* animator = z.root->Get<engine::Animator>();
         const int layer = animator->GetLayerIndex("Cinematic");
         ASSERT_GE(layer, 0);
@@ -323,7 +323,7 @@ TEST(AIBehaviourRise, EachRiseEndsAtTheEndOfItsCinematicState) {
         EXPECT_GT(lastTime, 0.9f) << c.state << " ran to its end";
         EXPECT_LT(lastTime, 0.99f + 2 * kDt) << c.state;
         EXPECT_EQ(z.State(), AIStateType::Idle);
-        EXPECT_EQ(rise->_riseType, RiseType::None) << "an editor-set rise is used once";
+        EXPECT_EQ(rise->settings._riseType, RiseType::None) << "an editor-set rise is used once";
         EXPECT_EQ(animator->GetInt("RiseType"), 0);
         EXPECT_TRUE(z.brain->IsLayerActive("Base Layer"));
         EXPECT_TRUE(z.brain->TriggerCollider()->Enabled()) << "Idle turns the collider back on";

@@ -23,7 +23,7 @@ TEST(AIBehaviourIdle, WaitsItsRandomTimeThenTurnsToItsWaypoint) {
     Zombie z = y.MakeZombie({0, 0, 0});
     y.GiveWaypoints(z, {{0, 0, 8}, {8, 0, 8}});
     auto* idle = z.Get<Morvane::AIZombieState_Idle>();
-    idle->_idleTimeRange = {1.0f, 2.0f};
+    idle->settings._idleTimeRange = {1.0f, 2.0f};
     y.world.Step(kDt);
     ASSERT_EQ(z.State(), AIStateType::Idle);
     EXPECT_GE(idle->idleTime(), 1.0f);
@@ -97,7 +97,7 @@ TEST(AIBehaviourPatrol, GoesForFoodOnlyWhenHungryEnough) {
         y.GiveWaypoints(z, {{0, 0, -8}, {-8, 0, -8}});
         z.brain->setSatisfaction(c.satisfaction);
         // Speed 0 keeps the hunger where it is set.
-        z.brain->_depletionRate = 0.0f;
+        z.brain->settings._depletionRate = 0.0f;
         y.MakeFood(c.food);
         y.world.StepFrames(3);
         EXPECT_EQ(z.State(), c.expected) << "satisfaction " << c.satisfaction << " food at " << c.food.z;
@@ -108,7 +108,7 @@ TEST(AIBehaviourAlerted, TurnsTowardsASoundAndChasesItOnceFacingIt) {
     YardWorld y(5);
     Zombie z = y.MakeZombie({0, 0, 0}, ZombieOptions().Initial(AIStateType::Alerted));
     y.GiveWaypoints(z, {{0, 0, -8}});
-    z.brain->_intelligence = 1.0f;  // always turns towards the noise
+    z.brain->settings._intelligence = 1.0f;  // always turns towards the noise
     y.MakeNoise({8, kSensorHeight, 0.5f}, 12.0f);
     y.world.StepFrames(2);
     ASSERT_EQ(z.State(), AIStateType::Alerted);
@@ -156,7 +156,7 @@ TEST(AIBehaviourAlerted, ADullZombieSearchesInRandomDirections) {
     YardWorld y(9);
     Zombie z = y.MakeZombie({0, 0, 0}, ZombieOptions().Initial(AIStateType::Alerted));
     y.GiveWaypoints(z, {{0, 0, -8}});
-    z.brain->_intelligence = 0.0f;
+    z.brain->settings._intelligence = 0.0f;
     std::vector<int> seen;
     for (int i = 0; i < 12; ++i) {
         y.world.StepSeconds(1.55f);
@@ -212,7 +212,7 @@ TEST(AIBehaviourAlerted, ScreamsOnceBeforeTheChaseAndNotAgainWithinTwoMinutes) {
 TEST(AIBehaviourAlerted, NoScreamChanceNeverScreams) {
     ScreamWorld y(21);
     Zombie z = y.MakeZombie({0, 0, 0}, ZombieOptions().Initial(AIStateType::Alerted).WithAnimator().Scream("Scream"));
-    z.brain->_screamChance = 0.0f;
+    z.brain->settings._screamChance = 0.0f;
     y.GiveWaypoints(z, {{0, 0, -8}});
     y.MakePlayer({0, 0, 6});
     ASSERT_TRUE(y.world.StepUntil([&] { return z.State() == AIStateType::Pursuit; }, 10));
@@ -244,7 +244,7 @@ TEST(AIBehaviourBadInput, AnEmptyWaypointNetworkLeavesTheZombieIdle) {
     engine::LogCapture log;
     Zombie z = y.MakeZombie({3, 0, 3}, ZombieOptions().Initial(AIStateType::Patrol));
     y.GiveWaypoints(z, {});
-    z.Get<Morvane::AIZombieState_Idle>()->_idleTimeRange = {0.5f, 0.5f};
+    z.Get<Morvane::AIZombieState_Idle>()->settings._idleTimeRange = {0.5f, 0.5f};
     y.world.StepSeconds(3.0f);
     EXPECT_EQ(z.State(), AIStateType::Idle);
     EXPECT_LT(glm::distance(z.root->GetTransform().Position(), glm::vec3(3, 0, 3)), 0.05f) << "it did not walk off";

@@ -33,7 +33,7 @@ TEST(AIBehaviourPerception, PlayerInSightTable) {
     for (const Sight& c : cases) {
         YardWorld y;
         Zombie z = y.MakeZombie({0, 0, 0});
-        z.brain->_sight = c.sight;
+        z.brain->settings._sight = c.sight;
         y.MakePlayer(c.player);
         y.world.Step(kDt);
         const Morvane::AITarget& v = z.brain->VisualThreat;
@@ -51,7 +51,7 @@ TEST(AIBehaviourPerception, PlayerInSightTable) {
 TEST(AIBehaviourPerception, TrackingKeepsThePlayerInSightBehind) {
     YardWorld y;
     Zombie z = y.MakeZombie({0, 0, 0});
-    z.brain->_sight = -1.0f;
+    z.brain->settings._sight = -1.0f;
     y.MakePlayer({0, 0, 5});
     y.world.Step(kDt);
     ASSERT_TRUE(z.brain->isTrackingPlayer());
@@ -75,7 +75,7 @@ TEST(AIBehaviourPerception, SoundHeardWithinRadiusOverTwoMinusHearing) {
     for (const Hearing& c : cases) {
         YardWorld y;
         Zombie z = y.MakeZombie({0, 0, 0});
-        z.brain->_hearing = c.hearing;
+        z.brain->settings._hearing = c.hearing;
         engine::Entity* noise = y.MakeNoise({0, kSensorHeight, c.distance}, 20.0f);
         y.world.Step(kDt);
         const Morvane::AITarget& a = z.brain->AudioThreat;

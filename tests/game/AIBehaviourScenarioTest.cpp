@@ -44,8 +44,8 @@ protected:
                                             ? Player()->GetWeaponManager()->CurrentWeapon()
                                             : nullptr;
                     w && Player()->IsAlive()) {
-                    lowestMagazine = std::min(lowestMagazine, static_cast<int>(w->m_CurrentAmmo.Value()));
-                    clipSize = w->ClipSize;
+                    lowestMagazine = std::min(lowestMagazine, static_cast<int>(w->settings.m_CurrentAmmo.Value()));
+                    clipSize = w->settings.ClipSize;
                 }
                 return LevelOver();
             },
@@ -63,7 +63,7 @@ TEST_F(AIBehaviourScenario, StandingStillNeverFiringTheLevelIsLost) {
     PassIntro();
     VEZID::WeaponHandler* weapon = Player()->GetWeaponManager()->CurrentWeapon();
     ASSERT_NE(weapon, nullptr) << "the player holds a weapon it never fires";
-    const int magazine = static_cast<int>(weapon->m_CurrentAmmo.Value());
+    const int magazine = static_cast<int>(weapon->settings.m_CurrentAmmo.Value());
     ASSERT_GT(magazine, 0);
     ASSERT_TRUE(PlayWatchingTheZombies()) << "twenty minutes of play";
     RecordProperty("lost_after_seconds", std::to_string(world.GetTime().TimeSinceStart()));
@@ -85,7 +85,7 @@ TEST_F(AIBehaviourScenario, FiringAtEachZombieInSightTheLevelIsWon) {
     const LevelManager* lm = LevelManager::instance();
     EXPECT_EQ(lm->GetLevelState(), LevelState::Win);
     EXPECT_EQ(lm->LevelKilled(), VEZID::SpawnManager::SpawnCountFor(3));
-    EXPECT_EQ(lm->LevelKilled(), lm->spawnManager->Spawned());
+    EXPECT_EQ(lm->LevelKilled(), lm->settings.spawnManager->Spawned());
     EXPECT_GT(bot->ShotsHeldFrames(), 0);
     EXPECT_LT(lowestMagazine, clipSize) << "the kills came out of the player's weapon";
     EXPECT_TRUE(Player()->IsAlive());

@@ -59,7 +59,7 @@ protected:
         engine::Entity* root = world.CreateEntity("Zombie");
         root->SetTag("AI Entity");
         root->GetTransform().SetPosition(at);
-        root->Add<VEZID::Health>()->m_HealthValue.m_Value = hp;
+        root->Add<VEZID::Health>()->settings.m_HealthValue.m_Value = hp;
         root->Add<HitCounter>();
         engine::Entity* head = world.CreateEntity("Head", root);
         head->SetLayer(PhysicsLayer::ENEMY);
@@ -184,7 +184,7 @@ TEST_F(TestPlayerTest, OutfitKeepsWhatTheLevelsPlayerAlreadyHas) {
         engine::World::BuildScope build(world);
         e = world.CreateEntity("Hero");
         VEZID::Health* h = e->Add<VEZID::Health>();
-        h->m_HealthValue.m_Value = 40.0f;
+        h->settings.m_HealthValue.m_Value = 40.0f;
         e->Add<VEZID::PlayerHandler>();
     }
     TestPlayer* p = TestPlayer::Outfit(*e);

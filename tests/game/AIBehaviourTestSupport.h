@@ -127,10 +127,10 @@ public:
         z.agent->settings.stoppingDistance = 0.5f;
         if (o.animator) z.root->Add<engine::Animator>()->controller = VEZID::ZombieTemplate::Controller();
         VEZID::Health* hp = z.root->Add<VEZID::Health>();
-        hp->m_HealthValue.m_Value = 100.0f;
+        hp->settings.m_HealthValue.m_Value = 100.0f;
         z.brain = z.root->Add<AIZombieStateMachine>();
-        z.brain->_currentStateType = o.initial;
-        z.brain->_screamPrefab = o.screamPrefab;
+        z.brain->AIStateMachine::settings._currentStateType = o.initial;
+        z.brain->settings._screamPrefab = o.screamPrefab;
 
         engine::Entity* sensor = world.CreateEntity("Sensor", z.root);
         sensor->SetLayer(VEZID::ZombieTemplate::kTriggerLayer);
@@ -141,7 +141,7 @@ public:
         z.sensor = sensor->Add<engine::SphereShape>(kSensorRadius);
         z.sensor->SetIsTrigger(true);
         sensor->Add<Morvane::AISensor>();
-        z.brain->_sensorTrigger = z.sensor;
+        z.brain->AIStateMachine::settings._sensorTrigger = z.sensor;
 
         engine::Entity* target = world.CreateEntity("Zombie Target");
         target->SetLayer(VEZID::ZombieTemplate::kTriggerLayer);
@@ -151,7 +151,7 @@ public:
         engine::SphereShape* trig = target->Add<engine::SphereShape>(1.0f);
         trig->SetIsTrigger(true);
         trig->SetEnabled(false);
-        z.brain->_targetTrigger = trig;
+        z.brain->AIStateMachine::settings._targetTrigger = trig;
 
         if (o.states & kIdle) z.root->Add<Morvane::AIZombieState_Idle>();
         if (o.states & kAlerted) z.root->Add<Morvane::AIZombieState_Alerted>();
@@ -171,9 +171,9 @@ public:
         for (const glm::vec3& p : points) {
             engine::Entity* w = world.CreateEntity("Waypoint " + std::to_string(i++), e);
             w->GetTransform().SetPosition(p);
-            net->Waypoints.emplace_back(w);
+            net->settings.Waypoints.emplace_back(w);
         }
-        z.brain->_waypointNetwork = net;
+        z.brain->AIStateMachine::settings._waypointNetwork = net;
         return net;
     }
 

@@ -30,7 +30,7 @@ TEST(AIBehaviourZombie, ComesAtAStandingPlayerAndItsHandsHurtIt) {
     ASSERT_TRUE(y.world.StepUntil([&] { return brain->currentStateType() == AIStateType::Attack; }, 1500))
         << "it reaches the player";
     EXPECT_LT(glm::distance(z->GetTransform().Position(), glm::vec3(0)), 2.0f);
-    ASSERT_TRUE(y.world.StepUntil([&] { return hp->m_HealthValue.m_Value < 100.0f; }, 1500)) << "a blow lands";
+    ASSERT_TRUE(y.world.StepUntil([&] { return hp->settings.m_HealthValue.m_Value < 100.0f; }, 1500)) << "a blow lands";
     EXPECT_TRUE(p->Handler()->IsAlive());
 }
 

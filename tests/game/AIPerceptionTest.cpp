@@ -31,7 +31,7 @@ struct Emitter {
         sphere = e->Add<engine::SphereShape>(radius);
         sphere->SetIsTrigger(true);
         emitter = e->Add<AISoundEmitter>();
-        emitter->_decayRate = decay;
+        emitter->settings._decayRate = decay;
     }
 };
 
@@ -99,7 +99,7 @@ TEST(AISoundEmitter, WithoutASphereNothingHappens) {
 TEST(AIMeleeZone, MarksTheMachineOnTheEnteringBodysRootAndUnmarksOnLeaving) {
     ai_test::AIWorld w;
     AIStateMachine* m = w.MakeCharacter({-5, 0, 0});
-    m->_sensorTrigger->SetEnabled(false);  // only the character's own capsule in this test
+    m->settings._sensorTrigger->SetEnabled(false);  // only the character's own capsule in this test
     engine::Entity* zone = w.world.CreateEntity("MeleeZone");
     zone->GetTransform().SetPosition({0, 1, 0});
     zone->Add<engine::BoxShape>(glm::vec3(2, 2, 2))->SetIsTrigger(true);
@@ -173,10 +173,10 @@ struct HandFixture {
             handEntity->Add<engine::RigidBody>()->SetIsKinematic(true);
             handEntity->Add<engine::SphereShape>(0.2f)->SetIsTrigger(true);
             hand = handEntity->Add<Morvane::AIDamageTrigger>();
-            hand->_parameter = parameter;
-            hand->_damageAmount = 0.5f;
+            hand->settings._parameter = parameter;
+            hand->settings._damageAmount = 0.5f;
         }
-        m->_sensorTrigger->SetEnabled(false);
+        m->AIStateMachine::settings._sensorTrigger->SetEnabled(false);
         engine::Entity* p = w.world.CreateEntity("Player");
         p->SetTag("Player");
         p->GetTransform().SetPosition({5, 0, 0});

@@ -25,7 +25,7 @@ class AIStateMachineTest : public ::testing::Test {
 protected:
     AIStateMachine* Make(std::initializer_list<AIStateType> types, AIStateType initial = AIStateType::Idle) {
         m = w.MakeCharacter({0, 0, 0});
-        m->_currentStateType = initial;
+        m->settings._currentStateType = initial;
         for (AIStateType t : types) states.push_back(m->GetEntity().Add<RecordingState>(t, &log));
         return m;
     }
@@ -139,7 +139,7 @@ TEST_F(AIStateMachineTest, ATargetTakenFromAThreatSlotEmptiesAtTheNextPhysicsSte
     m->SetTarget(m->VisualThreat);
     EXPECT_EQ(&m->target(), &m->VisualThreat) << "the very record, not a copy";
     EXPECT_EQ(m->targetType(), AITargetType::Visual_Player);
-    EXPECT_TRUE(m->_targetTrigger->Enabled());
+    EXPECT_TRUE(m->settings._targetTrigger->Enabled());
     w.world.Step(0.02f);
     EXPECT_EQ(m->targetType(), AITargetType::None);
     EXPECT_FALSE(m->isTargetReached());
@@ -151,21 +151,21 @@ TEST_F(AIStateMachineTest, ATargetFarFromTheMeshIsClearedButTheTriggerIsStillPla
     w.world.Step(0.02f);
     m->SetTarget(AITargetType::Audio, nullptr, {0, 30, 0}, 30.0f, 2.5f);
     EXPECT_EQ(m->targetType(), AITargetType::None);
-    EXPECT_TRUE(m->_targetTrigger->Enabled());
-    EXPECT_EQ(m->_targetTrigger->GetTransform().Position(), glm::vec3(0.0f));
-    EXPECT_FLOAT_EQ(m->_targetTrigger->Radius(), 2.5f);
+    EXPECT_TRUE(m->settings._targetTrigger->Enabled());
+    EXPECT_EQ(m->settings._targetTrigger->GetTransform().Position(), glm::vec3(0.0f));
+    EXPECT_FLOAT_EQ(m->settings._targetTrigger->Radius(), 2.5f);
     m->SetTarget(AITargetType::Audio, nullptr, {6, 0, 0}, 6.0f);
     EXPECT_EQ(m->targetType(), AITargetType::Audio);
     EXPECT_EQ(m->targetPosition(), glm::vec3(6, 0, 0));
     EXPECT_FLOAT_EQ(m->target().time(), w.world.GetTime().TimeSinceStart());
     EXPECT_EQ(m->targetColliderID(), -1);
     m->ClearTarget();
-    EXPECT_FALSE(m->_targetTrigger->Enabled());
+    EXPECT_FALSE(m->settings._targetTrigger->Enabled());
 }
 
 TEST_F(AIStateMachineTest, TheTargetTriggerReportsArrivalAndLeavingOtherTriggersDoNot) {
     Make({AIStateType::Idle});
-    m->_stoppingDistance = 0.5f;
+    m->settings._stoppingDistance = 0.5f;
     // A stray trigger right on the character changes nothing.
     engine::Entity* stray = w.world.CreateEntity("Stray");
     stray->Add<engine::RigidBody>()->SetIsKinematic(true);
@@ -176,14 +176,14 @@ TEST_F(AIStateMachineTest, TheTargetTriggerReportsArrivalAndLeavingOtherTriggers
 
     // The trigger (radius 1) reaches the character while the distance (0.28) is still beyond
     // the stopping distance (0.1): arrival comes from the trigger.
-    m->_stoppingDistance = 0.1f;
+    m->settings._stoppingDistance = 0.1f;
     m->SetTarget(AITargetType::Waypoint, nullptr, {0.2f, 0, 0.2f}, 0.3f, 1.0f);
     w.world.StepFrames(2);
     EXPECT_TRUE(m->isTargetReached());
     ASSERT_FALSE(log.empty());
     EXPECT_NE(std::find(log.begin(), log.end(), "reached Idle"), log.end());
 
-    m->_targetTrigger->GetTransform().SetPosition({10, 0, 0});
+    m->settings._targetTrigger->GetTransform().SetPosition({10, 0, 0});
     log.clear();
     w.world.StepFrames(2);
     EXPECT_NE(std::find(log.begin(), log.end(), "left Idle"), log.end());
@@ -212,7 +212,7 @@ TEST_F(AIStateMachineTest, WaypointsInOrderWrapAndAnEmptyNetworkGivesNothing) {
     Make({AIStateType::Idle});
     engine::Entity* netEntity = w.world.CreateEntity("Waypoints");
     auto* net = netEntity->Add<AIWaypointNetwork>();
-    m->_waypointNetwork = net;
+    m->settings._waypointNetwork = net;
     w.world.Step(0.02f);
 
     EXPECT_EQ(m->GetWaypointPosition(true), glm::vec3(0.0f));
@@ -221,9 +221,9 @@ TEST_F(AIStateMachineTest, WaypointsInOrderWrapAndAnEmptyNetworkGivesNothing) {
     for (int i = 0; i < 3; ++i) {
         engine::Entity* wp = w.world.CreateEntity("WP", netEntity);
         wp->GetTransform().SetPosition({float(i) * 3.0f + 3.0f, 0, 5});
-        net->Waypoints.emplace_back(wp);
+        net->settings.Waypoints.emplace_back(wp);
     }
-    m->_currentWaypoint = -1;
+    m->settings._currentWaypoint = -1;
     EXPECT_EQ(m->GetWaypointPosition(true), glm::vec3(3, 0, 5)) << "first call starts at 0";
     EXPECT_EQ(m->targetType(), AITargetType::Waypoint);
     EXPECT_NEAR(m->TargetDistance(), std::sqrt(34.0f), 1e-4f);
@@ -232,13 +232,13 @@ TEST_F(AIStateMachineTest, WaypointsInOrderWrapAndAnEmptyNetworkGivesNothing) {
     EXPECT_EQ(m->GetWaypointPosition(true), glm::vec3(9, 0, 5));
     EXPECT_EQ(m->GetWaypointPosition(true), glm::vec3(3, 0, 5)) << "wraps";
 
-    net->Waypoints.resize(1);
-    m->_randomPatrol = true;
-    m->_currentWaypoint = -1;
+    net->settings.Waypoints.resize(1);
+    m->settings._randomPatrol = true;
+    m->settings._currentWaypoint = -1;
     for (int i = 0; i < 5; ++i) m->GetWaypointPosition(true);
-    EXPECT_EQ(m->_currentWaypoint, 0) << "random patrol with one waypoint stays";
+    EXPECT_EQ(m->settings._currentWaypoint, 0) << "random patrol with one waypoint stays";
 
-    net->Waypoints.clear();
+    net->settings.Waypoints.clear();
     m->ClearTarget();
     EXPECT_EQ(m->GetWaypointPosition(true), glm::vec3(0.0f));
 }
@@ -250,18 +250,18 @@ TEST_F(AIStateMachineTest, RandomPatrolNeverPicksTheSameWaypointTwiceInARow) {
     for (int i = 0; i < 3; ++i) {
         engine::Entity* wp = w.world.CreateEntity("WP", netEntity);
         wp->GetTransform().SetPosition({float(i), 0, 0});
-        net->Waypoints.emplace_back(wp);
+        net->settings.Waypoints.emplace_back(wp);
     }
-    m->_waypointNetwork = net;
-    m->_randomPatrol = true;
+    m->settings._waypointNetwork = net;
+    m->settings._randomPatrol = true;
     w.world.Step(0.02f);
     m->GetWaypointPosition(false);
     for (int i = 0; i < 30; ++i) {
-        const int before = m->_currentWaypoint;
+        const int before = m->settings._currentWaypoint;
         m->GetWaypointPosition(true);
-        EXPECT_NE(m->_currentWaypoint, before);
-        EXPECT_GE(m->_currentWaypoint, 0);
-        EXPECT_LT(m->_currentWaypoint, 3);
+        EXPECT_NE(m->settings._currentWaypoint, before);
+        EXPECT_GE(m->settings._currentWaypoint, 0);
+        EXPECT_LT(m->settings._currentWaypoint, 3);
     }
 }
 
@@ -325,7 +325,7 @@ TEST_F(AIStateMachineTest, LogicalLayersAreOffUntilSet) {
 TEST_F(AIStateMachineTest, MissingPiecesAreNamedOnceEach) {
     engine::LogCapture capture;
     Make({AIStateType::Idle});
-    m->_sensorTrigger = nullptr;
+    m->settings._sensorTrigger = nullptr;
     w.world.StepFrames(5);
     EXPECT_EQ(capture.Count("'Character' has no animator"), 1);
     EXPECT_EQ(capture.Count("'Character' has no navigation agent"), 1);

@@ -98,14 +98,14 @@ public:
         auto* sphere = sensor->Add<engine::SphereShape>(5.0f);
         sphere->SetIsTrigger(true);
         sensor->Add<Morvane::AISensor>();
-        m->_sensorTrigger = sphere;
+        m->AIStateMachine::settings._sensorTrigger = sphere;
 
         engine::Entity* target = world.CreateEntity(std::string(name) + " Target");
         target->Add<engine::RigidBody>()->SetIsKinematic(true);
         auto* trig = target->Add<engine::SphereShape>(1.0f);
         trig->SetIsTrigger(true);
         trig->SetEnabled(false);
-        m->_targetTrigger = trig;
+        m->AIStateMachine::settings._targetTrigger = trig;
         return m;
     }
 

@@ -94,7 +94,7 @@ TEST_F(AIZombieRagdoll, AnotherHitRestartsTheWait) {
 }
 
 TEST_F(AIZombieRagdoll, APoseItCannotStandFromKillsItAndAResetRevivesIt) {
-    m->_headFeetHeightError = 0.0001f;  // no pose is flat enough
+    m->settings._headFeetHeightError = 0.0001f;  // no pose is flat enough
     int deaths = 0;
     engine::EventToken t = m->OnDeath->Subscribe([&](AIZombieStateMachine&) { ++deaths; });
     Drop({0, 0, -3});
@@ -135,7 +135,7 @@ TEST_F(AIZombieRagdoll, ADeadRagdollStaysDownAndAResetPutsItOnItsFeet) {
 }
 
 TEST_F(AIZombieRagdoll, WithNoGroundBelowItKeepsItsHipHeight) {
-    m->_geometryLayers = 0;  // nothing counts as ground
+    m->settings._geometryLayers = 0;  // nothing counts as ground
     w.world.Module<engine::NavMesh>().Clear();
     Drop({0, 0, -3});
     w.world.StepSeconds(3.1f);

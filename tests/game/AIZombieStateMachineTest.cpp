@@ -122,10 +122,10 @@ TEST(AIZombieDamage, EveryHitSplitsByBodyPartAndDecidesTheRagdoll) {
         ai_test::ZombieParts z = w.MakeZombie({0, 0, 0});
         AIZombieStateMachine* m = z.zombie;
         w.world.Step(0.02f);
-        m->_reanimate = c.reanimate;
+        m->settings._reanimate = c.reanimate;
         if (c.dontReanimate) m->DontReanimate(true);
         if (c.cinematic) m->SetLayerActive("Cinematic", true);
-        m->_lowerBodyDamage = c.lowerBefore;
+        m->settings._lowerBodyDamage = c.lowerBefore;
         int deaths = 0, ragdolls = 0, damaged = 0;
         engine::EventToken t1 = m->OnDeath->Subscribe([&](AIZombieStateMachine&) { ++deaths; });
         engine::EventToken t2 = m->OnRagdoll->Subscribe([&](AIZombieStateMachine&) { ++ragdolls; });
@@ -204,7 +204,7 @@ TEST(AIZombieDamage, LimpAndCrawlThresholds) {
         ai_test::ZombieWorld w;
         ai_test::ZombieParts z = w.MakeZombie({0, 0, 0}, nullptr, 1000);
         AIZombieStateMachine* m = z.zombie;
-        m->_noCrawlingNavAreaIndex = 5;
+        m->settings._noCrawlingNavAreaIndex = 5;
         w.world.Step(0.02f);
         // Whole damage through hits while lying down, so no hit reaction interferes.
         m->TakeDamage({0, 1, 1}, {}, c.lower, z.Body(HB::LeftUpperLeg), nullptr, 0);
@@ -299,7 +299,7 @@ TEST(AIZombieFrame, AScreamSpawnsAnEmitterWhereItIsAsked) {
     AIZombieStateMachine* m = z.zombie;
     w.world.Step(0.02f);
     EXPECT_FALSE(m->Scream()) << "no scream template";
-    m->_screamPrefab = "Scream Emitter";
+    m->settings._screamPrefab = "Scream Emitter";
     m->SetLayerActive("Cinematic", true);
     EXPECT_FALSE(m->Scream()) << "busy on the cinematic layer";
     m->SetLayerActive("Cinematic", false);

@@ -126,14 +126,14 @@ public:
             e->SetTag("Leg");
             e->Add<engine::BoxShape>(glm::vec3(0.1f, 0.06f, 0.2f), glm::vec3(0, -0.03f, 0.05f));
         }
-        m->_rootBone = z.bones[static_cast<size_t>(HB::Hips)];
-        m->_geometryLayers = engine::LayerBit(PhysicsLayer::FLOOR);
+        m->AIStateMachine::settings._rootBone = z.bones[static_cast<size_t>(HB::Hips)];
+        m->settings._geometryLayers = engine::LayerBit(PhysicsLayer::FLOOR);
         z.agent = root.Add<engine::NavAgent>();
         z.animator = root.Add<engine::Animator>();
         z.animator->controller = json ? animtest::Controller(json, m_clips) : m_controller;
         z.health = root.Add<VEZID::Health>();
-        z.health->m_HealthValue.m_MaxValue = static_cast<float>(hitPoints);
-        z.health->m_HealthValue.m_Value = static_cast<float>(hitPoints);
+        z.health->settings.m_HealthValue.m_MaxValue = static_cast<float>(hitPoints);
+        z.health->settings.m_HealthValue.m_Value = static_cast<float>(hitPoints);
         z.idle = root.Add<RecordingState>(Morvane::AIStateType::Idle, log);
         z.alerted = root.Add<RecordingState>(Morvane::AIStateType::Alerted, log);
         return z;

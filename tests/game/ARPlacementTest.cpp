@@ -96,7 +96,7 @@ struct PlacementRig {
         {
             engine::World::BuildScope build(world);
             gm = world.CreateEntity("GameManager")->Add<Velmora::GameManager>();
-            gm->m_IsAR = isAR;
+            gm->settings.m_IsAR = isAR;
         }
         auto backend = std::make_unique<ScriptedAR>();
         ar = backend.get();
@@ -129,8 +129,8 @@ struct PlacementRig {
 TEST(ARPlacementTest, TrackingPinsTheArenaThenPlanesAreDrawnAndTheScanLineSweeps) {
     PlacementRig rig;
     ASSERT_NE(rig.objects.scanLine, nullptr);
-    EXPECT_EQ(rig.gm->ARSession.Get(), rig.objects.session);
-    EXPECT_EQ(rig.gm->ARSessionOrigin.Get(), rig.objects.origin);
+    EXPECT_EQ(rig.gm->ARGameManager::settings.ARSession.Get(), rig.objects.session);
+    EXPECT_EQ(rig.gm->ARGameManager::settings.ARSessionOrigin.Get(), rig.objects.origin);
     EXPECT_TRUE(rig.objects.session->IsActive());
     EXPECT_TRUE(rig.player->Get<ARHandler>()->Enabled());
 
@@ -394,7 +394,7 @@ TEST(ARPlacementTest, TheLevelInTheSimulatedRoomPinsTheArenaAndDrawsFloorAndTabl
     engine::World& world = f.world;
     auto* sim = world.Module<engine::ARSession>().BackendAs<engine::SimulatedARSession>();
     ASSERT_NE(sim, nullptr);
-    engine::Entity* origin = gm->ARSessionOrigin.Get();
+    engine::Entity* origin = gm->ARGameManager::settings.ARSessionOrigin.Get();
     ASSERT_NE(origin, nullptr);
     EXPECT_EQ(origin->FindChild("SimulatedRoom"), nullptr) << "no renderer, no drawn room";
 
@@ -403,7 +403,7 @@ TEST(ARPlacementTest, TheLevelInTheSimulatedRoomPinsTheArenaAndDrawsFloorAndTabl
     auto* env = world.FindComponent<AREnvironmentHandler>();
     ASSERT_NE(env, nullptr);
     ASSERT_NE(env->Anchor(), nullptr);
-    engine::Entity* arenaRoot = env->refrenceAxis.Get();
+    engine::Entity* arenaRoot = env->settings.refrenceAxis.Get();
     ASSERT_NE(arenaRoot, nullptr);
     EXPECT_EQ(arenaRoot->ParentEntity(), &env->Anchor()->GetEntity());
     auto* planes = origin->Get<engine::PlaneTracker>();

@@ -74,13 +74,13 @@ TEST_F(ArenaTest, EveryBoxIsAStaticColliderMarkedForNavigation) {
 TEST_F(ArenaTest, EveryBoxHasASurfaceTheImpactEffectsKnow) {
     engine::Entity* gun = world.CreateEntity("Gun");
     VEZID::raycastfire* firer = gun->Add<VEZID::raycastfire>();
-    firer->impactnormal = "N";
-    firer->impactdust = "D";
-    firer->impactconcrete = "C";
-    firer->impactmetal = "M";
-    firer->impactwood = "W";
-    firer->impactwater = "Wa";
-    firer->impactglass = "G";
+    firer->settings.impactnormal = "N";
+    firer->settings.impactdust = "D";
+    firer->settings.impactconcrete = "C";
+    firer->settings.impactmetal = "M";
+    firer->settings.impactwood = "W";
+    firer->settings.impactwater = "Wa";
+    firer->settings.impactglass = "G";
     for (const ArenaBox& box : ArenaBuilder::Boxes()) {
         bool parented = false;
         EXPECT_FALSE(firer->BulletImpactFor(box.tag, parented).empty()) << box.name << " is tagged " << box.tag;
@@ -135,8 +135,8 @@ TEST_F(ArenaTest, SpawnFieldsLineTheEdgesOnTheMeshWithAWayToThePlayer) {
         } else {
             auto* area = dynamic_cast<VEZID::SpawnArea*>(field);
             ASSERT_NE(area, nullptr) << spawns[i].name;
-            EXPECT_EQ(area->width, spawns[i].width);
-            EXPECT_EQ(area->height, spawns[i].depth);
+            EXPECT_EQ(area->settings.width, spawns[i].width);
+            EXPECT_EQ(area->settings.height, spawns[i].depth);
         }
         const glm::vec3 c = field->GetTransform().Position();
         EXPECT_GE(std::max(std::abs(c.x), std::abs(c.z)), ArenaBuilder::kHalfSize - 4.0f) << "at an edge";
@@ -160,11 +160,11 @@ TEST_F(ArenaTest, APooledWalkerIsSpawnedOntoTheMeshAndStandsStillWithoutAPlayer)
     engine::Entity* target = world.CreateEntity("Target");
     target->GetTransform().SetPosition(arena.playerStart);
     VEZID::SwarmSpawner* s = world.CreateEntity("Swarm")->Add<VEZID::SwarmSpawner>();
-    s->FieldMode = SpawnField::Mode::Area;
-    s->spawnFields = {arena.spawnFields[0]};
-    s->swarmInstruction.prefab = "Walker";
-    s->swarmInstruction.count = 1;
-    s->delayToStart = 0;
+    s->Spawner::settings.FieldMode = SpawnField::Mode::Area;
+    s->Spawner::settings.spawnFields = {arena.spawnFields[0]};
+    s->settings.swarmInstruction.prefab = "Walker";
+    s->settings.swarmInstruction.count = 1;
+    s->settings.delayToStart = 0;
     engine::LogCapture log;
     s->StartSpawn();
     ASSERT_TRUE(world.StepUntil([&] { return world.GetPool().SpawnedCount("Walker") == 1; }, 10));
@@ -197,17 +197,17 @@ TEST_F(ArenaTest, SpawnPlacesAreMovedOntoTheMeshAndAPlaceOffItSpawnsNothing) {
         engine::Entity* e = world.CreateEntity(name);
         e->GetTransform().SetPosition(at);
         VEZID::SpawnPoint* p = e->Add<VEZID::SpawnPoint>();
-        p->baseY = baseY;
+        p->settings.baseY = baseY;
         return engine::Ref<SpawnField>(p);
     };
     VEZID::SwarmSpawner* s = world.CreateEntity("Swarm")->Add<VEZID::SwarmSpawner>();
-    s->FieldMode = SpawnField::Mode::Point;
-    s->swarmInstruction.prefab = "Walker";
-    s->swarmInstruction.count = 1;
-    s->delayToStart = 0;
+    s->Spawner::settings.FieldMode = SpawnField::Mode::Point;
+    s->settings.swarmInstruction.prefab = "Walker";
+    s->settings.swarmInstruction.count = 1;
+    s->settings.delayToStart = 0;
 
     // Raised a metre and a half above the ground: it lands on the ground.
-    s->spawnFields = {point("Raised", glm::vec3(3.0f, 0.0f, 11.0f), 1.5f)};
+    s->Spawner::settings.spawnFields = {point("Raised", glm::vec3(3.0f, 0.0f, 11.0f), 1.5f)};
     s->StartSpawn();
     ASSERT_TRUE(world.StepUntil([&] { return world.GetPool().SpawnedCount("Walker") == 1; }, 10));
     std::vector<VEZID::TestWalker*> walkers;
@@ -220,7 +220,7 @@ TEST_F(ArenaTest, SpawnPlacesAreMovedOntoTheMeshAndAPlaceOffItSpawnsNothing) {
     EXPECT_TRUE(walkers[0]->Nav()->IsOnNavMesh());
 
     // Outside the walls: no mesh near, nothing spawned.
-    s->spawnFields = {point("Outside", glm::vec3(ArenaBuilder::kHalfSize + 8.0f, 0.0f, 0.0f), 0.0f)};
+    s->Spawner::settings.spawnFields = {point("Outside", glm::vec3(ArenaBuilder::kHalfSize + 8.0f, 0.0f, 0.0f), 0.0f)};
     engine::LogCapture log;
     s->StartSpawn();
     world.StepSeconds(1.0f);

@@ -35,7 +35,7 @@ protected:
         source = e->Add<engine::AudioSource>();
         source->settings.volume = 0.8f;
         fader = e->Add<audioFader>();
-        fader->FadeSpeed = 1.0f;  // a volume unit per second keeps the tests short
+        fader->settings.FadeSpeed = 1.0f;  // a volume unit per second keeps the tests short
     }
 
     engine::TestWorld world;
@@ -96,7 +96,7 @@ TEST_F(AudioFaderTest, FadingWhilePlayingGoesDownToTheThresholdBeforeTheNewClipS
         }
     }
     ASSERT_EQ(fader->Clip(), b);
-    EXPECT_LE(fader->Volume(), fader->FadeOutThreshold) << "the new clip starts at a whisper";
+    EXPECT_LE(fader->Volume(), fader->settings.FadeOutThreshold) << "the new clip starts at a whisper";
     EXPECT_FALSE(fader->Loop());
     EXPECT_TRUE(fader->IsPlaying());
     EXPECT_EQ(fader->GetFadeState(), FadeState::FadingIn);
@@ -146,7 +146,7 @@ struct MusicWorld {
         e->Add<engine::AudioSource>();
         e->Add<audioFader>();
         player = e->Add<musicPlayer>();
-        player->tensionLoops = std::move(loops);
+        player->settings.tensionLoops = std::move(loops);
     }
     // The clips started over `frames` frames, in order.
     std::vector<std::string> Run(int frames) {
@@ -183,7 +183,7 @@ TEST(AudioMusicPlayer, NoLoopComesTwiceInARowAndEveryLoopGetsItsTurn) {
         for (size_t i = 1; i < started.size(); ++i) EXPECT_NE(started[i], started[i - 1]) << "seed " << seed;
         EXPECT_EQ(std::set<std::string>(started.begin(), started.end()).size(), 4u) << "seed " << seed;
         // Slot 0 holds what plays now.
-        EXPECT_EQ(m.player->tensionLoops[0], m.player->fader()->Clip());
+        EXPECT_EQ(m.player->settings.tensionLoops[0], m.player->fader()->Clip());
     }
 }
 
@@ -198,7 +198,7 @@ TEST(AudioMusicPlayer, WithoutAFaderItSaysSo) {
     engine::TestWorld world;
     LogCapture log;
     musicPlayer* p = world.CreateEntity("Music")->Add<musicPlayer>();
-    p->tensionLoops = {MakeClip("A", 0.2), MakeClip("B", 0.2)};
+    p->settings.tensionLoops = {MakeClip("A", 0.2), MakeClip("B", 0.2)};
     world.StepFrames(5);
     EXPECT_EQ(log.Count(engine::LogLevel::Warn, "has no audioFader"), 1);
 }
@@ -212,7 +212,7 @@ TEST(AudioMusicPlayer, TheMusicHelperBuildsAPlayerOnTheMusicTrack) {
     ASSERT_NE(s, nullptr);
     EXPECT_EQ(s->settings.mixerGroup, "Music");
     EXPECT_EQ(s->settings.spatialBlend, 0.0f);
-    EXPECT_EQ(p->tensionLoops.size(), 2u);
+    EXPECT_EQ(p->settings.tensionLoops.size(), 2u);
     world.Step(kDt);
     EXPECT_TRUE(p->fader()->IsPlaying());
 }
@@ -226,11 +226,11 @@ TEST(AudioRandomPitch, PlaysItsClipAtAPitchBetweenNinetyAndAHundredAndTenPercent
         engine::TestWorld world(seed);
         engine::Entity* e = world.CreateEntity("Radio");
         randompitch* r = e->Add<randompitch>();
-        r->myaudio = e->Add<engine::AudioSource>();
-        r->clip = MakeClip("Static", 1.0);
+        r->settings.myaudio = e->Add<engine::AudioSource>();
+        r->settings.clip = MakeClip("Static", 1.0);
         world.Step(kDt);
-        const engine::AudioSource* s = r->myaudio.Get();
-        EXPECT_EQ(s->Clip(), r->clip);
+        const engine::AudioSource* s = r->settings.myaudio.Get();
+        EXPECT_EQ(s->Clip(), r->settings.clip);
         EXPECT_TRUE(s->IsPlaying());
         EXPECT_GE(s->settings.pitch, 0.9f);
         EXPECT_LE(s->settings.pitch, 1.1f);
@@ -311,7 +311,7 @@ TEST(AudioManagerDiagnostic, FadesTheZombiesTrackUpAndPlaysEverySecondOnThePlaye
     engine::Entity* e = w.world.CreateEntity("AudioManagerTest");
     e->GetTransform().SetPosition({1.0f, 2.0f, 3.0f});
     AudioManagerTest* t = e->Add<AudioManagerTest>();
-    t->clip = MakeClip("Beep", 0.1);
+    t->settings.clip = MakeClip("Beep", 0.1);
     w.world.Step(kDt);  // its start
     EXPECT_TRUE(w.manager->IsFading("Zombies"));
     w.world.StepFrames(125);  // 2.5 s of fade: it takes its first step in the frame after its start
@@ -331,7 +331,7 @@ TEST(AudioManagerDiagnostic, FadesTheZombiesTrackUpAndPlaysEverySecondOnThePlaye
 TEST(AudioManagerDiagnostic, WithoutAManagerItDoesNothing) {
     engine::TestWorld world;
     AudioManagerTest* t = world.CreateEntity("AudioManagerTest")->Add<AudioManagerTest>();
-    t->clip = MakeClip("Beep", 0.1);
+    t->settings.clip = MakeClip("Beep", 0.1);
     world.StepFrames(200);
 }
 

@@ -36,10 +36,10 @@ protected:
         {
             engine::World::BuildScope build(world);
             gm = world.CreateEntity("GameManager")->Add<GameManager>();
-            gm->gameMixer = &services.Mixer();
-            gm->masterVolumeParameter = "MasterVolume";
-            gm->sfxVolumeParameter = "SFXVolume";
-            gm->musicVolumeParameter = "MusicVolume";
+            gm->settings.gameMixer = &services.Mixer();
+            gm->settings.masterVolumeParameter = "MasterVolume";
+            gm->settings.sfxVolumeParameter = "SFXVolume";
+            gm->settings.musicVolumeParameter = "MusicVolume";
         }
         world.Step(kDt);  // the manager loads the record
         world.GetScenes().Register("Menu", [](engine::World&) {});
@@ -54,9 +54,9 @@ protected:
             return engine::Ref<engine::Slider>(s);
         };
         SettingAudioManager* m = screen->Add<SettingAudioManager>();
-        if (master) m->masterSlider = slider("Master");
-        if (sfx) m->sfxSlider = slider("SFX");
-        if (music) m->musicSlider = slider("Music");
+        if (master) m->settings.masterSlider = slider("Master");
+        if (sfx) m->settings.sfxSlider = slider("SFX");
+        if (music) m->settings.musicSlider = slider("Music");
         return m;
     }
 
@@ -81,19 +81,19 @@ TEST_F(AudioSettingsTest, TheSlidersShowTheStoredVolumesAtStart) {
     SettingAudioManager* m = AddScreen(true, true, true);
     world.Step(kDt);
     ASSERT_EQ(m->gameManager(), gm);
-    EXPECT_FLOAT_EQ(m->masterSlider->Value(), 0.2f);
-    EXPECT_FLOAT_EQ(m->sfxSlider->Value(), 0.4f);
-    EXPECT_FLOAT_EQ(m->musicSlider->Value(), 0.6f);
+    EXPECT_FLOAT_EQ(m->settings.masterSlider->Value(), 0.2f);
+    EXPECT_FLOAT_EQ(m->settings.sfxSlider->Value(), 0.4f);
+    EXPECT_FLOAT_EQ(m->settings.musicSlider->Value(), 0.6f);
 }
 
 TEST_F(AudioSettingsTest, MovingASliderSetsTheMixerButSavesNothingUntilTheScreenCloses) {
     SettingAudioManager* m = AddScreen(true, true, true);
     world.Step(kDt);
-    m->sfxSlider->SetValue(0.5f);
+    m->settings.sfxSlider->SetValue(0.5f);
     EXPECT_FLOAT_EQ(Db("SFXVolume"), GameManager::LogarithmicDbTransform(0.5f));
     EXPECT_FLOAT_EQ(Db("MasterVolume"), GameManager::LogarithmicDbTransform(0.2f));
     EXPECT_FLOAT_EQ(Db("MusicVolume"), GameManager::LogarithmicDbTransform(0.6f));
-    m->masterSlider->SetValue(0.0f);
+    m->settings.masterSlider->SetValue(0.0f);
     EXPECT_FLOAT_EQ(Db("MasterVolume"), -80.0f);
     EXPECT_FLOAT_EQ(Saved().sfx, 0.4f);
     EXPECT_FLOAT_EQ(Saved().master, 0.2f);
@@ -122,9 +122,9 @@ TEST_P(AudioSettingsMissing, AMissingSliderKeepsTheStoredValue) {
     const MissingCase& c = GetParam();
     SettingAudioManager* m = AddScreen(c.master, c.sfx, c.music);
     world.Step(kDt);
-    if (c.master) m->masterSlider->SetValue(c.moved.master);
-    if (c.sfx) m->sfxSlider->SetValue(c.moved.sfx);
-    if (c.music) m->musicSlider->SetValue(c.moved.music);
+    if (c.master) m->settings.masterSlider->SetValue(c.moved.master);
+    if (c.sfx) m->settings.sfxSlider->SetValue(c.moved.sfx);
+    if (c.music) m->settings.musicSlider->SetValue(c.moved.music);
     m->UpdateVolumes(false);
     EXPECT_FLOAT_EQ(Db("MasterVolume"), GameManager::LogarithmicDbTransform(c.expected.master));
     EXPECT_FLOAT_EQ(Db("SFXVolume"), GameManager::LogarithmicDbTransform(c.expected.sfx));
@@ -165,8 +165,8 @@ TEST_F(AudioSettingsTest, ScreensAtEverySceneChangeNeverSaveOnesOverTheStoredVol
 TEST_F(AudioSettingsTest, ASliderDestroyedBeforeTheScreenSavesItsLastValue) {
     SettingAudioManager* m = AddScreen(true, true, true);
     world.Step(kDt);
-    m->musicSlider->SetValue(0.25f);
-    world.DestroyNow(&m->musicSlider->GetEntity());
+    m->settings.musicSlider->SetValue(0.25f);
+    world.DestroyNow(&m->settings.musicSlider->GetEntity());
     world.Destroy(&m->GetEntity());
     world.Step(kDt);
     EXPECT_FLOAT_EQ(Saved().music, 0.25f);
@@ -178,11 +178,11 @@ TEST(AudioSettingsAlone, WithoutAGameManagerItSaysSoOnceAndNothingBreaks) {
     engine::TestWorld world;
     engine::LogCapture log;
     SettingAudioManager* m = world.CreateEntity("Settings")->Add<SettingAudioManager>();
-    m->masterSlider = world.CreateEntity("Master")->Add<engine::Slider>();
+    m->settings.masterSlider = world.CreateEntity("Master")->Add<engine::Slider>();
     world.Step(kDt);
     EXPECT_EQ(log.Count(engine::LogLevel::Warn, "GameManager not exist!!!"), 1);
-    m->masterSlider->SetValue(0.3f);
-    m->masterSlider->SetValue(0.4f);
+    m->settings.masterSlider->SetValue(0.3f);
+    m->settings.masterSlider->SetValue(0.4f);
     world.Destroy(&m->GetEntity());
     world.Step(kDt);
     EXPECT_EQ(log.Count(engine::LogLevel::Warn, "[SettingAudioManager] no game manager"), 1);

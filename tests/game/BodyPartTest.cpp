@@ -74,11 +74,11 @@ struct Character {
         armCopy->Activate(false);
         forearmCopy->Activate(false);
         part = arm->Add<bodypart>();
-        part->root = root;
-        part->gibmesh = stump;
-        part->limb = armCopy;
-        part->limb2 = forearmCopy;
-        part->dismember = true;
+        part->settings.root = root;
+        part->settings.gibmesh = stump;
+        part->settings.limb = armCopy;
+        part->settings.limb2 = forearmCopy;
+        part->settings.dismember = true;
         world.Step(0.02f);
     }
     int Count(const std::string& name) {
@@ -107,7 +107,7 @@ class BodyPartBudgets : public testing::TestWithParam<BudgetCase> {};
 TEST_P(BodyPartBudgets, LimpAtTheFirstBudgetSeveredAtTheSecondWhenAllowed) {
     const BudgetCase& c = GetParam();
     Character ch;
-    ch.part->dismember = c.dismember;
+    ch.part->settings.dismember = c.dismember;
     for (float d : c.hits) {
         VEZID::HitRouting::SendDamage(ch.arm, d, false);
         ch.world.StepFrames(2);
@@ -136,7 +136,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(BodyPart, HitsStartTheHitReactionAndTheFirstToFinishClearsIt) {
     Character ch;
-    ch.part->randomvalue = {3, 3};
+    ch.part->settings.randomvalue = {3, 3};
     ch.part->Damage(10.0f);
     EXPECT_TRUE(ch.animator->GetBool("hit"));
     EXPECT_FLOAT_EQ(ch.animator->GetFloat("randomhit"), 3.0f);
@@ -146,13 +146,13 @@ TEST(BodyPart, HitsStartTheHitReactionAndTheFirstToFinishClearsIt) {
     EXPECT_FALSE(ch.animator->GetBool("hit")) << "the first reaction ends at 0.5 s and clears the flag";
     ch.part->Damage(10.0f);
     EXPECT_TRUE(ch.animator->GetBool("hit"));
-    EXPECT_FLOAT_EQ(ch.part->hitpoints, 70.0f);
-    EXPECT_FLOAT_EQ(ch.part->hitpointsbeforedismember, 370.0f);
+    EXPECT_FLOAT_EQ(ch.part->settings.hitpoints, 70.0f);
+    EXPECT_FLOAT_EQ(ch.part->settings.hitpointsbeforedismember, 370.0f);
 }
 
 TEST(BodyPart, AnEmptyVariantListStillReactsAndReadsNothing) {
     Character ch;
-    ch.part->randomvalue.clear();
+    ch.part->settings.randomvalue.clear();
     ch.animator->SetFloat("randomhit", 7.0f);
     ch.part->Damage(10.0f);
     EXPECT_TRUE(ch.animator->GetBool("hit"));
@@ -164,7 +164,7 @@ TEST(BodyPart, WithoutAnAnimatorDamageOnlyLowersTheBudgets) {
     ch.world.DestroyNow(ch.animator);
     ch.part->Damage(30.0f);
     ch.world.StepSeconds(0.6f);
-    EXPECT_FLOAT_EQ(ch.part->hitpoints, 70.0f);
+    EXPECT_FLOAT_EQ(ch.part->settings.hitpoints, 70.0f);
 }
 
 TEST(BodyPart, SeveringATwoSegmentLimbLeavesBothCopiesAtTheirSegments) {
@@ -174,8 +174,8 @@ TEST(BodyPart, SeveringATwoSegmentLimbLeavesBothCopiesAtTheirSegments) {
     ASSERT_TRUE(ch.part->DidDestroy());
     EXPECT_EQ(ch.Count("SeveredArm"), 2) << "the template and its copy";
     EXPECT_EQ(ch.Count("SeveredForearm"), 2);
-    ASSERT_NE(ch.part->limb2.Get(), ch.forearmCopy);
-    EXPECT_NEAR(glm::distance(ch.part->limb2->GetTransform().Position(), glm::vec3(0.6f, 0.2f, 0.0f)), 0.0f, 1e-4f);
+    ASSERT_NE(ch.part->settings.limb2.Get(), ch.forearmCopy);
+    EXPECT_NEAR(glm::distance(ch.part->settings.limb2->GetTransform().Position(), glm::vec3(0.6f, 0.2f, 0.0f)), 0.0f, 1e-4f);
     EXPECT_EQ(ch.arm->Get<engine::Joint>(), nullptr);
 }
 
@@ -190,9 +190,9 @@ TEST(BodyPart, ALimbWithoutChildrenIsSeveredAsOneCopy) {
 
 TEST(BodyPart, SeveringWithDismemberParentShrinksTheParentAndPutsTheLimbBack) {
     Character ch;
-    ch.part->dismemberparent = true;
-    ch.part->limb = engine::Ref<engine::Entity>();
-    ch.part->limb2 = engine::Ref<engine::Entity>();
+    ch.part->settings.dismemberparent = true;
+    ch.part->settings.limb = engine::Ref<engine::Entity>();
+    ch.part->settings.limb2 = engine::Ref<engine::Entity>();
     ch.arm->GetTransform().SetLocalPosition(glm::vec3(0.5f, 0.2f, 0.0f));
     ch.part->Damage(400.0f);
     ch.world.StepFrames(3);

@@ -89,7 +89,7 @@ public:
         r.state = lm->GetLevelState();
         r.kills = lm->LevelKilled();
         r.score = lm->LevelScore();
-        if (const VEZID::SpawnManager* s = lm->spawnManager.Get()) r.spawned = s->Spawned();
+        if (const VEZID::SpawnManager* s = lm->settings.spawnManager.Get()) r.spawned = s->Spawned();
         if (const VEZID::PlayerHandler* p = GameManager::PlayerHandler(); p && p->GetHealth())
             r.health = p->GetHealth()->Value();
         r.shotFrames = bot->ShotsHeldFrames();
@@ -202,7 +202,7 @@ TEST(BotReplayTest, TheSameSeedReplaysTheSameDay) {
 
 // A wounded player whose bot only watches: the zombies come and the day is lost.
 TEST_F(BotScenarioTest, ABotThatOnlyWatchesLosesTheDay) {
-    bot->passive = true;
+    bot->settings.passive = true;
     ASSERT_TRUE(Play(GamePlayMode::Story, 1, 10));
     const RunResult r = PlayToTheEnd();
     EXPECT_EQ(r.state, LevelState::Lose);

@@ -91,7 +91,7 @@ TEST_F(CustomNavAgentTest, FixedAnswersAndDefaults) {
     EXPECT_EQ(agent->destination(), glm::vec3(4, 0, 4));
     EXPECT_EQ(agent->inteligence(), 0.0f);
     EXPECT_FALSE(agent->isColliding);
-    EXPECT_EQ(agent->avoidLayerMask, ~engine::LayerBit(2));
+    EXPECT_EQ(agent->settings.avoidLayerMask, ~engine::LayerBit(2));
 }
 
 TEST_F(CustomNavAgentTest, PathStatusIsCompleteOnlyWithinHalfAUnit) {

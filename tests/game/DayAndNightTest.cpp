@@ -43,7 +43,7 @@ TEST_P(ClockTextTest, FormatsMinutesSinceMidnight) {
     const ClockCase c = GetParam();
     engine::TestWorld world;
     DayAndNightControl* clock = world.CreateEntity("Level")->Add<DayAndNightControl>();
-    clock->currentTime = c.t;
+    clock->settings.currentTime = c.t;
     EXPECT_EQ(clock->ToString(), c.text);
 }
 
@@ -57,7 +57,7 @@ protected:
     DayAndNightControl* MakeClock(bool startDay) {
         engine::World::BuildScope build(world);
         DayAndNightControl* c = world.CreateEntity("Level")->Add<DayAndNightControl>();
-        c->_startDay = startDay;
+        c->settings._startDay = startDay;
         return c;
     }
     engine::TestWorld world;
@@ -66,31 +66,31 @@ protected:
 TEST_F(DayAndNightTest, DefaultsAndAStoppedClock) {
     DayAndNightControl* clock = MakeClock(false);
     world.Step(0.02f);
-    EXPECT_EQ(clock->currentDay, 1);
-    EXPECT_FLOAT_EQ(clock->SecondsInAFullDay, 360.0f);
-    EXPECT_FLOAT_EQ(clock->timeMultiplier, 1.0f);
-    EXPECT_FLOAT_EQ(clock->currentTime, 0.0f);
+    EXPECT_EQ(clock->settings.currentDay, 1);
+    EXPECT_FLOAT_EQ(clock->settings.SecondsInAFullDay, 360.0f);
+    EXPECT_FLOAT_EQ(clock->settings.timeMultiplier, 1.0f);
+    EXPECT_FLOAT_EQ(clock->settings.currentTime, 0.0f);
     EXPECT_FALSE(clock->start());
     world.StepSeconds(5.0f);
-    EXPECT_FLOAT_EQ(clock->currentTime, 0.0f);
+    EXPECT_FLOAT_EQ(clock->settings.currentTime, 0.0f);
 }
 
 TEST_F(DayAndNightTest, MorningStartEndsTheDayAfter252Seconds) {
     DayAndNightControl* clock = MakeClock(true);
     world.Step(0.02f);  // start: morning
-    EXPECT_FLOAT_EQ(clock->currentTime, 0.3f);
+    EXPECT_FLOAT_EQ(clock->settings.currentTime, 0.3f);
     EXPECT_EQ(clock->timeOfDay(), "Morning");
     EXPECT_EQ(clock->ToString(), "07:12");
     clock->StartDay();
     EXPECT_TRUE(clock->start());
     world.StepSeconds(251.5f);
     EXPECT_TRUE(clock->start());
-    EXPECT_GT(clock->currentTime, 0.99f);
+    EXPECT_GT(clock->settings.currentTime, 0.99f);
     world.StepSeconds(1.0f);
     // The day is over: back to midnight and stopped (nobody to start the next one).
     EXPECT_FALSE(clock->start());
-    EXPECT_FLOAT_EQ(clock->currentTime, 0.0f);
-    EXPECT_EQ(clock->currentDay, 1);
+    EXPECT_FLOAT_EQ(clock->settings.currentTime, 0.0f);
+    EXPECT_EQ(clock->settings.currentDay, 1);
 }
 
 TEST_F(DayAndNightTest, AdvancesWithGameTimeOnly) {
@@ -98,22 +98,22 @@ TEST_F(DayAndNightTest, AdvancesWithGameTimeOnly) {
     world.Step(0.02f);
     clock->StartDay();
     world.StepSeconds(36.0f);
-    EXPECT_NEAR(clock->currentTime, 0.1f, 0.001f);
+    EXPECT_NEAR(clock->settings.currentTime, 0.1f, 0.001f);
 
     world.GetTime().SetTimeScale(0.0f);
-    const float paused = clock->currentTime;
+    const float paused = clock->settings.currentTime;
     world.StepSeconds(100.0f);
-    EXPECT_FLOAT_EQ(clock->currentTime, paused);
+    EXPECT_FLOAT_EQ(clock->settings.currentTime, paused);
 
     world.GetTime().SetTimeScale(1.0f);
-    clock->timeMultiplier = 2.0f;
+    clock->settings.timeMultiplier = 2.0f;
     world.StepSeconds(18.0f);
-    EXPECT_NEAR(clock->currentTime, 0.2f, 0.001f);
+    EXPECT_NEAR(clock->settings.currentTime, 0.2f, 0.001f);
 
     clock->StopDay();
-    const float stopped = clock->currentTime;
+    const float stopped = clock->settings.currentTime;
     world.StepSeconds(10.0f);
-    EXPECT_FLOAT_EQ(clock->currentTime, stopped);
+    EXPECT_FLOAT_EQ(clock->settings.currentTime, stopped);
     EXPECT_FALSE(clock->start());
 }
 

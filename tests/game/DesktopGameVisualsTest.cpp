@@ -104,7 +104,7 @@ TEST(LevelVisualsInRoomTest, InARTheRoomIsTheBackdropAndTheArenaPiecesStand) {
     engine::TestWorld world;
     Entity* gmEntity = world.CreateEntity("GameManager");
     Velmora::GameManager* gm = gmEntity->Add<Velmora::GameManager>();
-    gm->m_IsAR = true;
+    gm->settings.m_IsAR = true;
     Entity* visuals = nullptr;
     world.GetScenes().Register("Room", [&](engine::World& w) { visuals = BuildLevelVisuals(w, ArenaBuilder::Build(w), nullptr); });
     world.GetScenes().Load("Room");
@@ -112,7 +112,7 @@ TEST(LevelVisualsInRoomTest, InARTheRoomIsTheBackdropAndTheArenaPiecesStand) {
     ASSERT_NE(visuals, nullptr);
     for (const char* gone : {"Ground", "OuterGround", "Trees", "Puddle"}) EXPECT_EQ(visuals->FindChild(gone), nullptr) << gone;
     for (const char* kept : {"Wall North", "Crate 1", "Car Body", "Post 1", "Sun"}) EXPECT_NE(visuals->FindChild(kept), nullptr) << kept;
-    EXPECT_FALSE(visuals->FindChild("Sun")->Get<DayNightLighting>()->colorCameraSky);
+    EXPECT_FALSE(visuals->FindChild("Sun")->Get<DayNightLighting>()->settings.colorCameraSky);
 }
 
 TEST_F(LevelVisualsTest, TheGroundReadsAsAYardOfDirtAndGrass) {
@@ -147,7 +147,7 @@ TEST_F(LevelVisualsTest, TheClockTurnsTheSunAndTheSceneLook) {
     ASSERT_NE(sun, nullptr);
     engine::RenderSettings& rs = world.Module<engine::RenderSettings>();
 
-    clock->currentTime = 0.5f;
+    clock->settings.currentTime = 0.5f;
     world.Step(kDt);
     const float noonIntensity = sun->settings.intensity;
     const glm::vec3 noonFog = glm::vec3(rs.fogColor);
@@ -155,7 +155,7 @@ TEST_F(LevelVisualsTest, TheClockTurnsTheSunAndTheSceneLook) {
     EXPECT_LT(noonDir.y, -0.8f) << "the noon sun shines down";
     EXPECT_TRUE(rs.fog);
 
-    clock->currentTime = 0.0f;
+    clock->settings.currentTime = 0.0f;
     world.Step(kDt);
     EXPECT_LT(sun->settings.intensity, noonIntensity);
     EXPECT_LT(glm::length(glm::vec3(rs.fogColor)), glm::length(noonFog)) << "the night is darker";

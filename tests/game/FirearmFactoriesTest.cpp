@@ -67,8 +67,8 @@ public:
             engine::World::BuildScope build(world);
             Velmora::GameManager* gm = world.CreateEntity("GameManager")->Add<Velmora::GameManager>();
             engine::LoadResult<GameConfig> config = LoadGameConfig();
-            gm->_gameConfig = std::make_shared<GameConfig>(config.value);
-            gm->_levelList.resize(5);
+            gm->settings._gameConfig = std::make_shared<GameConfig>(config.value);
+            gm->settings._levelList.resize(5);
         }
         input = &world.Module<engine::Input>().AddSource<engine::ScriptedInputSource>();
         VEZID::Input::Attach(world);
@@ -108,31 +108,31 @@ TEST(FirearmFactories, EveryShippedWeaponGetsItsClass) {
     ASSERT_EQ(rig.set.weaponCount, 5);
     VEZID::genericShooter* pistol = rig.Find<VEZID::genericShooter>("pistol");
     ASSERT_NE(pistol, nullptr);
-    EXPECT_EQ(pistol->fireAnim, "weapon_fire");
-    ASSERT_TRUE(pistol->rayfirer);
-    VEZID::raycastfire* firer = pistol->rayfirer.Get()->Get<VEZID::raycastfire>();
+    EXPECT_EQ(pistol->settings.fireAnim, "weapon_fire");
+    ASSERT_TRUE(pistol->settings.rayfirer);
+    VEZID::raycastfire* firer = pistol->settings.rayfirer.Get()->Get<VEZID::raycastfire>();
     ASSERT_NE(firer, nullptr);
-    EXPECT_EQ(pistol->rayfirer.Get()->ParentEntity()->Name(), "Recoil");
-    EXPECT_EQ(firer->mask & engine::LayerBit(PhysicsLayer::PLAYER), 0u);
-    EXPECT_NE(firer->mask & engine::LayerBit(PhysicsLayer::ITEMS), 0u);
-    EXPECT_EQ(pistol->recoilCamera.Get()->Name(), "Recoil");
-    EXPECT_TRUE(pistol->clipShell);
+    EXPECT_EQ(pistol->settings.rayfirer.Get()->ParentEntity()->Name(), "Recoil");
+    EXPECT_EQ(firer->settings.mask & engine::LayerBit(PhysicsLayer::PLAYER), 0u);
+    EXPECT_NE(firer->settings.mask & engine::LayerBit(PhysicsLayer::ITEMS), 0u);
+    EXPECT_EQ(pistol->settings.recoilCamera.Get()->Name(), "Recoil");
+    EXPECT_TRUE(pistol->settings.clipShell);
     // Held low on the right in front of the camera.
-    EXPECT_GT(pistol->normalposition.x, 0.0f);
-    EXPECT_LT(pistol->normalposition.y, 0.0f);
-    EXPECT_GT(pistol->normalposition.z, 0.0f);
-    EXPECT_EQ(pistol->GetTransform().LocalPosition(), pistol->normalposition);
+    EXPECT_GT(pistol->settings.normalposition.x, 0.0f);
+    EXPECT_LT(pistol->settings.normalposition.y, 0.0f);
+    EXPECT_GT(pistol->settings.normalposition.z, 0.0f);
+    EXPECT_EQ(pistol->GetTransform().LocalPosition(), pistol->settings.normalposition);
 
     VEZID::shotgun* shotgun = rig.Find<VEZID::shotgun>("shotgun");
     ASSERT_NE(shotgun, nullptr);
-    EXPECT_EQ(shotgun->projectilecount, 8);
-    EXPECT_FALSE(shotgun->reloadonceAnim.empty());
+    EXPECT_EQ(shotgun->genericShooter::settings.projectilecount, 8);
+    EXPECT_FALSE(shotgun->settings.reloadonceAnim.empty());
     ASSERT_NE(rig.Find<VEZID::minigun>("minigun"), nullptr);
-    EXPECT_TRUE(rig.Find<VEZID::minigun>("minigun")->barrels);
+    EXPECT_TRUE(rig.Find<VEZID::minigun>("minigun")->settings.barrels);
     VEZID::akimboShooter* akimbo = rig.Find<VEZID::akimboShooter>("akimbo");
     ASSERT_NE(akimbo, nullptr);
-    EXPECT_TRUE(akimbo->muzzle2);
-    EXPECT_NE(akimbo->fireAudioSource1.Get(), akimbo->fireAudioSource2.Get());
+    EXPECT_TRUE(akimbo->settings.muzzle2);
+    EXPECT_NE(akimbo->settings.fireAudioSource1.Get(), akimbo->settings.fireAudioSource2.Get());
     ASSERT_NE(rig.Find<VEZID::genericShooter>("assault_rifle"), nullptr);
 }
 
@@ -151,7 +151,7 @@ TEST(FirearmFactories, TheDrawnPistolHitsWhatTheCrosshairIsOn) {
     auto* pistol = dynamic_cast<VEZID::genericShooter*>(rig.set.manager->CurrentWeapon());
     ASSERT_NE(pistol, nullptr);
     rig.world.StepSeconds(1.0f);  // the draw clip
-    EXPECT_EQ(pistol->m_CurrentAmmo.Value(), 12.0f);
+    EXPECT_EQ(pistol->WeaponHandler::settings.m_CurrentAmmo.Value(), 12.0f);
     rig.input->Press("Fire1");
     rig.world.StepSeconds(1.0f);
     rig.input->Release("Fire1");
@@ -159,7 +159,7 @@ TEST(FirearmFactories, TheDrawnPistolHitsWhatTheCrosshairIsOn) {
     // 25 damage, head doubled, a little fall-off at 8 m of 60.
     EXPECT_GT(target->damage[0], 45.0f);
     EXPECT_LE(target->damage[0], 50.0f);
-    EXPECT_LT(pistol->m_CurrentAmmo.Value(), 12.0f);
+    EXPECT_LT(pistol->WeaponHandler::settings.m_CurrentAmmo.Value(), 12.0f);
 }
 
 TEST(FirearmFactories, ImpactEffectsLeaveAMarkThatFades) {

@@ -138,7 +138,7 @@ public:
         {
             engine::World::BuildScope build(world);
             gm = world.CreateEntity("GameManager")->Add<Velmora::GameManager>();
-            gm->_gameConfig = config;
+            gm->settings._gameConfig = config;
         }
         input = &world.Module<engine::Input>().AddSource<engine::ScriptedInputSource>();
         VEZID::Input::Attach(world);
@@ -154,7 +154,7 @@ public:
         player = world.CreateEntity("Player");
         player->SetTag("Player");
         inventory = player->Add<PlayerInventory>();
-        inventory->defaultWeapon = config->items.Find("pistol");
+        inventory->settings.defaultWeapon = config->items.Find("pistol");
         owner = player->Add<Owner>();
         Entity* recoilNode = world.CreateEntity("Recoil", player);
         recoilNode->GetTransform().SetLocalPosition(glm::vec3(0.0f, 1.5f, 0.0f));
@@ -169,8 +169,8 @@ public:
         myAudio = weaponEntity->Add<engine::AudioSource>();
         Entity* muzzleEntity = world.CreateEntity("Muzzle", weaponEntity);
         firer = muzzleEntity->Add<raycastfire>();
-        firer->_damageAttenuation.keys = {{0.0f, 1.0f}, {1.0f, 0.5f}};
-        firer->_forceAttenuation.keys = {{0.0f, 1.0f}};
+        firer->settings._damageAttenuation.keys = {{0.0f, 1.0f}, {1.0f, 0.5f}};
+        firer->settings._forceAttenuation.keys = {{0.0f, 1.0f}};
         fireAudio = muzzleEntity->Add<engine::AudioSource>();
         flash = world.CreateEntity("Flash", muzzleEntity);
         flash->Activate(false);
@@ -186,32 +186,32 @@ public:
         meleeArm->Activate(false);
 
         W* w = weaponEntity->Add<W>();
-        w->m_WeaponID = config->items.Find("pistol");
-        w->ClipSize = clipSize;
-        w->m_CurrentAmmo.m_Value = 0.0f;
-        w->m_Ammo.m_MaxValue = 1000.0f;
-        w->m_CurrentAmmo.m_MaxValue = 1000.0f;
-        w->damage = 40.0f;
-        w->range = 50.0f;
-        w->force = 80.0f;
-        w->soundRadius = 12;
-        w->rayfirer = muzzleEntity;
-        w->player = player;
-        w->recoilCamera = recoilNode;
-        w->myAudioSource = myAudio;
-        w->fireAudioSource = fireAudio;
-        w->emptySound = Sound("click", 0.25f);
-        w->fireSound = Sound("bang", 0.1f);
-        w->readySound = Sound("ready", 0.1f);
-        w->reloadSound = Sound("reload", 0.2f);
-        w->fireAnim = "fire";
-        w->reloadAnim = "reload";
-        w->readyAnim = "ready";
-        w->hideAnim = "hide";
-        w->muzzle = flash;
-        w->clipShell = magazine;
-        w->grenadethrower = grenadeArm;
-        w->meleeweapon = meleeArm;
+        w->WeaponHandler::settings.m_WeaponID = config->items.Find("pistol");
+        w->WeaponHandler::settings.ClipSize = clipSize;
+        w->WeaponHandler::settings.m_CurrentAmmo.m_Value = 0.0f;
+        w->WeaponHandler::settings.m_Ammo.m_MaxValue = 1000.0f;
+        w->WeaponHandler::settings.m_CurrentAmmo.m_MaxValue = 1000.0f;
+        w->WeaponHandler::settings.damage = 40.0f;
+        w->WeaponHandler::settings.range = 50.0f;
+        w->WeaponHandler::settings.force = 80.0f;
+        w->WeaponHandler::settings.soundRadius = 12;
+        w->genericShooter::settings.rayfirer = muzzleEntity;
+        w->genericShooter::settings.player = player;
+        w->genericShooter::settings.recoilCamera = recoilNode;
+        w->genericShooter::settings.myAudioSource = myAudio;
+        w->genericShooter::settings.fireAudioSource = fireAudio;
+        w->genericShooter::settings.emptySound = Sound("click", 0.25f);
+        w->genericShooter::settings.fireSound = Sound("bang", 0.1f);
+        w->genericShooter::settings.readySound = Sound("ready", 0.1f);
+        w->genericShooter::settings.reloadSound = Sound("reload", 0.2f);
+        w->genericShooter::settings.fireAnim = "fire";
+        w->genericShooter::settings.reloadAnim = "reload";
+        w->genericShooter::settings.readyAnim = "ready";
+        w->genericShooter::settings.hideAnim = "hide";
+        w->genericShooter::settings.muzzle = flash;
+        w->genericShooter::settings.clipShell = magazine;
+        w->genericShooter::settings.grenadethrower = grenadeArm;
+        w->genericShooter::settings.meleeweapon = meleeArm;
         w->SetOwner(owner);
         weapon = w;
         // Inactive until the weapon manager draws it.
@@ -276,19 +276,19 @@ TEST(FirearmReady, FillsAnEmptyMagazineFromTheReserveAndArmsTheRayFirer) {
     auto c = rig.world.Hub().Subscribe("CurrentAmmo",
                                        [&](const engine::HubMessage& m) { heard.push_back({"CurrentAmmo", m.payload.AsFloat()}); });
     rig.Draw();
-    EXPECT_FLOAT_EQ(rig.weapon->m_CurrentAmmo.Value(), 20.0f);
-    EXPECT_FLOAT_EQ(rig.weapon->m_Ammo.Value(), 80.0f);
+    EXPECT_FLOAT_EQ(rig.weapon->WeaponHandler::settings.m_CurrentAmmo.Value(), 20.0f);
+    EXPECT_FLOAT_EQ(rig.weapon->WeaponHandler::settings.m_Ammo.Value(), 80.0f);
     EXPECT_EQ(rig.inventory->GetWeaponAmmo("ammo_pistol"), 80);
     ASSERT_FALSE(heard.empty());
     EXPECT_EQ(heard.back().first, "CurrentAmmo");
     EXPECT_FLOAT_EQ(heard.back().second, 20.0f);
-    EXPECT_FLOAT_EQ(rig.firer->damage, 40.0f);
-    EXPECT_FLOAT_EQ(rig.firer->range, 50.0f);
-    EXPECT_FLOAT_EQ(rig.firer->force, 80.0f);
+    EXPECT_FLOAT_EQ(rig.firer->settings.damage, 40.0f);
+    EXPECT_FLOAT_EQ(rig.firer->settings.range, 50.0f);
+    EXPECT_FLOAT_EQ(rig.firer->settings.force, 80.0f);
     EXPECT_TRUE(rig.clips->IsPlaying("ready"));
     EXPECT_TRUE(rig.magazine->IsActive());
     EXPECT_TRUE(rig.weapon->CanFire());
-    EXPECT_FLOAT_EQ(rig.weapon->WeaponNextField(), rig.weapon->weaponnormalFOV);
+    EXPECT_FLOAT_EQ(rig.weapon->WeaponNextField(), rig.weapon->settings.weaponnormalFOV);
 
     // The ready clip keeps the trigger from firing until it ends.
     rig.Hold("Fire1");
@@ -315,7 +315,7 @@ TEST(FirearmFire, HeldTriggerFiresAtTheFireClipsPace) {
     // 40 at 25 m of 50 (curve 0.75), the kick puts the muzzle a few centimetres further back.
     EXPECT_NEAR(rig.zombie->damage[0], 30.0f, 1.0f);
     EXPECT_EQ(rig.owner->shots, std::vector<int>(shots, 12));
-    EXPECT_FLOAT_EQ(rig.weapon->m_CurrentAmmo.Value(), 30.0f - shots);
+    EXPECT_FLOAT_EQ(rig.weapon->WeaponHandler::settings.m_CurrentAmmo.Value(), 30.0f - shots);
     EXPECT_EQ(rig.rumbles.Count(engine::HapticImpact::Medium), shots);  // force 80: medium
     EXPECT_GE(rig.fireAudio->settings.pitch, 0.9f);
     EXPECT_LE(rig.fireAudio->settings.pitch, 1.0f);
@@ -324,7 +324,7 @@ TEST(FirearmFire, HeldTriggerFiresAtTheFireClipsPace) {
 TEST(FirearmFire, LightRumbleBelowForce50MuzzleFlashAndKick) {
     FirearmRig rig;
     genericShooter* w = rig.Build<genericShooter>(100);
-    w->force = 30.0f;
+    w->WeaponHandler::settings.force = 30.0f;
     rig.Draw();
     rig.Settle();
     const float z = w->GetTransform().LocalPosition().z;
@@ -347,7 +347,7 @@ TEST(FirearmReload, ATakesAFullClipWhateverIsLeft) {
     rig.Draw();
     rig.Settle();
     // 5 rounds left of 20, 85 in reserve.
-    w->m_CurrentAmmo.Set(5.0f);
+    w->WeaponHandler::settings.m_CurrentAmmo.Set(5.0f);
     rig.Hold("Reload");
     rig.world.Step(kDt);
     rig.Let("Reload");
@@ -358,8 +358,8 @@ TEST(FirearmReload, ATakesAFullClipWhateverIsLeft) {
     EXPECT_FALSE(w->IsReloading());
     EXPECT_TRUE(w->CanAim());
     EXPECT_TRUE(rig.magazine->IsActive());
-    EXPECT_FLOAT_EQ(w->m_CurrentAmmo.Value(), 20.0f);
-    EXPECT_FLOAT_EQ(w->m_Ammo.Value(), 65.0f);  // the 5 left in the magazine are gone
+    EXPECT_FLOAT_EQ(w->WeaponHandler::settings.m_CurrentAmmo.Value(), 20.0f);
+    EXPECT_FLOAT_EQ(w->WeaponHandler::settings.m_Ammo.Value(), 65.0f);  // the 5 left in the magazine are gone
     EXPECT_EQ(rig.inventory->GetWeaponAmmo("ammo_pistol"), 65);
 }
 
@@ -369,15 +369,15 @@ TEST(FirearmReload, ShortReserveFillsWhatItCanIntoItsOwnAmmunition) {
     rig.inventory->SetAmmo("ammo_rifle", 7.0f, false);
     rig.Draw();
     rig.Settle();
-    ASSERT_FLOAT_EQ(w->m_Ammo.Value(), 12.0f);
+    ASSERT_FLOAT_EQ(w->WeaponHandler::settings.m_Ammo.Value(), 12.0f);
     // The inventory's selected weapon is another one: the reserve still goes back to the
     // pistol's own ammunition.
     rig.inventory->Weapons.push_back(rig.config->items.Find("rifle"));
     rig.inventory->SelectWeapon(static_cast<int>(rig.inventory->Weapons.size()) - 1);
-    w->m_CurrentAmmo.Set(0.0f);
+    w->WeaponHandler::settings.m_CurrentAmmo.Set(0.0f);
     rig.world.StepSeconds(1.1f);  // an empty magazine reloads by itself
-    EXPECT_FLOAT_EQ(w->m_CurrentAmmo.Value(), 12.0f);
-    EXPECT_FLOAT_EQ(w->m_Ammo.Value(), 0.0f);
+    EXPECT_FLOAT_EQ(w->WeaponHandler::settings.m_CurrentAmmo.Value(), 12.0f);
+    EXPECT_FLOAT_EQ(w->WeaponHandler::settings.m_Ammo.Value(), 0.0f);
     EXPECT_EQ(rig.inventory->GetWeaponAmmo("ammo_pistol"), 0);
     EXPECT_EQ(rig.inventory->GetWeaponAmmo("ammo_rifle"), 7);
 }
@@ -390,7 +390,7 @@ TEST(FirearmReload, ReloadButtonWithAFullMagazineDoesNothing) {
     rig.Hold("Reload");
     rig.world.StepFrames(5);
     EXPECT_FALSE(w->IsReloading());
-    EXPECT_FLOAT_EQ(w->m_Ammo.Value(), 80.0f);
+    EXPECT_FLOAT_EQ(w->WeaponHandler::settings.m_Ammo.Value(), 80.0f);
 }
 
 TEST(FirearmReload, LastRoundReloadsAndTheTriggerGoesOnAfterwards) {
@@ -398,7 +398,7 @@ TEST(FirearmReload, LastRoundReloadsAndTheTriggerGoesOnAfterwards) {
     genericShooter* w = rig.Build<genericShooter>(23, 20, 0.1f);
     rig.Draw();
     rig.Settle();
-    w->m_CurrentAmmo.Set(1.0f);
+    w->WeaponHandler::settings.m_CurrentAmmo.Set(1.0f);
     rig.Hold("Fire1");
     rig.world.Step(kDt);
     EXPECT_EQ(rig.firer->ShotCount(), 1);
@@ -407,7 +407,7 @@ TEST(FirearmReload, LastRoundReloadsAndTheTriggerGoesOnAfterwards) {
     EXPECT_EQ(rig.firer->ShotCount(), 1);  // no shots during the reload
     rig.world.StepSeconds(1.0f);
     EXPECT_GT(rig.firer->ShotCount(), 1);
-    EXPECT_FLOAT_EQ(w->m_Ammo.Value(), 0.0f);
+    EXPECT_FLOAT_EQ(w->WeaponHandler::settings.m_Ammo.Value(), 0.0f);
 }
 
 TEST(FirearmReload, SwitchedAwayMidReloadRestartsWhenDrawnAgain) {
@@ -415,7 +415,7 @@ TEST(FirearmReload, SwitchedAwayMidReloadRestartsWhenDrawnAgain) {
     genericShooter* w = rig.Build<genericShooter>(100);
     rig.Draw();
     rig.Settle();
-    w->m_CurrentAmmo.Set(3.0f);
+    w->WeaponHandler::settings.m_CurrentAmmo.Set(3.0f);
     rig.Hold("Reload");
     rig.world.Step(kDt);
     rig.Let("Reload");
@@ -424,14 +424,14 @@ TEST(FirearmReload, SwitchedAwayMidReloadRestartsWhenDrawnAgain) {
     w->GetEntity().Activate(false);  // put away in the middle
     rig.world.StepSeconds(2.0f);
     EXPECT_TRUE(w->IsReloading());
-    EXPECT_FLOAT_EQ(w->m_CurrentAmmo.Value(), 3.0f);
+    EXPECT_FLOAT_EQ(w->WeaponHandler::settings.m_CurrentAmmo.Value(), 3.0f);
     w->ActivateTakeOut();
     rig.world.Step(kDt);
     EXPECT_TRUE(w->IsReloading());
     EXPECT_TRUE(rig.clips->IsPlaying("reload"));
     rig.world.StepSeconds(1.1f);
     EXPECT_FALSE(w->IsReloading());
-    EXPECT_FLOAT_EQ(w->m_CurrentAmmo.Value(), 20.0f);
+    EXPECT_FLOAT_EQ(w->WeaponHandler::settings.m_CurrentAmmo.Value(), 20.0f);
     rig.Hold("Fire1");
     rig.world.Step(kDt);
     EXPECT_EQ(rig.firer->ShotCount(), 1);
@@ -442,7 +442,7 @@ TEST(FirearmEmpty, NoRoundsLeftOnlyClicks) {
     genericShooter* w = rig.Build<genericShooter>(0);
     rig.Draw();
     rig.Settle();
-    EXPECT_FLOAT_EQ(w->m_CurrentAmmo.Value(), 0.0f);
+    EXPECT_FLOAT_EQ(w->WeaponHandler::settings.m_CurrentAmmo.Value(), 0.0f);
     rig.Hold("Fire1");
     rig.world.Step(kDt);
     EXPECT_FALSE(w->CanFire());
@@ -474,7 +474,7 @@ void ExpectEmptyClickThenReloadAllowed(bool allowed) {
     W* w = rig.Build<W>(0);
     rig.Draw();
     rig.Settle();
-    ASSERT_FLOAT_EQ(w->m_CurrentAmmo.Value(), 0.0f);
+    ASSERT_FLOAT_EQ(w->WeaponHandler::settings.m_CurrentAmmo.Value(), 0.0f);
     rig.Hold("Fire1");
     rig.world.Step(kDt);
     EXPECT_EQ(rig.myAudio->OneShotCount(), 1) << "the empty click";
@@ -495,10 +495,10 @@ TEST(FirearmEmpty, LettingGoOfAnEmptyTriggerAllowsAReloadOnlyForTheVariations) {
 TEST(FirearmRecoilAndSpread, AimingTightensAndSoftensHoldingKicksHarder) {
     FirearmRig rig;
     genericShooter* w = rig.Build<genericShooter>(100, 20, 0.1f);
-    w->spreadNormal = 0.08f;
-    w->spreadAim = 0.02f;
-    w->normalposition = glm::vec3(0.2f, -0.2f, 0.3f);
-    w->aimposition = glm::vec3(0.0f, -0.1f, 0.3f);
+    w->settings.spreadNormal = 0.08f;
+    w->settings.spreadAim = 0.02f;
+    w->settings.normalposition = glm::vec3(0.2f, -0.2f, 0.3f);
+    w->settings.aimposition = glm::vec3(0.0f, -0.1f, 0.3f);
     rig.Draw();
     rig.Settle();
     EXPECT_FLOAT_EQ(w->Inaccuracy(), 0.08f);
@@ -512,7 +512,7 @@ TEST(FirearmRecoilAndSpread, AimingTightensAndSoftensHoldingKicksHarder) {
 
     rig.world.StepSeconds(2.0f);
     EXPECT_NEAR(rig.cam->Pitch(), 0.0f, 1e-3f);  // the view comes back
-    EXPECT_NEAR(glm::length(w->GetTransform().LocalPosition() - w->normalposition), 0.0f, 1e-4f);
+    EXPECT_NEAR(glm::length(w->GetTransform().LocalPosition() - w->settings.normalposition), 0.0f, 1e-4f);
 
     rig.Hold("Aim");
     rig.world.Step(kDt);
@@ -520,9 +520,9 @@ TEST(FirearmRecoilAndSpread, AimingTightensAndSoftensHoldingKicksHarder) {
     rig.world.Step(kDt);  // the ray firer takes it at the start of the next frame
     EXPECT_FLOAT_EQ(rig.firer->inaccuracy, 0.02f);
     EXPECT_FLOAT_EQ(w->Recoil(), 1.0f);
-    EXPECT_FLOAT_EQ(w->WeaponNextField(), w->weaponaimFOV);
+    EXPECT_FLOAT_EQ(w->WeaponNextField(), w->settings.weaponaimFOV);
     rig.world.StepSeconds(1.0f);
-    EXPECT_NEAR(glm::length(w->GetTransform().LocalPosition() - w->aimposition), 0.0f, 1e-4f);
+    EXPECT_NEAR(glm::length(w->GetTransform().LocalPosition() - w->settings.aimposition), 0.0f, 1e-4f);
     rig.Hold("Fire1");
     rig.world.Step(kDt);
     EXPECT_NEAR(rig.cam->Pitch(), 1.0f * 20.0f * kDt, 1e-4f);
@@ -604,15 +604,15 @@ TEST(FirearmPause, NothingHappensWhilePaused) {
 TEST(FirearmShotgun, EightPelletsAPumpBetweenShotsAndShellByShellLoading) {
     FirearmRig rig;
     shotgun* s = rig.Build<shotgun>(10, 6, 0.3f);
-    s->projectilecount = 8;
-    s->toreloadAnim = "toreload";
-    s->reloadonceAnim = "reloadonce";
-    s->reloadlastAnim = "reloadlast";
-    s->pumpAnim = "pump";
+    s->genericShooter::settings.projectilecount = 8;
+    s->settings.toreloadAnim = "toreload";
+    s->settings.reloadonceAnim = "reloadonce";
+    s->settings.reloadlastAnim = "reloadlast";
+    s->settings.pumpAnim = "pump";
     rig.Draw();
     rig.Settle();
-    EXPECT_FLOAT_EQ(s->m_CurrentAmmo.Value(), 6.0f);
-    EXPECT_FLOAT_EQ(s->m_Ammo.Value(), 4.0f);
+    EXPECT_FLOAT_EQ(s->WeaponHandler::settings.m_CurrentAmmo.Value(), 6.0f);
+    EXPECT_FLOAT_EQ(s->WeaponHandler::settings.m_Ammo.Value(), 4.0f);
 
     rig.Hold("Fire1");
     rig.world.Step(kDt);
@@ -626,7 +626,7 @@ TEST(FirearmShotgun, EightPelletsAPumpBetweenShotsAndShellByShellLoading) {
     EXPECT_EQ(rig.firer->ShotCount(), 2);
     rig.Let("Fire1");
     rig.world.StepSeconds(1.0f);
-    EXPECT_FLOAT_EQ(s->m_CurrentAmmo.Value(), 4.0f);
+    EXPECT_FLOAT_EQ(s->WeaponHandler::settings.m_CurrentAmmo.Value(), 4.0f);
 
     // Loading: open, then a shell each 0.5 s; "Fire1" held ends it after the shell in hand.
     rig.Hold("Reload");
@@ -646,35 +646,35 @@ TEST(FirearmShotgun, EightPelletsAPumpBetweenShotsAndShellByShellLoading) {
 TEST(FirearmShotgun, ReloadsToAFullTubeWhenLeftAlone) {
     FirearmRig rig;
     shotgun* s = rig.Build<shotgun>(20, 6, 0.3f);
-    s->toreloadAnim = "toreload";
-    s->reloadonceAnim = "reloadonce";
-    s->reloadlastAnim = "reloadlast";
+    s->settings.toreloadAnim = "toreload";
+    s->settings.reloadonceAnim = "reloadonce";
+    s->settings.reloadlastAnim = "reloadlast";
     rig.Draw();
     rig.Settle();
-    s->m_CurrentAmmo.Set(2.0f);
+    s->WeaponHandler::settings.m_CurrentAmmo.Set(2.0f);
     rig.Hold("Reload");
     rig.world.Step(kDt);
     rig.Let("Reload");
     rig.world.StepSeconds(0.2f + 4 * 0.5f + 0.4f);
     EXPECT_FALSE(s->IsReloading());
     EXPECT_EQ(s->ShellsLoaded(), 4);
-    EXPECT_FLOAT_EQ(s->m_CurrentAmmo.Value(), 6.0f);
-    EXPECT_FLOAT_EQ(s->m_Ammo.Value(), 10.0f);
+    EXPECT_FLOAT_EQ(s->WeaponHandler::settings.m_CurrentAmmo.Value(), 6.0f);
+    EXPECT_FLOAT_EQ(s->WeaponHandler::settings.m_Ammo.Value(), 10.0f);
 }
 
 TEST(FirearmMinigun, HeavyRumbleSpinningBarrelsAndServo) {
     FirearmRig rig;
     minigun* m = rig.Build<minigun>(300, 100, 0.1f);
     Entity* barrels = rig.world.CreateEntity("Barrels", &m->GetEntity());
-    m->barrels = barrels;
-    m->servoAudioSource = barrels->Add<engine::AudioSource>();
-    m->servosound = Sound("servo", 1.0f);
+    m->settings.barrels = barrels;
+    m->settings.servoAudioSource = barrels->Add<engine::AudioSource>();
+    m->settings.servosound = Sound("servo", 1.0f);
     rig.Draw();
     rig.Settle();
     rig.Hold("Aim");
     rig.world.StepSeconds(1.0f);
     EXPECT_GT(m->wantedspeed, 100.0f);
-    EXPECT_TRUE(m->servoAudioSource->IsPlaying());
+    EXPECT_TRUE(m->settings.servoAudioSource->IsPlaying());
     EXPECT_NE(barrels->GetTransform().LocalRotation(), glm::quat(1, 0, 0, 0));
     rig.Hold("Fire1");
     rig.world.StepSeconds(0.5f);
@@ -684,34 +684,34 @@ TEST(FirearmMinigun, HeavyRumbleSpinningBarrelsAndServo) {
     rig.Let("Aim");
     rig.world.StepSeconds(4.0f);
     EXPECT_LT(m->wantedspeed, 0.35f);
-    EXPECT_FALSE(m->servoAudioSource->IsPlaying());
+    EXPECT_FALSE(m->settings.servoAudioSource->IsPlaying());
 }
 
 TEST(FirearmAkimbo, TheTwoGunsFireInTurn) {
     FirearmRig rig;
     akimboShooter* a = rig.Build<akimboShooter>(100, 24, 0.1f);
-    a->fireAnim1 = "fire1";
-    a->fireAnim2 = "fire2";
+    a->settings.fireAnim1 = "fire1";
+    a->settings.fireAnim2 = "fire2";
     Entity* left = rig.world.CreateEntity("Left", &a->GetEntity());
     Entity* right = rig.world.CreateEntity("Right", &a->GetEntity());
-    a->fireAudioSource1 = left->Add<engine::AudioSource>();
-    a->fireAudioSource2 = right->Add<engine::AudioSource>();
+    a->settings.fireAudioSource1 = left->Add<engine::AudioSource>();
+    a->settings.fireAudioSource2 = right->Add<engine::AudioSource>();
     rig.Draw();
     rig.Settle();
     rig.Hold("Aim");
     rig.Hold("Fire1");
     rig.world.Step(kDt);
     EXPECT_EQ(rig.firer->ShotCount(), 1);
-    EXPECT_TRUE(a->fireAudioSource1->IsPlaying());
-    EXPECT_FALSE(a->fireAudioSource2->IsPlaying());
+    EXPECT_TRUE(a->settings.fireAudioSource1->IsPlaying());
+    EXPECT_FALSE(a->settings.fireAudioSource2->IsPlaying());
     EXPECT_TRUE(a->fireleft);
     EXPECT_FLOAT_EQ(a->Recoil(), 5.0f);  // aiming does not soften it
     rig.world.StepUntil([&] { return rig.firer->ShotCount() == 2; }, 50);
-    EXPECT_TRUE(a->fireAudioSource2->IsPlaying());
+    EXPECT_TRUE(a->settings.fireAudioSource2->IsPlaying());
     EXPECT_FALSE(a->fireleft);
     rig.world.StepUntil([&] { return rig.firer->ShotCount() == 4; }, 100);
     EXPECT_EQ(rig.rumbles.Count(engine::HapticImpact::Light), 2);  // only the first gun
-    EXPECT_FLOAT_EQ(a->m_CurrentAmmo.Value(), 20.0f);
+    EXPECT_FLOAT_EQ(a->WeaponHandler::settings.m_CurrentAmmo.Value(), 20.0f);
 }
 
 }  // namespace

@@ -51,7 +51,7 @@ protected:
         eye->GetTransform().SetLocalPosition(glm::vec3(0.0f, 1.6f, 0.0f));
         camera = eye->Add<engine::Camera>();
         controller = player->Add<VEZIDController>();
-        controller->m_MouseLook.useAccelerator = false;
+        controller->settings.m_MouseLook.useAccelerator = false;
     }
 
     // A static wall whose near face (towards -Z) is at z = face, spanning x -5..5.
@@ -93,7 +93,7 @@ TEST_F(FirstPersonTest, WalksFiveMetresASecondInItsOwnAxes) {
 
     // Strafing right after a quarter turn right runs along -Z.
     player->GetTransform().SetRotation(glm::angleAxis(glm::radians(90.0f), glm::vec3(0.0f, 1.0f, 0.0f)));
-    controller->m_MouseLook.Init(player->GetTransform(), camera->GetTransform());
+    controller->settings.m_MouseLook.Init(player->GetTransform(), camera->GetTransform());
     w.script.SetAxis("Vertical", 0.0f);  // cleared, the keys axis would ease back to 0
     w.script.SetAxis("Horizontal", 1.0f);
     w.Step(25);
@@ -137,8 +137,8 @@ TEST_F(FirstPersonTest, PitchBeyondTheLimitIsClampedToNinetyDegrees) {
     }
     EXPECT_NEAR(CameraPitch(), -90.0f, 1e-3f);
     // A narrower limit holds too.
-    controller->m_MouseLook.MaximumX = 30.0f;
-    controller->m_MouseLook.MinimumX = -30.0f;
+    controller->settings.m_MouseLook.MaximumX = 30.0f;
+    controller->settings.m_MouseLook.MinimumX = -30.0f;
     w.script.MoveMouse(0.0f, 50.0f);
     w.Step();
     EXPECT_NEAR(CameraPitch(), -30.0f, 1e-3f);
@@ -168,7 +168,7 @@ TEST_F(FirstPersonTest, PausedItStopsTurningButKeepsWalkingOnThePhysicsSteps) {
 }
 
 TEST_F(FirstPersonTest, WithTheAccelerometerTheLookAxesDoNotTurnTheView) {
-    controller->m_MouseLook.useAccelerator = true;
+    controller->settings.m_MouseLook.useAccelerator = true;
     w.Step();
     w.script.MoveMouse(50.0f, 50.0f);
     w.script.SetAxis("Horizontal", 0.0f);
@@ -184,8 +184,8 @@ TEST_F(FirstPersonTest, WithTheAccelerometerTheLookAxesDoNotTurnTheView) {
 }
 
 TEST_F(FirstPersonTest, SmoothLookEasesTowardsItsTarget) {
-    controller->m_MouseLook.smooth = true;
-    controller->m_MouseLook.smoothTime = 5.0f;  // a tenth of the way per 0.02 s frame
+    controller->settings.m_MouseLook.smooth = true;
+    controller->settings.m_MouseLook.smoothTime = 5.0f;  // a tenth of the way per 0.02 s frame
     w.Step();
     w.script.MoveMouse(100.0f, 0.0f);  // 20 degrees
     w.Step();
@@ -198,7 +198,7 @@ TEST_F(FirstPersonTest, AWallStopsTheWalkAndItSlidesAlongIt) {
     AddWallAt(3.0f);
     w.script.SetAxis("Vertical", 1.0f);
     w.Step(100);  // ten metres asked for
-    const float stop = 3.0f - 0.35f - controller->skinWidth;
+    const float stop = 3.0f - 0.35f - controller->settings.skinWidth;
     EXPECT_NEAR(Position().z, stop, 0.02f);
     EXPECT_LE(Position().z + 0.35f, 3.0f);
 
@@ -220,7 +220,7 @@ TEST_F(FirstPersonTest, LayersOutsideTheMaskAndTriggersDoNotStopIt) {
     engine::Entity* trigger = w.world.CreateEntity("Trigger");
     trigger->GetTransform().SetPosition(glm::vec3(0.0f, 1.0f, 1.0f));
     trigger->Add<engine::BoxShape>(glm::vec3(4.0f, 2.0f, 0.5f))->SetIsTrigger(true);
-    controller->collisionMask = ~engine::LayerBit(PhysicsLayer::WALL);
+    controller->settings.collisionMask = ~engine::LayerBit(PhysicsLayer::WALL);
     w.script.SetAxis("Vertical", 1.0f);
     w.Step(50);
     EXPECT_NEAR(Position().z, 5.0f, kEps);
@@ -230,7 +230,7 @@ TEST_F(FirstPersonTest, CursorLockFollowsEscapeAndTheLeftButtonAndIsOtherwiseLef
     engine::Cursor& cursor = w.world.Module<engine::Cursor>();
     controller->useMouseInput = true;
     w.Step();  // start: mouse play asks for the lock
-    EXPECT_TRUE(controller->m_MouseLook.lockCursor);
+    EXPECT_TRUE(controller->settings.m_MouseLook.lockCursor);
     // Someone else (the desktop's play loop) frees and takes it between the edges.
     cursor.SetLocked(true);
     w.Step(3);
@@ -244,7 +244,7 @@ TEST_F(FirstPersonTest, CursorLockFollowsEscapeAndTheLeftButtonAndIsOtherwiseLef
     w.script.ReleaseMouseButton(0);
     w.Step();
     EXPECT_TRUE(cursor.IsLocked());
-    EXPECT_TRUE(controller->m_MouseLook.CursorIsLocked());
+    EXPECT_TRUE(controller->settings.m_MouseLook.CursorIsLocked());
     w.script.PressKey(engine::Key::Escape);
     w.Step();
     w.script.ReleaseKey(engine::Key::Escape);
@@ -255,19 +255,19 @@ TEST_F(FirstPersonTest, CursorLockFollowsEscapeAndTheLeftButtonAndIsOtherwiseLef
     cursor.SetLocked(true);
     controller->SetPause(true);
     EXPECT_FALSE(cursor.IsLocked());
-    EXPECT_FALSE(controller->m_MouseLook.lockCursor);
+    EXPECT_FALSE(controller->settings.m_MouseLook.lockCursor);
     w.script.PressMouseButton(0);
     w.Step();
     w.script.ReleaseMouseButton(0);
     w.Step();
     EXPECT_FALSE(cursor.IsLocked());
     controller->SetPause(false);
-    EXPECT_TRUE(controller->m_MouseLook.lockCursor);
+    EXPECT_TRUE(controller->settings.m_MouseLook.lockCursor);
 
     // Touch play never asks for it.
     controller->useMouseInput = false;
     controller->SetPause(false);
-    EXPECT_FALSE(controller->m_MouseLook.lockCursor);
+    EXPECT_FALSE(controller->settings.m_MouseLook.lockCursor);
     w.script.PressMouseButton(0);
     w.Step();
     w.script.ReleaseMouseButton(0);
@@ -333,7 +333,7 @@ TEST(FirstPersonLevelTest, TheBuiltPlayerWalksTheYardToItsWall) {
     EXPECT_GT(player->GetTransform().Position().z, 10.0f);
     w.Step(50 * 3);
     const float wallFace = ArenaBuilder::kHalfSize;
-    EXPECT_NEAR(player->GetTransform().Position().z, wallFace - PlayerBody::kRadius - controller->skinWidth, 0.03f);
+    EXPECT_NEAR(player->GetTransform().Position().z, wallFace - PlayerBody::kRadius - controller->settings.skinWidth, 0.03f);
     EXPECT_NEAR(player->GetTransform().Position().x, start.x, 1e-4f);
 }
 
@@ -382,9 +382,9 @@ TEST(FollowCameraTest, KeepsItsStartingOffsetFromThePlayer) {
     engine::Entity* follower = w.world.CreateEntity("Follower");
     follower->GetTransform().SetPosition(glm::vec3(1.0f, 5.0f, -3.0f));
     FollowCamera* follow = follower->Add<FollowCamera>();
-    follow->player = player;
+    follow->settings.player = player;
     w.Step();
-    EXPECT_EQ(follow->offset, glm::vec3(0.0f, 5.0f, -4.0f));
+    EXPECT_EQ(follow->settings.offset, glm::vec3(0.0f, 5.0f, -4.0f));
     player->GetTransform().SetPosition(glm::vec3(-2.0f, 1.0f, 7.0f));
     w.Step();
     EXPECT_EQ(follower->GetTransform().Position(), glm::vec3(-2.0f, 6.0f, 3.0f));

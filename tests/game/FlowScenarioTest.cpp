@@ -96,7 +96,7 @@ TEST_F(FlowScenarioTest, AStoryEveningPlayedWithTheButtons) {
     EXPECT_EQ(UI()->stateSub(), GameState::SubState::Pause);
     EXPECT_EQ(world.GetTime().TimeScale(), 0.0f);
     const double frozenAt = world.GetTime().GameTimeExact();
-    const int spawnedBefore = LM()->spawnManager->Spawned();
+    const int spawnedBefore = LM()->settings.spawnManager->Spawned();
     world.StepSeconds(2.0f, kFrame);
     EXPECT_EQ(world.GetTime().GameTimeExact(), frozenAt);
     EXPECT_FALSE(f.Button(Screens::kGameUIManager, "PauseButton")->IsInteractable()) << "hidden while paused";
@@ -105,7 +105,7 @@ TEST_F(FlowScenarioTest, AStoryEveningPlayedWithTheButtons) {
     EXPECT_EQ(world.GetTime().TimeScale(), 1.0f);
     world.StepSeconds(0.5f, kFrame);
     EXPECT_GT(world.GetTime().GameTimeExact(), frozenAt);
-    EXPECT_GE(LM()->spawnManager->Spawned(), spawnedBefore);
+    EXPECT_GE(LM()->settings.spawnManager->Spawned(), spawnedBefore);
 
     // ---- A scripted death: the level is lost, the end screen says so ----
     VEZID::PlayerHandler* player = GameManager::PlayerHandler();

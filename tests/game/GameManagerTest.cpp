@@ -192,14 +192,14 @@ protected:
         engine::World::BuildScope build(w);
         engine::Entity* e = w.CreateEntity("GameManager");
         GameManager* gm = e->Add<GameManager>();
-        gm->gameMixer = &services.Mixer();
-        gm->masterVolumeParameter = "MasterVolume";
-        gm->sfxVolumeParameter = "SFXVolume";
-        gm->musicVolumeParameter = "MusicVolume";
-        gm->_levelList.resize(static_cast<size_t>(levels));
+        gm->settings.gameMixer = &services.Mixer();
+        gm->settings.masterVolumeParameter = "MasterVolume";
+        gm->settings.sfxVolumeParameter = "SFXVolume";
+        gm->settings.musicVolumeParameter = "MusicVolume";
+        gm->settings._levelList.resize(static_cast<size_t>(levels));
         for (int i = 0; i < levels; ++i) {
-            gm->_levelList[static_cast<size_t>(i)].SceneName = "LevelAR";
-            gm->_levelList[static_cast<size_t>(i)].LevelName = "Day " + std::to_string(i + 1);
+            gm->settings._levelList[static_cast<size_t>(i)].SceneName = "LevelAR";
+            gm->settings._levelList[static_cast<size_t>(i)].LevelName = "Day " + std::to_string(i + 1);
         }
         return gm;
     }
@@ -350,7 +350,7 @@ TEST_F(GameManagerTest, StoredVolumesAreAppliedAtStartWithoutSaving) {
     d.musicVolume = 0.1f;
     ASSERT_TRUE(services.SaveStore().SaveObject("GameData", d));
     GameManager* gm = AddManager();
-    gm->sfxVolumeParameter.clear();  // an unset name skips that channel
+    gm->settings.sfxVolumeParameter.clear();  // an unset name skips that channel
     ASSERT_TRUE(services.Mixer().SetFloat("SFXVolume", -5.0f));
     world.Step(kFrame);
 
@@ -363,7 +363,7 @@ TEST_F(GameManagerTest, StoredVolumesAreAppliedAtStartWithoutSaving) {
 
 TEST_F(GameManagerTest, WithoutAMixerSetVolumesChangesNothingAndDoesNotSave) {
     GameManager* gm = AddManager();
-    gm->gameMixer = nullptr;
+    gm->settings.gameMixer = nullptr;
     world.Step(kFrame);
     gm->SetVolumes(0.2f, 0.2f, 0.2f, true);
     EXPECT_EQ(gm->DataStore().masterVolume, 1.0f);
@@ -399,15 +399,15 @@ TEST_F(GameManagerTest, CopyInALaterSceneHandsOverItsARObjectsAndGoesAway) {
         engine::Entity* player = w.CreateEntity("Player");
         player->SetTag("Player");
         GameManager* copy = AddManager();
-        copy->ARSession = session;
-        copy->ARSessionOrigin = origin;
+        copy->ARGameManager::settings.ARSession = session;
+        copy->ARGameManager::settings.ARSessionOrigin = origin;
     });
     world.GetScenes().Load("Splash");
     world.StepFrames(2, kFrame);
     GameManager* first = GameManager::instance();
     ASSERT_NE(first, nullptr);
     EXPECT_EQ(GameManager::Player(), nullptr);
-    EXPECT_FALSE(first->ARSession);
+    EXPECT_FALSE(first->ARGameManager::settings.ARSession);
 
     world.GetScenes().Load("Level");
     world.StepFrames(2, kFrame);
@@ -417,12 +417,12 @@ TEST_F(GameManagerTest, CopyInALaterSceneHandsOverItsARObjectsAndGoesAway) {
     std::vector<GameManager*> managers;
     world.FindComponents(managers);
     EXPECT_EQ(managers.size(), 1u) << "the copy's object is gone";
-    ASSERT_TRUE(first->ARSession);
-    ASSERT_TRUE(first->ARSessionOrigin);
-    EXPECT_EQ(first->ARSession->Name(), "AR Session");
+    ASSERT_TRUE(first->ARGameManager::settings.ARSession);
+    ASSERT_TRUE(first->ARGameManager::settings.ARSessionOrigin);
+    EXPECT_EQ(first->ARGameManager::settings.ARSession->Name(), "AR Session");
     // The copy runs in plain 3D, so it switched the session objects off.
-    EXPECT_FALSE(first->ARSession->IsActive());
-    EXPECT_FALSE(first->ARSessionOrigin->IsActive());
+    EXPECT_FALSE(first->ARGameManager::settings.ARSession->IsActive());
+    EXPECT_FALSE(first->ARGameManager::settings.ARSessionOrigin->IsActive());
     ASSERT_NE(GameManager::Player(), nullptr);
     EXPECT_EQ(GameManager::Player()->Name(), "Player");
 }

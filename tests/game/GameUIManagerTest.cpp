@@ -352,15 +352,15 @@ TEST_P(GameUIManagerContinueTest, TheContinueIsPaidInFullOrRefusedWithAPopup) {
         EXPECT_EQ(L.ui->stateMain(), State::Normal);
         EXPECT_EQ(L.world.GetTime().TimeScale(), 1.0f);
         EXPECT_NE(L.lm->GetLevelState(), VEZID::LevelState::Lose);
-        EXPECT_FALSE(popup->_popup->IsActive());
+        EXPECT_FALSE(popup->settings._popup->IsActive());
     } else {
         EXPECT_TRUE(timeline.empty()) << "no state change";
         EXPECT_EQ(L.Heard(LevelMessage::Continue), updatesBefore);
         EXPECT_EQ(L.ui->stateMain(), State::GameOver);
         EXPECT_EQ(L.ui->stateSub(), SubState::Fail);
         EXPECT_EQ(L.lm->GetLevelState(), VEZID::LevelState::Lose);
-        EXPECT_TRUE(popup->_popup->IsActive());
-        EXPECT_EQ(popup->_content->GetText(), GameUIManager::NotEnoughCoinsText(c.price));
+        EXPECT_TRUE(popup->settings._popup->IsActive());
+        EXPECT_EQ(popup->settings._content->GetText(), GameUIManager::NotEnoughCoinsText(c.price));
     }
 }
 

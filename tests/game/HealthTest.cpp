@@ -32,25 +32,25 @@ struct HealthTest : ::testing::Test {
     engine::EventToken token;
 
     void SetUp() override {
-        health->m_HealthValue.m_Name = "PlayerHealth";
+        health->settings.m_HealthValue.m_Name = "PlayerHealth";
         token = world.Hub().Subscribe("PlayerHealth", [this](const engine::HubMessage& m) { heard.push_back(m.payload.AsFloat()); });
     }
     void Start(float value, float max = 100.0f, float min = 0.0f) {
-        health->m_HealthValue.m_Value = value;
-        health->m_HealthValue.m_MaxValue = max;
-        health->m_HealthValue.m_MinValue = min;
+        health->settings.m_HealthValue.m_Value = value;
+        health->settings.m_HealthValue.m_MaxValue = max;
+        health->settings.m_HealthValue.m_MinValue = min;
         heard.clear();
     }
 };
 
 TEST_F(HealthTest, StartsWithTheValueDefaults) {
     VEZID::Health* fresh = world.CreateEntity("Zombie")->Add<VEZID::Health>();
-    EXPECT_EQ(fresh->m_HealthValue.m_Name, "");
+    EXPECT_EQ(fresh->settings.m_HealthValue.m_Name, "");
     EXPECT_EQ(fresh->Value(), 0);
-    EXPECT_EQ(fresh->m_HealthValue.m_MaxValue, 100.0f);
-    EXPECT_EQ(fresh->m_HealthValue.m_MinValue, 0.0f);
+    EXPECT_EQ(fresh->settings.m_HealthValue.m_MaxValue, 100.0f);
+    EXPECT_EQ(fresh->settings.m_HealthValue.m_MinValue, 0.0f);
     EXPECT_FALSE(fresh->IsAlive());
-    EXPECT_TRUE(fresh->m_HealthValue.IsBound());
+    EXPECT_TRUE(fresh->settings.m_HealthValue.IsBound());
 }
 
 TEST_F(HealthTest, DamageDropsTheFractionFirst) {
@@ -126,7 +126,7 @@ TEST_F(HealthTest, DeltaDamageOverOneSecondAtAnyFrameRate) {
         SCOPED_TRACE(fps);
         Start(100.0f);
         world.StepFrames(fps, 1.0f / static_cast<float>(fps));
-        EXPECT_NEAR(health->m_HealthValue.m_Value, 80.0f, 1e-3f);
+        EXPECT_NEAR(health->settings.m_HealthValue.m_Value, 80.0f, 1e-3f);
         EXPECT_EQ(heard.size(), static_cast<size_t>(fps));  // one message per call
     }
 }
@@ -137,7 +137,7 @@ TEST_F(HealthTest, DeltaDamageInTheFixedStepUsesTheFixedStep) {
     dot->perFixedStep = true;
     Start(100.0f);
     world.StepFrames(10, 0.1f);  // five fixed steps of 0.02 s per frame
-    EXPECT_NEAR(health->m_HealthValue.m_Value, 80.0f, 1e-3f);
+    EXPECT_NEAR(health->settings.m_HealthValue.m_Value, 80.0f, 1e-3f);
     EXPECT_EQ(heard.size(), 50u);
 }
 
@@ -146,7 +146,7 @@ TEST_F(HealthTest, DeltaDamageNeverGoesBelowZero) {
     dot->target = health;
     Start(5.0f, 100.0f, -50.0f);
     world.StepFrames(30, 1.0f / 30.0f);
-    EXPECT_EQ(health->m_HealthValue.m_Value, 0.0f);
+    EXPECT_EQ(health->settings.m_HealthValue.m_Value, 0.0f);
     EXPECT_FALSE(health->IsAlive());
     EXPECT_EQ(heard.back(), 0.0f);
 }
@@ -157,15 +157,15 @@ TEST_F(HealthTest, DeltaDamageStandsStillWhilePaused) {
     Start(100.0f);
     world.GetTime().SetTimeScale(0.0f);
     world.StepFrames(30, 1.0f / 30.0f);
-    EXPECT_EQ(health->m_HealthValue.m_Value, 100.0f);
+    EXPECT_EQ(health->settings.m_HealthValue.m_Value, 100.0f);
 }
 
 TEST_F(HealthTest, AnInactiveObjectStillPublishes) {
     engine::Entity* pooled = world.CreateEntity("Pooled Zombie");
     pooled->Activate(false);
     VEZID::Health* zombieHealth = pooled->Add<VEZID::Health>();
-    zombieHealth->m_HealthValue.m_Name = "PlayerHealth";
-    zombieHealth->m_HealthValue.m_Value = 10.0f;
+    zombieHealth->settings.m_HealthValue.m_Name = "PlayerHealth";
+    zombieHealth->settings.m_HealthValue.m_Value = 10.0f;
     heard.clear();
     zombieHealth->ApplyDamage(4);
     EXPECT_EQ(heard, std::vector<float>{6.0f});
@@ -177,7 +177,7 @@ TEST_F(HealthTest, ACloneKeepsItsValuesAndPublishes) {
     VEZID::Health* copied = copy->Get<VEZID::Health>();
     ASSERT_NE(copied, nullptr);
     EXPECT_EQ(copied->Value(), 70);
-    EXPECT_EQ(copied->m_HealthValue.m_MaxValue, 90.0f);
+    EXPECT_EQ(copied->settings.m_HealthValue.m_MaxValue, 90.0f);
     copied->ApplyHeal(100);
     EXPECT_EQ(copied->Value(), 90);
     EXPECT_EQ(health->Value(), 70);

@@ -46,7 +46,7 @@ TEST_F(HudTest, WaveCounterShowsOneOfTwoThenTwoOfTwo) {
     WaveSpawner* spawner = ww.AddSpawner();
     for (int delay : {1, 2}) {
         Wave* w = ww.AddWave<Wave>({Instruction(delay == 1 ? 2 : 1, 1.0f)}, delay, &spawner->GetEntity());
-        spawner->waves.push_back(w);
+        spawner->settings.waves.push_back(w);
     }
     BuildScreen();  // made after the spawner, so it finds it
     VEZID::WaveUI* ui = canvas->FindInChildren<VEZID::WaveUI>();
@@ -101,16 +101,16 @@ TEST_F(HudTest, CrosshairStrokesComeBackEveryFrame) {
     VEZID::Crosshair* crosshair = canvas->FindInChildren<VEZID::Crosshair>();
     ASSERT_NE(crosshair, nullptr);
     ww.Step();
-    for (engine::Image* stroke : {crosshair->up.Get(), crosshair->down.Get(), crosshair->left.Get(), crosshair->right.Get()}) {
+    for (engine::Image* stroke : {crosshair->settings.up.Get(), crosshair->settings.down.Get(), crosshair->settings.left.Get(), crosshair->settings.right.Get()}) {
         ASSERT_NE(stroke, nullptr);
         EXPECT_TRUE(stroke->GetEntity().IsActive());
     }
     crosshair->SetActive(false);
-    EXPECT_FALSE(crosshair->up->GetEntity().IsActive());
-    EXPECT_FALSE(crosshair->right->GetEntity().IsActive());
+    EXPECT_FALSE(crosshair->settings.up->GetEntity().IsActive());
+    EXPECT_FALSE(crosshair->settings.right->GetEntity().IsActive());
     ww.Step();
-    EXPECT_TRUE(crosshair->up->GetEntity().IsActive());
-    EXPECT_TRUE(crosshair->right->GetEntity().IsActive());
+    EXPECT_TRUE(crosshair->settings.up->GetEntity().IsActive());
+    EXPECT_TRUE(crosshair->settings.right->GetEntity().IsActive());
 }
 
 TEST_F(HudTest, TitleShowsAMessageForItsGameSeconds) {

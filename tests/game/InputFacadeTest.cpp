@@ -266,7 +266,7 @@ TEST(InputFacadeTest, TheControllerWalksAndTurnsFromTheControls) {
     eye->SetTag("MainCamera");
     eye->Add<engine::Camera>();
     VEZID::VEZIDController* controller = player->Add<VEZID::VEZIDController>();
-    controller->m_MouseLook.useAccelerator = false;
+    controller->settings.m_MouseLook.useAccelerator = false;
     r.Step();
 
     StickForward(r);

@@ -167,7 +167,7 @@ TEST_F(InventoryTest, EntriesNamingUnknownItemsAreSkippedAndTheRestKept) {
     EXPECT_GE(log.Count(engine::LogLevel::Warn, "'laser_cannon' is not in the catalogue"), 1);
     EXPECT_EQ(R.OwnedIds(), (std::vector<std::string>{"rifle", "pistol"}));
     EXPECT_EQ(R.inventory->GetWeaponAmmo("ammo_rifle"), 25);
-    EXPECT_EQ(R.inventory->Funds.Value(), 345.0f);
+    EXPECT_EQ(R.inventory->settings.Funds.Value(), 345.0f);
     EXPECT_EQ(R.services.Ledger().GetFunds("coins"), 345);
     // The unknown entry is still saved, should the catalogue bring it back.
     EXPECT_EQ(SavedUsage(R.services.SaveStore(), "laser_cannon"), 1);
@@ -213,7 +213,7 @@ TEST_F(InventoryTest, PurchasesAreMergedFromTheLedger) {
     EXPECT_EQ(ledger.GetPlayerDataCount("ammo_rifle"), 0);
     EXPECT_EQ(ledger.GetPlayerDataCount("hp"), 2);  // not ammunition: left pending
     EXPECT_EQ(ledger.GetPlayerData().size(), 1u);
-    EXPECT_EQ(R.inventory->Funds.Value(), 77.0f);
+    EXPECT_EQ(R.inventory->settings.Funds.Value(), 77.0f);
     EXPECT_EQ(SavedUsage(R.services.SaveStore(), "ammo_rifle"), 42);
     EXPECT_EQ(SavedUsage(R.services.SaveStore(), "shotgun"), 8);
 
@@ -236,7 +236,7 @@ TEST_F(InventoryTest, PurchasesAreMergedFromTheLedger) {
     const HubRecord* funds = R.Last("PlayerFunds");
     ASSERT_NE(funds, nullptr);
     EXPECT_EQ(funds->value, 50.0f);
-    EXPECT_EQ(R.manager->CurrentWeapon()->m_Ammo.Value(), static_cast<float>(R.inventory->GetWeaponAmmo("ammo_pistol")));
+    EXPECT_EQ(R.manager->CurrentWeapon()->settings.m_Ammo.Value(), static_cast<float>(R.inventory->GetWeaponAmmo("ammo_pistol")));
     EXPECT_EQ(SavedUsage(R.services.SaveStore(), "rifle"), 30);
 }
 
@@ -271,7 +271,7 @@ TEST_F(InventoryTest, GrenadesPublishAndFollowTheirEntry) {
     EXPECT_EQ(R.inventory->FindEntry("ammo_grenade")->Usage(), 9);
     ASSERT_NE(R.Last("Grenade"), nullptr);
     EXPECT_EQ(R.Last("Grenade")->value, 9.0f);
-    R.inventory->_grenade.m_MaxValue = 12.0f;
+    R.inventory->settings._grenade.m_MaxValue = 12.0f;
     R.inventory->ModifyGrenade(5);  // capped
     EXPECT_EQ(R.inventory->grenade(), 12);
     EXPECT_EQ(R.inventory->FindEntry("ammo_grenade")->Usage(), 12);
@@ -338,7 +338,7 @@ TEST_F(InventoryTest, SortWeaponsIsStableByDamage) {
         for (const auto& [id, damage] : c.weapons) entries.push_back(Entry(id, "", 1));
         rig.services.SaveStore().Save(PlayerInventory::kSaveKey, nlohmann::json(entries));
         rig.Build(c.weapons);
-        rig.inventory->SortWeapons(rig.manager->Weapons);
+        rig.inventory->SortWeapons(rig.manager->settings.Weapons);
         EXPECT_EQ(rig.OwnedIds(), c.expected);
     }
 }
@@ -370,7 +370,7 @@ TEST_F(InventoryTest, AvailableWeaponIndex) {
         Velmora::GameManager::PlayerData().primaryWeapon = c.primary;
         rig.services.SaveStore().Save(PlayerInventory::kSaveKey, nlohmann::json(c.saved));
         rig.Build();
-        EXPECT_EQ(rig.inventory->GetAvailableWeaponIndex(rig.manager->Weapons), c.expected) << c.name;
+        EXPECT_EQ(rig.inventory->GetAvailableWeaponIndex(rig.manager->settings.Weapons), c.expected) << c.name;
         EXPECT_EQ(rig.inventory->GetWeaponAmmo("ammo_pistol"), c.pistolRounds) << c.name;
     }
 }
@@ -381,8 +381,8 @@ TEST_F(InventoryTest, AMagazineAloneMakesAWeaponAvailable) {
     R.services.SaveStore().Save(PlayerInventory::kSaveKey,
                                 nlohmann::json::array({Entry("pistol", "", 1), Entry("rifle", "", 1), Entry("shotgun", "", 1)}));
     R.Build();
-    R.Weapon("rifle")->m_CurrentAmmo.m_Value = 4.0f;
-    EXPECT_EQ(R.inventory->GetAvailableWeaponIndex(R.manager->Weapons), 1);
+    R.Weapon("rifle")->WeaponHandler::settings.m_CurrentAmmo.m_Value = 4.0f;
+    EXPECT_EQ(R.inventory->GetAvailableWeaponIndex(R.manager->settings.Weapons), 1);
 }
 
 // At the end of the level only rounds that came from the reserve go back to it: a weapon
@@ -395,14 +395,14 @@ TEST_F(InventoryTest, LevelEndReturnsOnlyMagazinesFilledFromTheReserve) {
                                       nlohmann::json::array({Entry("pistol", "", 1), Entry("rifle", "", 1),
                                                              Entry("ammo_pistol", "", 50), Entry("ammo_rifle", "", 10)}));
         rig.Build();
-        rig.Weapon("rifle")->m_CurrentAmmo.m_Value = 30.0f;  // template magazine, never drawn
+        rig.Weapon("rifle")->WeaponHandler::settings.m_CurrentAmmo.m_Value = 30.0f;  // template magazine, never drawn
         rig.world.Step(kDt);
         Velmora::GameManager::PlayerData().primaryWeapon = "pistol";
         rig.manager->SelectAvailableWeapon();
         ASSERT_TRUE(rig.Settle());
-        EXPECT_EQ(rig.Weapon("pistol")->m_CurrentAmmo.Value(), 20.0f);
+        EXPECT_EQ(rig.Weapon("pistol")->WeaponHandler::settings.m_CurrentAmmo.Value(), 20.0f);
         EXPECT_EQ(rig.inventory->GetWeaponAmmo("ammo_pistol"), 30);
-        rig.Weapon("pistol")->m_CurrentAmmo.Set(13.0f);  // seven shots
+        rig.Weapon("pistol")->WeaponHandler::settings.m_CurrentAmmo.Set(13.0f);  // seven shots
         rig.world.DestroyNow(rig.player);
         EXPECT_EQ(SavedUsage(rig.services.SaveStore(), "ammo_pistol"), 43);
         EXPECT_EQ(SavedUsage(rig.services.SaveStore(), "ammo_rifle"), 10);

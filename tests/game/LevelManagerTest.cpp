@@ -66,7 +66,7 @@ TEST_F(LevelManagerTest, RegistersItselfAndStartsTheIntroDialog) {
     EXPECT_EQ(L.ui->DialogCount(), 1);
     EXPECT_EQ(L.ui->DialogTitle(), "Day 12");
     EXPECT_EQ(L.ui->DialogText(), "Zombie is comming");
-    EXPECT_EQ(L.tc->currentDay, 12);
+    EXPECT_EQ(L.tc->settings.currentDay, 12);
     EXPECT_FALSE(L.tc->start());
     EXPECT_TRUE(L.heard.empty());
     const float introAt = L.world.GetTime().TimeSinceStart();
@@ -85,7 +85,7 @@ TEST_F(LevelManagerTest, RegistersItselfAndStartsTheIntroDialog) {
 TEST_F(LevelManagerTest, SurvivalIntroAndClockStartOnDayOne) {
     ASSERT_TRUE(L.Play(GamePlayMode::Survival, 4));
     EXPECT_EQ(L.ui->DialogTitle(), "Survival!");
-    EXPECT_EQ(L.tc->currentDay, 1);
+    EXPECT_EQ(L.tc->settings.currentDay, 1);
 }
 
 TEST_F(LevelManagerTest, QuickStartSkipsTheDialog) {
@@ -104,7 +104,7 @@ TEST_F(LevelManagerTest, WithoutAUIManagerPlayBeginsAtOnce) {
 TEST_F(LevelManagerTest, StoryStartSizesTheSwarmWhenPlayBegins) {
     L.options.spawnManager = true;
     ASSERT_TRUE(L.Play(GamePlayMode::Story, 12));
-    EXPECT_TRUE(L.sm->IsDynamic);
+    EXPECT_TRUE(L.sm->settings.IsDynamic);
     EXPECT_EQ(L.sm->GetSpawnData().delayToSpawn, 4);
     EXPECT_EQ(L.sm->GetSpawnData().spawnFields.size(), 5u);  // 2 x 12 covers all five fields
     EXPECT_EQ(L.sm->SpawnCount(), 0);
@@ -133,7 +133,7 @@ TEST_F(LevelManagerTest, RunsWithoutAGameManagerWithTheRegistryWarning) {
 
 TEST_F(LevelManagerTest, LevelDateReadsTheClock) {
     ASSERT_TRUE(L.Play(GamePlayMode::Story, 12));
-    L.tc->currentTime = 0.3f;
+    L.tc->settings.currentTime = 0.3f;
     EXPECT_EQ(L.lm->GetLevelDate(), "Day 12 Morning");
     EXPECT_EQ(L.lm->ContinueFunds(), 50);
 }
@@ -357,7 +357,7 @@ TEST_F(LevelManagerTest, NextLevelStartsTheFollowingDayInTheSameScene) {
     EXPECT_EQ(L.lm->GetLevelState(), LevelState::Intro);
     EXPECT_EQ(L.lm->CurrentLevel(), 13);
     EXPECT_EQ(L.ui->DialogTitle(), "Day 13");
-    EXPECT_EQ(L.tc->currentDay, 13);
+    EXPECT_EQ(L.tc->settings.currentDay, 13);
 }
 
 TEST_F(LevelManagerTest, MainMenuStopsTheSpawning) {
@@ -418,8 +418,8 @@ TEST_P(SurvivalRecordTest, BestRunNeedsTheDayAndTheKills) {
     L.Player().survivalDay = 3.4f;
     L.Player().survivalKilled = 50;
     L.PassIntro();
-    L.tc->currentDay = c.endDay;
-    L.tc->currentTime = 0.25f;
+    L.tc->settings.currentDay = c.endDay;
+    L.tc->settings.currentTime = 0.25f;
     for (int i = 0; i < c.kills; ++i) L.lm->HandlePlayerScore(10);
     L.lm->OnPlayerDeath();
     if (c.recorded) {
@@ -444,18 +444,18 @@ TEST_F(LevelManagerTest, SurvivalDaysFollowTheClock) {
     ASSERT_TRUE(L.Play(GamePlayMode::Survival, 1));
     L.PassIntro();
     ASSERT_TRUE(L.tc->start());
-    L.tc->currentTime = 0.999f;
+    L.tc->settings.currentTime = 0.999f;
     L.world.StepSeconds(1.0f);
-    EXPECT_EQ(L.tc->currentDay, 2);
+    EXPECT_EQ(L.tc->settings.currentDay, 2);
     EXPECT_TRUE(L.tc->start());
 }
 
 TEST_F(LevelManagerTest, StoryDayEndsWithTheClockStopped) {
     ASSERT_TRUE(L.Play(GamePlayMode::Story, 6));
     L.PassIntro();
-    L.tc->currentTime = 0.999f;
+    L.tc->settings.currentTime = 0.999f;
     L.world.StepSeconds(1.0f);
-    EXPECT_EQ(L.tc->currentDay, 6);
+    EXPECT_EQ(L.tc->settings.currentDay, 6);
     EXPECT_FALSE(L.tc->start());
 }
 

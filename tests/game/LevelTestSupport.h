@@ -97,8 +97,8 @@ public:
             gm = e->Add<Velmora::GameManager>();
             auto config = std::make_shared<GameConfig>();
             config->ZombieCollection.collection = {VEZID::TestAgent::kTemplateName};
-            gm->_gameConfig = config;
-            gm->_levelList.resize(20);
+            gm->settings._gameConfig = config;
+            gm->settings._levelList.resize(20);
         }
         world.Step(kDt);
         return gm.Get();
@@ -156,28 +156,28 @@ private:
     void BuildLevel(engine::World& w) {
         engine::Entity* level = w.CreateEntity("LevelManager");
         VEZID::LevelManager* manager = level->Add<VEZID::LevelManager>();
-        manager->_debug_quickStart = options.quickStart;
-        manager->spawnerName = options.spawnerName;
+        manager->settings._debug_quickStart = options.quickStart;
+        manager->settings.spawnerName = options.spawnerName;
         lm = manager;
         if (options.timeController) {
             DayAndNightControl* clock = level->Add<DayAndNightControl>();
-            clock->levelManager = manager;
-            clock->_startDay = options.startDay;
+            clock->settings.levelManager = manager;
+            clock->settings._startDay = options.startDay;
             tc = clock;
         }
         if (options.spawnManager) {
             engine::Entity* e = w.CreateEntity("SpawnManager");
             VEZID::SpawnManager* spawner = e->Add<VEZID::SpawnManager>();
-            spawner->spawnerContainer = w.CreateEntity("Spawners", e);
+            spawner->settings.spawnerContainer = w.CreateEntity("Spawners", e);
             engine::Entity* fields = w.CreateEntity("SpawnFields");
             for (int i = 0; i < options.spawnFields; ++i) {
                 const float a = 6.2831853f * static_cast<float>(i) / static_cast<float>(options.spawnFields);
                 engine::Entity* p = w.CreateEntity("SpawnPoint " + std::to_string(i), fields);
                 p->GetTransform().SetPosition(
                     glm::vec3(std::cos(a) * options.spawnRadius, 0.0f, std::sin(a) * options.spawnRadius));
-                spawner->spawnFields.push_back(p->Add<VEZID::SpawnPoint>());
+                spawner->settings.spawnFields.push_back(p->Add<VEZID::SpawnPoint>());
             }
-            manager->spawnManager = spawner;
+            manager->settings.spawnManager = spawner;
             sm = spawner;
         }
         if (options.screens) {
@@ -193,8 +193,8 @@ private:
             engine::Entity* p = w.CreateEntity("Player");
             p->SetTag("Player");
             VEZID::Health* h = p->Add<VEZID::Health>();
-            h->m_HealthValue.m_Name = "Health";
-            h->m_HealthValue.m_Value = 100.0f;
+            h->settings.m_HealthValue.m_Name = "Health";
+            h->settings.m_HealthValue.m_Value = 100.0f;
             player = p->Add<VEZID::PlayerHandler>();
         }
     }

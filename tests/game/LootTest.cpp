@@ -70,7 +70,7 @@ public:
         {
             engine::World::BuildScope build(world);
             gm = world.CreateEntity("GameManager")->Add<Velmora::GameManager>();
-            gm->_gameConfig = config;
+            gm->settings._gameConfig = config;
         }
         RegisterLootTemplates(world, *config);
         world.Step(kDt);
@@ -88,9 +88,9 @@ public:
         Entity* e = world.CreateEntity("Enemy");
         e->GetTransform().SetPosition(at);
         LootManager* m = e->Add<LootManager>();
-        m->dropRate = dropRate;
-        m->itemTables = std::move(items);
-        m->rateTables = std::move(rates);
+        m->settings.dropRate = dropRate;
+        m->settings.itemTables = std::move(items);
+        m->settings.rateTables = std::move(rates);
         return m;
     }
 
@@ -130,7 +130,7 @@ TEST(LootRoll, ThirtyPercentDropAndHalfOfThemHealth) {
     for (int i = 0; i < kDeaths; ++i) {
         m->OnLoot();
         for (LootItem* drop : w.Drops()) {
-            ++counts[drop->itemType];
+            ++counts[drop->settings.itemType];
             w.world.DestroyNow(&drop->GetEntity());
         }
     }
@@ -148,7 +148,7 @@ TEST(LootRoll, SameSeedSameDrops) {
         for (int i = 0; i < 200; ++i) {
             m->OnLoot();
             std::vector<LootItem*> drops = w.Drops();
-            trace += drops.empty() ? '-' : (drops[0]->itemType == ItemType::Hp ? 'h' : 'g');
+            trace += drops.empty() ? '-' : (drops[0]->settings.itemType == ItemType::Hp ? 'h' : 'g');
             for (LootItem* d : drops) w.world.DestroyNow(&d->GetEntity());
         }
         return trace;
@@ -189,7 +189,7 @@ TEST(LootRoll, TableEdges) {
             m->OnLoot();
             for (LootItem* d : w.Drops()) {
                 ++dropped;
-                EXPECT_NE(std::find(c.allowed.begin(), c.allowed.end(), d->itemType), c.allowed.end());
+                EXPECT_NE(std::find(c.allowed.begin(), c.allowed.end(), d->settings.itemType), c.allowed.end());
                 w.world.DestroyNow(&d->GetEntity());
             }
         }
@@ -211,8 +211,8 @@ TEST(LootDrop, PlacedOneUnitAboveTheGroundBelowTheEnemy) {
     EXPECT_NEAR(p.z, -3.0f, 1e-4f);
     LootItem* loot = drop->Get<LootItem>();
     ASSERT_NE(loot, nullptr);
-    EXPECT_EQ(loot->itemType, ItemType::Gold);
-    EXPECT_FLOAT_EQ(loot->itemValue, 10.0f);
+    EXPECT_EQ(loot->settings.itemType, ItemType::Gold);
+    EXPECT_FLOAT_EQ(loot->settings.itemValue, 10.0f);
 }
 
 TEST(LootDrop, TheEnemysOwnBodyIsNotTheGround) {
@@ -259,7 +259,7 @@ TEST(LootDrop, NothingWithoutTablesCatalogueItemModelOrTemplate) {
         SCOPED_TRACE("a template without a LootItem");
         auto config = std::make_shared<GameConfig>();
         config->items.Add(Item("hp", ItemType::Hp, 25, "NotAPickup"));
-        w.gm->_gameConfig = config;
+        w.gm->settings._gameConfig = config;
         w.world.GetTemplates().Register("NotAPickup", [](engine::World& world) { return world.CreateEntity("Crate"); });
         engine::LogCapture log;
         EXPECT_EQ(m->SpawnItem(ItemType::Hp), nullptr);
@@ -269,7 +269,7 @@ TEST(LootDrop, NothingWithoutTablesCatalogueItemModelOrTemplate) {
     }
     {
         SCOPED_TRACE("no catalogue item of the kind");
-        w.gm->_gameConfig = std::make_shared<GameConfig>();
+        w.gm->settings._gameConfig = std::make_shared<GameConfig>();
         EXPECT_EQ(m->SpawnItem(ItemType::Gold), nullptr);
     }
     EXPECT_TRUE(w.Drops().empty());
@@ -285,7 +285,7 @@ TEST(LootItemMotion, FindsTheFloorLayerOnlyThenBobsAndSpins) {
     drop->GetTransform().SetPosition(glm::vec3(0.0f, 1.05f, 0.0f));
     LootItem* loot = drop->Get<LootItem>();
     w.world.Step(LootWorld::kDt);
-    EXPECT_NEAR(loot->floorY, 0.0f, 1e-4f);
+    EXPECT_NEAR(loot->settings.floorY, 0.0f, 1e-4f);
 
     // Down to floor + 1.0 first (moveUp starts clear), then up to 1.2, then down again.
     float lowest = 10.0f, highest = -10.0f;
@@ -316,7 +316,7 @@ TEST(LootItemMotion, WithoutAFloorItClimbsTowardTheFarHeight) {
     Entity* drop = m->SpawnItem(ItemType::Hp);
     drop->GetTransform().SetPosition(glm::vec3(0.0f, 1.0f, 0.0f));
     w.world.StepFrames(10);
-    EXPECT_FLOAT_EQ(drop->Get<LootItem>()->floorY, Constant::FLOORHEIGHT);
+    EXPECT_FLOAT_EQ(drop->Get<LootItem>()->settings.floorY, Constant::FLOORHEIGHT);
     EXPECT_GT(drop->GetTransform().Position().y, 1.0f);
 }
 
@@ -326,7 +326,7 @@ TEST(LootCollect, OnlyAPlayerCollectsAndOnlyOnce) {
     Entity* drop = w.Manager(glm::vec3(0.0f), 1.0f, {}, {})->SpawnItem(ItemType::Gold);
     ASSERT_NE(drop, nullptr);
     LootItem* loot = drop->Get<LootItem>();
-    loot->productId = "ammo_pistol";
+    loot->settings.productId = "ammo_pistol";
 
     PickUpRecorder* zombie = w.Shooter("Untagged");
     EXPECT_TRUE(HitByName(*loot, zombie));
@@ -365,13 +365,13 @@ public:
             p->SetTag("Player");
             p->Add<VEZID::Health>();
             inventory = p->Add<VEZID::PlayerInventory>();
-            inventory->defaultWeapon = config->items.Find("pistol");
-            inventory->Funds.m_MaxValue = 1.0e9f;
+            inventory->settings.defaultWeapon = config->items.Find("pistol");
+            inventory->settings.Funds.m_MaxValue = 1.0e9f;
             player = p->Add<VEZID::PlayerHandler>();
             Entity* eye = world.CreateEntity("Eye", p);
             eye->GetTransform().SetLocalPosition(glm::vec3(0.0f, 1.1f, 0.0f));
             firer = eye->Add<VEZID::raycastfire>();
-            firer->_damageAttenuation.keys = {{0.0f, 1.0f}};
+            firer->settings._damageAttenuation.keys = {{0.0f, 1.0f}};
         }
         Velmora::GameManager::SetPlayer(&player->GetEntity());
         world.Step(kDt);
@@ -390,10 +390,10 @@ TEST(LootCollect, ShootingAGoldPickUpPaysItsCoinsOnce) {
     ASSERT_NE(drop, nullptr);
     w.world.Step(LootWorld::kDt);
     // A shotgun shell: eight rays of one shot reach the pick-up in the same frame.
-    w.firer->projectilecount = 8;
+    w.firer->settings.projectilecount = 8;
     w.firer->fire(w.player);
     EXPECT_EQ(w.services.Ledger().GetFunds("coins"), 50);
-    EXPECT_FLOAT_EQ(w.inventory->Funds.Value(), 50.0f);
+    EXPECT_FLOAT_EQ(w.inventory->settings.Funds.Value(), 50.0f);
     w.world.Step(LootWorld::kDt);
     EXPECT_TRUE(w.Drops().empty());
     // The next shot flies on to nothing.
@@ -417,7 +417,7 @@ TEST(LootCollect, ShootingHealthAndAmmunition) {
     const int before = w.inventory->GetWeaponAmmo("ammo_pistol");
     Entity* ammo = m->SpawnItem(ItemType::RandomBullets);
     ASSERT_NE(ammo, nullptr);
-    EXPECT_EQ(ammo->Get<LootItem>()->productId, "ammo_pistol");
+    EXPECT_EQ(ammo->Get<LootItem>()->settings.productId, "ammo_pistol");
     w.world.Step(LootWorld::kDt);
     w.firer->fire(w.player);
     EXPECT_EQ(w.inventory->GetWeaponAmmo("ammo_pistol"), before + 24);
@@ -487,9 +487,9 @@ TEST(LootTables, ReadsTablesAndSkipsBadEntries) {
 
     LootManager manager;
     zombie->ApplyTo(manager);
-    EXPECT_EQ(manager.itemTables, zombie->itemTables);
-    EXPECT_EQ(manager.rateTables, zombie->rateTables);
-    EXPECT_FLOAT_EQ(manager.dropRate, 0.35f);
+    EXPECT_EQ(manager.settings.itemTables, zombie->itemTables);
+    EXPECT_EQ(manager.settings.rateTables, zombie->rateTables);
+    EXPECT_FLOAT_EQ(manager.settings.dropRate, 0.35f);
 }
 
 TEST(LootTables, BadFilesGiveNoTables) {
@@ -529,14 +529,14 @@ TEST(LootTables, AnEnemyTemplateTakesItsTableByName) {
     ASSERT_NE(m, nullptr);
     const LootTable* shipped = ShippedLootTables().Find("Zombie");
     ASSERT_NE(shipped, nullptr);
-    EXPECT_EQ(m->itemTables, shipped->itemTables);
-    EXPECT_FLOAT_EQ(m->dropRate, shipped->dropRate);
+    EXPECT_EQ(m->settings.itemTables, shipped->itemTables);
+    EXPECT_FLOAT_EQ(m->settings.dropRate, shipped->dropRate);
 
     engine::LogCapture log;
     Entity* dog = world.CreateEntity("Dog");
     LootManager* none = AddLootManager(*dog, "Dog");
     EXPECT_TRUE(log.Contains("no loot table 'Dog'"));
-    EXPECT_EQ(none->itemTables, std::vector<ItemType>(LootManager::kTableSize, ItemType::None));
+    EXPECT_EQ(none->settings.itemTables, std::vector<ItemType>(LootManager::kTableSize, ItemType::None));
 }
 
 }  // namespace

@@ -23,7 +23,7 @@ TEST(MouseLookDriftTest, ManySmallTurnsKeepTheRotationsUnit) {
     eye->GetTransform().SetLocalPosition(glm::vec3(0.0f, 1.6f, 0.0f));
     eye->Add<engine::Camera>();
     VEZID::VEZIDController* controller = player->Add<VEZID::VEZIDController>();
-    controller->m_MouseLook.useAccelerator = false;
+    controller->settings.m_MouseLook.useAccelerator = false;
     w.Step();
 
     // Small uneven turns both ways, a little over a minute of frames at 60 a second.
@@ -38,7 +38,7 @@ TEST(MouseLookDriftTest, ManySmallTurnsKeepTheRotationsUnit) {
     EXPECT_NEAR(glm::length(body), 1.0f, 1e-5f);
     EXPECT_NEAR(glm::length(view), 1.0f, 1e-5f);
     EXPECT_NEAR(glm::length(eye->GetTransform().Forward()), 1.0f, 1e-5f);
-    EXPECT_NEAR(glm::length(controller->m_MouseLook.CharacterTargetRot()), 1.0f, 1e-5f);
+    EXPECT_NEAR(glm::length(controller->settings.m_MouseLook.CharacterTargetRot()), 1.0f, 1e-5f);
 }
 
 }  // namespace

@@ -92,7 +92,7 @@ TEST(PlayerBloodTest, ScreenBloodAmountsByHealth) {
 
 TEST(PlayerNoiseTest, NoiseRadiusGrowsWithTheLostHealth) {
     PlayerHandler p;
-    p._walkRadius = 5.0f;
+    p.settings._walkRadius = 5.0f;
     EXPECT_FLOAT_EQ(p.NoiseRadiusFor(40.0f), 10.0f);   // max(5, 60 / 6)
     EXPECT_FLOAT_EQ(p.NoiseRadiusFor(100.0f), 5.0f);
     EXPECT_FLOAT_EQ(p.NoiseRadiusFor(80.0f), 5.0f);    // 20 / 6 is under the walk
@@ -144,10 +144,10 @@ TEST_F(PlayerCharacterTest, DamageRateOverOneSecondAtAnyFrameRate) {
 TEST_F(PlayerCharacterTest, TwoHitsInsideThePainClipGiveOnePainSound) {
     PlayerHandler* p = Play();
     ASSERT_NE(p, nullptr);
-    ASSERT_NE(p->_painSounds, nullptr) << "the level gives the player its pain sounds";
-    auto pain = std::make_shared<Morvane::AudioCollection>(*p->_painSounds);
+    ASSERT_NE(p->settings._painSounds, nullptr) << "the level gives the player its pain sounds";
+    auto pain = std::make_shared<Morvane::AudioCollection>(*p->settings._painSounds);
     pain->_audioClipBanks = {Morvane::ClipBank{{ClipOf(1.0)}}};
-    p->_painSounds = pain;
+    p->settings._painSounds = pain;
 
     const float first = world.GetTime().TimeSinceStart();
     p->TakeDamage({}, 1.0f, false, true);
@@ -318,7 +318,7 @@ TEST_F(PlayerCharacterTest, TheHudShowsTheCoinsOnPlayAndFadesOutOtherwise) {
     canvas->Add<engine::CanvasGroup>();
     engine::Text* funds = engine::UiTree::Create<engine::Text>(world, "Funds", canvas);
     PlayerUIHandler* hud = canvas->Add<PlayerUIHandler>();
-    hud->fundsText = funds->RefThis<engine::Text>();
+    hud->settings.fundsText = funds->RefThis<engine::Text>();
     world.Step(kFrame);
     services.Ledger().IncreaseFunds(engine::PurchaseLedger::kCoins, 42);
     const int coins = services.Ledger().GetFunds(engine::PurchaseLedger::kCoins);

@@ -37,20 +37,20 @@ protected:
 TEST_F(PopupTest, BuiltHiddenWithEveryPartFound) {
     EXPECT_EQ(Group().Alpha(), 0.0f);
     EXPECT_FALSE(ViewShown());
-    EXPECT_TRUE(popup->_bg && popup->_popup && popup->_content && popup->_ok && popup->_dialog && popup->_title &&
-                popup->_desc && popup->animator);
+    EXPECT_TRUE(popup->settings._bg && popup->settings._popup && popup->settings._content && popup->settings._ok && popup->settings._dialog && popup->settings._title &&
+                popup->settings._desc && popup->animator);
     EXPECT_FALSE(popup->anim) << "it fades with its own animator states, not the canvas-group clips";
 }
 
 TEST_F(PopupTest, ShowFadesInTheMessageAndOkHidesIt) {
-    popup->_dialog->Activate(true);
-    popup->_bg->SetEnabled(false);
+    popup->settings._dialog->Activate(true);
+    popup->settings._bg->SetEnabled(false);
     world.GetTime().SetTimeScale(0.0f);
     popup->Show("Not enough coins!");
-    EXPECT_FALSE(popup->_dialog->IsActive());
-    EXPECT_TRUE(popup->_bg->Enabled());
-    EXPECT_TRUE(popup->_popup->IsActive());
-    EXPECT_EQ(popup->_content->GetText(), "Not enough coins!");
+    EXPECT_FALSE(popup->settings._dialog->IsActive());
+    EXPECT_TRUE(popup->settings._bg->Enabled());
+    EXPECT_TRUE(popup->settings._popup->IsActive());
+    EXPECT_EQ(popup->settings._content->GetText(), "Not enough coins!");
     EXPECT_TRUE(ViewShown());
     EXPECT_TRUE(popup->animator->IsInState(PopupViewModel::kFadeInState));
     world.StepFrames(5);
@@ -59,11 +59,11 @@ TEST_F(PopupTest, ShowFadesInTheMessageAndOkHidesIt) {
     world.StepSeconds(0.3f);
     EXPECT_EQ(Group().Alpha(), 1.0f) << "faded in on real time at time scale 0";
 
-    EXPECT_TRUE(popup->_ok->Click());
+    EXPECT_TRUE(popup->settings._ok->Click());
     EXPECT_FALSE(ViewShown());
     world.StepSeconds(0.35f);
     EXPECT_EQ(Group().Alpha(), 0.0f);
-    EXPECT_FALSE(popup->_ok->Click()) << "a hidden popup takes no taps";
+    EXPECT_FALSE(popup->settings._ok->Click()) << "a hidden popup takes no taps";
 }
 
 TEST_F(PopupTest, OkRunsTheActionOfTheLatestShowOnly) {
@@ -71,25 +71,25 @@ TEST_F(PopupTest, OkRunsTheActionOfTheLatestShowOnly) {
     popup->Show("one", [&] { ++first; });
     popup->Show("two", [&] { ++second; });
     world.StepSeconds(0.35f);
-    EXPECT_TRUE(popup->_ok->Click());
+    EXPECT_TRUE(popup->settings._ok->Click());
     EXPECT_EQ(first, 0);
     EXPECT_EQ(second, 1);
-    EXPECT_EQ(popup->_ok->onClick.ListenerCount(), 1u);
+    EXPECT_EQ(popup->settings._ok->onClick.ListenerCount(), 1u);
 }
 
 TEST_F(PopupTest, TheTimedDialogRunsOutOnRealTimeWhileTheGameIsFrozen) {
-    popup->_popup->Activate(true);
+    popup->settings._popup->Activate(true);
     LogCapture log;
     int ran = 0;
     world.GetTime().SetTimeScale(0.0f);
     const float gameTime = world.GetTime().TimeSinceStart();
     popup->ShowDialog("Day 3", "Zombie is comming", [&] { ++ran; }, 2.0f);
     EXPECT_EQ(log.Count("[popup] PopupViewModel [ShowDialog]"), 1);
-    EXPECT_FALSE(popup->_popup->IsActive());
-    EXPECT_FALSE(popup->_bg->Enabled());
-    EXPECT_TRUE(popup->_dialog->IsActive());
-    EXPECT_EQ(popup->_title->GetText(), "Day 3");
-    EXPECT_EQ(popup->_desc->GetText(), "Zombie is comming");
+    EXPECT_FALSE(popup->settings._popup->IsActive());
+    EXPECT_FALSE(popup->settings._bg->Enabled());
+    EXPECT_TRUE(popup->settings._dialog->IsActive());
+    EXPECT_EQ(popup->settings._title->GetText(), "Day 3");
+    EXPECT_EQ(popup->settings._desc->GetText(), "Zombie is comming");
     EXPECT_TRUE(popup->DialogShowing());
     EXPECT_TRUE(ViewShown());
 
@@ -113,15 +113,15 @@ TEST_F(PopupTest, OverlappingDialogsEachRunTheirActionAndTheScreenClosesAfterThe
     EXPECT_EQ(a, 1);
     EXPECT_EQ(b, 0);
     EXPECT_TRUE(ViewShown()) << "the second dialog is still up";
-    EXPECT_EQ(popup->_title->GetText(), "B");
+    EXPECT_EQ(popup->settings._title->GetText(), "B");
     world.StepSeconds(0.5f);
     EXPECT_EQ(b, 1);
     EXPECT_FALSE(ViewShown());
 }
 
 TEST_F(PopupTest, WithoutItsPartsTheStepsAreSkippedAndTheDialogActionStillRuns) {
-    popup->_popup = nullptr;
-    popup->_dialog = nullptr;
+    popup->settings._popup = nullptr;
+    popup->settings._dialog = nullptr;
     LogCapture log;
     popup->Show("lost");
     EXPECT_EQ(log.Count(LogLevel::Warn, "no popup panel"), 1);
@@ -145,7 +145,7 @@ TEST_F(PopupTest, DestructionLeavesNoListenerBehind) {
     // An OK button that outlives the popup must not call into it afterwards.
     engine::Entity* outside = world.CreateEntity("OutsideOK");
     engine::Button* ok = outside->Add<engine::Button>();
-    popup->_ok = ok;
+    popup->settings._ok = ok;
     popup->Show("bye");
     EXPECT_EQ(ok->onClick.ListenerCount(), 1u);
     int ran = 0;

@@ -72,17 +72,17 @@ public:
             world.GetTemplates().Register(name, [name](engine::World& w) { return w.CreateEntity(name); });
         Entity* gun = world.CreateEntity("Muzzle");
         firer = gun->Add<raycastfire>();
-        firer->_damageAttenuation = Curve({{0.0f, 1.0f}, {1.0f, 0.5f}});
-        firer->_forceAttenuation = Curve({{0.0f, 1.0f}, {1.0f, 0.0f}});
-        firer->impactnormal = "FX_Normal";
-        firer->impactconcrete = "FX_Concrete";
-        firer->impactwood = "FX_Wood";
-        firer->impactblood = "FX_Blood";
-        firer->impactwater = "FX_Water";
-        firer->impactmetal = "FX_Metal";
-        firer->impactglass = "FX_Glass";
-        firer->impactdust = "FX_Dust";
-        firer->impactmeleenormal = "FX_Melee";
+        firer->settings._damageAttenuation = Curve({{0.0f, 1.0f}, {1.0f, 0.5f}});
+        firer->settings._forceAttenuation = Curve({{0.0f, 1.0f}, {1.0f, 0.0f}});
+        firer->settings.impactnormal = "FX_Normal";
+        firer->settings.impactconcrete = "FX_Concrete";
+        firer->settings.impactwood = "FX_Wood";
+        firer->settings.impactblood = "FX_Blood";
+        firer->settings.impactwater = "FX_Water";
+        firer->settings.impactmetal = "FX_Metal";
+        firer->settings.impactglass = "FX_Glass";
+        firer->settings.impactdust = "FX_Dust";
+        firer->settings.impactmeleenormal = "FX_Melee";
         shooter = world.CreateEntity("Player")->Add<HitRecorder>();
         world.Step(kDt);
     }
@@ -143,12 +143,12 @@ TEST(RayFireFallOff, Table) {
     for (const FallOff& r : rows) {
         SCOPED_TRACE(r.name);
         raycastfire f;
-        f.damage = r.damage;
-        f.force = r.force;
-        f.range = r.range;
-        f.headShotMultiplier = r.headShotMultiplier;
-        f._damageAttenuation = Curve(r.damageCurve);
-        f._forceAttenuation = Curve(r.forceCurve);
+        f.settings.damage = r.damage;
+        f.settings.force = r.force;
+        f.settings.range = r.range;
+        f.settings.headShotMultiplier = r.headShotMultiplier;
+        f.settings._damageAttenuation = Curve(r.damageCurve);
+        f.settings._forceAttenuation = Curve(r.forceCurve);
         EXPECT_EQ(f.GetAttentuatedDamage(r.distance, r.tag), r.expectedDamage);
         EXPECT_NEAR(f.GetAttentuatedForce(r.distance), r.expectedForce, 1e-3f);
     }
@@ -156,9 +156,9 @@ TEST(RayFireFallOff, Table) {
 
 TEST(RayFireBullet, HitCallCarriesFallOffAndTheShot) {
     RayWorld w;
-    w.firer->damage = 40.0f;
-    w.firer->force = 100.0f;
-    w.firer->range = 20.0f;
+    w.firer->settings.damage = 40.0f;
+    w.firer->settings.force = 100.0f;
+    w.firer->settings.range = 20.0f;
     Entity* zombie = w.world.CreateEntity("Zombie");
     HitRecorder* receiver = zombie->Add<HitRecorder>();
     Entity* head = w.Box(10.5f, "Head", 0, zombie);  // front face at 10 m: halfway along the curves
@@ -185,7 +185,7 @@ TEST(RayFireBullet, EightPelletsEightIdenticalHits) {
     RayWorld w;
     Entity* target = w.Box(5.0f);
     HitRecorder* receiver = target->Add<HitRecorder>();
-    w.firer->projectilecount = 8;
+    w.firer->settings.projectilecount = 8;
     w.firer->fire(nullptr);
     ASSERT_EQ(receiver->hits.size(), 8u);
     for (const HitRecorder::Hit& h : receiver->hits) {
@@ -205,13 +205,13 @@ TEST(RayFireBullet, MaskTriggersAndRange) {
     Entity* enemy = w.Box(8.0f, "Body", 9);
     HitRecorder* receiver = enemy->Add<HitRecorder>();
 
-    w.firer->mask = engine::LayerBit(9);
+    w.firer->settings.mask = engine::LayerBit(9);
     w.firer->fire(w.shooter);
     EXPECT_EQ(receiver->hits.size(), 1u);  // past the wall (not in the mask) and the trigger
     EXPECT_TRUE(sensor->Get<HitRecorder>()->hits.empty());
     EXPECT_TRUE(wall->Get<HitRecorder>()->hits.empty());
 
-    w.firer->range = 7.0f;  // the enemy's face is at 7.5 m
+    w.firer->settings.range = 7.0f;  // the enemy's face is at 7.5 m
     w.firer->fire(w.shooter);
     EXPECT_EQ(receiver->hits.size(), 1u);
 }
@@ -233,7 +233,7 @@ TEST(RayFireBullet, ImpactEffectsBySurfaceTag) {
     for (const Surface& s : surfaces) {
         SCOPED_TRACE(s.tag);
         RayWorld w;
-        w.firer->damage = 35.0f;
+        w.firer->settings.damage = 35.0f;
         Entity* parent = w.world.CreateEntity("Crate");
         DamageTaker* parentTaker = parent->Add<DamageTaker>();
         Entity* target = w.Box(4.5f, s.tag, 0, parent);
@@ -277,7 +277,7 @@ TEST(RayFireBullet, ImpactTurnsOntoASlantedNormal) {
 
 TEST(RayFireBullet, MissingEffectTemplateAndNoHitAreHarmless) {
     RayWorld w;
-    w.firer->impactnormal.clear();
+    w.firer->settings.impactnormal.clear();
     DamageTaker* taker = w.Box(4.0f)->Add<DamageTaker>();
     w.firer->fire(nullptr);
     EXPECT_EQ(taker->taken.size(), 1u);
@@ -291,18 +291,18 @@ TEST(RayFireBullet, MissingEffectTemplateAndNoHitAreHarmless) {
 // raw damage by message from a bullet, 100 from a melee strike.
 TEST(RayFireBullet, ALimbWithoutReceiverTakesTheDamageMessage) {
     RayWorld w;
-    w.firer->damage = 30.0f;
+    w.firer->settings.damage = 30.0f;
     Entity* arm = w.Box(6.0f, "flesh");
     bodypart* limb = arm->Add<bodypart>();
     w.world.Step(RayWorld::kDt);
     w.firer->fire(w.shooter);
-    EXPECT_FLOAT_EQ(limb->hitpoints, 70.0f);
-    EXPECT_FLOAT_EQ(limb->hitpointsbeforedismember, 370.0f);
+    EXPECT_FLOAT_EQ(limb->settings.hitpoints, 70.0f);
+    EXPECT_FLOAT_EQ(limb->settings.hitpointsbeforedismember, 370.0f);
     EXPECT_EQ(w.Count("FX_Blood"), 1);
     arm->GetTransform().SetPosition(glm::vec3(0.0f, 0.0f, 2.0f));
     w.world.Step(RayWorld::kDt);
     w.firer->fireMelee(w.shooter);
-    EXPECT_FLOAT_EQ(limb->hitpoints, -30.0f);
+    EXPECT_FLOAT_EQ(limb->settings.hitpoints, -30.0f);
     w.world.Step(RayWorld::kDt);
     EXPECT_TRUE(limb->IsLimp());
 }
@@ -318,8 +318,8 @@ TEST(RayFireMelee, ReachReceiverPushAndDamageUpwards) {
     {
         SCOPED_TRACE("a receiver gets the bullet's hit call, fall-off over range");
         RayWorld w;
-        w.firer->damage = 80.0f;
-        w.firer->range = 10.0f;
+        w.firer->settings.damage = 80.0f;
+        w.firer->settings.range = 10.0f;
         Entity* target = w.Box(2.5f, "Head");  // face at 2 m: t = 0.2, curve 0.9
         HitRecorder* receiver = target->Add<HitRecorder>();
         w.firer->fireMelee(w.shooter);

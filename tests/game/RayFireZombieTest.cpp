@@ -55,12 +55,12 @@ public:
         shooter = player->Add<Shooter>();
         Entity* eye = world.CreateEntity("Eye", player);
         firer = eye->Add<raycastfire>();
-        firer->damage = 20.0f;
-        firer->range = 50.0f;
-        firer->_damageAttenuation.keys = {{0.0f, 1.0f}};
-        firer->_forceAttenuation.keys = {{0.0f, 1.0f}};
-        firer->force = 0.0f;  // a push would send the kinematic bones nowhere anyway
-        firer->mask = PlayerShotMask();
+        firer->settings.damage = 20.0f;
+        firer->settings.range = 50.0f;
+        firer->settings._damageAttenuation.keys = {{0.0f, 1.0f}};
+        firer->settings._forceAttenuation.keys = {{0.0f, 1.0f}};
+        firer->settings.force = 0.0f;  // a push would send the kinematic bones nowhere anyway
+        firer->settings.mask = PlayerShotMask();
         world.Step(0.02f);
     }
 
@@ -114,7 +114,7 @@ TEST(RayFireZombie, EnoughShotsKillAndTheKillIsCredited) {
     ZombieHandler* z = range.Spawn();
     ASSERT_NE(z, nullptr);
     range.AimAt(1.66f);
-    range.firer->projectilecount = 8;
+    range.firer->settings.projectilecount = 8;
     for (int i = 0; i < 20 && range.shooter->scores.empty(); ++i) {
         range.firer->fire(range.shooter);
         range.world.Step(0.02f);

@@ -43,10 +43,10 @@ TEST_F(ScenarioTest, SplashMakesTheManagerFromTheContent) {
     GameManager* gm = Boot();
     ASSERT_NE(gm, nullptr);
     EXPECT_FALSE(GameManager::IsAR());
-    EXPECT_EQ(gm->gameMixer, &services.Mixer());
-    EXPECT_EQ(gm->masterVolumeParameter, "MasterVolume");
-    EXPECT_EQ(gm->sfxVolumeParameter, "SFXVolume");
-    EXPECT_EQ(gm->musicVolumeParameter, "MusicVolume");
+    EXPECT_EQ(gm->settings.gameMixer, &services.Mixer());
+    EXPECT_EQ(gm->settings.masterVolumeParameter, "MasterVolume");
+    EXPECT_EQ(gm->settings.sfxVolumeParameter, "SFXVolume");
+    EXPECT_EQ(gm->settings.musicVolumeParameter, "MusicVolume");
     EXPECT_FALSE(gm->LevelList().empty());
     EXPECT_EQ(gm->LevelList()[0].SceneName, "LevelAR");
     EXPECT_EQ(GameManager::GameConfig().ContinueFunds, 50);
@@ -68,7 +68,7 @@ TEST_F(ScenarioTest, LevelSceneHoldsTheLevelPiecesAndTheManagerSurvivesIt) {
     LevelManager* lm = LevelManager::instance();
     ASSERT_NE(lm, nullptr);
     EXPECT_NE(lm->Get<DayAndNightControl>(), nullptr);
-    EXPECT_EQ(lm->spawnManager.Get(), lm->Get<VEZID::SpawnManager>());
+    EXPECT_EQ(lm->settings.spawnManager.Get(), lm->Get<VEZID::SpawnManager>());
     EXPECT_NE(Velmora::GameUIManager::instance(), nullptr);
 
     engine::Entity* player = world.FindTagged("Player");
@@ -81,9 +81,9 @@ TEST_F(ScenarioTest, LevelSceneHoldsTheLevelPiecesAndTheManagerSurvivesIt) {
     EXPECT_EQ(gm->player(), player->Get<VEZID::PlayerHandler>());
 
     // The spawn manager hands out the yard's spawn fields, all along its edges, inside the walls.
-    const VEZID::SpawnManager* sm = lm->spawnManager.Get();
-    ASSERT_EQ(sm->spawnFields.size(), ArenaBuilder::Spawns().size());
-    for (const engine::Ref<SpawnField>& f : sm->spawnFields) {
+    const VEZID::SpawnManager* sm = lm->settings.spawnManager.Get();
+    ASSERT_EQ(sm->settings.spawnFields.size(), ArenaBuilder::Spawns().size());
+    for (const engine::Ref<SpawnField>& f : sm->settings.spawnFields) {
         ASSERT_NE(f.Get(), nullptr);
         const glm::vec3 p = f->GetTransform().Position();
         EXPECT_GE(std::max(std::abs(p.x), std::abs(p.z)), 10.0f) << f->GetEntity().Name();
@@ -146,7 +146,7 @@ TEST_F(ScenarioTest, StoryLevelWonByTheBotSavesTheResultAndPaysCoins) {
     ASSERT_EQ(lm->GetLevelState(), LevelState::Win);
     EXPECT_EQ(lm->CurrentLevel(), 1);
     EXPECT_EQ(lm->NumberOfEnemies(), 0);
-    EXPECT_EQ(lm->spawnManager->Spawned(), VEZID::SpawnManager::SpawnCountFor(1));
+    EXPECT_EQ(lm->settings.spawnManager->Spawned(), VEZID::SpawnManager::SpawnCountFor(1));
     EXPECT_EQ(lm->LevelKilled(), VEZID::SpawnManager::SpawnCountFor(1));
     EXPECT_GT(lm->LevelScore(), 0);
     EXPECT_GT(lm->LevelTime(), 0.0f);
@@ -218,7 +218,7 @@ TEST_F(HandPlayedScenarioTest, StoryDayOneSpawnsFivePooledZombiesOnTheMeshThatCo
     const LevelManager* lm = LevelManager::instance();
     EXPECT_EQ(lm->GetLevelState(), LevelState::Win);
     EXPECT_EQ(shot, 5);
-    EXPECT_EQ(lm->spawnManager->Spawned(), 5);
+    EXPECT_EQ(lm->settings.spawnManager->Spawned(), 5);
     EXPECT_EQ(lm->LevelKilled(), 5);
     EXPECT_EQ(lm->LevelScore(), 5 * (10 + 5)) << "each kill's score carries the head-shot bonus";
     EXPECT_EQ(lm->NumberOfEnemies(), 0);
@@ -255,7 +255,7 @@ TEST_F(ScenarioTest, SurvivalRunPlayedByTheBotToALossKeepsTheRecordRun) {
 
     const Velmora::PlayerData& pd = GameManager::PlayerData();
     EXPECT_EQ(pd.survivalKilled, lm->LevelKilled());
-    EXPECT_FLOAT_EQ(pd.survivalDay, static_cast<float>(clock->currentDay) + clock->currentTime);
+    EXPECT_FLOAT_EQ(pd.survivalDay, static_cast<float>(clock->settings.currentDay) + clock->settings.currentTime);
     EXPECT_GE(pd.survivalDay, 1.0f);
     EXPECT_EQ(pd.score, lm->LevelScore());
     EXPECT_EQ(pd.storyKilled, 0);

@@ -52,7 +52,7 @@ TEST_F(SceneFlowTest, SplashMakesThePersistentManagersAndGoesOnToTheMenu) {
     ASSERT_NE(gm, nullptr);
     Morvane::AudioManager* audio = Morvane::AudioManager::instance(world);
     ASSERT_NE(audio, nullptr);
-    EXPECT_EQ(audio->_mixer, &f.services.Mixer());
+    EXPECT_EQ(audio->settings._mixer, &f.services.Mixer());
     EXPECT_NE(world.Find(SceneNames::Splash), nullptr);
 
     world.Step(kFrame);
@@ -108,7 +108,7 @@ TEST_F(SceneFlowTest, PlayGoesThroughTheLoadingScreenIntoTheLevelAndHomeComesBac
     ASSERT_EQ(f.Active(), SceneNames::Loading);
     EXPECT_EQ(world.Find(SceneNames::MainMenu), nullptr);
     ASSERT_NE(Velmora::LoadingSceneLoader::instance(), nullptr);
-    const engine::Ref<engine::CanvasGroup> fadeIn = Velmora::LoadingSceneLoader::instance()->FadeImageCanvas;
+    const engine::Ref<engine::CanvasGroup> fadeIn = Velmora::LoadingSceneLoader::instance()->settings.FadeImageCanvas;
     ASSERT_NE(fadeIn.Get(), nullptr);
     EXPECT_EQ(fadeIn->Alpha(), 1.0f) << "the loading scene fades in from black";
 
@@ -125,7 +125,7 @@ TEST_F(SceneFlowTest, PlayGoesThroughTheLoadingScreenIntoTheLevelAndHomeComesBac
         const LoadingScreen* screen = world.FindComponent<LoadingScreen>();
         if (!screen) continue;
         EXPECT_EQ(screen->TargetScene(), SceneNames::LevelAR);
-        const engine::Text* percent = screen->progressText.Get();
+        const engine::Text* percent = screen->settings.progressText.Get();
         ASSERT_NE(percent, nullptr);
         EXPECT_EQ(percent->GetText(), std::to_string(static_cast<int>(screen->DisplayedProgress() * 100.0f + 0.5f)) + "%");
         EXPECT_LT(fadeIn->Alpha(), lastFade);

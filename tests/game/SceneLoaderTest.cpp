@@ -60,10 +60,10 @@ protected:
         ++loads["Loading"];
         engine::Canvas* canvas = engine::UiTree::CreateCanvas(w, "LoadingRoot");
         LoadingScreen* screen = canvas->GetEntity().Add<LoadingScreen>();
-        screen->progressBar = engine::UiTree::Create<engine::Slider>(w, "Bar", &canvas->GetEntity())->RefThis<engine::Slider>();
-        screen->progressFill = engine::UiTree::Create<engine::Image>(w, "Ring", &canvas->GetEntity())->RefThis<engine::Image>();
-        screen->progressText = engine::UiTree::Create<engine::Text>(w, "Percent", &canvas->GetEntity())->RefThis<engine::Text>();
-        screen->sceneNameText = engine::UiTree::Create<engine::Text>(w, "Name", &canvas->GetEntity())->RefThis<engine::Text>();
+        screen->settings.progressBar = engine::UiTree::Create<engine::Slider>(w, "Bar", &canvas->GetEntity())->RefThis<engine::Slider>();
+        screen->settings.progressFill = engine::UiTree::Create<engine::Image>(w, "Ring", &canvas->GetEntity())->RefThis<engine::Image>();
+        screen->settings.progressText = engine::UiTree::Create<engine::Text>(w, "Percent", &canvas->GetEntity())->RefThis<engine::Text>();
+        screen->settings.sceneNameText = engine::UiTree::Create<engine::Text>(w, "Name", &canvas->GetEntity())->RefThis<engine::Text>();
     }
 
     // Loads `scene` directly and steps the frame that builds it.
@@ -78,8 +78,8 @@ protected:
     // An entity in the active scene carrying a LoadSceneButton for `target`.
     LoadSceneButton* MakeButton(const char* target, float fade) {
         LoadSceneButton* b = world.CreateEntity("Button")->Add<LoadSceneButton>();
-        b->targetSceneName = target;
-        b->fadeDuration = fade;
+        b->settings.targetSceneName = target;
+        b->settings.fadeDuration = fade;
         return b;
     }
 
@@ -159,7 +159,7 @@ TEST_F(SceneLoaderTest, AnUnregisteredSceneIsLoggedAndChangesNothing) {
 TEST_F(SceneLoaderTest, RestartReloadsTheActiveSceneAndAsyncLoadsReportProgress) {
     Enter("LevelAR");
     SceneLoader* loader = world.CreateEntity("SceneLoader")->Add<SceneLoader>();
-    EXPECT_EQ(loader->sceneToLoadName, "LevelSelect");
+    EXPECT_EQ(loader->settings.sceneToLoadName, "LevelSelect");
     loader->RestartCurrentScene();
     world.Step(kDt);
     EXPECT_EQ(loads["LevelAR"], 2);
@@ -203,7 +203,7 @@ TEST_F(SceneLoaderTest, LoadingScreenShowsTheBackgroundLoadUntilTheTargetTakesOv
     const int recorder = world.AddSystem(engine::SystemPhase::Render, [&](engine::World& w) {
         if (const LoadingScreen* s = w.FindComponent<LoadingScreen>()) {
             drawn.push_back(s->DisplayedProgress());
-            labels.push_back(s->progressText->GetText());
+            labels.push_back(s->settings.progressText->GetText());
         }
     });
     int frames = 0;
@@ -211,10 +211,10 @@ TEST_F(SceneLoaderTest, LoadingScreenShowsTheBackgroundLoadUntilTheTargetTakesOv
         world.Step(kDt);
         ++frames;
         if (LoadingScreen* s = Screen()) {
-            EXPECT_FLOAT_EQ(s->progressBar->Value(), s->DisplayedProgress());
-            EXPECT_FLOAT_EQ(s->progressFill->FillAmount(), s->DisplayedProgress());
+            EXPECT_FLOAT_EQ(s->settings.progressBar->Value(), s->DisplayedProgress());
+            EXPECT_FLOAT_EQ(s->settings.progressFill->FillAmount(), s->DisplayedProgress());
             EXPECT_EQ(s->TargetScene(), "Target");
-            EXPECT_EQ(s->sceneNameText->GetText(), "Target");
+            EXPECT_EQ(s->settings.sceneNameText->GetText(), "Target");
             EXPECT_EQ(s->Operation()->SceneName(), "Target");
         }
     }
@@ -268,7 +268,7 @@ TEST_F(SceneLoaderTest, LoadSceneButtonWithoutAFadeLoadsAtOnce) {
 TEST_F(SceneLoaderTest, LoadSceneButtonWithAOneSecondFadeLoadsWhenTheViewIsBlack) {
     Enter("MainMenu");
     LoadSceneButton* button = MakeButton("Target", 1.0f);
-    EXPECT_EQ(button->fadeColor, glm::vec4(0.0f, 0.0f, 0.0f, 1.0f));
+    EXPECT_EQ(button->settings.fadeColor, glm::vec4(0.0f, 0.0f, 0.0f, 1.0f));
     // Real time: a frozen game still fades.
     world.GetTime().SetTimeScale(0.0f);
     button->LoadScene();
@@ -306,7 +306,7 @@ TEST_F(SceneLoaderTest, LoadByNameAndChoosingTheLoadingScene) {
     });
     LoadSceneButton* button = MakeButton("Target", 0.0f);
     button->LoadSceneByName("SelectLevel");
-    EXPECT_EQ(button->targetSceneName, "SelectLevel");
+    EXPECT_EQ(button->settings.targetSceneName, "SelectLevel");
     world.StepFrames(10);
     EXPECT_EQ(Active(), "SelectLevel");
     EXPECT_EQ(loads["Loading"], 1);
@@ -381,15 +381,15 @@ protected:
 
         source = loaderEntity->Add<engine::AudioSource>();
         Velmora::LoadingSceneLoader* loader = loaderEntity->Add<Velmora::LoadingSceneLoader>();
-        loader->BackgroundAudio = engine::AudioClip::FromFloat("Hum", 8000, std::vector<float>(8000, 0.1f));
-        loader->FadeImageCanvas = fadeGroup->RefThis<engine::CanvasGroup>();
-        loader->BackgroundImage = background->RefThis<engine::Image>();
-        loader->LoadBarSlider = bar->RefThis<engine::Slider>();
-        loader->FilledImage = ring->RefThis<engine::Image>();
-        loader->RootUI = root->RefThis();
-        loader->ContinueUI = continueUi->RefThis();
-        loader->FlashImage = flash->RefThis();
-        loader->SkipKeyText = skip->RefThis();
+        loader->settings.BackgroundAudio = engine::AudioClip::FromFloat("Hum", 8000, std::vector<float>(8000, 0.1f));
+        loader->settings.FadeImageCanvas = fadeGroup->RefThis<engine::CanvasGroup>();
+        loader->settings.BackgroundImage = background->RefThis<engine::Image>();
+        loader->settings.LoadBarSlider = bar->RefThis<engine::Slider>();
+        loader->settings.FilledImage = ring->RefThis<engine::Image>();
+        loader->settings.RootUI = root->RefThis();
+        loader->settings.ContinueUI = continueUi->RefThis();
+        loader->settings.FlashImage = flash->RefThis();
+        loader->settings.SkipKeyText = skip->RefThis();
         return loader;
     }
 
@@ -450,7 +450,7 @@ TEST_F(LoadingSceneLoaderTest, FadeOutCanvasWaitsGameTimeAndCanFollowTheTimeScal
     world.Step(kDt);
     engine::CanvasGroup* group = backgroundGroup;
     group->SetAlpha(1.0f);
-    loader->useTimeScale = true;
+    loader->settings.useTimeScale = true;
     loader->StartRoutine(loader->FadeOutCanvas(group->RefThis<engine::CanvasGroup>(), 1.0f), "Background");
     // The delay is game time: a frozen second does not count.
     world.GetTime().SetTimeScale(0.0f);

@@ -156,7 +156,7 @@ TEST_F(ScreensLevelTest, PauseAndResumeThroughTheButtonsFadeOnRealTimeWhileFroze
     EXPECT_EQ(TimeScale(), 0.0f);
     EXPECT_FALSE(Part(Hud(), "PauseButton")->IsActive());
     EXPECT_EQ(Menu()->GetState(), Velmora::PauseMenu::State::Open);
-    EXPECT_TRUE(Menu()->pauseMenuCanvas->Enabled());
+    EXPECT_TRUE(Menu()->settings.pauseMenuCanvas->Enabled());
 
     const float gameTime = L.world.GetTime().TimeSinceStart();
     L.world.StepFrames(5);  // 0.1 s of real time
@@ -174,7 +174,7 @@ TEST_F(ScreensLevelTest, PauseAndResumeThroughTheButtonsFadeOnRealTimeWhileFroze
     EXPECT_EQ(TimeScale(), 1.0f);
     EXPECT_TRUE(Part(Hud(), "PauseButton")->IsActive());
     EXPECT_EQ(Menu()->GetState(), Velmora::PauseMenu::State::Closed);
-    EXPECT_FALSE(Menu()->pauseMenuCanvas->Enabled());
+    EXPECT_FALSE(Menu()->settings.pauseMenuCanvas->Enabled());
     L.world.StepSeconds(kSettle);
     EXPECT_EQ(AlphaOf(Pause()), 0.0f);
     EXPECT_EQ(AlphaOf(Hud()), 1.0f);
@@ -187,15 +187,15 @@ TEST_F(ScreensLevelTest, PauseMenuAsksBeforeLeavingAndASecondPressWithdraws) {
     L.world.StepSeconds(kSettle);
     engine::Entity* levelConfirm = Part(Menu(), "LevelSelectConfirmButton");
     engine::Entity* restartConfirm = Part(Menu(), "RestartConfirmButton");
-    engine::Image* top = Menu()->topPanel.Get();
+    engine::Image* top = Menu()->settings.topPanel.Get();
     using MenuState = Velmora::PauseMenu::State;
 
     LogCapture log;
     ASSERT_TRUE(Click(Menu(), "LevelSelectButton"));
     EXPECT_EQ(Menu()->GetState(), MenuState::LevelSelectPressed);
     EXPECT_TRUE(levelConfirm->IsActive());
-    EXPECT_FALSE(Menu()->restartButton->Interactable());
-    EXPECT_EQ(top->Graphic::settings.color, Menu()->topPanelDisabledColor);
+    EXPECT_FALSE(Menu()->settings.restartButton->Interactable());
+    EXPECT_EQ(top->Graphic::settings.color, Menu()->settings.topPanelDisabledColor);
     EXPECT_FALSE(Click(Menu(), "RestartButton")) << "restart waits while the level select asks";
     EXPECT_EQ(log.Count("[LevelSelectPressed]Open"), 1);
     EXPECT_EQ(log.Count("open:True"), 1);
@@ -203,18 +203,18 @@ TEST_F(ScreensLevelTest, PauseMenuAsksBeforeLeavingAndASecondPressWithdraws) {
     ASSERT_TRUE(Click(Menu(), "LevelSelectButton"));
     EXPECT_EQ(Menu()->GetState(), MenuState::Open);
     EXPECT_FALSE(levelConfirm->IsActive());
-    EXPECT_TRUE(Menu()->restartButton->Interactable());
+    EXPECT_TRUE(Menu()->settings.restartButton->Interactable());
     EXPECT_EQ(top->Graphic::settings.color, glm::vec4(0.0f, 0.0f, 0.0f, 1.0f));
     EXPECT_EQ(log.Count("open:False"), 1);
 
     ASSERT_TRUE(Click(Menu(), "RestartButton"));
     EXPECT_EQ(Menu()->GetState(), MenuState::RestartPressed);
     EXPECT_TRUE(restartConfirm->IsActive());
-    EXPECT_FALSE(Menu()->levelSelectButton->Interactable());
+    EXPECT_FALSE(Menu()->settings.levelSelectButton->Interactable());
     ASSERT_TRUE(Click(Menu(), "RestartButton"));
     EXPECT_EQ(Menu()->GetState(), MenuState::Open);
     EXPECT_FALSE(restartConfirm->IsActive());
-    EXPECT_TRUE(Menu()->levelSelectButton->Interactable());
+    EXPECT_TRUE(Menu()->settings.levelSelectButton->Interactable());
 }
 
 TEST_F(ScreensLevelTest, RestartConfirmStartsTheLevelAgainFromItsIntro) {
@@ -268,7 +268,7 @@ TEST_F(ScreensLevelTest, TheFailureScreenRefusesAContinueUnderThePriceAndPaysItA
     EXPECT_EQ(L.lm->GetLevelState(), LevelState::Lose);
     L.world.StepSeconds(kSettle);
     EXPECT_EQ(AlphaOf(Popup()), 1.0f);
-    EXPECT_EQ(Popup()->_content->GetText(), GameUIManager::NotEnoughCoinsText(50));
+    EXPECT_EQ(Popup()->settings._content->GetText(), GameUIManager::NotEnoughCoinsText(50));
     ASSERT_TRUE(Click(Popup(), "OK"));
     L.world.StepSeconds(kSettle);
     EXPECT_EQ(AlphaOf(Popup()), 0.0f);
@@ -360,10 +360,10 @@ TEST_F(ScreensLevelTest, TheShopFromTheEndScreenHidesItAndReturningShowsItAsItWa
 TEST_F(ScreensLevelTest, TheHudShowsTheLevelClockAndTheFunds) {
     Start(3);
     EXPECT_EQ(LabelOf(Hud(), "DayText"), "Day 3");
-    L.tc->currentTime = 0.3f;
+    L.tc->settings.currentTime = 0.3f;
     L.world.Step(kDt);
-    EXPECT_EQ(LabelOf(Hud(), "TimeText"), DayAndNightControl::TimeOfDay(L.tc->currentTime));
-    L.tc->currentDay = 4;
+    EXPECT_EQ(LabelOf(Hud(), "TimeText"), DayAndNightControl::TimeOfDay(L.tc->settings.currentTime));
+    L.tc->settings.currentDay = 4;
     L.world.Step(kDt);
     EXPECT_EQ(LabelOf(Hud(), "DayText"), "Day 4");
     EXPECT_EQ(L.screens.time->CurrentDay(), 4);
@@ -397,12 +397,12 @@ TEST_F(ScreensTest, TheLevelScreensHangUnderTheManagerWithTheirReferences) {
         children.push_back(root.GetTransform().Child(i)->GetEntity().Name());
     EXPECT_THAT(children, ::testing::ElementsAre("MobileInputUI", "PauseView", "CompleteView", "Popup"));
     EXPECT_EQ(s.manager->PopupManager(), s.popup.Get());
-    EXPECT_EQ(s.manager->MobileInputUI.Get(), &s.hud->GetEntity());
-    EXPECT_EQ(s.manager->CompleteView.Get(), &s.complete->GetEntity());
-    EXPECT_EQ(s.manager->FaileView.Get(), &s.complete->GetEntity());
-    EXPECT_EQ(s.manager->menuCanvas.Get(), &s.pause->GetEntity());
-    EXPECT_EQ(s.pause->pauseButton.Get(), Part(s.hud.Get(), "PauseButton"));
-    EXPECT_EQ(s.pauseMenu->pauseButton.Get(), Part(s.hud.Get(), "PauseButton"));
+    EXPECT_EQ(s.manager->settings.MobileInputUI.Get(), &s.hud->GetEntity());
+    EXPECT_EQ(s.manager->settings.CompleteView.Get(), &s.complete->GetEntity());
+    EXPECT_EQ(s.manager->settings.FaileView.Get(), &s.complete->GetEntity());
+    EXPECT_EQ(s.manager->settings.menuCanvas.Get(), &s.pause->GetEntity());
+    EXPECT_EQ(s.pause->settings.pauseButton.Get(), Part(s.hud.Get(), "PauseButton"));
+    EXPECT_EQ(s.pauseMenu->settings.pauseButton.Get(), Part(s.hud.Get(), "PauseButton"));
     EXPECT_LT(s.hud->Get<engine::Canvas>()->SortOrder(), s.popup->Get<engine::Canvas>()->SortOrder());
     EXPECT_FALSE(Part(s.hud.Get(), "CoinsButton")->IsActive()) << "no shop yet: no coin buttons";
     EXPECT_FALSE(Part(s.complete.Get(), "ButtonCoins")->IsActive());
@@ -436,7 +436,7 @@ TEST_F(ScreensTest, AnEndScreenTemplateMissingItsLabelsAndButtons) {
 
     const GameState lost(State::Normal, State::GameOver, SubState::Fail);
     world.Hub().Send(Core::ViewModel::kGameStateMessage, {}, engine::Value::Ptr(&lost));
-    EXPECT_EQ(vm->Title->GetText(), "Defeat");
+    EXPECT_EQ(vm->settings.Title->GetText(), "Defeat");
     EXPECT_EQ(vm->Alpha(), 1.0f) << "without an animator it shows at once";
     EXPECT_TRUE(vm->view->IsActive());
     const GameState back(State::GameOver, State::Normal, SubState::Complete);
@@ -797,13 +797,13 @@ TEST_F(ScreensTest, AnImageTakesItsSpriteFromTheUIConfiguration) {
         engine::Entity* a = world.CreateEntity("Coin");
         found = a->Add<engine::Image>();
         found->settings.sprite = "placeholder";
-        a->Add<ImageCofing>()->_imageName = "coin";
+        a->Add<ImageCofing>()->settings._imageName = "coin";
         engine::Entity* b = world.CreateEntity("Gem");
         unknown = b->Add<engine::Image>();
         unknown->settings.sprite = "placeholder";
-        b->Add<ImageCofing>()->_imageName = "gem";
+        b->Add<ImageCofing>()->settings._imageName = "gem";
         engine::Entity* c = world.CreateEntity("Plain");
-        c->Add<ImageCofing>()->_imageName = "coin";
+        c->Add<ImageCofing>()->settings._imageName = "coin";
     }
     Config::Set(saved);
     EXPECT_EQ(found->settings.sprite, "ui_coin");
@@ -825,7 +825,7 @@ TEST_F(ScreensTest, TheCompassPlacesTheDirectionsByBearingAndForgetsDestroyedOne
     auto x = [&](const char* name) { return marker(name)->Get<engine::UiRect>()->AnchoredPosition().x; };
     const float half = compass->Get<engine::UiRect>()->Size().x * 0.5f;
     EXPECT_EQ(marker("CompassNorth")->Direction(), "N");
-    EXPECT_EQ(marker("CompassNorth")->label->GetText(), "N");
+    EXPECT_EQ(marker("CompassNorth")->settings.label->GetText(), "N");
     EXPECT_NEAR(x("CompassNorth"), 0.0f, 1e-3f);
     EXPECT_NEAR(x("CompassEast"), half, 1e-2f);
     EXPECT_NEAR(x("CompassWest"), -half, 1e-2f);
@@ -874,8 +874,8 @@ TEST_P(ImageScrollTest, TheTextureMovesBySpeedTimesGameTime) {
     engine::Image* image = e->Add<engine::Image>();
     image->settings.uvRect = engine::Rect2D{{0.0f, 0.0f}, {2.0f, 1.0f}};
     ImageClamp* scroll = e->Add<ImageClamp>();
-    scroll->m_Direction = c.direction;
-    scroll->Speed = 0.5f;
+    scroll->settings.m_Direction = c.direction;
+    scroll->settings.Speed = 0.5f;
     world.StepFrames(10);
     EXPECT_NEAR(image->settings.uvRect.min.x, c.offset.x, 1e-4f);
     EXPECT_NEAR(image->settings.uvRect.min.y, c.offset.y, 1e-4f);
@@ -897,7 +897,7 @@ INSTANTIATE_TEST_SUITE_P(Directions, ImageScrollTest,
 TEST(ImageScroll, WithoutAnImageItSaysSoAndDoesNothing) {
     engine::TestWorld world;
     LogCapture log;
-    world.CreateEntity("Nothing")->Add<ImageClamp>()->Speed = 1.0f;
+    world.CreateEntity("Nothing")->Add<ImageClamp>()->settings.Speed = 1.0f;
     world.StepFrames(3);
     EXPECT_EQ(log.Count(LogLevel::Warn, "Nothing has no image to scroll"), 1);
 }

@@ -191,11 +191,11 @@ TEST(SingletonLifetime, ARGameManagerKeepsItsSessionReferences) {
     engine::Entity* session = world.CreateEntity("AR Session");
     engine::Entity* holder = world.CreateEntity("Manager");
     FakeGameManager* gm = holder->Add<FakeGameManager>();
-    gm->ARSession = session;
-    EXPECT_EQ(gm->ARSession.Get(), session);
-    EXPECT_FALSE(gm->ARSessionOrigin);
+    gm->ARGameManager::settings.ARSession = session;
+    EXPECT_EQ(gm->ARGameManager::settings.ARSession.Get(), session);
+    EXPECT_FALSE(gm->ARGameManager::settings.ARSessionOrigin);
     world.DestroyNow(session);
-    EXPECT_FALSE(gm->ARSession);
+    EXPECT_FALSE(gm->ARGameManager::settings.ARSession);
     Store::Clear();
 }
 

@@ -20,8 +20,8 @@ TEST(SpawnPoint, GivesItsWorldPositionRaisedByBaseYAndLogsIt) {
     engine::Entity* e = world.CreateEntity("Point", parent);
     e->GetTransform().SetLocalPosition(glm::vec3(-2.5f, 0.5f, 4.0f));
     VEZID::SpawnPoint* p = e->Add<VEZID::SpawnPoint>();
-    EXPECT_EQ(p->baseY, 0.0f);
-    p->baseY = 0.25f;
+    EXPECT_EQ(p->settings.baseY, 0.0f);
+    p->settings.baseY = 0.25f;
     engine::LogCapture log;
     EXPECT_EQ(p->GetPosition(), glm::vec3(7.5f, 1.75f, 4.0f));
     ASSERT_EQ(log.Lines().size(), 1u);
@@ -46,8 +46,8 @@ TEST_P(SpawnAreaTest, PlacesStayInsideTheRectangleAtTheAreasHeightAndFillIt) {
     e->GetTransform().SetPositionAndRotation(c.center,
                                              glm::angleAxis(glm::radians(c.yawDegrees), glm::vec3(0, 1, 0)));
     VEZID::SpawnArea* a = e->Add<VEZID::SpawnArea>();
-    a->width = c.width;
-    a->height = c.height;
+    a->settings.width = c.width;
+    a->settings.height = c.height;
     glm::vec3 lo(1e9f), hi(-1e9f);
     for (int i = 0; i < 2000; ++i) {
         const glm::vec3 p = a->GetPosition();
@@ -72,8 +72,8 @@ TEST(SpawnArea, DefaultsToOneMetreSquareAndReplaysWithTheWorldSeed) {
     auto draws = [](uint64_t seed) {
         engine::TestWorld world(seed);
         VEZID::SpawnArea* a = world.CreateEntity("Area")->Add<VEZID::SpawnArea>();
-        EXPECT_EQ(a->width, 1.0f);
-        EXPECT_EQ(a->height, 1.0f);
+        EXPECT_EQ(a->settings.width, 1.0f);
+        EXPECT_EQ(a->settings.height, 1.0f);
         std::vector<glm::vec3> out;
         for (int i = 0; i < 20; ++i) out.push_back(a->GetPosition());
         return out;
@@ -87,8 +87,8 @@ TEST(SpawnArea, AnAreaWithoutExtentIsItsOwnPosition) {
     engine::Entity* e = world.CreateEntity("Area");
     e->GetTransform().SetPosition(glm::vec3(2.0f, 0.0f, 3.0f));
     VEZID::SpawnArea* a = e->Add<VEZID::SpawnArea>();
-    a->width = 0.0f;
-    a->height = 0.0f;
+    a->settings.width = 0.0f;
+    a->settings.height = 0.0f;
     EXPECT_EQ(a->GetPosition(), glm::vec3(2.0f, 0.0f, 3.0f));
 }
 

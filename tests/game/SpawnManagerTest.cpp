@@ -57,7 +57,7 @@ protected:
         for (int i = 0; i < fields; ++i) {
             engine::Entity* p = world.CreateEntity("Field " + std::to_string(i));
             p->GetTransform().SetPosition(glm::vec3(static_cast<float>(i), 0.0f, 0.0f));
-            m->spawnFields.push_back(p->Add<VEZID::SpawnPoint>());
+            m->settings.spawnFields.push_back(p->Add<VEZID::SpawnPoint>());
         }
         return m;
     }
@@ -85,9 +85,9 @@ class PickInOrderTest : public SpawnManagerUnitTest, public ::testing::WithParam
 TEST_P(PickInOrderTest, EarlyLevelsTakeTheFirstFieldsInOrder) {
     const InOrderCase c = GetParam();
     SpawnManager* m = Make(c.fields);
-    const std::vector<Ref<SpawnField>> picked = m->PickRandomSpawnFields(c.level, m->spawnFields);
+    const std::vector<Ref<SpawnField>> picked = m->PickRandomSpawnFields(c.level, m->settings.spawnFields);
     ASSERT_EQ(static_cast<int>(picked.size()), c.taken);
-    for (int i = 0; i < c.taken; ++i) EXPECT_EQ(picked[i], m->spawnFields[i]) << i;
+    for (int i = 0; i < c.taken; ++i) EXPECT_EQ(picked[i], m->settings.spawnFields[i]) << i;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -104,9 +104,9 @@ TEST_F(SpawnManagerUnitTest, LaterLevelsDrawTwiceTheLevelWithRepetitionFromAFres
     SpawnManager* m = Make(30);
     // The draw uses a generator seeded from the world's next number: replay it on a twin.
     engine::Random twinWorld(world.GetRandom());
-    const std::vector<Ref<SpawnField>> picked = m->PickRandomSpawnFields(12, m->spawnFields);
+    const std::vector<Ref<SpawnField>> picked = m->PickRandomSpawnFields(12, m->settings.spawnFields);
     ASSERT_EQ(picked.size(), 24u);
-    const std::vector<int> idx = Indices(picked, m->spawnFields);
+    const std::vector<int> idx = Indices(picked, m->settings.spawnFields);
     ASSERT_EQ(idx.size(), 24u) << "every pick comes from the source";
     engine::Random fresh(twinWorld.NextU64());
     for (size_t i = 0; i < idx.size(); ++i) EXPECT_EQ(idx[i], fresh.Range(0, 30)) << i;
@@ -116,7 +116,7 @@ TEST_F(SpawnManagerUnitTest, LaterLevelsDrawTwiceTheLevelWithRepetitionFromAFres
     EXPECT_LT(std::set<int>(idx.begin(), idx.end()).size(), 24u);
 
     // Each call seeds afresh, so two calls differ.
-    EXPECT_NE(Indices(m->PickRandomSpawnFields(12, m->spawnFields), m->spawnFields), idx);
+    EXPECT_NE(Indices(m->PickRandomSpawnFields(12, m->settings.spawnFields), m->settings.spawnFields), idx);
 }
 
 TEST_F(SpawnManagerUnitTest, TheSameWorldSeedPicksTheSameFields) {
@@ -124,9 +124,9 @@ TEST_F(SpawnManagerUnitTest, TheSameWorldSeedPicksTheSameFields) {
     SpawnManager* a = Make(40);
     engine::Entity* e = other.CreateEntity("SpawnManager");
     SpawnManager* b = e->Add<SpawnManager>();
-    for (int i = 0; i < 40; ++i) b->spawnFields.push_back(other.CreateEntity()->Add<VEZID::SpawnPoint>());
-    EXPECT_EQ(Indices(a->PickRandomSpawnFields(15, a->spawnFields), a->spawnFields),
-              Indices(b->PickRandomSpawnFields(15, b->spawnFields), b->spawnFields));
+    for (int i = 0; i < 40; ++i) b->settings.spawnFields.push_back(other.CreateEntity()->Add<VEZID::SpawnPoint>());
+    EXPECT_EQ(Indices(a->PickRandomSpawnFields(15, a->settings.spawnFields), a->settings.spawnFields),
+              Indices(b->PickRandomSpawnFields(15, b->settings.spawnFields), b->settings.spawnFields));
 }
 
 TEST_F(SpawnManagerUnitTest, GeneratedDataIsASwarmOverThePickedFieldsWithAnUnsizedInstruction) {
@@ -137,7 +137,7 @@ TEST_F(SpawnManagerUnitTest, GeneratedDataIsASwarmOverThePickedFieldsWithAnUnsiz
     const SpawnManager::SpawnData& d = m->GetSpawnData();
     EXPECT_EQ(d.type, SpawnManager::SpawnerType::Swarm);
     ASSERT_EQ(d.spawnFields.size(), 6u);
-    for (int i = 0; i < 6; ++i) EXPECT_EQ(d.spawnFields[i], m->spawnFields[i]);
+    for (int i = 0; i < 6; ++i) EXPECT_EQ(d.spawnFields[i], m->settings.spawnFields[i]);
     EXPECT_EQ(d.instruction.count, 0);
     EXPECT_TRUE(d.instruction.prefab.empty());
     EXPECT_EQ(d.instruction.zombieCollection.Collection(), zombies.collection);
@@ -153,7 +153,7 @@ TEST_F(SpawnManagerUnitTest, GeneratedDataIsASwarmOverThePickedFieldsWithAnUnsiz
 TEST_F(SpawnManagerUnitTest, TheSwarmIsBuiltOnlyWhenDynamicAndReplacesWhatTheContainerHeld) {
     SpawnManager* m = Make(5);
     engine::Entity* container = world.CreateEntity("Spawners");
-    m->spawnerContainer = container;
+    m->settings.spawnerContainer = container;
     engine::Entity* leftover = world.CreateEntity("Old", container);
     VEZID::ZombieCollection zombies;
     zombies.collection = {"Zombie_A"};
@@ -163,18 +163,18 @@ TEST_F(SpawnManagerUnitTest, TheSwarmIsBuiltOnlyWhenDynamicAndReplacesWhatTheCon
     EXPECT_TRUE(m->spawners.empty()) << "not dynamic: nothing is built";
     EXPECT_TRUE(leftover->IsActive());
 
-    m->IsDynamic = true;
+    m->settings.IsDynamic = true;
     m->InstantiateSpawnSystem();
     ASSERT_EQ(m->spawners.size(), 1u);
     auto* swarm = dynamic_cast<VEZID::SwarmSpawner*>(m->spawners[0].Get());
     ASSERT_NE(swarm, nullptr);
     EXPECT_EQ(swarm->GetEntity().ParentEntity(), container);
-    EXPECT_EQ(swarm->FieldMode, SpawnField::Mode::Area);
-    ASSERT_EQ(swarm->spawnFields.size(), 3u);
-    for (int i = 0; i < 3; ++i) EXPECT_EQ(swarm->spawnFields[i], m->spawnFields[i]);
-    EXPECT_EQ(swarm->swarmInstruction.count, 0);
-    EXPECT_EQ(swarm->swarmInstruction.zombieCollection.Collection(), zombies.collection);
-    EXPECT_EQ(swarm->delayToSpawn, 5);
+    EXPECT_EQ(swarm->Spawner::settings.FieldMode, SpawnField::Mode::Area);
+    ASSERT_EQ(swarm->Spawner::settings.spawnFields.size(), 3u);
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(swarm->Spawner::settings.spawnFields[i], m->settings.spawnFields[i]);
+    EXPECT_EQ(swarm->settings.swarmInstruction.count, 0);
+    EXPECT_EQ(swarm->settings.swarmInstruction.zombieCollection.Collection(), zombies.collection);
+    EXPECT_EQ(swarm->settings.delayToSpawn, 5);
     world.Step(kDt);
     EXPECT_EQ(world.Find("Old"), nullptr) << "the container's old children are destroyed";
 
@@ -190,19 +190,19 @@ TEST_F(SpawnManagerUnitTest, TheSwarmIsBuiltOnlyWhenDynamicAndReplacesWhatTheCon
 TEST_F(SpawnManagerUnitTest, WithoutAContainerTheBuiltSpawnersGetOneOfTheirOwn) {
     SpawnManager* m = Make(3);
     engine::Entity* bystander = world.CreateEntity("Bystander", &m->GetEntity());
-    m->IsDynamic = true;
+    m->settings.IsDynamic = true;
     m->InstantiateSpawnSystem();
     m->InstantiateSpawnSystem();
     world.Step(kDt);
-    ASSERT_NE(m->spawnerContainer.Get(), nullptr);
-    EXPECT_EQ(m->spawnerContainer->ParentEntity(), &m->GetEntity());
+    ASSERT_NE(m->settings.spawnerContainer.Get(), nullptr);
+    EXPECT_EQ(m->settings.spawnerContainer->ParentEntity(), &m->GetEntity());
     EXPECT_TRUE(bystander->IsActive()) << "rebuilding clears only the spawners' own container";
     ASSERT_EQ(m->spawners.size(), 1u);
 }
 
 TEST_F(SpawnManagerUnitTest, TheEndlessSpawnerIsAddedBesideTheEditorPlacedOnes) {
     SpawnManager* m = Make(4);
-    m->spawnerContainer = world.CreateEntity("Spawners");
+    m->settings.spawnerContainer = world.CreateEntity("Spawners");
     engine::Entity* placed = world.CreateEntity("Placed");
     VEZID::SwarmSpawner* handPlaced = placed->Add<VEZID::SwarmSpawner>();
     m->spawners.push_back(handPlaced);
@@ -212,14 +212,14 @@ TEST_F(SpawnManagerUnitTest, TheEndlessSpawnerIsAddedBesideTheEditorPlacedOnes) 
     EXPECT_EQ(m->spawners[0].Get(), handPlaced);
     auto* endless = dynamic_cast<VEZID::InfiniteSpawner*>(m->spawners[1].Get());
     ASSERT_NE(endless, nullptr);
-    EXPECT_EQ(endless->GetEntity().ParentEntity(), m->spawnerContainer.Get());
-    EXPECT_EQ(endless->FieldMode, SpawnField::Mode::Area);
-    EXPECT_EQ(endless->spawnFields, m->spawnFields) << "all the level's fields, not a pick";
+    EXPECT_EQ(endless->GetEntity().ParentEntity(), m->settings.spawnerContainer.Get());
+    EXPECT_EQ(endless->Spawner::settings.FieldMode, SpawnField::Mode::Area);
+    EXPECT_EQ(endless->Spawner::settings.spawnFields, m->settings.spawnFields) << "all the level's fields, not a pick";
 }
 
 TEST_F(SpawnManagerUnitTest, SetSpawnCountSizesEverySpawner) {
     SpawnManager* m = Make(3);
-    m->IsDynamic = true;
+    m->settings.IsDynamic = true;
     m->InstantiateSpawnSystem();
     VEZID::SwarmSpawner* second = world.CreateEntity("Second")->Add<VEZID::SwarmSpawner>();
     m->spawners.push_back(second);
@@ -227,8 +227,8 @@ TEST_F(SpawnManagerUnitTest, SetSpawnCountSizesEverySpawner) {
     for (const Ref<Spawner>& s : m->spawners) {
         auto* swarm = dynamic_cast<VEZID::SwarmSpawner*>(s.Get());
         ASSERT_NE(swarm, nullptr);
-        EXPECT_EQ(swarm->swarmInstruction.count, 70);
-        EXPECT_EQ(swarm->delayToSpawn, 4);
+        EXPECT_EQ(swarm->settings.swarmInstruction.count, 70);
+        EXPECT_EQ(swarm->settings.delayToSpawn, 4);
     }
     EXPECT_EQ(m->SpawnCount(), 70);
     EXPECT_EQ(m->DelayToSpawn(), 4);
@@ -298,7 +298,7 @@ TEST_F(SpawnManagerMessageTest, LevelMessagesReachEverySpawnerInListOrder) {
 
 TEST_F(SpawnManagerMessageTest, OnlyTheNoneSeriesStartsSpawners) {
     for (SpawnManager::SeriesType t : {SpawnManager::SeriesType::Sequential, SpawnManager::SeriesType::Random}) {
-        m->seriesType = t;
+        m->settings.seriesType = t;
         Broadcast(LevelMessage::Start);
         m->StartSpawn();
     }
@@ -319,7 +319,7 @@ TEST_F(SpawnManagerUnitTest, StartingOnStartIgnoresTheLevelMessages) {
     engine::Entity* e = world.CreateEntity("Early");
     e->Activate(false);
     SpawnManager* m = e->Add<SpawnManager>();
-    m->startSpawnOnStart = true;
+    m->settings.startSpawnOnStart = true;
     RecordingSpawner* r = world.CreateEntity("Recording")->Add<RecordingSpawner>();
     m->spawners.push_back(r);
     e->Activate(true);
@@ -359,7 +359,7 @@ private:
 TEST_F(SpawnManagerLevelTest, StoryDayOneSpawnsFiveFromTheFirstThreeFieldsAndCompletesAt28Seconds) {
     ASSERT_TRUE(L.Play(GamePlayMode::Story, 1));
     ASSERT_EQ(L.sm->spawners.size(), 1u);
-    EXPECT_EQ(Swarm()->spawnFields.size(), 3u);
+    EXPECT_EQ(Swarm()->Spawner::settings.spawnFields.size(), 3u);
     L.world.StepUntil([&] { return L.Heard(LevelMessage::Start) == 1; });
     const float start = L.world.GetTime().TimeSinceStart();
     ASSERT_EQ(reports.size(), 1u);
@@ -392,7 +392,7 @@ TEST_F(SpawnManagerLevelTest, StoryDayOneSpawnsFiveFromTheFirstThreeFieldsAndCom
         EXPECT_EQ(a->score, 10);
         bool atAField = false;
         for (int f = 0; f < 3; ++f)
-            atAField |= glm::distance(a->Origin(), Swarm()->spawnFields[f]->GetTransform().Position()) < 1e-4f;
+            atAField |= glm::distance(a->Origin(), Swarm()->Spawner::settings.spawnFields[f]->GetTransform().Position()) < 1e-4f;
         EXPECT_TRUE(atAField);
     }
 }
@@ -456,13 +456,13 @@ TEST_F(SpawnManagerLevelTest, SurvivalBuildsOneEndlessSpawnerThatHoldsAtTheCapAn
     ASSERT_EQ(L.sm->spawners.size(), 1u);
     auto* endless = dynamic_cast<VEZID::InfiniteSpawner*>(L.sm->spawners[0].Get());
     ASSERT_NE(endless, nullptr);
-    EXPECT_EQ(endless->spawnFields.size(), 5u);
+    EXPECT_EQ(endless->Spawner::settings.spawnFields.size(), 5u);
     L.PassIntro();
     L.world.StepSeconds(3.5f);
     EXPECT_EQ(Spawned(), 1);
     L.world.StepSeconds(100.0f);
-    EXPECT_EQ(Spawned(), endless->maxSpawn);
-    EXPECT_EQ(L.lm->NumberOfEnemies(), endless->maxSpawn);
+    EXPECT_EQ(Spawned(), endless->settings.maxSpawn);
+    EXPECT_EQ(L.lm->NumberOfEnemies(), endless->settings.maxSpawn);
     for (const Report& r : reports) EXPECT_NE(r.filter, "OnSpawnCompleted");
     EXPECT_TRUE(L.sm->IsSpawning());
     EXPECT_EQ(L.lm->GetLevelState(), LevelState::SpawningEnemies);
@@ -470,7 +470,7 @@ TEST_F(SpawnManagerLevelTest, SurvivalBuildsOneEndlessSpawnerThatHoldsAtTheCapAn
 
 TEST_F(SpawnManagerLevelTest, ASeriesOtherThanNoneKeepsTheLevelQuiet) {
     ASSERT_TRUE(L.Play(GamePlayMode::Story, 1));
-    L.sm->seriesType = SpawnManager::SeriesType::Random;
+    L.sm->settings.seriesType = SpawnManager::SeriesType::Random;
     L.PassIntro();
     EXPECT_FALSE(L.sm->IsSpawning());
     EXPECT_TRUE(reports.empty());

@@ -59,17 +59,17 @@ protected:
     template <class T>
     T* Make(int fields = 3) {
         T* s = L.world.CreateEntity(std::string("Under test"))->Add<T>();
-        s->FieldMode = SpawnField::Mode::Area;
-        s->spawnFields = Points(fields);
+        s->Spawner::settings.FieldMode = SpawnField::Mode::Area;
+        s->Spawner::settings.spawnFields = Points(fields);
         return s;
     }
 
     SwarmSpawner* Swarm(int count, int delayToSpawn, int fields = 3) {
         SwarmSpawner* s = Make<SwarmSpawner>(fields);
-        s->delayToStart = 1;
-        s->swarmInstruction.count = count;
-        s->swarmInstruction.zombieCollection.collection = {VEZID::TestAgent::kTemplateName};
-        s->delayToSpawn = delayToSpawn;
+        s->settings.delayToStart = 1;
+        s->settings.swarmInstruction.count = count;
+        s->settings.swarmInstruction.zombieCollection.collection = {VEZID::TestAgent::kTemplateName};
+        s->settings.delayToSpawn = delayToSpawn;
         return s;
     }
 
@@ -139,7 +139,7 @@ TEST_F(SpawnerTest, StartSpawnOnStartStartsAtTheSpawnersStart) {
     ASSERT_TRUE(L.Play(GamePlayMode::Story, 1));
     engine::Entity* e = L.world.CreateEntity("Eager");
     BareSpawner* s = e->Add<BareSpawner>();
-    s->startSpawnOnStart = true;
+    s->Spawner::settings.startSpawnOnStart = true;
     EXPECT_TRUE(reports.empty());
     L.world.Step(kDt);
     ASSERT_EQ(reports.size(), 1u);
@@ -156,7 +156,7 @@ class SpawnerModeTest : public SpawnerTest, public ::testing::WithParamInterface
 TEST_P(SpawnerModeTest, PointAndAreaDrawAFieldOtherModesGiveTheFixedPlace) {
     ASSERT_TRUE(L.Play(GamePlayMode::Story, 1));
     BareSpawner* s = Make<BareSpawner>(2);
-    s->FieldMode = GetParam().mode;
+    s->Spawner::settings.FieldMode = GetParam().mode;
     for (int i = 0; i < 10; ++i) {
         const glm::vec3 p = s->GetSpawnPosition();
         if (GetParam().fromFields) {
@@ -213,8 +213,8 @@ TEST_F(SpawnerTest, WithoutFieldsThereIsNoPlaceTheSpawnerSaysSoAndNothingIsSpawn
     EXPECT_EQ(s->Spawned(), 0);
 
     // A field that is gone counts as none.
-    s->spawnFields = Points(1);
-    L.world.DestroyNow(&s->spawnFields[0]->GetEntity());
+    s->Spawner::settings.spawnFields = Points(1);
+    L.world.DestroyNow(&s->Spawner::settings.spawnFields[0]->GetEntity());
     EXPECT_FALSE(s->HasSpawnPosition());
     EXPECT_EQ(s->SpawnFromPool(VEZID::TestAgent::kTemplateName), nullptr);
 }
@@ -327,7 +327,7 @@ TEST_F(SpawnerTest, APauseInTheMiddleCostsThePlacesItLasted) {
 TEST_F(SpawnerTest, AFullLevelWaitsRealSecondsPerPlaceAndSpawnsFewerThanItsCount) {
     ASSERT_TRUE(L.Play(GamePlayMode::Story, 1));
     SwarmSpawner* s = Swarm(5, 1);
-    s->maxSpawn = 2;
+    s->settings.maxSpawn = 2;
     const double t0 = Now();
     s->StartSpawn();
     UntilSpawned(2);
@@ -344,7 +344,7 @@ TEST_F(SpawnerTest, TenLivingEnemiesHoldTheSwarmByDefault) {
     ASSERT_TRUE(L.Play(GamePlayMode::Story, 1));
     for (int i = 0; i < 10; ++i) L.Spawn();
     SwarmSpawner* s = Swarm(4, 1);
-    EXPECT_EQ(s->maxSpawn, 10);
+    EXPECT_EQ(s->settings.maxSpawn, 10);
     s->StartSpawn();
     L.world.StepSeconds(12.0f);  // start, then two full rounds
     EXPECT_EQ(Spawned(), 10);
@@ -365,7 +365,7 @@ class SwarmHurryTest : public SpawnerTest, public ::testing::WithParamInterface<
 TEST_P(SwarmHurryTest, LateDaysHurryWhileFewLive) {
     const HurryCase c = GetParam();
     ASSERT_TRUE(L.Play(GamePlayMode::Story, c.day));
-    ASSERT_EQ(L.tc->currentDay, c.day);
+    ASSERT_EQ(L.tc->settings.currentDay, c.day);
     SwarmSpawner* s = Swarm(5, 4);
     s->StartSpawn();
     double last = UntilSpawned(1);
@@ -386,7 +386,7 @@ TEST_F(SpawnerTest, TheDayIsReadOnceWhenTheSwarmSetsOff) {
     SwarmSpawner* s = Swarm(4, 4);
     s->StartSpawn();
     double last = UntilSpawned(1);
-    L.tc->currentDay = 1;  // too late: the swarm read day 12
+    L.tc->settings.currentDay = 1;  // too late: the swarm read day 12
     EXPECT_NEAR(UntilSpawned(2) - last, 2.0, 0.03);
 }
 
@@ -404,8 +404,8 @@ TEST_F(SpawnerTest, StoppingEndsTheSwarmWithoutCompletionAndAStartBeginsAfresh) 
     EXPECT_EQ(Completions(), 0);
 
     s->SetSpawnCount(2, 0);  // a delay of 0 keeps the pace
-    EXPECT_EQ(s->swarmInstruction.count, 2);
-    EXPECT_EQ(s->delayToSpawn, 2);
+    EXPECT_EQ(s->settings.swarmInstruction.count, 2);
+    EXPECT_EQ(s->settings.delayToSpawn, 2);
     s->StartSpawn();
     EXPECT_EQ(s->Spawned(), 0);
     L.world.StepSeconds(5.1f);
@@ -433,7 +433,7 @@ TEST_F(SpawnerTest, AFixedTemplateIsSpawnedInsteadOfTheCollection) {
         return e;
     });
     SwarmSpawner* s = Swarm(2, 1);
-    s->swarmInstruction.prefab = "Fixed";
+    s->settings.swarmInstruction.prefab = "Fixed";
     s->StartSpawn();
     L.world.StepSeconds(4.0f);
     EXPECT_EQ(L.world.GetPool().SpawnedCount("Fixed"), 2);
@@ -443,7 +443,7 @@ TEST_F(SpawnerTest, AFixedTemplateIsSpawnedInsteadOfTheCollection) {
 TEST_F(SpawnerTest, ASwarmWithASingleTemplateOrFieldKeepsSpawning) {
     ASSERT_TRUE(L.Play(GamePlayMode::Story, 1));
     SwarmSpawner* s = Swarm(4, 1, 1);
-    ASSERT_EQ(s->swarmInstruction.zombieCollection.Collection().size(), 1u);
+    ASSERT_EQ(s->settings.swarmInstruction.zombieCollection.Collection().size(), 1u);
     s->StartSpawn();
     L.world.StepSeconds(6.0f);
     EXPECT_EQ(Spawned(), 4);
@@ -486,15 +486,15 @@ class InfinitePaceTest : public SpawnerTest, public ::testing::WithParamInterfac
 TEST_P(InfinitePaceTest, TheNextSpawnComesAfterTheDaysPaceInRealSeconds) {
     const PaceCase c = GetParam();
     ASSERT_TRUE(L.Play(GamePlayMode::Survival, 1));
-    L.tc->currentDay = c.day;
+    L.tc->settings.currentDay = c.day;
     for (int i = 0; i < c.living; ++i) L.Spawn();
     InfiniteSpawner* s = Make<InfiniteSpawner>();
-    s->delayToStart = 0;
+    s->settings.delayToStart = 0;
     s->StartSpawn();
     const double first = UntilSpawned(c.living + 1);
     L.world.GetTime().SetTimeScale(0.0f);
     EXPECT_NEAR(UntilSpawned(c.living + 2) - first, c.delay, 0.03);
-    EXPECT_EQ(s->delayToSpawn, s->SpawnDelayFor(c.day, c.living + 2));
+    EXPECT_EQ(s->settings.delayToSpawn, s->SpawnDelayFor(c.day, c.living + 2));
 }
 
 INSTANTIATE_TEST_SUITE_P(Days, InfinitePaceTest,
@@ -506,14 +506,14 @@ INSTANTIATE_TEST_SUITE_P(Days, InfinitePaceTest,
 
 TEST_F(SpawnerTest, EndlessRoundsCoolDownWhilePausedOrFullAndPickUpAgain) {
     ASSERT_TRUE(L.Play(GamePlayMode::Survival, 1));
-    L.tc->currentDay = 20;
+    L.tc->settings.currentDay = 20;
     InfiniteSpawner* s = Make<InfiniteSpawner>();
-    s->maxSpawn = 2;
-    s->delayToStart = 0;
+    s->settings.maxSpawn = 2;
+    s->settings.delayToStart = 0;
     s->StartSpawn();
     UntilSpawned(2);  // 0 s and 2 s (fewer than minSpawn live)
     L.world.StepSeconds(2.1f);
-    EXPECT_EQ(s->delayToCooling, 4) << "day 20 cools for 4 s";
+    EXPECT_EQ(s->settings.delayToCooling, 4) << "day 20 cools for 4 s";
     L.world.StepSeconds(20.0f);
     EXPECT_EQ(Spawned(), 2);
     KillOne();

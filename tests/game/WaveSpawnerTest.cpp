@@ -21,7 +21,7 @@ protected:
     template <class W>
     W* AddWave(std::vector<SpawnInstruction> instructions, int delayToStart) {
         W* w = ww.AddWave<W>(std::move(instructions), delayToStart, &spawner->GetEntity());
-        spawner->waves.push_back(w);
+        spawner->settings.waves.push_back(w);
         return w;
     }
     std::vector<std::string> Filters() const {
@@ -108,7 +108,7 @@ TEST_F(WaveSpawnerTest, EmptyWaveIsSkippedWithItsWarning) {
 
 TEST_F(WaveSpawnerTest, MissingWaveIsLoggedAndSkipped) {
     LogCapture log;
-    spawner->waves.push_back(engine::Ref<Wave>());
+    spawner->settings.waves.push_back(engine::Ref<Wave>());
     AddWave<Wave>({Instruction(1, 0.0f)}, 1);
     spawner->StartSpawn();
     EXPECT_EQ(log.Count(LogLevel::Error, "wave 0 is missing; skipping it"), 1);
@@ -166,7 +166,7 @@ void RestartAfterTheLastWave() {
     WaveWorld ww;
     WaveSpawner* spawner = ww.AddSpawner();
     W* w = ww.AddWave<W>({Instruction(1, 0.0f)}, 1, &spawner->GetEntity());
-    spawner->waves.push_back(w);
+    spawner->settings.waves.push_back(w);
     spawner->StartSpawn();
     ww.StepTo(10.0f);
     ASSERT_EQ(ww.Count(kCompleted), 1);
@@ -195,9 +195,9 @@ TEST(WaveSpawnerRestart, AfterTheLastRandomPositionWaveCompletesAtOnce) {
 
 TEST_F(WaveSpawnerTest, StartsByItselfWhenAskedToAtStart) {
     WaveSpawner* own = ww.AddSpawner();
-    own->startSpawnOnStart = true;
+    own->Spawner::settings.startSpawnOnStart = true;
     Wave* w = ww.AddWave<Wave>({Instruction(1, 0.0f)}, 1, &own->GetEntity());
-    own->waves.push_back(w);
+    own->settings.waves.push_back(w);
     ww.Step();
     EXPECT_EQ(ww.Count(kStarted), 1);
     EXPECT_EQ(ww.Count(kWaveChanged), 1);

@@ -73,12 +73,12 @@ TEST_F(WaveTest, LaterInstructionWaitsItsDelayAfterThePreviousOneEnds) {
 
 TEST_F(WaveTest, CopiesArePlainCopiesAtTheSpawnersPositionAndEnterPlay) {
     WaveSpawner* spawner = ww.AddSpawner();
-    spawner->FieldMode = SpawnField::Mode::Point;
+    spawner->Spawner::settings.FieldMode = SpawnField::Mode::Point;
     engine::Entity* point = ww.world.CreateEntity("Point");
     point->GetTransform().SetPosition({2.0f, 0.0f, 7.0f});
     auto* sp = point->Add<VEZID::SpawnPoint>();
-    sp->baseY = 1.0f;
-    spawner->spawnFields = {sp};
+    sp->settings.baseY = 1.0f;
+    spawner->Spawner::settings.spawnFields = {sp};
 
     LogCapture log;
     Wave* w = ww.AddWave<Wave>({Instruction(2, 1.0f)}, 1);
@@ -222,10 +222,10 @@ TEST(WaveRestart, FinishedWaveStartedAgainCompletesAtOnce) {
     FinishedWaveStartedAgainCompletesAtOnce<Wave>([](Wave*) {});
 }
 TEST(WaveRestart, FinishedTimedWaveStartedAgainCompletesAtOnce) {
-    FinishedWaveStartedAgainCompletesAtOnce<TimedWave>([](TimedWave* w) { w->timeToNextWave = 100.0f; });
+    FinishedWaveStartedAgainCompletesAtOnce<TimedWave>([](TimedWave* w) { w->settings.timeToNextWave = 100.0f; });
 }
 TEST(WaveRestart, FinishedRandomPositionWaveStartedAgainCompletesAtOnce) {
-    FinishedWaveStartedAgainCompletesAtOnce<RandomPositionWave>([](RandomPositionWave* w) { w->timeToNextWave = 2.0f; });
+    FinishedWaveStartedAgainCompletesAtOnce<RandomPositionWave>([](RandomPositionWave* w) { w->settings.timeToNextWave = 2.0f; });
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -234,7 +234,7 @@ TEST(WaveRestart, FinishedRandomPositionWaveStartedAgainCompletesAtOnce) {
 TEST_F(WaveTest, TimedWaveCompletesOnItsClockAndGoesOnSpawningTheRest) {
     LogCapture log;
     TimedWave* w = ww.AddWave<TimedWave>({Instruction(5, 5.0f)});
-    EXPECT_EQ(w->timeToNextWave, 10.0f);
+    EXPECT_EQ(w->settings.timeToNextWave, 10.0f);
     Listen(w);
     w->Init(nullptr);
     ww.StepTo(5.0f);
@@ -252,7 +252,7 @@ TEST_F(WaveTest, TimedWaveCompletesOnItsClockAndGoesOnSpawningTheRest) {
 
 TEST_F(WaveTest, TimedWaveEndingBeforeItsClockCompletesWithTheLastInstruction) {
     TimedWave* w = ww.AddWave<TimedWave>({Instruction(2, 1.0f)}, 1);
-    w->timeToNextWave = 20.0f;
+    w->settings.timeToNextWave = 20.0f;
     Listen(w);
     w->Init(nullptr);
     ww.StepTo(4.0f);
@@ -277,7 +277,7 @@ TEST_F(WaveTest, StoppedTimedWaveNoLongerReportsOnItsClock) {
 TEST_F(WaveTest, RandomPositionWaveSpawnsOnItsTimerInTheBoxWithoutEnteringPlay) {
     LogCapture log;
     RandomPositionWave* w = ww.AddWave<RandomPositionWave>({Instruction(50, 0.0f)});
-    w->timeToNextWave = 3.0f;
+    w->settings.timeToNextWave = 3.0f;
     Listen(w);
     w->Init(nullptr);
     EXPECT_EQ(w->waveSpawner.Get(), nullptr);
@@ -309,7 +309,7 @@ TEST_F(WaveTest, RandomPositionWaveRepeatsItsInstructionUntilARunMovesOn) {
     // One copy per run; a run takes 4 s (the wait after its copy), the timer starts one every
     // 1.5 s: runs overlap and repeat the first instruction until the first run ends.
     RandomPositionWave* w = ww.AddWave<RandomPositionWave>({Instruction(1, 4.0f), Instruction(1, 0.0f)});
-    w->timeToNextWave = 1.5f;
+    w->settings.timeToNextWave = 1.5f;
     Listen(w);
     w->Init(nullptr);
     std::vector<float> copiesAt;
@@ -329,7 +329,7 @@ TEST_F(WaveTest, RandomPositionWaveRepeatsItsInstructionUntilARunMovesOn) {
 // wave completes once, and no run reads past the last instruction.
 TEST_F(WaveTest, OverlappingRandomPositionRunsCompleteTheWaveOnce) {
     RandomPositionWave* w = ww.AddWave<RandomPositionWave>({Instruction(2, 1.0f), Instruction(1, 2.0f)});
-    w->timeToNextWave = 1.5f;
+    w->settings.timeToNextWave = 1.5f;
     Listen(w);
     w->Init(nullptr);
     std::vector<float> copiesAt;
@@ -351,7 +351,7 @@ TEST_F(WaveTest, OverlappingRandomPositionRunsCompleteTheWaveOnce) {
 TEST_F(WaveTest, RandomPositionWaveGivesItsTimerTheNextInstructionsDelay) {
     RandomPositionWave* w = ww.AddWave<RandomPositionWave>({Instruction(1, 0.0f), Instruction(1, 0.5f),
                                                             Instruction(1, 0.0f)});
-    w->timeToNextWave = 2.0f;
+    w->settings.timeToNextWave = 2.0f;
     Listen(w);
     w->Init(nullptr);
     ww.Step();

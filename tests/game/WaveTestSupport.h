@@ -92,15 +92,15 @@ public:
     W* AddWave(std::vector<SpawnInstruction> instructions, int delayToStart = 3, engine::Entity* parent = nullptr) {
         engine::Entity* e = world.CreateEntity("Wave", parent);
         W* w = e->Add<W>();
-        w->spawnInstructions = std::move(instructions);
-        w->delayToStart = delayToStart;
+        w->Wave::settings.spawnInstructions = std::move(instructions);
+        w->Wave::settings.delayToStart = delayToStart;
         return w;
     }
 
     // A wave spawner whose spawn position is the fixed (1, 1, 1) (a mode without fields).
     WaveSpawner* AddSpawner() {
         WaveSpawner* s = world.CreateEntity("WaveSpawner")->Add<WaveSpawner>();
-        s->FieldMode = SpawnField::Mode::Ring;
+        s->Spawner::settings.FieldMode = SpawnField::Mode::Ring;
         return s;
     }
 

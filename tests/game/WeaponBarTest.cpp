@@ -53,36 +53,36 @@ protected:
         for (int i = 0; i < 4; ++i) {
             engine::Entity* w = world.CreateEntity("Weapon" + std::to_string(i), player);
             calls.push_back(w->Add<WeaponCalls>());
-            bar->Weapons.push_back(w->RefThis());
-            bar->weaponsprites.push_back("icon" + std::to_string(i));
+            bar->settings.Weapons.push_back(w->RefThis());
+            bar->settings.weaponsprites.push_back("icon" + std::to_string(i));
         }
-        std::vector<int>* slots[10] = {&bar->weaponIndexColumn1, &bar->weaponIndexColumn2, &bar->weaponIndexColumn3,
-                                       &bar->weaponIndexColumn4, &bar->weaponIndexColumn5, &bar->weaponIndexColumn6,
-                                       &bar->weaponIndexColumn7, &bar->weaponIndexColumn8, &bar->weaponIndexColumn9,
-                                       &bar->weaponIndexColumn0};
+        std::vector<int>* slots[10] = {&bar->settings.weaponIndexColumn1, &bar->settings.weaponIndexColumn2, &bar->settings.weaponIndexColumn3,
+                                       &bar->settings.weaponIndexColumn4, &bar->settings.weaponIndexColumn5, &bar->settings.weaponIndexColumn6,
+                                       &bar->settings.weaponIndexColumn7, &bar->settings.weaponIndexColumn8, &bar->settings.weaponIndexColumn9,
+                                       &bar->settings.weaponIndexColumn0};
         for (size_t c = 0; c < columns.size() && c < 10; ++c) *slots[c] = columns[c];
 
         ammo = engine::UiTree::Create<engine::Text>(world, "Ammo", hud);
-        bar->ammotext = ammo;
+        bar->settings.ammotext = ammo;
         grenades = engine::UiTree::Create<engine::Text>(world, "Grenades", hud);
-        bar->grenadetext = grenades;
+        bar->settings.grenadetext = grenades;
         icon = engine::UiTree::Create<engine::Image>(world, "WeaponIcon", hud);
-        bar->weaponIcon = icon->GetEntity().RefThis();
-        bar->AIM = engine::UiTree::CreateRect(world, "Aim", hud)->GetEntity().RefThis();
+        bar->settings.weaponIcon = icon->GetEntity().RefThis();
+        bar->settings.AIM = engine::UiTree::CreateRect(world, "Aim", hud)->GetEntity().RefThis();
 
         view = engine::UiTree::CreateRect(world, "Bar", hud)->GetEntity().Add<WeaponSelectionBarUI>();
         for (int c = 0; c < 10; ++c)
-            view->columnTransforms.push_back(engine::UiTree::CreateRect(world, "Column" + std::to_string(c), &view->GetEntity())
+            view->settings.columnTransforms.push_back(engine::UiTree::CreateRect(world, "Column" + std::to_string(c), &view->GetEntity())
                                                  ->GetEntity()
                                                  .RefThis());
         engine::Entity* prefab = engine::UiTree::CreateRect(world, "IconTemplate", hud)->GetEntity().RefThis().Get();
         WeaponIconController* ic = prefab->Add<WeaponIconController>();
-        ic->iconBackGround = prefab->Add<engine::Image>();
-        ic->iconWeapon = engine::UiTree::Create<engine::Image>(world, "Picture", prefab);
+        ic->settings.iconBackGround = prefab->Add<engine::Image>();
+        ic->settings.iconWeapon = engine::UiTree::Create<engine::Image>(world, "Picture", prefab);
         prefab->Activate(false);
-        view->weaponIconPrefab = prefab;
-        view->weaponBackgroundSpriteSelected = "selected";
-        bar->weaponSelectionBar = view;
+        view->settings.weaponIconPrefab = prefab;
+        view->settings.weaponBackgroundSpriteSelected = "selected";
+        bar->settings.weaponSelectionBar = view;
     }
     void Frame() { world.Step(kDt); }
     void Tap(engine::Key key) {
@@ -130,7 +130,7 @@ TEST_F(WeaponBarTest, StartsWithTheFirstWeaponAndItsIcons) {
     EXPECT_EQ(view->IconCount(9), 1);
     EXPECT_EQ(view->currentSelectedIndex, glm::ivec2(0, 0));
     EXPECT_FALSE(view->GetEntity().IsActive());
-    EXPECT_EQ(bar->WeaponsAmmo, std::vector<int>(4, 0));
+    EXPECT_EQ(bar->settings.WeaponsAmmo, std::vector<int>(4, 0));
 }
 
 // Digit 3 twice with the bar open: column 3, then its second row, then back to the first.
@@ -241,7 +241,7 @@ TEST_F(WeaponBarTest, LadderAndReloadBlockTheBar) {
 
 TEST_F(WeaponBarTest, LabelsShowTheCountsOutsideTheFirstColumn) {
     Build({{0}, {1}});
-    bar->WeaponsAmmo = {5, 40, 0, 0};
+    bar->settings.WeaponsAmmo = {5, 40, 0, 0};
     Ready();
     bar->grenade = 3;
     bar->currentammo = 12;

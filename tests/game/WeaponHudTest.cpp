@@ -35,15 +35,15 @@ protected:
         canvas = engine::UiTree::CreateCanvas(world, "HUD");
         engine::Entity* root = &canvas->GetEntity();
         hud = root->Add<WeaponEventHandler>();
-        hud->bulletCount = Label(world, "Bullets", root);
-        hud->ammoCount = Label(world, "Ammo", root);
-        hud->grenadeCount = Label(world, "Grenades", root);
-        hud->_weaponUIImage = engine::UiTree::Create<engine::Image>(world, "WeaponImage", root);
+        hud->settings.bulletCount = Label(world, "Bullets", root);
+        hud->settings.ammoCount = Label(world, "Ammo", root);
+        hud->settings.grenadeCount = Label(world, "Grenades", root);
+        hud->settings._weaponUIImage = engine::UiTree::Create<engine::Image>(world, "WeaponImage", root);
         engine::PageScroller* strip = engine::UiTree::Create<engine::PageScroller>(world, "Strip", root);
         engine::UiRect* content = engine::UiTree::CreateRect(world, "Content", &strip->GetEntity());
         strip->settings.content = content;
         for (int i = 0; i < 3; ++i) engine::UiTree::CreateRect(world, "Page" + std::to_string(i), &content->GetEntity());
-        hud->weaponScrollSnap = strip;
+        hud->settings.weaponScrollSnap = strip;
         scroller = strip;
         m_selects = world.Hub().Subscribe(
             "Player", [this](const engine::HubMessage& m) { selects.push_back(m.payload.AsInt(-1)); }, "WeaponSelect");
@@ -82,14 +82,14 @@ TEST_F(WeaponHudTest, CountsFollowTheirMessages) {
     };
     for (const Case& c : cases) {
         world.Hub().Send(c.type, {}, engine::Value(c.value));
-        EXPECT_EQ(Text(hud->bulletCount), c.bullets) << c.type << " " << c.value;
-        EXPECT_EQ(Text(hud->ammoCount), c.ammo) << c.type << " " << c.value;
-        EXPECT_EQ(Text(hud->grenadeCount), c.grenades) << c.type << " " << c.value;
+        EXPECT_EQ(Text(hud->settings.bulletCount), c.bullets) << c.type << " " << c.value;
+        EXPECT_EQ(Text(hud->settings.ammoCount), c.ammo) << c.type << " " << c.value;
+        EXPECT_EQ(Text(hud->settings.grenadeCount), c.grenades) << c.type << " " << c.value;
     }
     // Disabled, it no longer listens.
     hud->SetEnabled(false);
     world.Hub().Send("CurrentAmmo", {}, engine::Value(99.0f));
-    EXPECT_EQ(Text(hud->bulletCount), "7");
+    EXPECT_EQ(Text(hud->settings.bulletCount), "7");
 }
 
 TEST_F(WeaponHudTest, WeaponPictureFollowsTheList) {
@@ -99,7 +99,7 @@ TEST_F(WeaponHudTest, WeaponPictureFollowsTheList) {
     VEZID::ItemID rifle = weapon_test::MakeItem("r", ItemType::Weapon, 1);
     rifle.SetImage("icon_rifle");
     const std::vector<const VEZID::ItemID*> owned = {&pistol, &rifle};
-    engine::Image* image = hud->_weaponUIImage.Get();
+    engine::Image* image = hud->settings._weaponUIImage.Get();
 
     SendWeapon(nullptr, 1);  // no list known yet
     EXPECT_EQ(image->settings.sprite, "");
@@ -137,16 +137,16 @@ TEST_F(WeaponHudTest, SecondReadOutShowsMagazineAndReserve) {
     engine::Entity* panel = engine::UiTree::CreateRect(world, "AmmoPanel", &canvas->GetEntity())->GetEntity().RefThis().Get();
     panel->Add<engine::CanvasGroup>();
     AmmoEventHandler* ammo = panel->Add<AmmoEventHandler>();
-    ammo->bulletCount = Label(world, "B", panel);
-    ammo->clipCount = Label(world, "C", panel);
+    ammo->settings.bulletCount = Label(world, "B", panel);
+    ammo->settings.clipCount = Label(world, "C", panel);
     EXPECT_NE(ammo->Group(), nullptr);
     world.Hub().Send("Ammo", {}, engine::Value(40.0f));
     world.Hub().Send("CurrentAmmo", {}, engine::Value(8.0f));
-    EXPECT_EQ(ammo->clipCount->GetText(), "40");
-    EXPECT_EQ(ammo->bulletCount->GetText(), "8");
+    EXPECT_EQ(ammo->settings.clipCount->GetText(), "40");
+    EXPECT_EQ(ammo->settings.bulletCount->GetText(), "8");
     world.Hub().Send("Ammo", {}, engine::Value(-1.0f));
-    EXPECT_EQ(ammo->clipCount->GetText(), "0");
-    EXPECT_EQ(ammo->bulletCount->GetText(), "0");
+    EXPECT_EQ(ammo->settings.clipCount->GetText(), "0");
+    EXPECT_EQ(ammo->settings.bulletCount->GetText(), "0");
 }
 
 // The weapon HUD on a real switch: the picture and the counts of the weapon drawn.
@@ -161,16 +161,16 @@ TEST(WeaponHudOnRig, ShowsTheWeaponDrawn) {
         engine::World::BuildScope build(R.world);
         engine::Canvas* canvas = engine::UiTree::CreateCanvas(R.world, "HUD");
         hud = canvas->GetEntity().Add<WeaponEventHandler>();
-        hud->bulletCount = Label(R.world, "Bullets", &canvas->GetEntity());
-        hud->ammoCount = Label(R.world, "Ammo", &canvas->GetEntity());
-        hud->grenadeCount = Label(R.world, "Grenades", &canvas->GetEntity());
+        hud->settings.bulletCount = Label(R.world, "Bullets", &canvas->GetEntity());
+        hud->settings.ammoCount = Label(R.world, "Ammo", &canvas->GetEntity());
+        hud->settings.grenadeCount = Label(R.world, "Grenades", &canvas->GetEntity());
     }
     R.world.Step(kDt);
-    EXPECT_EQ(hud->grenadeCount->GetText(), "10");
+    EXPECT_EQ(hud->settings.grenadeCount->GetText(), "10");
     R.manager->SelectAvailableWeapon();
     ASSERT_TRUE(R.Settle());
-    EXPECT_EQ(hud->bulletCount->GetText(), "20");
-    EXPECT_EQ(hud->ammoCount->GetText(), "25");
+    EXPECT_EQ(hud->settings.bulletCount->GetText(), "20");
+    EXPECT_EQ(hud->settings.ammoCount->GetText(), "25");
     ASSERT_EQ(hud->Weapons().size(), 1u);
     EXPECT_EQ(hud->Weapons()[0]->Id(), "pistol");
     EXPECT_EQ(hud->WeaponIndex(), 0);
@@ -208,13 +208,13 @@ TEST(WeaponHudOnRig, StripPagesFollowTheOwnedWeaponsAndSwipesSwitch) {
     EXPECT_EQ(hud.pages->PageCount(), 3);
     EXPECT_EQ(hud.strip->PageCount(), 3);
     EXPECT_EQ(hud.strip->CurrentPage(), 0);
-    EXPECT_EQ(hud.handler->bulletCount->GetText(), "0");  // the pistol has no rounds
+    EXPECT_EQ(hud.handler->settings.bulletCount->GetText(), "0");  // the pistol has no rounds
 
     hud.strip->GoToPage(1, false);  // a swipe to the rifle
     ASSERT_TRUE(R.Settle());
     EXPECT_EQ(R.manager->CurrentWeapon(), R.Weapon("rifle"));
-    EXPECT_EQ(hud.handler->bulletCount->GetText(), "20");
-    EXPECT_EQ(hud.handler->ammoCount->GetText(), "20");
+    EXPECT_EQ(hud.handler->settings.bulletCount->GetText(), "20");
+    EXPECT_EQ(hud.handler->settings.ammoCount->GetText(), "20");
 
     R.manager->SelectNextWeapon();  // the key: the strip follows
     ASSERT_TRUE(R.Settle());
@@ -236,8 +236,8 @@ TEST(WeaponHudOnRig, WithoutTheStripThePictureShowsTheWeapon) {
     R.world.Step(kDt);
     R.manager->SelectAvailableWeapon();
     ASSERT_TRUE(R.Settle());
-    EXPECT_EQ(hud.handler->_weaponUIImage->settings.sprite, "icon_pistol");
-    EXPECT_EQ(hud.handler->grenadeCount->GetText(), "0");
+    EXPECT_EQ(hud.handler->settings._weaponUIImage->settings.sprite, "icon_pistol");
+    EXPECT_EQ(hud.handler->settings.grenadeCount->GetText(), "0");
 }
 
 // ---- The stand-alone bar's icon grid ----
@@ -250,18 +250,18 @@ protected:
         engine::Entity* barEntity = engine::UiTree::CreateRect(world, "Bar", &canvas->GetEntity())->GetEntity().RefThis().Get();
         bar = barEntity->Add<WeaponSelectionBarUI>();
         for (int c = 0; c < 10; ++c)
-            bar->columnTransforms.push_back(engine::UiTree::CreateRect(world, "Column" + std::to_string(c), barEntity)->GetEntity().RefThis());
+            bar->settings.columnTransforms.push_back(engine::UiTree::CreateRect(world, "Column" + std::to_string(c), barEntity)->GetEntity().RefThis());
         engine::Entity* prefab = engine::UiTree::CreateRect(world, "IconTemplate", &canvas->GetEntity())->GetEntity().RefThis().Get();
         WeaponIconController* icon = prefab->Add<WeaponIconController>();
         engine::Image* bg = prefab->Add<engine::Image>();
-        icon->iconBackGround = bg;
-        icon->iconWeapon = engine::UiTree::Create<engine::Image>(world, "Weapon", prefab);
+        icon->settings.iconBackGround = bg;
+        icon->settings.iconWeapon = engine::UiTree::Create<engine::Image>(world, "Weapon", prefab);
         prefab->Activate(false);
-        bar->weaponIconPrefab = prefab;
-        bar->weaponBackgroundSpriteDefault = "bg";
-        bar->weaponBackgroundSpriteSelected = "bg_on";
-        bar->weaponBackgroundColorSelected = glm::vec4(1, 0, 0, 1);
-        bar->weaponIconColorSelected = glm::vec4(0, 1, 0, 1);
+        bar->settings.weaponIconPrefab = prefab;
+        bar->settings.weaponBackgroundSpriteDefault = "bg";
+        bar->settings.weaponBackgroundSpriteSelected = "bg_on";
+        bar->settings.weaponBackgroundColorSelected = glm::vec4(1, 0, 0, 1);
+        bar->settings.weaponIconColorSelected = glm::vec4(0, 1, 0, 1);
     }
     bool Selected(int c, int r) const {
         WeaponIconController* icon = bar->Icon(c, r);
@@ -284,7 +284,7 @@ TEST_F(WeaponBarViewTest, IconsAreAddedSelectedAndReset) {
     EXPECT_EQ(bar->IconCount(3), 1);
     EXPECT_EQ(bar->Icon(0, 1)->GetIconWeapon()->settings.overrideSprite, "revolver");
     EXPECT_EQ(bar->Icon(0, 1)->GetIconBackground()->settings.overrideSprite, "bg");
-    EXPECT_EQ(bar->Icon(3, 0)->GetEntity().ParentEntity(), bar->columnTransforms[3].Get());
+    EXPECT_EQ(bar->Icon(3, 0)->GetEntity().ParentEntity(), bar->settings.columnTransforms[3].Get());
 
     bar->SelectIcon(0, 1);
     EXPECT_TRUE(Selected(0, 1));
@@ -301,7 +301,7 @@ TEST_F(WeaponBarViewTest, IconsAreAddedSelectedAndReset) {
     bar->ResetColumn(0);
     EXPECT_EQ(bar->IconCount(0), 0);
     world.Step(kDt);
-    EXPECT_EQ(bar->columnTransforms[0]->GetTransform().ChildCount(), 0);
+    EXPECT_EQ(bar->settings.columnTransforms[0]->GetTransform().ChildCount(), 0);
     bar->ResetAll();
     EXPECT_EQ(bar->IconCount(3), 0);
     EXPECT_EQ(bar->currentSelectedIndex, glm::ivec2(-1, -1));

@@ -38,8 +38,8 @@ protected:
         {
             engine::World::BuildScope build(world);
             Velmora::GameManager* gm = world.CreateEntity("GameManager")->Add<Velmora::GameManager>();
-            gm->_gameConfig = std::make_shared<GameConfig>(LoadGameConfig().value);
-            gm->_levelList.resize(5);
+            gm->settings._gameConfig = std::make_shared<GameConfig>(LoadGameConfig().value);
+            gm->settings._levelList.resize(5);
         }
         input = &world.Module<engine::Input>().AddSource<engine::ScriptedInputSource>();
         VEZID::Input::Attach(world);
@@ -70,7 +70,7 @@ protected:
 
     int ActiveCount() const {
         int n = 0;
-        for (const engine::Ref<VEZID::WeaponHandler>& w : set.manager->Weapons) n += w && w->GetEntity().IsActive();
+        for (const engine::Ref<VEZID::WeaponHandler>& w : set.manager->settings.Weapons) n += w && w->GetEntity().IsActive();
         return n;
     }
     // Steps until the switch is done and the draw clip has played.
@@ -107,11 +107,11 @@ TEST_F(WeaponSwitchFirearmsTest, MagazinesTravelWithTheSwitches) {
     VEZID::WeaponHandler* pistol = Weapon("pistol");
     VEZID::WeaponHandler* rifle = Weapon("assault_rifle");
     ASSERT_EQ(set.manager->CurrentWeapon(), pistol);
-    EXPECT_EQ(pistol->m_CurrentAmmo.Value(), 12.0f);
+    EXPECT_EQ(pistol->settings.m_CurrentAmmo.Value(), 12.0f);
     EXPECT_EQ(Reserve("ammo_pistol"), 8);
 
     Fire(0.3f);
-    const int left = static_cast<int>(pistol->m_CurrentAmmo.Value());
+    const int left = static_cast<int>(pistol->settings.m_CurrentAmmo.Value());
     ASSERT_LT(left, 12);
     ASSERT_GT(left, 0);
 
@@ -120,15 +120,15 @@ TEST_F(WeaponSwitchFirearmsTest, MagazinesTravelWithTheSwitches) {
     EXPECT_EQ(set.manager->CurrentWeapon(), rifle);
     EXPECT_FALSE(pistol->GetEntity().IsActive());
     EXPECT_EQ(Reserve("ammo_pistol"), 8 + left);
-    EXPECT_EQ(rifle->m_CurrentAmmo.Value(), 30.0f);
-    EXPECT_EQ(rifle->m_Ammo.Value(), 70.0f);
+    EXPECT_EQ(rifle->settings.m_CurrentAmmo.Value(), 30.0f);
+    EXPECT_EQ(rifle->settings.m_Ammo.Value(), 70.0f);
     EXPECT_EQ(Reserve("ammo_assault_rifle"), 70);
 
     set.manager->SelectNextWeapon();
     Settle();
     EXPECT_EQ(set.manager->CurrentWeapon(), pistol);
-    EXPECT_EQ(pistol->m_CurrentAmmo.Value(), static_cast<float>(left));
-    EXPECT_EQ(pistol->m_Ammo.Value(), 8.0f);
+    EXPECT_EQ(pistol->settings.m_CurrentAmmo.Value(), static_cast<float>(left));
+    EXPECT_EQ(pistol->settings.m_Ammo.Value(), 8.0f);
     EXPECT_EQ(Reserve("ammo_pistol"), 8);
 }
 
@@ -143,9 +143,9 @@ TEST_F(WeaponSwitchFirearmsTest, QuickRequestsEndOnTheLastAndTheWeaponFires) {
     Settle();
     VEZID::WeaponHandler* rifle = Weapon("assault_rifle");
     ASSERT_EQ(set.manager->CurrentWeapon(), rifle);
-    const float before = rifle->m_CurrentAmmo.Value();
+    const float before = rifle->settings.m_CurrentAmmo.Value();
     Fire(0.5f);
-    EXPECT_LT(rifle->m_CurrentAmmo.Value(), before);
+    EXPECT_LT(rifle->settings.m_CurrentAmmo.Value(), before);
 }
 
 TEST_F(WeaponSwitchFirearmsTest, LevelEndReturnsOnlyReserveRounds) {
@@ -155,7 +155,7 @@ TEST_F(WeaponSwitchFirearmsTest, LevelEndReturnsOnlyReserveRounds) {
     Settle();
     ASSERT_EQ(set.manager->CurrentWeapon(), Weapon("assault_rifle"));
     Fire(0.4f);
-    const int magazine = static_cast<int>(Weapon("assault_rifle")->m_CurrentAmmo.Value());
+    const int magazine = static_cast<int>(Weapon("assault_rifle")->settings.m_CurrentAmmo.Value());
     const int pistolReserve = Reserve("ammo_pistol");
     world.DestroyNow(player);
     const auto saved = VEZID::ReadInventoryRecord(services.SaveStore().Load(VEZID::PlayerInventory::kSaveKey).value);

@@ -144,12 +144,12 @@ TEST(WeaponTableTest, BuildsWeaponObjectsWithModelClipsAndValues) {
         EXPECT_EQ(w->GetEntity().Name(), "Weapon_" + def->id);
         EXPECT_EQ(w->GetEntity().ParentEntity(), rig);
         EXPECT_FALSE(w->GetEntity().IsActive());
-        EXPECT_EQ(w->damage, def->damage);
-        EXPECT_EQ(w->range, def->range);
-        EXPECT_EQ(w->soundRadius, def->soundRadius);
-        EXPECT_EQ(w->ClipSize, def->clipSize);
-        EXPECT_EQ(w->m_CurrentAmmo.Value(), 0.0f);
-        EXPECT_EQ(w->m_Ammo.Value(), 0.0f);
+        EXPECT_EQ(w->settings.damage, def->damage);
+        EXPECT_EQ(w->settings.range, def->range);
+        EXPECT_EQ(w->settings.soundRadius, def->soundRadius);
+        EXPECT_EQ(w->settings.ClipSize, def->clipSize);
+        EXPECT_EQ(w->settings.m_CurrentAmmo.Value(), 0.0f);
+        EXPECT_EQ(w->settings.m_Ammo.Value(), 0.0f);
         EXPECT_NE(w->GetEntity().FindChild("Body") != nullptr || w->GetEntity().FindChild("Akimbo") != nullptr, false) << def->id;
         engine::ClipPlayer* clips = w->Get<engine::ClipPlayer>();
         ASSERT_NE(clips, nullptr);
@@ -167,8 +167,8 @@ TEST(WeaponTableTest, PlayerWeaponsFromTheShippedContent) {
         engine::World::BuildScope build(world);
         Velmora::GameManager* gm = world.CreateEntity("GameManager")->Add<Velmora::GameManager>();
         engine::LoadResult<GameConfig> config = LoadGameConfig();
-        gm->_gameConfig = std::make_shared<GameConfig>(config.value);
-        gm->_levelList.resize(5);
+        gm->settings._gameConfig = std::make_shared<GameConfig>(config.value);
+        gm->settings._levelList.resize(5);
     }
     world.Step(weapon_test::kDt);
     Velmora::GameManager::instance()->SetCurrentLevel(1);
@@ -183,7 +183,7 @@ TEST(WeaponTableTest, PlayerWeaponsFromTheShippedContent) {
     ASSERT_NE(set.manager, nullptr);
     EXPECT_EQ(set.weaponCount, 5);
     EXPECT_TRUE(set.problems.empty());
-    EXPECT_GE(set.inventory->Funds.MaxValue(), 1.0e9f);
+    EXPECT_GE(set.inventory->settings.Funds.MaxValue(), 1.0e9f);
     ASSERT_EQ(set.inventory->Weapons.size(), 1u);
     EXPECT_EQ(set.inventory->Weapons[0]->Id(), "pistol");
     EXPECT_EQ(set.inventory->grenade(), 10);
@@ -194,9 +194,9 @@ TEST(WeaponTableTest, PlayerWeaponsFromTheShippedContent) {
     world.StepFrames(5);
     VEZID::WeaponHandler* pistol = set.manager->CurrentWeapon();
     EXPECT_EQ(pistol->WeaponId(), "pistol");
-    EXPECT_EQ(pistol->ClipSize, 12);
+    EXPECT_EQ(pistol->settings.ClipSize, 12);
     // No reserve on a first run: the default rounds, then a full clip from them.
-    EXPECT_EQ(pistol->m_CurrentAmmo.Value(), 12.0f);
+    EXPECT_EQ(pistol->settings.m_CurrentAmmo.Value(), 12.0f);
     EXPECT_EQ(set.inventory->GetWeaponAmmo("ammo_pistol"), 60 - 12);
 }
 

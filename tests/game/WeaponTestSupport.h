@@ -69,8 +69,8 @@ public:
         ++takeOuts;
         ready = true;
         VEZID::PlayerInventory* inventory = GetWorld().FindComponent<VEZID::PlayerInventory>();
-        if (inventory) m_Ammo.m_Value = static_cast<float>(inventory->GetWeaponAmmo(AmmoId()));
-        if (m_CurrentAmmo.Value() == 0.0f) LoadMagazine(inventory, ClipSize);
+        if (inventory) settings.m_Ammo.m_Value = static_cast<float>(inventory->GetWeaponAmmo(AmmoId()));
+        if (settings.m_CurrentAmmo.Value() == 0.0f) LoadMagazine(inventory, settings.ClipSize);
     }
     engine::Routine TakeIn() override {
         ++takeIns;
@@ -101,8 +101,8 @@ public:
             engine::World::BuildScope build(world);
             engine::Entity* e = world.CreateEntity("GameManager");
             gm = e->Add<Velmora::GameManager>();
-            gm->_gameConfig = config;
-            gm->_levelList.resize(10);
+            gm->settings._gameConfig = config;
+            gm->settings._levelList.resize(10);
         }
         world.Step(kDt);  // the manager starts: its save record is loaded
         gm->SetCurrentLevel(level);
@@ -119,28 +119,28 @@ public:
         player->SetTag("Player");
         engine::Entity* camera = world.CreateEntity("Camera", player);
         VEZID::Health* health = player->Add<VEZID::Health>();
-        health->m_HealthValue.Initialize("PlayerHealth");
-        health->m_HealthValue.m_Value = 100.0f;
-        health->m_HealthValue.m_MaxValue = 100.0f;
+        health->settings.m_HealthValue.Initialize("PlayerHealth");
+        health->settings.m_HealthValue.m_Value = 100.0f;
+        health->settings.m_HealthValue.m_MaxValue = 100.0f;
         handler = player->Add<VEZID::PlayerHandler>();
         inventory = player->Add<VEZID::PlayerInventory>();
-        inventory->defaultWeapon = Item("pistol");
-        inventory->config = config;
-        inventory->Funds.m_MaxValue = 1.0e9f;
+        inventory->settings.defaultWeapon = Item("pistol");
+        inventory->settings.config = config;
+        inventory->settings.Funds.m_MaxValue = 1.0e9f;
         for (const auto& [id, damage] : weapons) {
             engine::Entity* w = world.CreateEntity("Weapon_" + id, camera);
             TestWeapon* weapon = w->Add<TestWeapon>();
-            weapon->m_WeaponID = Item(id);
-            weapon->damage = damage;
-            weapon->ClipSize = 20;
-            weapon->m_Ammo.m_Value = 0.0f;
-            weapon->m_CurrentAmmo.m_Value = 0.0f;
-            weapon->m_Ammo.m_MaxValue = 10000.0f;
-            weapon->m_CurrentAmmo.m_MaxValue = 10000.0f;
+            weapon->WeaponHandler::settings.m_WeaponID = Item(id);
+            weapon->WeaponHandler::settings.damage = damage;
+            weapon->WeaponHandler::settings.ClipSize = 20;
+            weapon->WeaponHandler::settings.m_Ammo.m_Value = 0.0f;
+            weapon->WeaponHandler::settings.m_CurrentAmmo.m_Value = 0.0f;
+            weapon->WeaponHandler::settings.m_Ammo.m_MaxValue = 10000.0f;
+            weapon->WeaponHandler::settings.m_CurrentAmmo.m_MaxValue = 10000.0f;
             weapons_.push_back(weapon);
         }
         manager = player->Add<WeaponManager>();
-        for (TestWeapon* w : weapons_) manager->Weapons.push_back(engine::Ref<VEZID::WeaponHandler>(w));
+        for (TestWeapon* w : weapons_) manager->settings.Weapons.push_back(engine::Ref<VEZID::WeaponHandler>(w));
     }
 
     TestWeapon* Weapon(const std::string& id) const {

@@ -133,7 +133,7 @@ TEST(ZombieTemplate, TheRootCarriesTheCapsuleTriggersAgentAnimatorSoundHealthAnd
         EXPECT_TRUE(t->Get<engine::SphereShape>()->IsTrigger());
         auto* damage = t->Get<Morvane::AIDamageTrigger>();
         ASSERT_NE(damage, nullptr);
-        EXPECT_EQ(damage->_parameter, std::string(hand).rfind("Left", 0) == 0 ? "LeftHand" : "RightHand");
+        EXPECT_EQ(damage->settings._parameter, std::string(hand).rfind("Left", 0) == 0 ? "LeftHand" : "RightHand");
     }
     EXPECT_NE(zombie->Get<engine::NavAgent>(), nullptr);
     EXPECT_NE(zombie->Get<engine::AudioSource>(), nullptr);
@@ -242,8 +242,8 @@ TEST(DebugHitRay, AKeyPressHitsTheZombieInFrontOfTheEyeAndSaysWhatItHit) {
     eye->GetTransform().SetPosition(glm::vec3(0.0f, 1.66f, 5.0f));
     eye->GetTransform().SetRotation(glm::angleAxis(glm::pi<float>(), glm::vec3(0.0f, 1.0f, 0.0f)));
     auto* ray = world.CreateEntity("Debug")->Add<VEZID::DebugHitRay>();
-    ray->eye = eye;
-    ray->damage = 30.0f;
+    ray->settings.eye = eye;
+    ray->settings.damage = 30.0f;
     auto& keys = world.Module<engine::Input>().AddSource<engine::ScriptedInputSource>();
     world.Step(0.02f);
     EXPECT_EQ(ray->LastHit(), "no hit yet");

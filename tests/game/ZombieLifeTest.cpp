@@ -85,7 +85,7 @@ protected:
         }
         if (h) {
             h->score = 10;
-            h->type = 2;
+            h->Agent::settings.type = 2;
             h->Initialize();
         }
         world.StepFrames(2);
@@ -246,7 +246,7 @@ TEST_F(ZombieLife, ARagdollThatCannotStandUpDespawnsWithoutAKillReportAndComesBa
     ZombieHandler* z = Spawn();
     Morvane::AIZombieStateMachine* brain = Brain(*z);
     ASSERT_NE(brain, nullptr);
-    brain->_headFeetHeightError = -1.0f;  // no pose is flat enough
+    brain->settings._headFeetHeightError = -1.0f;  // no pose is flat enough
     ASSERT_TRUE(Shoot(*z, HumanBone::LeftLowerLeg, 5.0f, shooter));
     EXPECT_EQ(brain->boneControlType(), Morvane::AIBoneControlType::Ragdoll);
     world.StepSeconds(3.2f);
@@ -278,7 +278,7 @@ TEST_P(ZombieBlood, TheEffectByBodyPartComesFromTheListWhenTheListHasIt) {
     for (const char* name : {"FxArm", "FxOther", "FxBody"})
         world.GetTemplates().Register(name, [name](engine::World& w) { return w.CreateEntity(name); });
     ZombieHandler* z = Spawn();
-    z->hitEffect = c.effects;
+    z->EnemyHandler::settings.hitEffect = c.effects;
     ASSERT_TRUE(Shoot(*z, c.bone, 1.0f, shooter));
     for (const char* name : {"FxArm", "FxOther", "FxBody"})
         EXPECT_EQ(world.Find(name) != nullptr, std::string(name) == c.expect) << name;
@@ -310,13 +310,13 @@ TEST(ZombieBloodIndex, TagsPickTheirEffect) {
 
 TEST_F(ZombieLife, HitsLeaveDecalsOnTheBonesAndTheyComeOffWhenTheZombieLeavesPlay) {
     ZombieHandler* z = Spawn();
-    z->hitEffect = {"", "", ""};  // no effect templates, but blood steps run (and lay decals)
+    z->EnemyHandler::settings.hitEffect = {"", "", ""};  // no effect templates, but blood steps run (and lay decals)
     ASSERT_TRUE(Shoot(*z, HumanBone::Chest, 1.0f, shooter));
     ASSERT_TRUE(Shoot(*z, HumanBone::Head, 1.0f, shooter));
     VEZID::SkinnedDecalSystem* decals = z->DecalSystem();
     ASSERT_NE(decals, nullptr);
     EXPECT_EQ(decals->DecalCount(), 2);
-    z->skinnedDecal.clear();  // no kinds: no decal, nothing drawn from an empty list
+    z->settings.skinnedDecal.clear();  // no kinds: no decal, nothing drawn from an empty list
     ASSERT_TRUE(Shoot(*z, HumanBone::Chest, 1.0f, shooter));
     EXPECT_EQ(decals->DecalCount(), 2);
     ASSERT_TRUE(Shoot(*z, HumanBone::Head, 200.0f, shooter));

@@ -89,7 +89,7 @@ TEST_P(ZombieRagdollFalls, SettlesFlatStandsUpAndResumesAlerted) {
     // Judged on the pose it was left in: lying flat, the feet no higher than the rule allows.
     const glm::vec3 hip = Bone(HB::Hips)->GetTransform().Position();
     EXPECT_LT(hip.y, 0.3f) << "lying on the floor";
-    EXPECT_LT(std::abs(FeetAboveHead()), m->_headFeetHeightError);
+    EXPECT_LT(std::abs(FeetAboveHead()), m->settings._headFeetHeightError);
     if (c.onBack)
         EXPECT_LT(hip.z, z0) << "knocked over backwards";
     else
@@ -119,9 +119,9 @@ TEST_F(ZombieRagdollFall, ProppedUpWithItsHeadAboveItsFeetItDies) {
     crate->Add<engine::BoxShape>(glm::vec3(3.0f, 0.5f, 2.6f));
     w.world.StepFrames(1);
     HitChest(-110.0f);
-    w.world.StepSeconds(m->_reanimationWaitTime - 0.1f);
+    w.world.StepSeconds(m->settings._reanimationWaitTime - 0.1f);
     ASSERT_EQ(m->boneControlType(), AIBoneControlType::Ragdoll);
-    EXPECT_GT(-FeetAboveHead(), m->_headFeetHeightError) << "the head rests well above the feet";
+    EXPECT_GT(-FeetAboveHead(), m->settings._headFeetHeightError) << "the head rests well above the feet";
     w.world.StepSeconds(0.2f);
     EXPECT_EQ(root->Get<VEZID::Health>()->Value(), 0);
     EXPECT_FALSE(m->Enabled());

@@ -32,7 +32,7 @@ protected:
     void ExpectWonAndSaved() {
         const LevelManager* lm = LevelManager::instance();
         ASSERT_EQ(lm->GetLevelState(), LevelState::Win);
-        EXPECT_EQ(lm->spawnManager->Spawned(), 5);
+        EXPECT_EQ(lm->settings.spawnManager->Spawned(), 5);
         EXPECT_EQ(lm->LevelKilled(), 5);
         EXPECT_EQ(lm->NumberOfEnemies(), 0);
         const nlohmann::json saved = SavedRecord();

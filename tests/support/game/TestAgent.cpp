@@ -34,8 +34,8 @@ void TestAgent::RegisterTemplate(engine::Templates& templates) {
         root->SetTag("AI Entity");
         root->Add<TestAgent>();
         Health* health = root->Add<Health>();
-        health->m_HealthValue.m_Value = 100.0f;
-        health->m_HealthValue.m_MaxValue = 100.0f;
+        health->settings.m_HealthValue.m_Value = 100.0f;
+        health->settings.m_HealthValue.m_MaxValue = 100.0f;
         world.CreateEntity("Body", root);
         return root;
     });

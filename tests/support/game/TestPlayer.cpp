@@ -162,10 +162,10 @@ TestPlayer* TestPlayer::Outfit(engine::Entity& player) {
                                                      glm::vec3(0.0f, kCapsuleHeight * 0.5f, 0.0f));
     if (!player.Get<Health>()) {
         Health* health = player.Add<Health>();
-        health->m_HealthValue.Initialize("PlayerHealth");
-        health->m_HealthValue.m_Value = 100.0f;
-        health->m_HealthValue.m_MaxValue = 100.0f;
-        health->m_HealthValue.m_MinValue = 0.0f;
+        health->settings.m_HealthValue.Initialize("PlayerHealth");
+        health->settings.m_HealthValue.m_Value = 100.0f;
+        health->settings.m_HealthValue.m_MaxValue = 100.0f;
+        health->settings.m_HealthValue.m_MinValue = 0.0f;
     }
     if (!player.Get<PlayerHandler>()) player.Add<PlayerHandler>();
 
@@ -180,7 +180,7 @@ TestPlayer* TestPlayer::Outfit(engine::Entity& player) {
         emitter->GetTransform().SetLocalPosition(glm::vec3(0.0f, kEyeHeight, 0.0f));
         if (!emitter->Get<engine::SphereShape>())
             emitter->Add<engine::SphereShape>(script->walkRadius)->SetIsTrigger(true);
-        emitter->Add<AISoundEmitter>()->_decayRate = script->noiseDecay;
+        emitter->Add<AISoundEmitter>()->settings._decayRate = script->noiseDecay;
     }
     if (!player.FindInChildren<Morvane::MeleeZoneTrigger>(true)) {
         engine::Entity* zone = FindOrMakeChild(world, player, kMeleeZoneName);

@@ -88,8 +88,8 @@ void TestWalker::RegisterTemplate(engine::Templates& templates, const std::strin
         root->SetLayer(PhysicsLayer::ENEMY);
         TestWalker* walker = root->Add<TestWalker>();
         Health* health = root->Add<Health>();
-        health->m_HealthValue.m_Value = 100.0f;
-        health->m_HealthValue.m_MaxValue = 100.0f;
+        health->settings.m_HealthValue.m_Value = 100.0f;
+        health->settings.m_HealthValue.m_MaxValue = 100.0f;
         engine::NavAgent* nav = root->Add<engine::NavAgent>();
         nav->settings.speed = kWalkSpeed;
         nav->settings.radius = kRadius;
