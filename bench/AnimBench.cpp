@@ -83,8 +83,8 @@ struct Herd {
             e->GetTransform().SetPosition({static_cast<float>(i % 20), 0.0f, static_cast<float>(i / 20)});
             engine::BuildSkeletonEntities(world, e);
             auto* a = e->Add<engine::Animator>();
-            a->controller = controller;
-            a->useRootMotion = true;
+            a->settings.controller = controller;
+            a->settings.useRootMotion = true;
             animators.push_back(a);
         }
     }

@@ -276,7 +276,7 @@ struct GameYard {
                 const BoneEntityTable bones = BuildSkeletonEntities(w, z);
                 if (dressed) BuildHumanoidVisual(w, bones, i);
                 Animator* a = z->Add<Animator>();
-                a->controller = controller;
+                a->settings.controller = controller;
                 a->SetFloat(speedId, 1.2f);
                 NavAgent* nav = z->Add<NavAgent>();
                 nav->settings.speed = 1.2f;

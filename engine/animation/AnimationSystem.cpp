@@ -78,11 +78,11 @@ void AnimationSystem::Run() {
     const size_t animators = m_animators.size();
     for (size_t i = 0; i < animators; ++i)
         if (Animator* a = m_animators[i].Get())
-            if (a->IsEnabledInTree()) a->Update(DeltaFor(static_cast<int>(a->updateMode)));
+            if (a->IsEnabledInTree()) a->Update(DeltaFor(static_cast<int>(a->settings.updateMode)));
     const size_t players = m_players.size();
     for (size_t i = 0; i < players; ++i)
         if (ClipPlayer* p = m_players[i].Get())
-            if (p->IsEnabledInTree()) p->Update(DeltaFor(static_cast<int>(p->updateMode)));
+            if (p->IsEnabledInTree()) p->Update(DeltaFor(static_cast<int>(p->settings.updateMode)));
     m_running = false;
     if (m_dirty) {
         m_dirty = false;

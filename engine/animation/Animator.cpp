@@ -23,14 +23,7 @@ namespace engine {
 
 Animator::Animator() = default;
 
-Animator::Animator(const Animator& o)
-    : Component(o),
-      controller(o.controller),
-      controllerName(o.controllerName),
-      useRootMotion(o.useRootMotion),
-      speed(o.speed),
-      updateMode(o.updateMode),
-      keepStateOnDisable(o.keepStateOnDisable) {}
+Animator::Animator(const Animator& o) : Component(o), settings(o.settings) {}
 
 Animator::~Animator() = default;
 
@@ -39,7 +32,7 @@ Animator::~Animator() = default;
 
 void Animator::OnEnabled() {
     GetWorld().Module<AnimationSystem>().Add(this);
-    if (m_wasLive && !keepStateOnDisable) m_needsReset = true;
+    if (m_wasLive && !settings.keepStateOnDisable) m_needsReset = true;
 }
 
 void Animator::OnDisabled() {
@@ -50,8 +43,8 @@ void Animator::OnDisabled() {
 bool Animator::EnsureBoundSlow() {
     // The running update keeps the binding it started with; what was asked for follows after.
     if (m_updating) return m_bound != nullptr;
-    if (controller && controller != m_bound) m_needsBind = true;
-    if (!controller && !m_bound && controllerName != m_triedName) m_needsBind = true;
+    if (settings.controller && settings.controller != m_bound) m_needsBind = true;
+    if (!settings.controller && !m_bound && settings.controllerName != m_triedName) m_needsBind = true;
     if (m_needsBind) Bind();
     if (!m_bound) return false;
     if (m_needsReset) {
@@ -68,14 +61,14 @@ void Animator::Rebind() {
 
 void Animator::Bind() {
     m_needsBind = false;
-    std::shared_ptr<const AnimatorController> c = controller;
-    if (!c && !controllerName.empty()) {
-        m_triedName = controllerName;
+    std::shared_ptr<const AnimatorController> c = settings.controller;
+    if (!c && !settings.controllerName.empty()) {
+        m_triedName = settings.controllerName;
         const AnimationSystem* sys = GetWorld().FindModule<AnimationSystem>();
         const AnimationLibrary* lib = sys ? sys->Library() : nullptr;
-        if (lib) c = lib->FindController(controllerName);
+        if (lib) c = lib->FindController(settings.controllerName);
         if (!c)
-            Log::Error("Animator on '{}': controller \"{}\" not found{}", Name(), controllerName,
+            Log::Error("Animator on '{}': controller \"{}\" not found{}", Name(), settings.controllerName,
                        lib ? "" : " (no animation library is set)");
     }
     const bool changed = c != m_bound;
@@ -100,7 +93,7 @@ void Animator::Bind() {
 void Animator::Update(float deltaTime) {
     m_pose.ClearDeltas();
     if (!EnsureBound()) return;
-    const float dt = std::isfinite(deltaTime) ? deltaTime * speed : 0.0f;
+    const float dt = std::isfinite(deltaTime) ? deltaTime * settings.speed : 0.0f;
     // Only a receiver or a behaviour can disable us or change the controller, so the checks
     // after the events and the behaviours ask again only when one was called (or when the
     // update was asked for while not enabled at all).
@@ -118,7 +111,7 @@ void Animator::Update(float deltaTime) {
     m_signals.WriteCurves(*m_bound, m_layers, m_params);
     const bool ran = m_layers.RunBehaviours(*this);
     if ((ran || !live) && (!IsEnabledInTree() || BindPending())) return;
-    m_pose.ApplyRootMotion(*this, useRootMotion, m_hookScratch);
+    m_pose.ApplyRootMotion(*this, settings.useRootMotion, m_hookScratch);
     m_ik.RunPass(*this, m_hookScratch, m_pose.HumanBones());
 }
 

@@ -57,19 +57,24 @@ enum class AnimatorUpdateMode { Normal, UnscaledTime };
 
 class Animator : public Component {
 public:
-    // Editor-set.
-    std::shared_ptr<const AnimatorController> controller;
-    std::string controllerName;  // looked up in the animation system's library when controller is null
-    bool useRootMotion = false;
-    float speed = 1.0f;
-    AnimatorUpdateMode updateMode = AnimatorUpdateMode::Normal;
-    bool keepStateOnDisable = false;
+    struct Settings {
+        std::shared_ptr<const AnimatorController> controller;  // compared by identity
+        std::string controllerName;  // looked up in the animation system's library when controller is null
+        bool useRootMotion = false;
+        float speed = 1.0f;
+        AnimatorUpdateMode updateMode = AnimatorUpdateMode::Normal;
+        bool keepStateOnDisable = false;
+        bool operator==(const Settings&) const = default;
+    };
 
     Animator();
     // Copies the settings, not the run-time state: the copy binds afresh, its parameters at the
     // controller's defaults.
     Animator(const Animator& o);
     ~Animator() override;
+
+    Settings settings;
+    bool SameSettings(const Component& other) const override { return SettingsMatch(*this, other); }
 
     static int HashName(std::string_view name) { return AnimationHash(name); }
 
@@ -166,12 +171,13 @@ private:
     // Binds or resets when something asks for it; the common case (bound, nothing to do) is
     // answered inline, since every parameter call and update asks.
     bool EnsureBound() {
-        if (m_bound && !m_needsBind && !m_needsReset && (!controller || controller == m_bound)) return true;
+        if (m_bound && !m_needsBind && !m_needsReset && (!settings.controller || settings.controller == m_bound))
+            return true;
         return EnsureBoundSlow();
     }
     bool EnsureBoundSlow();
     // A rebind or reset is waiting (asked for during an update).
-    bool BindPending() const { return m_needsBind || m_needsReset || (controller && controller != m_bound); }
+    bool BindPending() const { return m_needsBind || m_needsReset || (settings.controller && settings.controller != m_bound); }
     // Takes `controller` (or the library's controller of controllerName) and binds every part
     // to it: parameters, bones, curves, IK layers, then the layers with their behaviours, each
     // in its default state. Without a controller the layers and behaviours go.

@@ -35,12 +35,7 @@ WrapMode ClipState::EffectiveWrap() const {
 ClipPlayer::ClipPlayer() = default;
 
 ClipPlayer::ClipPlayer(const ClipPlayer& o)
-    : Component(o),
-      clip(o.clip),
-      clipNames(o.clipNames),
-      playAutomatically(o.playAutomatically),
-      updateMode(o.updateMode),
-      m_clipsLoaded(o.m_clipsLoaded) {
+    : Component(o), settings(o.settings), m_clipsLoaded(o.m_clipsLoaded) {
     for (const ClipState& s : o.m_states) {
         ClipState c;
         c.m_name = s.m_name;
@@ -56,12 +51,12 @@ ClipPlayer::~ClipPlayer() = default;
 void ClipPlayer::OnEnabled() {
     GetWorld().Module<AnimationSystem>().Add(this);
     m_autoPlayed = false;
-    if (playAutomatically && !clip.empty()) m_autoPlayed = Play();
+    if (settings.playAutomatically && !settings.clip.empty()) m_autoPlayed = Play();
 }
 
 void ClipPlayer::OnStart() {
     // Fields set right after Add arrive after the first OnEnabled.
-    if (playAutomatically && !m_autoPlayed && !clip.empty() && !IsPlaying()) m_autoPlayed = Play();
+    if (settings.playAutomatically && !m_autoPlayed && !settings.clip.empty() && !IsPlaying()) m_autoPlayed = Play();
 }
 
 void ClipPlayer::OnDisabled() {
@@ -74,10 +69,10 @@ void ClipPlayer::EnsureClips() {
     if (m_clipsLoaded) return;
     m_clipsLoaded = true;
     m_queue.reserve(4);
-    if (clipNames.empty()) return;
+    if (settings.clipNames.empty()) return;
     const AnimationSystem* sys = GetWorld().FindModule<AnimationSystem>();
     const AnimationLibrary* lib = sys ? sys->Library() : nullptr;
-    for (const std::string& n : clipNames) {
+    for (const std::string& n : settings.clipNames) {
         if (State(n)) continue;
         std::shared_ptr<const AnimationClip> c = lib ? lib->FindClip(n) : nullptr;
         if (!c) {
@@ -137,7 +132,7 @@ ClipState& ClipPlayer::operator[](std::string_view name) {
 }
 
 const AnimationClip* ClipPlayer::DefaultClip() {
-    const ClipState* s = clip.empty() ? nullptr : State(clip);
+    const ClipState* s = settings.clip.empty() ? nullptr : State(settings.clip);
     return s ? s->Clip() : nullptr;
 }
 
@@ -158,11 +153,11 @@ void ClipPlayer::StopState(ClipState& s) {
 }
 
 bool ClipPlayer::Play() {
-    if (clip.empty()) {
+    if (settings.clip.empty()) {
         Log::Warn("ClipPlayer on '{}': Play without a default clip", Name());
         return false;
     }
-    return Play(clip);
+    return Play(settings.clip);
 }
 
 bool ClipPlayer::Play(std::string_view name) {

@@ -58,15 +58,22 @@ private:
 
 class ClipPlayer : public Component {
 public:
-    // Editor-set.
-    std::string clip;                    // the default clip's name
-    std::vector<std::string> clipNames;  // clips taken from the animation system's library
-    bool playAutomatically = true;       // play the default clip whenever enabled
-    AnimatorUpdateMode updateMode = AnimatorUpdateMode::Normal;
+    struct Settings {
+        std::string clip;                    // the default clip's name
+        std::vector<std::string> clipNames;  // clips taken from the animation system's library
+        bool playAutomatically = true;       // play the default clip whenever enabled
+        AnimatorUpdateMode updateMode = AnimatorUpdateMode::Normal;
+        bool operator==(const Settings&) const = default;
+    };
 
     ClipPlayer();
-    ClipPlayer(const ClipPlayer& o);  // the clips and settings, stopped
+    // The settings and the clips it holds (those added by AddClip too) with their speeds and
+    // wrap modes, stopped.
+    ClipPlayer(const ClipPlayer& o);
     ~ClipPlayer() override;
+
+    Settings settings;
+    bool SameSettings(const Component& other) const override { return SettingsMatch(*this, other); }
 
     // Adds a clip under `name` (the clip's own name when empty); replaces one of that name.
     void AddClip(std::shared_ptr<const AnimationClip> c, std::string name = {});

@@ -273,8 +273,8 @@ engine::Entity* ZombieTemplate::Build(engine::World& world, const std::string& n
     nav->settings.stoppingDistance = 0.5f;
 
     engine::Animator* animator = root->Add<engine::Animator>();
-    animator->controller = Controller();
-    animator->speed = kVariants[v].speed;
+    animator->settings.controller = Controller();
+    animator->settings.speed = kVariants[v].speed;
 
     engine::AudioSource* audio = root->Add<engine::AudioSource>();
     audio->settings.spatialBlend = 1.0f;

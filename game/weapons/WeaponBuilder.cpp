@@ -42,11 +42,11 @@ std::vector<engine::Ref<VEZID::WeaponHandler>> BuildPlayerWeapons(engine::World&
         }
         engine::ClipPlayer* clips = weapon->Add<engine::ClipPlayer>();
         for (const auto& [role, name] : def.clips)
-            if (std::find(clips->clipNames.begin(), clips->clipNames.end(), name) == clips->clipNames.end())
-                clips->clipNames.push_back(name);
+            if (std::find(clips->settings.clipNames.begin(), clips->settings.clipNames.end(), name) == clips->settings.clipNames.end())
+                clips->settings.clipNames.push_back(name);
         // The default clip is the draw: what a put-away waits for when it cuts into a draw.
-        clips->clip = !def.Clip("ready").empty() ? def.Clip("ready") : def.Clip("fire");
-        clips->playAutomatically = false;
+        clips->settings.clip = !def.Clip("ready").empty() ? def.Clip("ready") : def.Clip("fire");
+        clips->settings.playAutomatically = false;
 
         VEZID::WeaponHandler* handler = (*factory)(*weapon, def);
         if (!handler) {

@@ -53,7 +53,7 @@ inline Character MakeCharacter(engine::World& world, std::shared_ptr<const engin
     c.entity = world.CreateEntity(name);
     c.bones = engine::BuildSkeletonEntities(world, c.entity);
     c.animator = c.entity->Add<engine::Animator>();
-    c.animator->controller = std::move(controller);
+    c.animator->settings.controller = std::move(controller);
     return c;
 }
 

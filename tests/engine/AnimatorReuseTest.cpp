@@ -255,7 +255,7 @@ TEST_F(AnimatorReuse, RootMotionFollowsTheWorldFacingWithOrWithoutAParent) {
             c.entity->GetTransform().SetRotation(engine::RotationFromEulerDegrees({0, 90, 0}));
         }
         const glm::vec3 start = c.entity->GetTransform().Position();
-        c.animator->useRootMotion = true;
+        c.animator->settings.useRootMotion = true;
         c.animator->Play("Walk");
         world.StepFrames(25);  // half a pass: 1 m along the world facing, +X
         const glm::vec3 moved = c.entity->GetTransform().Position() - start;

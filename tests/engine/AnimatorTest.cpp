@@ -305,7 +305,7 @@ TEST_F(AnimatorFixture, PlayJumpsAndUnknownStatesAreWarnedAbout) {
 
 TEST_F(AnimatorFixture, SpeedsMultiply) {
     Character c = Make(kBasic);
-    c.animator->speed = 2.0f;
+    c.animator->settings.speed = 2.0f;
     c.animator->Play("Fast");  // state speed 0.5 × multiplier "Mult" 2
     c.animator->Update(0.0f);
     c.animator->Update(0.1f);
@@ -474,7 +474,7 @@ TEST_F(AnimatorFixture, AnEventAtTheEndOfAStateThatLeavesThereFiresOnce) {
 TEST_F(AnimatorFixture, ApplyRootMotionMovesTheEntityAlongItsFacing) {
     Character c = Make(kBasic);
     c.entity->GetTransform().SetRotation(engine::RotationFromEulerDegrees({0, 90, 0}));  // facing +X
-    c.animator->useRootMotion = true;
+    c.animator->settings.useRootMotion = true;
     c.animator->SetBool("Go", true);
     c.animator->Play("Walk");
     world.StepFrames(25);  // half a pass: 1 m
@@ -483,7 +483,7 @@ TEST_F(AnimatorFixture, ApplyRootMotionMovesTheEntityAlongItsFacing) {
     EXPECT_NEAR(p.z, 0.0f, 1e-3f);
     EXPECT_NEAR(c.animator->RootDeltaPosition().x, 0.04f, 1e-4f);
     EXPECT_NEAR(glm::length(c.animator->RootPosition() - p), 0.04f, 1e-4f);
-    c.animator->useRootMotion = false;
+    c.animator->settings.useRootMotion = false;
     world.StepFrames(10);
     EXPECT_NEAR(c.entity->GetTransform().Position().x, 1.0f, 1e-3f);  // reported, not applied
     EXPECT_NEAR(c.animator->RootDeltaPosition().x, 0.04f, 1e-4f);
@@ -502,7 +502,7 @@ struct Mover : engine::Component {
 TEST_F(AnimatorFixture, AnOnRootMotionHookTakesTheDeltaInstead) {
     Character c = Make(kBasic);
     Mover* mover = c.entity->Add<Mover>();
-    c.animator->useRootMotion = true;
+    c.animator->settings.useRootMotion = true;
     c.animator->SetBool("Go", true);
     c.animator->Play("Walk");
     world.StepFrames(25);
@@ -579,7 +579,7 @@ struct Swapper : engine::StateBehaviour {
         g_log.push_back(fmt::format("still {}", i.name));  // this object is still whole
     }
     static void Swap(Animator& a) {
-        a.controller = next;
+        a.settings.controller = next;
         a.Rebind();
     }
 };
@@ -636,7 +636,7 @@ TEST_F(AnimatorFixture, PlayBeforeTheFirstFrameDoesNotEnterTheDefaultState) {
 TEST_F(AnimatorFixture, TheNormalModeStandsStillWhilePausedAndUnscaledGoesOn) {
     Character game = Make(kBasic, "game");
     Character screen = Make(kBasic, "screen");
-    screen.animator->updateMode = engine::AnimatorUpdateMode::UnscaledTime;
+    screen.animator->settings.updateMode = engine::AnimatorUpdateMode::UnscaledTime;
     world.GetTime().SetTimeScale(0.0f);
     world.StepFrames(10);
     EXPECT_FLOAT_EQ(game.animator->CurrentState(0).normalizedTime, 0.0f);
@@ -672,7 +672,7 @@ TEST_F(AnimatorFixture, ReEnablingReturnsToTheDefaultStateAndKeepsParameters) {
     c.animator->SetEnabled(true);
     EXPECT_TRUE(c.animator->CurrentState(0).IsName("Idle"));
     EXPECT_EQ(c.animator->GetInt("Count"), 9);
-    c.animator->keepStateOnDisable = true;
+    c.animator->settings.keepStateOnDisable = true;
     c.animator->Play("Walk");
     c.animator->SetEnabled(false);
     c.animator->SetEnabled(true);
@@ -735,7 +735,7 @@ TEST_F(AnimatorFixture, BonesAndBodyPosition) {
     // A character without a skeleton has no bones.
     engine::Entity* bare = world.CreateEntity("bare");
     auto* a = bare->Add<Animator>();
-    a->controller = animtest::Controller(kBasic, clips);
+    a->settings.controller = animtest::Controller(kBasic, clips);
     EXPECT_EQ(a->Bone(HumanBone::Head), nullptr);
     world.StepFrames(2);  // and still runs its state machine
     EXPECT_GT(a->CurrentState(0).normalizedTime, 0.0f);
@@ -744,7 +744,7 @@ TEST_F(AnimatorFixture, BonesAndBodyPosition) {
 TEST_F(AnimatorFixture, RebindFindsASkeletonBuiltAfterTheFirstFrame) {
     engine::Entity* e = world.CreateEntity("late");
     auto* a = e->Add<Animator>();
-    a->controller = animtest::Controller(kTree, clips);
+    a->settings.controller = animtest::Controller(kTree, clips);
     a->SetFloat("Speed", 1.0f);
     world.Step(0.02f);
     const engine::BoneEntityTable bones = engine::BuildSkeletonEntities(world, e);
@@ -768,11 +768,11 @@ TEST_F(AnimatorFixture, BehavioursExistBeforeTheFirstFrame) {
 
 TEST_F(AnimatorFixture, AClonedCharacterAnimatesOnItsOwn) {
     Character c = Make(kBasic);
-    c.animator->useRootMotion = true;
+    c.animator->settings.useRootMotion = true;
     engine::Entity* copy = world.Clone(*c.entity, {5, 0, 0}, glm::quat(1, 0, 0, 0));
     Animator* a = copy->Get<Animator>();
     ASSERT_NE(a, nullptr);
-    EXPECT_TRUE(a->useRootMotion);
+    EXPECT_TRUE(a->settings.useRootMotion);
     a->SetBool("Go", true);
     a->Play("Walk");
     world.StepFrames(25);
@@ -911,7 +911,7 @@ TEST_F(AnimatorFixture, WithoutAControllerNothingRunsAndTheMissingNameIsLoggedOn
     engine::LogCapture log;
     engine::Entity* e = world.CreateEntity("nobody");
     auto* a = e->Add<Animator>();
-    a->controllerName = "Ghost";
+    a->settings.controllerName = "Ghost";
     world.StepFrames(3);
     EXPECT_EQ(log.Count(engine::LogLevel::Error, "\"Ghost\" not found"), 1);
     EXPECT_EQ(a->LayerCount(), 0);
@@ -928,7 +928,7 @@ TEST_F(AnimatorFixture, ControllersByNameComeFromTheWorldsLibrary) {
     engine::Entity* e = world.CreateEntity("zombie");
     engine::BuildSkeletonEntities(world, e);
     auto* a = e->Add<Animator>();
-    a->controllerName = "ZombieSample";
+    a->settings.controllerName = "ZombieSample";
     world.Step(0.02f);
     ASSERT_NE(a->Controller(), nullptr);
     EXPECT_EQ(a->GetLayerIndex("Cinematic"), 3);
@@ -954,7 +954,7 @@ TEST_F(AnimatorFixture, TheSampleZombieWalksAttacksScreamsAndFlinches) {
     lib->LoadFolder(animtest::ContentAnimationDir());
     Character z = MakeCharacter(world, lib->FindController("ZombieSample"));
     ZombieEars* ears = z.entity->Add<ZombieEars>();
-    z.animator->useRootMotion = true;
+    z.animator->settings.useRootMotion = true;
     z.animator->SetFloat("Speed", 1.0f);
     world.StepSeconds(2.3f);
     EXPECT_NEAR(z.entity->GetTransform().Position().z, 2.3f, 0.05f);  // walking at 1 m/s

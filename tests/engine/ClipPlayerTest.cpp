@@ -38,7 +38,7 @@ struct ClipPlayerFixture : testing::Test {
             p.slide->GetTransform().SetLocalPosition({0, 0.03f, 0});
         }
         p.player = p.entity->Add<ClipPlayer>();
-        p.player->playAutomatically = false;
+        p.player->settings.playAutomatically = false;
         // Slide back 4 cm and home again over 0.2 s; an event when the case flies.
         p.player->AddClip(animtest::Clip(R"({"name": "fire", "rig": "generic", "length": 0.2,
             "bones": {"Slide": {"position": [[0, 0, 0.03, 0], [0.1, 0, 0.03, -0.04], [0.2, 0, 0.03, 0]]}},
@@ -204,7 +204,7 @@ TEST_F(ClipPlayerFixture, AnUnknownStateNameGivesADetachedState) {
 TEST_F(ClipPlayerFixture, UnscaledTimePlaysWhilePaused) {
     Pistol game = Make();
     Pistol screen = Make();
-    screen.player->updateMode = engine::AnimatorUpdateMode::UnscaledTime;
+    screen.player->settings.updateMode = engine::AnimatorUpdateMode::UnscaledTime;
     world.GetTime().SetTimeScale(0.0f);
     game.player->Play("reload");
     screen.player->Play("reload");
@@ -220,8 +220,8 @@ TEST_F(ClipPlayerFixture, PlaysItsDefaultClipWhenEnabledAndStopsWhenDisabled) {
     engine::Entity* gun = world.CreateEntity("gun");
     engine::Entity* body = world.CreateEntity("Body", gun);
     auto* player = gun->Add<ClipPlayer>();
-    player->clipNames = {"weapon_draw", "weapon_fire", "weapon_holster", "nope"};
-    player->clip = "weapon_draw";
+    player->settings.clipNames = {"weapon_draw", "weapon_fire", "weapon_holster", "nope"};
+    player->settings.clip = "weapon_draw";
     engine::LogCapture log;
     world.Step(0.02f);  // the fields arrived after the first enable: the first frame starts the draw
     EXPECT_TRUE(player->IsPlaying("weapon_draw"));

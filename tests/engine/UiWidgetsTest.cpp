@@ -233,22 +233,22 @@ TEST_F(UiWidgets, TintFollowsTheButtonsState) {
     Button* b = Widget<Button>("B", nullptr, {200.0f, 100.0f}, {100.0f, 50.0f});
     Image* img = b->Get<Image>();
     ui.UpdateLayout();
-    EXPECT_EQ(img->Tint(), b->UiSelectable::settings.colors.normal);
+    EXPECT_EQ(img->Tint(), b->settings.colors.normal);
     ui.PointerMove({200.0f, 100.0f});  // the mouse hovers
     ui.UpdateLayout();
     EXPECT_EQ(b->CurrentState(), UiSelectable::State::Highlighted);
-    EXPECT_EQ(img->Tint(), b->UiSelectable::settings.colors.highlighted);
+    EXPECT_EQ(img->Tint(), b->settings.colors.highlighted);
     ui.PointerDown({200.0f, 100.0f});
     ui.UpdateLayout();
-    EXPECT_EQ(img->Tint(), b->UiSelectable::settings.colors.pressed);
+    EXPECT_EQ(img->Tint(), b->settings.colors.pressed);
     ui.PointerUp({200.0f, 100.0f});
     ui.PointerMove({900.0f, 900.0f});
     ui.UpdateLayout();
-    EXPECT_EQ(img->Tint(), b->UiSelectable::settings.colors.normal);
+    EXPECT_EQ(img->Tint(), b->settings.colors.normal);
     b->SetInteractable(false);
     ui.UpdateLayout();
-    EXPECT_EQ(img->Tint(), b->UiSelectable::settings.colors.disabled);
-    EXPECT_EQ(img->DrawColor(), img->Graphic::settings.color * b->UiSelectable::settings.colors.disabled);
+    EXPECT_EQ(img->Tint(), b->settings.colors.disabled);
+    EXPECT_EQ(img->DrawColor(), img->Graphic::settings.color * b->settings.colors.disabled);
     // A finger is over a button only while it touches it.
     b->SetInteractable(true);
     ui.PointerDown({200.0f, 100.0f}, 3);

@@ -49,7 +49,7 @@ struct LinkFixture {
         engine::World::BuildScope build(w.world);
         m = w.MakeCharacter({0, 0, 0}, "Zombie");
         animator = m->GetEntity().Add<engine::Animator>();
-        animator->controller = animtest::Controller(kLinkController, clips);
+        animator->settings.controller = animtest::Controller(kLinkController, clips);
         m->GetEntity().Add<ai_test::RecordingState>(AIStateType::Idle, &log);
     }
 };
@@ -127,7 +127,7 @@ TEST(AIAnimationLinks, TheRootMotionPassReachesTheStateAndTheMoveEvent) {
         engine::World::BuildScope build(w.world);
         m = w.MakeCharacter({0, 0, 0}, "Zombie");
         animator = m->GetEntity().Add<engine::Animator>();
-        animator->controller = animtest::Controller(kLinkController, clips);
+        animator->settings.controller = animtest::Controller(kLinkController, clips);
         m->GetEntity().Add<engine::NavAgent>();
         state = m->GetEntity().Add<LungeState>(AIStateType::Idle, nullptr);
     }
@@ -163,7 +163,7 @@ TEST(AIAnimationLinks, TheIKPassReachesTheStateAndTheIKEvent) {
     {
         engine::World::BuildScope build(w.world);
         m = w.MakeCharacter({0, 0, 0}, "Zombie");
-        m->GetEntity().Add<engine::Animator>()->controller = animtest::Controller(kIK, clips);
+        m->GetEntity().Add<engine::Animator>()->settings.controller = animtest::Controller(kIK, clips);
         state = m->GetEntity().Add<LookingState>(AIStateType::Idle, nullptr);
     }
     std::vector<int> layers;
@@ -224,7 +224,7 @@ struct DispatchFixture {
         engine::World::BuildScope build(world);
         engine::Entity* e = world.CreateEntity("Brute");
         animator = e->Add<engine::Animator>();
-        animator->controller = animtest::Controller(kDispatchController, clips);
+        animator->settings.controller = animtest::Controller(kDispatchController, clips);
         e->Add<Brute>(&log, "A");
         e->Add<Brute>(&log, "B");
         util = e->Add<VEZID::AnimatorStateMachineUtil>();

@@ -59,7 +59,7 @@ protected:
         engine::Entity* e = aw.world.CreateEntity("Zombie");
         e->GetTransform().SetPosition({3, 0, 0});
         animator = e->Add<engine::Animator>();
-        animator->controller = animtest::Controller(kVoiceController, clips);
+        animator->settings.controller = animtest::Controller(kVoiceController, clips);
         e->Add<engine::AudioSource>();
         m = e->Add<AIStateMachine>();
         e->Add<ai_test::RecordingState>(AIStateType::Idle, nullptr);

@@ -125,7 +125,7 @@ public:
         z.agent->settings.radius = 0.35f;
         z.agent->settings.angularSpeed = 360.0f;
         z.agent->settings.stoppingDistance = 0.5f;
-        if (o.animator) z.root->Add<engine::Animator>()->controller = VEZID::ZombieTemplate::Controller();
+        if (o.animator) z.root->Add<engine::Animator>()->settings.controller = VEZID::ZombieTemplate::Controller();
         VEZID::Health* hp = z.root->Add<VEZID::Health>();
         hp->settings.m_HealthValue.m_Value = 100.0f;
         z.brain = z.root->Add<AIZombieStateMachine>();

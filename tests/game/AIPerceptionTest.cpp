@@ -167,7 +167,7 @@ struct HandFixture {
             engine::World::BuildScope build(w.world);
             m = w.MakeCharacter<BoneMachine>({0, 0, 0}, "Zombie");
             animator = m->GetEntity().Add<engine::Animator>();
-            animator->controller = animtest::Controller(kHandController, clips);
+            animator->settings.controller = animtest::Controller(kHandController, clips);
             handEntity = w.world.CreateEntity("RightHand", &m->GetEntity());
             handEntity->GetTransform().SetLocalPosition({0.4f, 1.2f, 0.5f});
             handEntity->Add<engine::RigidBody>()->SetIsKinematic(true);
@@ -176,7 +176,7 @@ struct HandFixture {
             hand->settings._parameter = parameter;
             hand->settings._damageAmount = 0.5f;
         }
-        m->AIStateMachine::settings._sensorTrigger->SetEnabled(false);
+        m->settings._sensorTrigger->SetEnabled(false);
         engine::Entity* p = w.world.CreateEntity("Player");
         p->SetTag("Player");
         p->GetTransform().SetPosition({5, 0, 0});

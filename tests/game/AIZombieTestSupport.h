@@ -130,7 +130,7 @@ public:
         m->settings._geometryLayers = engine::LayerBit(PhysicsLayer::FLOOR);
         z.agent = root.Add<engine::NavAgent>();
         z.animator = root.Add<engine::Animator>();
-        z.animator->controller = json ? animtest::Controller(json, m_clips) : m_controller;
+        z.animator->settings.controller = json ? animtest::Controller(json, m_clips) : m_controller;
         z.health = root.Add<VEZID::Health>();
         z.health->settings.m_HealthValue.m_MaxValue = static_cast<float>(hitPoints);
         z.health->settings.m_HealthValue.m_Value = static_cast<float>(hitPoints);

@@ -53,7 +53,7 @@ struct Character {
     bodypart* part = nullptr;
 
     explicit Character(bool withForearm = true) {
-        animator->controller = LimbController();
+        animator->settings.controller = LimbController();
         root->Add<engine::NavAgent>();
         torso->Add<engine::BoxShape>(glm::vec3(0.4f, 0.6f, 0.3f));
         torsoBody->SetIsKinematic(true);

@@ -161,7 +161,7 @@ public:
         cam = recoilNode->Add<camerarotate>();
         Entity* weaponEntity = world.CreateEntity("Weapon", recoilNode);
         clips = weaponEntity->Add<engine::ClipPlayer>();
-        clips->playAutomatically = false;
+        clips->settings.playAutomatically = false;
         for (auto [name, length] : std::vector<std::pair<std::string, float>>{
                  {"fire", fireClip}, {"reload", reloadClip}, {"ready", 0.3f}, {"hide", 0.4f}, {"toreload", 0.2f},
                  {"reloadonce", 0.5f}, {"reloadlast", 0.3f}, {"pump", 0.3f}, {"fire1", fireClip}, {"fire2", fireClip}})
@@ -179,7 +179,7 @@ public:
         grenadeArm->Add<Arm>();
         engine::ClipPlayer* throwClip = grenadeArm->Add<engine::ClipPlayer>();
         throwClip->AddClip(Clip("throw", 0.8f));
-        throwClip->clip = "throw";
+        throwClip->settings.clip = "throw";
         grenadeArm->Activate(false);
         meleeArm = world.CreateEntity("MeleeArm", recoilNode);
         meleeArm->Add<Arm>();
@@ -564,7 +564,7 @@ TEST(FirearmShortcuts, MeleeStrikeAndASwitchDuringItLeavesTheWeaponReady) {
     FirearmRig rig;
     genericShooter* w = rig.Build<genericShooter>(100);
     rig.meleeArm->Add<engine::ClipPlayer>()->AddClip(Clip("swing", 0.6f));
-    rig.meleeArm->Get<engine::ClipPlayer>()->clip = "swing";
+    rig.meleeArm->Get<engine::ClipPlayer>()->settings.clip = "swing";
     rig.Draw();
     rig.Settle();
     rig.Hold("Melee");

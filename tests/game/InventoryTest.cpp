@@ -381,7 +381,7 @@ TEST_F(InventoryTest, AMagazineAloneMakesAWeaponAvailable) {
     R.services.SaveStore().Save(PlayerInventory::kSaveKey,
                                 nlohmann::json::array({Entry("pistol", "", 1), Entry("rifle", "", 1), Entry("shotgun", "", 1)}));
     R.Build();
-    R.Weapon("rifle")->WeaponHandler::settings.m_CurrentAmmo.m_Value = 4.0f;
+    R.Weapon("rifle")->settings.m_CurrentAmmo.m_Value = 4.0f;
     EXPECT_EQ(R.inventory->GetAvailableWeaponIndex(R.manager->settings.Weapons), 1);
 }
 
@@ -395,14 +395,14 @@ TEST_F(InventoryTest, LevelEndReturnsOnlyMagazinesFilledFromTheReserve) {
                                       nlohmann::json::array({Entry("pistol", "", 1), Entry("rifle", "", 1),
                                                              Entry("ammo_pistol", "", 50), Entry("ammo_rifle", "", 10)}));
         rig.Build();
-        rig.Weapon("rifle")->WeaponHandler::settings.m_CurrentAmmo.m_Value = 30.0f;  // template magazine, never drawn
+        rig.Weapon("rifle")->settings.m_CurrentAmmo.m_Value = 30.0f;  // template magazine, never drawn
         rig.world.Step(kDt);
         Velmora::GameManager::PlayerData().primaryWeapon = "pistol";
         rig.manager->SelectAvailableWeapon();
         ASSERT_TRUE(rig.Settle());
-        EXPECT_EQ(rig.Weapon("pistol")->WeaponHandler::settings.m_CurrentAmmo.Value(), 20.0f);
+        EXPECT_EQ(rig.Weapon("pistol")->settings.m_CurrentAmmo.Value(), 20.0f);
         EXPECT_EQ(rig.inventory->GetWeaponAmmo("ammo_pistol"), 30);
-        rig.Weapon("pistol")->WeaponHandler::settings.m_CurrentAmmo.Set(13.0f);  // seven shots
+        rig.Weapon("pistol")->settings.m_CurrentAmmo.Set(13.0f);  // seven shots
         rig.world.DestroyNow(rig.player);
         EXPECT_EQ(SavedUsage(rig.services.SaveStore(), "ammo_pistol"), 43);
         EXPECT_EQ(SavedUsage(rig.services.SaveStore(), "ammo_rifle"), 10);

@@ -191,11 +191,11 @@ TEST(SingletonLifetime, ARGameManagerKeepsItsSessionReferences) {
     engine::Entity* session = world.CreateEntity("AR Session");
     engine::Entity* holder = world.CreateEntity("Manager");
     FakeGameManager* gm = holder->Add<FakeGameManager>();
-    gm->ARGameManager::settings.ARSession = session;
-    EXPECT_EQ(gm->ARGameManager::settings.ARSession.Get(), session);
-    EXPECT_FALSE(gm->ARGameManager::settings.ARSessionOrigin);
+    gm->settings.ARSession = session;
+    EXPECT_EQ(gm->settings.ARSession.Get(), session);
+    EXPECT_FALSE(gm->settings.ARSessionOrigin);
     world.DestroyNow(session);
-    EXPECT_FALSE(gm->ARGameManager::settings.ARSession);
+    EXPECT_FALSE(gm->settings.ARSession);
     Store::Clear();
 }
 

@@ -139,7 +139,7 @@ TEST_F(SpawnerTest, StartSpawnOnStartStartsAtTheSpawnersStart) {
     ASSERT_TRUE(L.Play(GamePlayMode::Story, 1));
     engine::Entity* e = L.world.CreateEntity("Eager");
     BareSpawner* s = e->Add<BareSpawner>();
-    s->Spawner::settings.startSpawnOnStart = true;
+    s->settings.startSpawnOnStart = true;
     EXPECT_TRUE(reports.empty());
     L.world.Step(kDt);
     ASSERT_EQ(reports.size(), 1u);
@@ -156,7 +156,7 @@ class SpawnerModeTest : public SpawnerTest, public ::testing::WithParamInterface
 TEST_P(SpawnerModeTest, PointAndAreaDrawAFieldOtherModesGiveTheFixedPlace) {
     ASSERT_TRUE(L.Play(GamePlayMode::Story, 1));
     BareSpawner* s = Make<BareSpawner>(2);
-    s->Spawner::settings.FieldMode = GetParam().mode;
+    s->settings.FieldMode = GetParam().mode;
     for (int i = 0; i < 10; ++i) {
         const glm::vec3 p = s->GetSpawnPosition();
         if (GetParam().fromFields) {
@@ -213,8 +213,8 @@ TEST_F(SpawnerTest, WithoutFieldsThereIsNoPlaceTheSpawnerSaysSoAndNothingIsSpawn
     EXPECT_EQ(s->Spawned(), 0);
 
     // A field that is gone counts as none.
-    s->Spawner::settings.spawnFields = Points(1);
-    L.world.DestroyNow(&s->Spawner::settings.spawnFields[0]->GetEntity());
+    s->settings.spawnFields = Points(1);
+    L.world.DestroyNow(&s->settings.spawnFields[0]->GetEntity());
     EXPECT_FALSE(s->HasSpawnPosition());
     EXPECT_EQ(s->SpawnFromPool(VEZID::TestAgent::kTemplateName), nullptr);
 }

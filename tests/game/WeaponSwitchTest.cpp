@@ -50,8 +50,8 @@ TEST_F(WeaponSwitchTest, FirstSelectionDrawsThePrimaryWeaponAndPublishesTheList)
     EXPECT_EQ(w->list, (std::vector<std::string>{"pistol", "rifle", "shotgun"}));
     EXPECT_EQ(w->index, 0);
     // Made ready: a full clip from the reserve, both published.
-    EXPECT_EQ(R.Weapon("pistol")->WeaponHandler::settings.m_CurrentAmmo.Value(), 20.0f);
-    EXPECT_EQ(R.Weapon("pistol")->WeaponHandler::settings.m_Ammo.Value(), 30.0f);
+    EXPECT_EQ(R.Weapon("pistol")->settings.m_CurrentAmmo.Value(), 20.0f);
+    EXPECT_EQ(R.Weapon("pistol")->settings.m_Ammo.Value(), 30.0f);
     EXPECT_EQ(R.inventory->GetWeaponAmmo("ammo_pistol"), 30);
     EXPECT_EQ(R.Last("CurrentAmmo")->value, 20.0f);
     EXPECT_EQ(R.Last("Ammo")->value, 30.0f);
@@ -64,15 +64,15 @@ TEST_F(WeaponSwitchTest, MagazineAndReserveAreHandedOverBothWays) {
     R.manager->SelectAvailableWeapon();
     ASSERT_TRUE(R.Settle());
     TestWeapon* pistol = R.Weapon("pistol");
-    pistol->WeaponHandler::settings.m_CurrentAmmo.Set(7.0f);
+    pistol->settings.m_CurrentAmmo.Set(7.0f);
     Switch(1);
     EXPECT_EQ(R.inventory->GetWeaponAmmo("ammo_pistol"), 37);
     EXPECT_EQ(pistol->Bullets(), 7);
-    EXPECT_EQ(pistol->WeaponHandler::settings.m_CurrentAmmo.Value(), 0.0f);
+    EXPECT_EQ(pistol->settings.m_CurrentAmmo.Value(), 0.0f);
     EXPECT_FALSE(pistol->GetEntity().IsActive());
     Switch(0);
-    EXPECT_EQ(pistol->WeaponHandler::settings.m_CurrentAmmo.Value(), 7.0f);
-    EXPECT_EQ(pistol->WeaponHandler::settings.m_Ammo.Value(), 30.0f);
+    EXPECT_EQ(pistol->settings.m_CurrentAmmo.Value(), 7.0f);
+    EXPECT_EQ(pistol->settings.m_Ammo.Value(), 30.0f);
     EXPECT_EQ(R.inventory->GetWeaponAmmo("ammo_pistol"), 30);
 }
 
@@ -83,8 +83,8 @@ TEST_F(WeaponSwitchTest, EmptyWeaponTakesWhatTheReserveHas) {
     ASSERT_TRUE(R.Settle());
     Switch(1);
     TestWeapon* rifle = R.Weapon("rifle");
-    EXPECT_EQ(rifle->WeaponHandler::settings.m_CurrentAmmo.Value(), 5.0f);
-    EXPECT_EQ(rifle->WeaponHandler::settings.m_Ammo.Value(), 0.0f);
+    EXPECT_EQ(rifle->settings.m_CurrentAmmo.Value(), 5.0f);
+    EXPECT_EQ(rifle->settings.m_Ammo.Value(), 0.0f);
     EXPECT_EQ(R.inventory->GetWeaponAmmo("ammo_rifle"), 0);
     EXPECT_TRUE(rifle->MagazineFromReserve());
 }
@@ -162,7 +162,7 @@ TEST_F(WeaponSwitchTest, LatestRequestWinsAndOneWeaponIsActive) {
     }
     // No rounds were made or lost on the way.
     int total = 0;
-    for (const char* id : {"pistol", "rifle", "shotgun"}) total += static_cast<int>(R.Weapon(id)->WeaponHandler::settings.m_CurrentAmmo.Value());
+    for (const char* id : {"pistol", "rifle", "shotgun"}) total += static_cast<int>(R.Weapon(id)->settings.m_CurrentAmmo.Value());
     for (const char* ammo : {"ammo_pistol", "ammo_rifle", "ammo_shotgun"}) total += R.inventory->GetWeaponAmmo(ammo);
     EXPECT_EQ(total, 150);
 }
@@ -212,7 +212,7 @@ TEST_F(WeaponSwitchTest, UpdateWeaponsResortsAndRepublishes) {
     ASSERT_TRUE(R.Settle());
     Switch(2);  // shotgun in hand
     // A weapon of low damage is bought and joins at the end; the sort moves it first.
-    R.Weapon("shotgun")->WeaponHandler::settings.damage = 5.0f;
+    R.Weapon("shotgun")->settings.damage = 5.0f;
     R.manager->UpdateWeapons();
     ASSERT_TRUE(R.Settle());
     EXPECT_EQ(R.OwnedIds(), (std::vector<std::string>{"shotgun", "pistol", "rifle"}));
@@ -232,10 +232,10 @@ TEST_F(WeaponSwitchTest, AmmunitionUpdatesReachOnlyTheWeaponInHand) {
     R.manager->SelectAvailableWeapon();
     ASSERT_TRUE(R.Settle());
     R.inventory->UpdateAmmo("ammo_rifle", 15);
-    EXPECT_EQ(R.Weapon("pistol")->WeaponHandler::settings.m_Ammo.Value(), 30.0f);
+    EXPECT_EQ(R.Weapon("pistol")->settings.m_Ammo.Value(), 30.0f);
     EXPECT_EQ(R.inventory->GetWeaponAmmo("ammo_rifle"), 25);
     R.inventory->UpdateAmmo("ammo_pistol", 6);
-    EXPECT_EQ(R.Weapon("pistol")->WeaponHandler::settings.m_Ammo.Value(), 36.0f);
+    EXPECT_EQ(R.Weapon("pistol")->settings.m_Ammo.Value(), 36.0f);
     EXPECT_EQ(R.Last("Ammo")->value, 36.0f);
 }
 
@@ -245,33 +245,33 @@ TEST_F(WeaponSwitchTest, ReserveIsWrittenBackUnderTheWeaponsOwnAmmunition) {
     Start(50, 40);
     R.inventory->SelectWeapon(0);  // the pistol is selected
     TestWeapon* rifle = R.Weapon("rifle");
-    rifle->WeaponHandler::settings.m_Ammo.m_Value = 40.0f;
-    rifle->WeaponHandler::settings.m_CurrentAmmo.m_Value = 0.0f;
+    rifle->settings.m_Ammo.m_Value = 40.0f;
+    rifle->settings.m_CurrentAmmo.m_Value = 0.0f;
     EXPECT_EQ(rifle->LoadMagazine(R.inventory, 20), 20);
     EXPECT_EQ(R.inventory->GetWeaponAmmo("ammo_rifle"), 20);
     EXPECT_EQ(R.inventory->GetWeaponAmmo("ammo_pistol"), 50);
     // A magazine still holding rounds takes a full clip again (the rounds in it are not
     // added back), and a short reserve gives what it has.
-    rifle->WeaponHandler::settings.m_CurrentAmmo.m_Value = 5.0f;
+    rifle->settings.m_CurrentAmmo.m_Value = 5.0f;
     EXPECT_EQ(rifle->LoadMagazine(R.inventory, 20), 20);
-    EXPECT_EQ(rifle->WeaponHandler::settings.m_CurrentAmmo.Value(), 20.0f);
-    EXPECT_EQ(rifle->WeaponHandler::settings.m_Ammo.Value(), 0.0f);
+    EXPECT_EQ(rifle->settings.m_CurrentAmmo.Value(), 20.0f);
+    EXPECT_EQ(rifle->settings.m_Ammo.Value(), 0.0f);
     EXPECT_EQ(rifle->LoadMagazine(R.inventory, 20), 0);
-    EXPECT_EQ(rifle->WeaponHandler::settings.m_CurrentAmmo.Value(), 0.0f);
+    EXPECT_EQ(rifle->settings.m_CurrentAmmo.Value(), 0.0f);
     // One shell at a time.
-    rifle->WeaponHandler::settings.m_Ammo.m_Value = 3.0f;
+    rifle->settings.m_Ammo.m_Value = 3.0f;
     rifle->LoadMagazine(R.inventory, 1, true);
-    EXPECT_EQ(rifle->WeaponHandler::settings.m_CurrentAmmo.Value(), 1.0f);
+    EXPECT_EQ(rifle->settings.m_CurrentAmmo.Value(), 1.0f);
     EXPECT_EQ(R.inventory->GetWeaponAmmo("ammo_rifle"), 2);
 }
 
 TEST_F(WeaponSwitchTest, WeaponWithoutAmmunitionKeepsItsReserveMarker) {
     Start(50, 0);
     TestWeapon* bat = R.Weapon("shotgun");
-    bat->WeaponHandler::settings.m_Ammo.m_Value = -1.0f;
-    bat->WeaponHandler::settings.m_CurrentAmmo.m_Value = 0.0f;
+    bat->settings.m_Ammo.m_Value = -1.0f;
+    bat->settings.m_CurrentAmmo.m_Value = 0.0f;
     EXPECT_EQ(bat->LoadMagazine(nullptr, 20), 0);
-    EXPECT_EQ(bat->WeaponHandler::settings.m_Ammo.Value(), -1.0f);
+    EXPECT_EQ(bat->settings.m_Ammo.Value(), -1.0f);
 }
 
 // Death puts the weapon away; the restart draws it again, also when it comes before the

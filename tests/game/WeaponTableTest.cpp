@@ -153,8 +153,8 @@ TEST(WeaponTableTest, BuildsWeaponObjectsWithModelClipsAndValues) {
         EXPECT_NE(w->GetEntity().FindChild("Body") != nullptr || w->GetEntity().FindChild("Akimbo") != nullptr, false) << def->id;
         engine::ClipPlayer* clips = w->Get<engine::ClipPlayer>();
         ASSERT_NE(clips, nullptr);
-        EXPECT_EQ(clips->clip, "weapon_draw");
-        EXPECT_NE(std::find(clips->clipNames.begin(), clips->clipNames.end(), "weapon_fire"), clips->clipNames.end());
+        EXPECT_EQ(clips->settings.clip, "weapon_draw");
+        EXPECT_NE(std::find(clips->settings.clipNames.begin(), clips->settings.clipNames.end(), "weapon_fire"), clips->settings.clipNames.end());
     }
 }
 

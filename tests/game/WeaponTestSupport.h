@@ -130,13 +130,13 @@ public:
         for (const auto& [id, damage] : weapons) {
             engine::Entity* w = world.CreateEntity("Weapon_" + id, camera);
             TestWeapon* weapon = w->Add<TestWeapon>();
-            weapon->WeaponHandler::settings.m_WeaponID = Item(id);
-            weapon->WeaponHandler::settings.damage = damage;
-            weapon->WeaponHandler::settings.ClipSize = 20;
-            weapon->WeaponHandler::settings.m_Ammo.m_Value = 0.0f;
-            weapon->WeaponHandler::settings.m_CurrentAmmo.m_Value = 0.0f;
-            weapon->WeaponHandler::settings.m_Ammo.m_MaxValue = 10000.0f;
-            weapon->WeaponHandler::settings.m_CurrentAmmo.m_MaxValue = 10000.0f;
+            weapon->settings.m_WeaponID = Item(id);
+            weapon->settings.damage = damage;
+            weapon->settings.ClipSize = 20;
+            weapon->settings.m_Ammo.m_Value = 0.0f;
+            weapon->settings.m_CurrentAmmo.m_Value = 0.0f;
+            weapon->settings.m_Ammo.m_MaxValue = 10000.0f;
+            weapon->settings.m_CurrentAmmo.m_MaxValue = 10000.0f;
             weapons_.push_back(weapon);
         }
         manager = player->Add<WeaponManager>();
