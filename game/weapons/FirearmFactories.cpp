@@ -111,17 +111,10 @@ VEZID::raycastfire* AddRayFirer(engine::World& world, Entity& weapon, const Weap
 }
 
 // What every member of the family shares.
+// The table's firearm settings whole, then the sounds, the sources and the rig's parts.
 void SetUp(genericShooter& w, Entity& weapon, const WeaponDef& def, const glm::vec3& held = kHeld) {
     engine::World& world = weapon.GetWorld();
-    w.settings.projectilecount = def.projectileCount;
-    w.settings.spreadNormal = def.spreadNormal;
-    w.settings.spreadAim = def.spreadAim;
-    w.settings.fireAnimSpeed = def.fireAnimSpeed;
-    w.settings.shellejectdelay = def.shellEjectDelay;
-    w.settings.fireAnim = def.Clip("fire");
-    w.settings.reloadAnim = def.Clip("reload");
-    w.settings.readyAnim = def.Clip("ready");
-    w.settings.hideAnim = def.Clip("hide");
+    w.settings = def.shooter;
     w.settings.emptySound = SoundOf(weapon, def, "empty");
     w.settings.fireSound = SoundOf(weapon, def, "fire");
     w.settings.readySound = SoundOf(weapon, def, "ready");

@@ -24,7 +24,8 @@ std::vector<engine::Ref<VEZID::WeaponHandler>> BuildPlayerWeapons(engine::World&
                                                                    const WeaponFactories& factories) {
     std::vector<engine::Ref<VEZID::WeaponHandler>> out;
     for (const WeaponDef& def : defs) {
-        if (!def.item) {
+        const VEZID::ItemID* item = def.handler.m_WeaponID;
+        if (!item) {
             engine::Log::Error("[Weapons] '{}' has no catalogue item: left out", def.id);
             continue;
         }
@@ -35,9 +36,9 @@ std::vector<engine::Ref<VEZID::WeaponHandler>> BuildPlayerWeapons(engine::World&
         }
         engine::Entity* weapon = world.CreateEntity("Weapon_" + def.id, &rig);
         weapon->SetLayer(rig.Layer());
-        if (!BuildWeaponModel(world, weapon, def.item->Model())) {
+        if (!BuildWeaponModel(world, weapon, item->Model())) {
             world.DestroyNow(weapon);
-            engine::Log::Error("[Weapons] '{}': its model '{}' cannot be built: left out", def.id, def.item->Model());
+            engine::Log::Error("[Weapons] '{}': its model '{}' cannot be built: left out", def.id, item->Model());
             continue;
         }
         engine::ClipPlayer* clips = weapon->Add<engine::ClipPlayer>();
@@ -54,12 +55,10 @@ std::vector<engine::Ref<VEZID::WeaponHandler>> BuildPlayerWeapons(engine::World&
             engine::Log::Error("[Weapons] '{}': the '{}' factory made nothing: left out", def.id, def.className);
             continue;
         }
-        handler->settings.m_WeaponID = def.item;
-        handler->settings.damage = def.damage;
-        handler->settings.force = def.force;
-        handler->settings.range = def.range;
-        handler->settings.soundRadius = def.soundRadius;
-        handler->settings.ClipSize = def.clipSize;
+        // The table's values whole; the counts publish on this world's hub.
+        handler->settings = def.handler;
+        handler->settings.m_Ammo.Bind(world.Hub());
+        handler->settings.m_CurrentAmmo.Bind(world.Hub());
         // Both counts start empty: rounds come only from the inventory, so none appear from
         // the template.
         handler->settings.m_Ammo.m_Value = 0.0f;
@@ -67,7 +66,7 @@ std::vector<engine::Ref<VEZID::WeaponHandler>> BuildPlayerWeapons(engine::World&
         handler->settings.m_Ammo.m_MaxValue = 1.0e6f;
         handler->settings.m_CurrentAmmo.m_Value = 0.0f;
         handler->settings.m_CurrentAmmo.m_MinValue = 0.0f;
-        handler->settings.m_CurrentAmmo.m_MaxValue = static_cast<float>(def.clipSize);
+        handler->settings.m_CurrentAmmo.m_MaxValue = static_cast<float>(def.handler.ClipSize);
         weapon->Activate(false);
         out.push_back(engine::Ref<VEZID::WeaponHandler>(handler));
     }

@@ -4,9 +4,9 @@
 // given the table's values. The result is what WeaponManager::Weapons takes.
 //
 //     WeaponFactories factories;
-//     factories.Register("genericShooter", [](engine::Entity& e, const WeaponDef& s) {
+//     factories.Register("genericShooter", [](engine::Entity& e, const WeaponDef& def) {
 //         auto* w = e.Add<VEZID::genericShooter>();
-//         w->projectilecount = s.projectileCount;  // ... the class's own fields
+//         w->settings = def.shooter;  // then what the table does not give: sounds, the rig
 //         return w;
 //     });
 //     manager->Weapons = BuildPlayerWeapons(world, *rig, ResolveWeapons(...), factories);
@@ -46,8 +46,8 @@ private:
 
 // One weapon object per table entry under `rig`, in the order given. A weapon whose model cannot be
 // built, whose class has no factory, or whose factory gives nothing is left out with a log
-// line. Handler values set here: m_WeaponID, damage, force, range, soundRadius, ClipSize, an
-// empty magazine and reserve (they are filled from the inventory when drawn).
+// line. The handler's settings are the table's (WeaponDef::handler) with an empty magazine and
+// reserve (they are filled from the inventory when drawn).
 std::vector<engine::Ref<VEZID::WeaponHandler>> BuildPlayerWeapons(engine::World& world, engine::Entity& rig,
                                                                    const std::vector<WeaponDef>& defs,
                                                                    const WeaponFactories& factories);

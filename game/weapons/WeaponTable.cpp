@@ -86,18 +86,22 @@ engine::LoadResult<WeaponTable> ParseWeaponTable(std::string_view text, const st
         WeaponDef w;
         const bool named = f.NonEmptyString(e, "id", path, w.id, Need::Required);
         f.NonEmptyString(e, "class", path, w.className, Need::Required);
-        f.Float(e, "damage", path, w.damage, 0.0f);
-        f.Float(e, "force", path, w.force, 0.0f);
-        f.Float(e, "range", path, w.range, 0.01f);
-        f.Int(e, "soundRadius", path, w.soundRadius, 0);
-        f.Int(e, "clipSize", path, w.clipSize, 0);
-        f.Int(e, "projectileCount", path, w.projectileCount, 1, 64);
-        f.Float(e, "spreadNormal", path, w.spreadNormal, 0.0f);
-        f.Float(e, "spreadAim", path, w.spreadAim, 0.0f);
-        f.Float(e, "fireAnimSpeed", path, w.fireAnimSpeed, 0.01f);
-        f.Float(e, "shellEjectDelay", path, w.shellEjectDelay, 0.0f);
+        f.Float(e, "damage", path, w.handler.damage, 0.0f);
+        f.Float(e, "force", path, w.handler.force, 0.0f);
+        f.Float(e, "range", path, w.handler.range, 0.01f);
+        f.Int(e, "soundRadius", path, w.handler.soundRadius, 0);
+        f.Int(e, "clipSize", path, w.handler.ClipSize, 0);
+        f.Int(e, "projectileCount", path, w.shooter.projectilecount, 1, 64);
+        f.Float(e, "spreadNormal", path, w.shooter.spreadNormal, 0.0f);
+        f.Float(e, "spreadAim", path, w.shooter.spreadAim, 0.0f);
+        f.Float(e, "fireAnimSpeed", path, w.shooter.fireAnimSpeed, 0.01f);
+        f.Float(e, "shellEjectDelay", path, w.shooter.shellejectdelay, 0.0f);
         NameMap(f, e, "clips", path, w.clips);
         NameMap(f, e, "sounds", path, w.sounds);
+        w.shooter.fireAnim = w.Clip("fire");
+        w.shooter.reloadAnim = w.Clip("reload");
+        w.shooter.readyAnim = w.Clip("ready");
+        w.shooter.hideAnim = w.Clip("hide");
         if (!named || w.className.empty()) continue;
         if (result.value.Find(w.id)) {
             f.Error(JsonReader::Field(path, "id"), "'" + w.id + "' is listed twice; the first entry is kept");
@@ -155,8 +159,8 @@ std::vector<WeaponDef> ResolveWeapons(const GameConfig& config, const WeaponTabl
             continue;
         }
         WeaponDef resolved = *def;
-        resolved.item = item;
-        if (resolved.clipSize <= 0) resolved.clipSize = std::max(1, item->Usage());
+        resolved.handler.m_WeaponID = item;
+        if (resolved.handler.ClipSize <= 0) resolved.handler.ClipSize = std::max(1, item->Usage());
         out.push_back(std::move(resolved));
     }
     return out;

@@ -1,8 +1,8 @@
 // The weapon tables (content/weapons/Weapons.json): per catalogue weapon the component class
-// its object is built with, its handler values, and its clips and sounds by role. The loader
-// validates every field and names file and field on error; ResolveWeapons then keeps the
-// catalogue weapons that can really be built (a model, a table entry, every clip and sound
-// found) and logs why each other one is left out.
+// its object is built with, its values as the handler's and the firearm's settings, and its
+// clips and sounds by role. The loader validates every field and names file and field on
+// error; ResolveWeapons then keeps the catalogue weapons that can really be built (a model, a
+// table entry, every clip and sound found) and logs why each other one is left out.
 #pragma once
 
 #include <map>
@@ -11,6 +11,8 @@
 #include <vector>
 
 #include "engine/data/LoadResult.h"
+#include "game/weapons/WeaponHandler.h"
+#include "game/weapons/genericShooter.h"
 
 class GameConfig;
 
@@ -19,26 +21,19 @@ class AudioClips;
 class ClipLibrary;
 }  // namespace engine
 
-namespace VEZID {
-class ItemID;
-}
-
 struct WeaponDef {
     std::string id;         // catalogue id
     std::string className;  // "genericShooter", "shotgun", "minigun", "akimboShooter"
-    float damage = 50.0f;
-    float force = 500.0f;
-    float range = 100.0f;
-    int soundRadius = 1;
-    int clipSize = 0;  // 0: the catalogue item's usage
-    int projectileCount = 1;
-    float spreadNormal = 0.08f;
-    float spreadAim = 0.02f;
-    float fireAnimSpeed = 1.1f;
-    float shellEjectDelay = 0.0f;
+    // The handler's settings as the table gives them: damage, force, range, soundRadius and
+    // ClipSize (0: the catalogue item's usage). ResolveWeapons puts in the catalogue item
+    // (m_WeaponID) and the clip size; the counts are the builder's.
+    VEZID::WeaponHandler::Settings handler{.ClipSize = 0};
+    // The firearm's settings the table gives: projectilecount, spreadNormal, spreadAim,
+    // fireAnimSpeed, shellejectdelay, and the "fire", "reload", "ready" and "hide" clips as
+    // fireAnim, reloadAnim, readyAnim and hideAnim. The sounds and the rig are the factory's.
+    VEZID::genericShooter::Settings shooter;
     std::map<std::string, std::string> clips;   // role -> clip asset name
     std::map<std::string, std::string> sounds;  // role -> sound name
-    const VEZID::ItemID* item = nullptr;        // the catalogue item (set by ResolveWeapons)
 
     // The clip / sound under `role`, "" when there is none.
     const std::string& Clip(std::string_view role) const;

@@ -40,12 +40,13 @@ TEST(WeaponTableTest, ShippedTableCoversTheCatalogue) {
     for (const WeaponDef& w : weapons) ids.push_back(w.id);
     EXPECT_EQ(ids, (std::vector<std::string>{"pistol", "assault_rifle", "shotgun", "akimbo", "minigun"}));
     for (const WeaponDef& w : weapons) {
-        ASSERT_NE(w.item, nullptr);
-        EXPECT_EQ(w.item->Id(), w.id);
-        EXPECT_GT(w.clipSize, 0) << w.id;
+        ASSERT_NE(w.handler.m_WeaponID, nullptr);
+        EXPECT_EQ(w.handler.m_WeaponID->Id(), w.id);
+        EXPECT_GT(w.handler.ClipSize, 0) << w.id;
         EXPECT_FALSE(w.Sound("fire").empty()) << w.id;
     }
-    EXPECT_EQ(table.value.Find("shotgun")->projectileCount, 8);
+    EXPECT_EQ(table.value.Find("shotgun")->shooter.projectilecount, 8);
+    EXPECT_EQ(table.value.Find("shotgun")->shooter.fireAnim, table.value.Find("shotgun")->Clip("fire"));
     EXPECT_EQ(table.value.Find("shotgun")->className, "shotgun");
 }
 
@@ -144,17 +145,24 @@ TEST(WeaponTableTest, BuildsWeaponObjectsWithModelClipsAndValues) {
         EXPECT_EQ(w->GetEntity().Name(), "Weapon_" + def->id);
         EXPECT_EQ(w->GetEntity().ParentEntity(), rig);
         EXPECT_FALSE(w->GetEntity().IsActive());
-        EXPECT_EQ(w->settings.damage, def->damage);
-        EXPECT_EQ(w->settings.range, def->range);
-        EXPECT_EQ(w->settings.soundRadius, def->soundRadius);
-        EXPECT_EQ(w->settings.ClipSize, def->clipSize);
+        EXPECT_EQ(w->settings.damage, def->handler.damage);
+        EXPECT_EQ(w->settings.range, def->handler.range);
+        EXPECT_EQ(w->settings.soundRadius, def->handler.soundRadius);
+        EXPECT_EQ(w->settings.ClipSize, def->handler.ClipSize);
         EXPECT_EQ(w->settings.m_CurrentAmmo.Value(), 0.0f);
         EXPECT_EQ(w->settings.m_Ammo.Value(), 0.0f);
+        // The table's values came in whole; the counts still publish on the world's hub.
+        float heard = -1.0f;
+        engine::EventToken token =
+            world.Hub().Subscribe("CurrentAmmo", [&heard](const engine::HubMessage& m) { heard = m.payload.AsFloat(); });
+        w->settings.m_CurrentAmmo.Set(3.0f);
+        EXPECT_EQ(heard, 3.0f) << def->id;
         EXPECT_NE(w->GetEntity().FindChild("Body") != nullptr || w->GetEntity().FindChild("Akimbo") != nullptr, false) << def->id;
         engine::ClipPlayer* clips = w->Get<engine::ClipPlayer>();
         ASSERT_NE(clips, nullptr);
         EXPECT_EQ(clips->settings.clip, "weapon_draw");
-        EXPECT_NE(std::find(clips->settings.clipNames.begin(), clips->settings.clipNames.end(), "weapon_fire"), clips->settings.clipNames.end());
+        const std::vector<std::string>& names = clips->settings.clipNames;
+        EXPECT_NE(std::find(names.begin(), names.end(), "weapon_fire"), names.end());
     }
 }
 
