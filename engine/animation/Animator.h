@@ -177,7 +177,9 @@ private:
     }
     bool EnsureBoundSlow();
     // A rebind or reset is waiting (asked for during an update).
-    bool BindPending() const { return m_needsBind || m_needsReset || (settings.controller && settings.controller != m_bound); }
+    bool BindPending() const {
+        return m_needsBind || m_needsReset || (settings.controller && settings.controller != m_bound);
+    }
     // Takes `controller` (or the library's controller of controllerName) and binds every part
     // to it: parameters, bones, curves, IK layers, then the layers with their behaviours, each
     // in its default state. Without a controller the layers and behaviours go.

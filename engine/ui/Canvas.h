@@ -33,6 +33,7 @@ public:
     };
 
     Canvas() = default;
+    // The settings of both levels.
     Canvas(const Canvas& o) : UiRect(o), m_settings(o.m_settings) {}
 
     // The canvas's own; its placement is UiRect::GetSettings().

@@ -23,6 +23,7 @@ public:
     };
 
     CanvasGroup() = default;
+    // The settings.
     CanvasGroup(const CanvasGroup& o) : UiComponent(o), m_settings(o.m_settings) {}
 
     const Settings& GetSettings() const { return m_settings; }

@@ -42,8 +42,8 @@ void AIDamageTrigger::OnTriggerStay(engine::Collider& other) {
     if (!m || m->boneControlType() != AIBoneControlType::Animated) return;
     if (!BlowIsLive(other)) return;
     if (Dispatcher* d = other.GetEntity().Get<Dispatcher>())
-        d->Dispatch("TakeDamage", {engine::Value(&GetEntity()), settings._damageAmount, settings._doDamageSound && _firstContact,
-                                   settings._doPainSound});
+        d->Dispatch("TakeDamage", {engine::Value(&GetEntity()), settings._damageAmount,
+                                   settings._doDamageSound && _firstContact, settings._doPainSound});
     _firstContact = false;
 }
 

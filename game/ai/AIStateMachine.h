@@ -74,6 +74,9 @@ public:
 
     // Makes sure the framework's animation-state links can be created by name.
     AIStateMachine();
+    // The settings and the rest as it stands, but for the fields kept FreshOnCopy (the current
+    // state, the target, the listeners); the parts and the state table are taken again at
+    // creation and start.
     AIStateMachine(const AIStateMachine&) = default;
     ~AIStateMachine() override;
 

@@ -133,7 +133,8 @@ void AIZombieStateMachine::OnFrame() {
         else
             _isScreaming = Has(PScreaming) ? a->GetFloat(m_hashes[PScreaming]) : 0.0f;
     }
-    settings._satisfaction = std::max(0.0f, settings._satisfaction - (settings._depletionRate * dt / 100.0f) * _speed * _speed * _speed);
+    const float hunger = (settings._depletionRate * dt / 100.0f) * _speed * _speed * _speed;
+    settings._satisfaction = std::max(0.0f, settings._satisfaction - hunger);
 }
 
 // ---- tracking, screaming ----------------------------------------------------------------------
@@ -161,7 +162,8 @@ bool AIZombieStateMachine::Scream() {
         settings._screamPosition == AIScreamPosition::Entity ? GetTransform().Position() : VisualThreat.position();
     engine::Entity* e = GetWorld().GetTemplates().Make(settings._screamPrefab, at, glm::quat(1, 0, 0, 0));
     if (e)
-        if (AISoundEmitter* emitter = e->FindInChildren<AISoundEmitter>()) emitter->SetRadius(settings._screamRadius, false);
+        if (AISoundEmitter* emitter = e->FindInChildren<AISoundEmitter>())
+            emitter->SetRadius(settings._screamRadius, false);
     return true;
 }
 
@@ -169,11 +171,13 @@ bool AIZombieStateMachine::Scream() {
 
 void AIZombieStateMachine::UpdateAnimatorDamage() {
     if (settings._lowerBodyDamage >= settings._crawlThreshold && settings._noCrawlingNavAreaIndex >= 0)
-        if (engine::NavAgent* n = _navAgent.Get()) n->settings.areaMask &= ~(1u << (settings._noCrawlingNavAreaIndex % 32));
+        if (engine::NavAgent* n = _navAgent.Get())
+            n->settings.areaMask &= ~(1u << (settings._noCrawlingNavAreaIndex % 32));
     engine::Animator* a = _animator.Get();
     if (!a) return;
-    const bool limping = settings._limpThreshold < settings._lowerBodyDamage && settings._lowerBodyDamage < settings._crawlThreshold;
-    const bool upperHurt = settings._upperBodyThreshold < settings._upperBodyDamage && settings._lowerBodyDamage < settings._crawlThreshold;
+    const Settings& s = settings;
+    const bool limping = s._limpThreshold < s._lowerBodyDamage && s._lowerBodyDamage < s._crawlThreshold;
+    const bool upperHurt = s._upperBodyThreshold < s._upperBodyDamage && s._lowerBodyDamage < s._crawlThreshold;
     if (_lowerBodyLayer >= 0) a->SetLayerWeight(_lowerBodyLayer, limping ? 1.0f : 0.0f);
     if (_upperBodyLayer >= 0) a->SetLayerWeight(_upperBodyLayer, upperHurt ? 1.0f : 0.0f);
     if (Has(PCrawling)) a->SetBool(m_hashes[PCrawling], settings._lowerBodyDamage >= settings._crawlThreshold);
@@ -231,8 +235,8 @@ void AIZombieStateMachine::TakeDamage(const glm::vec3& position, const glm::vec3
             }
         }
 
-        if (_boneControlType == AIBoneControlType::Animated && settings._lowerBodyDamage < settings._crawlThreshold && !shouldRagdoll &&
-            !IsLayerActive(kCinematic)) {
+        if (_boneControlType == AIBoneControlType::Animated && settings._lowerBodyDamage < settings._crawlThreshold &&
+            !shouldRagdoll && !IsLayerActive(kCinematic)) {
             float angle = 0.0f;
             if (hitDirection == 0) {
                 // Measured about the vertical: where around the zombie the hit came from.
@@ -281,7 +285,8 @@ void AIZombieStateMachine::GoRagdoll(const glm::vec3& position, const glm::vec3&
     if (engine::Animator* a = _animator.Get()) a->SetEnabled(false);
     if (engine::Collider* c = _collider.Get()) c->SetEnabled(false);
     MuteAudio(true);
-    if (GetWorld().GetTime().TimeSinceStart() > _nextRagdollSoundTime && settings._ragdollCollection && earlierHitPoints > 0)
+    const float now = GetWorld().GetTime().TimeSinceStart();
+    if (now > _nextRagdollSoundTime && settings._ragdollCollection && earlierHitPoints > 0)
         PlayRagdollSound(0, position);
     _inMeleeRange = false;
     SetBodiesKinematic(false);
@@ -335,7 +340,8 @@ engine::Routine AIZombieStateMachine::Reanimate() {
         WarnOnce("bones", "has no head or feet bones: it stands up whatever its pose");
     _ragdollHeadPosition = BonePosition(HB::Head);
     _ragdollFeetPosition = (BonePosition(HB::LeftFoot) + BonePosition(HB::RightFoot)) * 0.5f;
-    _ragdollHipPosition = AIStateMachine::settings._rootBone ? AIStateMachine::settings._rootBone->GetTransform().Position() : GetTransform().Position();
+    engine::Entity* hips = AIStateMachine::settings._rootBone.Get();
+    _ragdollHipPosition = hips ? hips->GetTransform().Position() : GetTransform().Position();
 
     const bool judged = HasBone(HB::Head) && HasBone(HB::LeftFoot) && HasBone(HB::RightFoot);
     if (judged && std::abs(_ragdollFeetPosition.y - _ragdollHeadPosition.y) >= settings._headFeetHeightError) {
@@ -370,13 +376,14 @@ engine::Routine AIZombieStateMachine::Reanimate() {
 
 void AIZombieStateMachine::PlaceOnGround() {
     engine::Transform& self = GetTransform();
-    const glm::vec3 hip = AIStateMachine::settings._rootBone ? AIStateMachine::settings._rootBone->GetTransform().Position() : self.Position();
+    engine::Entity* hips = AIStateMachine::settings._rootBone.Get();
+    const glm::vec3 hip = hips ? hips->GetTransform().Position() : self.Position();
     glm::vec3 p = self.Position() + (_ragdollHipPosition - hip);
 
     float height = std::numeric_limits<float>::lowest();
     engine::Physics::CastRayAll(GetWorld(), p + glm::vec3(0, 3, 0), glm::vec3(0, -1, 0),
-                                engine::Physics::kMaxQueryDistance, settings._geometryLayers, engine::QueryTriggers::Ignore,
-                                m_groundHits);
+                                engine::Physics::kMaxQueryDistance, settings._geometryLayers,
+                                engine::QueryTriggers::Ignore, m_groundHits);
     for (const engine::CastHit& h : m_groundHits)
         if (h.entity && !h.entity->GetTransform().IsChildOf(self)) height = std::max(height, h.point.y);
     // No ground below: it keeps the height that puts its hip where the ragdoll's was.
@@ -402,9 +409,9 @@ void AIZombieStateMachine::OnAfterFrame() {
     const float now = GetWorld().GetTime().TimeSinceStart();
     if (now <= _ragdollEndTime + _mecanimTransitionTime) PlaceOnGround();
 
-    const float t = settings._reanimationBlendTime > 0.0f
-                        ? std::clamp((now - _ragdollEndTime - _mecanimTransitionTime) / settings._reanimationBlendTime, 0.0f, 1.0f)
-                        : 1.0f;
+    const float blend = settings._reanimationBlendTime;
+    const float t =
+        blend > 0.0f ? std::clamp((now - _ragdollEndTime - _mecanimTransitionTime) / blend, 0.0f, 1.0f) : 1.0f;
     const size_t n = _bodyPartSnapShots.size();
     if (m_blendScratch.size() < n) m_blendScratch.resize(n);
     for (size_t i = 0; i < n; ++i)

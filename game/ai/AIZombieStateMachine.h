@@ -87,6 +87,8 @@ public:
     FreshOnCopy<ZombieGenericEvent> OnDeath;
 
     AIZombieStateMachine() = default;
+    // The settings of both levels and the rest as it stands, as the base's copy; the health and
+    // the handler are taken again at creation.
     AIZombieStateMachine(const AIZombieStateMachine&) = default;
 
     // Properties.

@@ -116,7 +116,8 @@ AIStateType AIZombieState_Alerted::OnUpdate() {
     const bool turnDue = _directionChangeTimer > settings._directionChangeTime;
     if ((type == AITargetType::Audio || type == AITargetType::Visual_Light) && !zsm->isTargetReached()) {
         const float a = FindSignedAngle(forward, Flat(zsm->targetPosition() - here));
-        if (type == AITargetType::Audio && std::abs(a) < settings._threatAngleThreshold) return Next(AIStateType::Pursuit);
+        if (type == AITargetType::Audio && std::abs(a) < settings._threatAngleThreshold)
+            return Next(AIStateType::Pursuit);
         if (turnDue) {
             // A clever zombie turns towards the noise; a dull one picks a side.
             if (rng.Value() < zsm->intelligence())

@@ -24,6 +24,7 @@ public:
     bool SameSettings(const engine::Component& other) const override { return engine::SettingsMatch(*this, other); }
 
     AIZombieState_Alerted() = default;
+    // The settings; the visit's clocks start afresh.
     AIZombieState_Alerted(const AIZombieState_Alerted& o);
 
     AIStateType GetStateType() const override { return AIStateType::Alerted; }

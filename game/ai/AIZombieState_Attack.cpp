@@ -33,7 +33,8 @@ AIStateType AIZombieState_Attack::OnUpdate() {
     const float dt = world.GetTime().DeltaTime();
 
     const float d = glm::distance(GetTransform().Position(), zsm->targetPosition());
-    zsm->setSpeed(d < settings._stoppingDistance || std::abs(d - settings._stoppingDistance) < 0.1f ? 0.0f : settings._speed);
+    const float stop = settings._stoppingDistance;
+    zsm->setSpeed(d < stop || std::abs(d - stop) < 0.1f ? 0.0f : settings._speed);
 
     if (zsm->VisualThreat.type() == AITargetType::Visual_Player) {
         zsm->SetTarget(zsm->VisualThreat);

@@ -21,8 +21,6 @@ public:
     bool SameSettings(const engine::Component& other) const override { return engine::SettingsMatch(*this, other); }
 
     AIZombieState_Attack() = default;
-    AIZombieState_Attack(const AIZombieState_Attack& o)
-        : AIZombieState(o), settings(o.settings) {}
 
     AIStateType GetStateType() const override { return AIStateType::Attack; }
     void OnEnterState() override;

@@ -21,6 +21,7 @@ public:
     bool SameSettings(const engine::Component& other) const override { return engine::SettingsMatch(*this, other); }
 
     AIZombieState_Idle() = default;
+    // The settings; the idle clock starts afresh.
     AIZombieState_Idle(const AIZombieState_Idle& o) : AIZombieState(o), settings(o.settings) {}
 
     AIStateType GetStateType() const override { return AIStateType::Idle; }

@@ -35,6 +35,7 @@ public:
     bool SameSettings(const engine::Component& other) const override { return engine::SettingsMatch(*this, other); }
 
     AIZombieState_Patrol();
+    // The settings; the warm-up and the head look start afresh.
     AIZombieState_Patrol(const AIZombieState_Patrol& o);
 
     AIStateType GetStateType() const override { return AIStateType::Patrol; }

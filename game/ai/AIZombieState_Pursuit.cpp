@@ -132,8 +132,9 @@ AIStateType AIZombieState_Pursuit::OnUpdate() {
     if (visual.type() == AITargetType::Visual_Player) {
         const bool same = zsm->targetPosition() == visual.position();
         zsm->SetTarget(visual);
-        if (!same && std::clamp(visual.distance() * settings._repathDistanceMultiplier, settings._repathVisualMinDuration,
-                                settings._repathVisualMaxDuration) < _repathTimer)
+        if (!same &&
+            std::clamp(visual.distance() * settings._repathDistanceMultiplier, settings._repathVisualMinDuration,
+                       settings._repathVisualMaxDuration) < _repathTimer)
             Repath(zsm->targetPosition());
         return AIStateType::Pursuit;
     }

@@ -39,6 +39,7 @@ public:
     bool SameSettings(const engine::Component& other) const override { return engine::SettingsMatch(*this, other); }
 
     AIZombieState_Pursuit() = default;
+    // The settings; the chase's clocks start afresh.
     AIZombieState_Pursuit(const AIZombieState_Pursuit& o);
 
     AIStateType GetStateType() const override { return AIStateType::Pursuit; }

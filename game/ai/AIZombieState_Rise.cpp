@@ -39,7 +39,8 @@ void AIZombieState_Rise::OnEnterState() {
 
     engine::Animator* animator = zsm->animator();
     if (animator && _riseLayerIndex == -1) _riseLayerIndex = animator->GetLayerIndex(kRiseLayer);
-    if (settings._riseType == RiseType::None) settings._riseType = static_cast<RiseType>(GetWorld().GetRandom().Range(1, kRiseTypeCount));
+    if (settings._riseType == RiseType::None)
+        settings._riseType = static_cast<RiseType>(GetWorld().GetRandom().Range(1, kRiseTypeCount));
     m_playing = settings._riseType;
     m_waited = 0.0f;
     m_entryStateHash = 0;

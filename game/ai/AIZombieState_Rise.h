@@ -26,6 +26,7 @@ public:
     bool SameSettings(const engine::Component& other) const override { return engine::SettingsMatch(*this, other); }
 
     AIZombieState_Rise();
+    // The settings and the animation hashes worked out at construction; no rise in progress.
     AIZombieState_Rise(const AIZombieState_Rise& o);
 
     AIStateType GetStateType() const override { return AIStateType::Rise; }

@@ -65,6 +65,8 @@ public:
     bool isColliding = false;
 
     CustomNavAgent();
+    // The settings, the destination, the stopped flag and the intelligence; the path is planned
+    // again.
     CustomNavAgent(const CustomNavAgent& o);
 
     // Stores the destination and plans a path to it over the navmesh from the object's

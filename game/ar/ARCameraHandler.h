@@ -11,6 +11,7 @@
 class ARCameraHandler : public engine::Component {
 public:
     ARCameraHandler() = default;
+    // The settings; the camera is taken again at creation.
     ARCameraHandler(const ARCameraHandler& o) : engine::Component(o), settings(o.settings) {}
 
     struct Settings {

@@ -21,6 +21,7 @@
 class AREnvironmentHandler : public engine::Component {
 public:
     AREnvironmentHandler() = default;
+    // The settings; the anchors and the session listeners start afresh.
     AREnvironmentHandler(const AREnvironmentHandler& o)
         : engine::Component(o), settings(o.settings) {}
 

@@ -12,7 +12,6 @@
 class ARHandler : public engine::ARPoseDriver {
 public:
     ARHandler() = default;
-    ARHandler(const ARHandler& o) : engine::ARPoseDriver(o), settings(o.settings) {}
 
     struct Settings {
         engine::Ref<engine::Camera> m_Camera;

@@ -139,7 +139,8 @@ void Bot::OnFrame() {
     Aim(*camera, *player, found ? &target : nullptr, dt);
     bool onTarget = false;
     if (found) {
-        const float cone = std::max(settings.minFireCone, glm::degrees(std::atan2(radius, std::max(target.distance, 0.01f))));
+        const float cone =
+            std::max(settings.minFireCone, glm::degrees(std::atan2(radius, std::max(target.distance, 0.01f))));
         const bool inRange = target.loot || target.distance <= range ||
                              (m_waitingSince >= 0.0f && now - m_waitingSince >= settings.patience);
         onTarget = m_sight.aimError <= cone && inRange;
@@ -277,7 +278,8 @@ void Bot::Aim(const engine::Camera& camera, const PlayerHandler& player, const C
         const float turn = settings.searchTurnSpeed > 0.0f ? 360.0f / settings.searchTurnSpeed : 1.0f;
         const bool down = static_cast<int>((now - m_searchingSince) / turn) % 2 == 1;
         yaw = m_searchSign * settings.searchTurnSpeed * dt;
-        pitch = std::clamp(settings.aimGain * ((down ? -settings.searchLookDown : 0.0f) - Elevation(forward)), -maxStep, maxStep);
+        const float wanted = (down ? -settings.searchLookDown : 0.0f) - Elevation(forward);
+        pitch = std::clamp(settings.aimGain * wanted, -maxStep, maxStep);
     }
     if (target) m_searchingSince = -1.0f;
     m_input->SetAxis(kMouseX, xSens > 0.0f ? yaw / xSens : 0.0f);

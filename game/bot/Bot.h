@@ -39,7 +39,6 @@ public:
     static constexpr const char* kEntityName = "Bot";
 
     struct Settings {
-        // Editor-set tuning.
         float maxTurnSpeed = 540.0f;    // degrees per second, either axis
         float aimGain = 0.5f;           // share of the aim error turned per frame
         float searchTurnSpeed = 120.0f; // degrees per second while nothing is in view
@@ -79,6 +78,7 @@ public:
     };
 
     Bot() = default;
+    // The settings; what the bot saw and did starts afresh.
     Bot(const Bot& o);
 
     // A persistent "Bot" object carrying a bot, made in `world` (its input source joins the

@@ -169,9 +169,11 @@ engine::Entity* BuildAudioSettings(engine::World& world, engine::Entity* canvas)
         .Get<engine::UiRect>()
         ->SetAnchoredPosition(glm::vec2(0.0f, -70.0f));
     SettingAudioManager* settings = e->Add<SettingAudioManager>();
-    settings->settings.masterSlider = MakeSlider(world, e, "Master", "Master", glm::vec2(100.0f, 110.0f))->RefThis<engine::Slider>();
-    settings->settings.sfxSlider = MakeSlider(world, e, "Effects", "Effects", glm::vec2(100.0f, 20.0f))->RefThis<engine::Slider>();
-    settings->settings.musicSlider = MakeSlider(world, e, "Music", "Music", glm::vec2(100.0f, -70.0f))->RefThis<engine::Slider>();
+    SettingAudioManager::Settings& sliders = settings->settings;
+    sliders.masterSlider =
+        MakeSlider(world, e, "Master", "Master", glm::vec2(100.0f, 110.0f))->RefThis<engine::Slider>();
+    sliders.sfxSlider = MakeSlider(world, e, "Effects", "Effects", glm::vec2(100.0f, 20.0f))->RefThis<engine::Slider>();
+    sliders.musicSlider = MakeSlider(world, e, "Music", "Music", glm::vec2(100.0f, -70.0f))->RefThis<engine::Slider>();
     engine::Ref<engine::Entity> panelRef = e->RefThis();
     MakeButton(world, e, MenuNames::Close, "Close", glm::vec2(0.5f, 0.0f), glm::vec2(0.0f, 90.0f), [panelRef] {
         if (engine::Entity* p = panelRef.Get()) p->Activate(false);

@@ -20,6 +20,5 @@ public:
 
 protected:
     ARGameManager() = default;
-    ARGameManager(const ARGameManager& o)
-        : Core::Utilities::PersistentSingleton<T>(o), settings(o.settings) {}
+    ARGameManager(const ARGameManager&) = default;
 };

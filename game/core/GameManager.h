@@ -38,7 +38,7 @@ enum class ContinueResult {
 class GameManager : public ARGameManager<GameManager> {
 public:
     struct Settings {
-        // Editor-set values (filled by the splash scene's builder).
+        // Filled by the splash scene's builder.
         bool m_IsAR = false;
         engine::AudioMixer* gameMixer = nullptr;  // non-owning; null makes SetVolumes a no-op
         std::string masterVolumeParameter;        // an empty name skips that channel

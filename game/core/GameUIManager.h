@@ -33,7 +33,7 @@ public:
     using Action = std::function<void()>;
 
     struct Settings {
-        // Editor-set references to the screens, for finding them; the operations below do not use
+        // References to the screens, for finding them; the operations below do not use
         // them (the view models show and hide the screens).
         engine::Ref<engine::Entity> menuCanvas;
         engine::Ref<engine::Entity> hudCanvas;
@@ -52,6 +52,7 @@ public:
     engine::Event<State, State> stateChanged;
 
     GameUIManager() = default;
+    // The settings; the screen state and the listeners start afresh.
     GameUIManager(const GameUIManager& o);
 
     // With a live UI manager whose popup screen is usable, the popup's timed dialog shows the

@@ -28,7 +28,6 @@ namespace Velmora {
 class LoadingSceneLoader : public engine::Component {
 public:
     struct Settings {
-        // Editor-set settings.
         float SceneSmoothLoad = 3.0f;
         float FadeInSpeed = 2.0f;
         float FadeOutSpeed = 2.0f;
@@ -47,7 +46,7 @@ public:
         float AudioVolume = 1.0f;
         float FadeAudioSpeed = 0.5f;
         float FinishSoundVolume = 0.5f;
-        // Editor-set references; each may be empty.
+        // Each may be empty.
         engine::AudioClipPtr FinishSound;
         engine::AudioClipPtr BackgroundAudio;
         engine::Ref<engine::Text> SceneNameText;

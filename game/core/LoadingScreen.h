@@ -33,7 +33,7 @@ public:
     static std::string PendingScene(engine::World& world);
 
     struct Settings {
-        // Editor-set display; each may be empty.
+        // Each may be empty.
         engine::Ref<engine::Slider> progressBar;  // 0..1
         engine::Ref<engine::Image> progressFill;  // a filled image, fill 0..1
         engine::Ref<engine::Text> progressText;   // "45%"

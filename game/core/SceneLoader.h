@@ -20,7 +20,7 @@ namespace Core {
 class SceneLoader : public engine::Component {
 public:
     struct Settings {
-        // Editor-set; nothing here reads it.
+        // Nothing here reads it.
         std::string sceneToLoadName = "LevelSelect";
         bool operator==(const Settings&) const = default;
     };

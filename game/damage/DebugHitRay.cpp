@@ -68,7 +68,8 @@ bool DebugHitRay::Fire(bool hard) {
         return false;
     }
     const glm::vec3 push = direction * (hard ? settings.hardForce : settings.force);
-    HitRouting::RouteBulletHit(*hit, Shooter(), settings.damage, settings.damage, push, origin, t.Rotation(), direction);
+    const float damage = settings.damage;
+    HitRouting::RouteBulletHit(*hit, Shooter(), damage, damage, push, origin, t.Rotation(), direction);
     ++m_hits;
     const engine::Entity* root = hit->entity->Root();
     const std::string part = hit->rigidbody ? hit->rigidbody->GetEntity().Tag() : hit->entity->Tag();

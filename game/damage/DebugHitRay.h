@@ -40,6 +40,7 @@ public:
     bool SameSettings(const engine::Component& other) const override { return engine::SettingsMatch(*this, other); }
 
     DebugHitRay() = default;
+    // The settings; the hit count starts again.
     DebugHitRay(const DebugHitRay& o);
 
     void OnStart() override;

@@ -43,6 +43,7 @@ public:
     bool SameSettings(const engine::Component& other) const override { return engine::SettingsMatch(*this, other); }
 
     SkinnedDecalSystem() = default;
+    // The settings; the marks stay with the original.
     SkinnedDecalSystem(const SkinnedDecalSystem& o) : engine::Component(o), settings(o.settings) {}
 
     // Projects a mark of `kind` from `origin` along `direction`; `up` (the hit normal) turns it

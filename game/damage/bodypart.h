@@ -44,6 +44,7 @@ public:
     bool SameSettings(const engine::Component& other) const override { return engine::SettingsMatch(*this, other); }
 
     bodypart() = default;
+    // The settings (the hit budgets as they stand); not whether it was severed.
     bodypart(const bodypart& o);
 
     static void DeclareReceivers(engine::Receivers<bodypart>& r);

@@ -60,6 +60,7 @@ public:
     engine::Ref<Velmora::GameManager> gameManager;
 
     EnemyHandler() = default;
+    // The settings of every level; the parts are taken again at creation.
     EnemyHandler(const EnemyHandler& o);
 
     // The agent's creation, then the animator, audio source, Health and loot manager of the

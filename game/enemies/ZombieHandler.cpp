@@ -103,7 +103,8 @@ void ZombieHandler::HandleKill(Dispatcher* dispatcher) {
     const Health* h = _health.Get();
     if (h && h->IsAlive()) return;
     // The bonus goes on every kill, head shot or not.
-    if (dispatcher) dispatcher->Dispatch(HitRouting::kKillReport, {Agent::settings.type, score + settings.headshotScore});
+    if (dispatcher)
+        dispatcher->Dispatch(HitRouting::kKillReport, {Agent::settings.type, score + settings.headshotScore});
     HandleDead(true);
     PlaySFX(States::dead);
 }
@@ -145,7 +146,8 @@ void ZombieHandler::HitEffect(engine::Entity* hitBodyPart, engine::Entity* hitPa
                               const glm::vec3& hitNormal, const glm::vec3& origin, const glm::quat& rot,
                               const glm::vec3& direction) {
     const bool onlyBody = false;  // true once a severable limb has taken the hit
-    if (!EnemyHandler::settings.hitEffect.empty()) BloodEffect(hitBodyPart, hitParent, hitPoint, hitNormal, origin, rot, direction, onlyBody);
+    if (!EnemyHandler::settings.hitEffect.empty())
+        BloodEffect(hitBodyPart, hitParent, hitPoint, hitNormal, origin, rot, direction, onlyBody);
 }
 
 int ZombieHandler::BloodEffectIndex(const std::string& tag, bool onlyBody) {
@@ -163,8 +165,9 @@ void ZombieHandler::BloodEffect(engine::Entity* hitBodyPart, engine::Entity* hit
     const std::string& tag = hitBodyPart ? hitBodyPart->Tag() : std::string();
     const int index = BloodEffectIndex(tag, onlyBodby);
     // A short list has no effect for this part: skip it.
-    if (index >= 0 && static_cast<size_t>(index) < EnemyHandler::settings.hitEffect.size())
-        SpawnEffect(EnemyHandler::settings.hitEffect[static_cast<size_t>(index)], hitPoint, hitNormal, hitParent, kBloodEffectLifetime);
+    const std::vector<std::string>& effects = EnemyHandler::settings.hitEffect;
+    if (index >= 0 && static_cast<size_t>(index) < effects.size())
+        SpawnEffect(effects[static_cast<size_t>(index)], hitPoint, hitNormal, hitParent, kBloodEffectLifetime);
     ProjectDecal(origin, direction, hitNormal);
 }
 

@@ -51,6 +51,7 @@ public:
     }
 
     ZombieHandler() = default;
+    // The settings of every level; the parts are taken again at creation.
     ZombieHandler(const ZombieHandler& o);
 
     void DeclareDispatch(DispatchTable& table) override;

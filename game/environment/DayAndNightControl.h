@@ -15,7 +15,7 @@ class LevelManager;
 class DayAndNightControl : public engine::Component {
 public:
     struct Settings {
-        // Editor-set values (template defaults).
+        // Template defaults.
         bool _startDay = false;          // start the first day at morning (0.3)
         int currentDay = 1;              // set and advanced by the level manager
         float SecondsInAFullDay = 360.0f;

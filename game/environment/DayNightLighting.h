@@ -33,7 +33,6 @@ struct DayNightLook {
 class DayNightLighting : public engine::Component {
 public:
     struct Settings {
-        // Editor-set values.
         engine::Ref<DayAndNightControl> clock;  // empty: the time stays at fixedTime
         engine::Ref<engine::Light> sun;         // turned and coloured; empty: only the scene's look
         float fixedTime = 0.5f;

@@ -45,5 +45,6 @@ void LevelViewCamera::OnAfterFrame() {
     const float yaw = std::atan2(forward.x, forward.z);
     const glm::quat rotation = glm::angleAxis(yaw, glm::vec3(0.0f, 1.0f, 0.0f)) *
                                glm::angleAxis(glm::radians(settings.pitchDegrees), glm::vec3(1.0f, 0.0f, 0.0f));
-    GetEntity().GetTransform().SetPositionAndRotation(p.Position() + glm::vec3(0.0f, settings.eyeHeight, 0.0f), rotation);
+    const glm::vec3 eye = p.Position() + glm::vec3(0.0f, settings.eyeHeight, 0.0f);
+    GetEntity().GetTransform().SetPositionAndRotation(eye, rotation);
 }

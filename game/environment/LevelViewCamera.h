@@ -15,7 +15,6 @@ class Entity;
 class LevelViewCamera : public engine::Component {
 public:
     struct Settings {
-        // Editor-set values.
         float eyeHeight = 1.6f;
         float pitchDegrees = 8.0f;  // looking a little down, at the yard
         bool operator==(const Settings&) const = default;

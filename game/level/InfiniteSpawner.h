@@ -15,7 +15,6 @@ public:
     static constexpr const char* kRoutineName = "StartSwarm";
 
     struct Settings {
-        // Editor-set values.
         int delayToStart = 3;     // game seconds before the first round
         int delayToSpawn = 3;     // real seconds after the last spawn (set every round)
         int delayToCooling = 5;   // real seconds of a round that could not spawn (set every round)
@@ -30,6 +29,7 @@ public:
     }
 
     InfiniteSpawner() = default;
+    // The settings of both levels and the pause flag; the rounds are not running.
     InfiniteSpawner(const InfiniteSpawner& o);
 
     // "OnSpawnStarted", clears the stop and the pause, starts the rounds afresh (rounds still

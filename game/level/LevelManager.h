@@ -37,7 +37,6 @@ public:
     static inline engine::Event<float, int> OnScoreChanged;
 
     struct Settings {
-        // Editor-set values.
         std::string LevelName = "Level";
         std::string spawnerName = "Spawner";  // hub message type of the spawners' start/completion
         engine::Ref<SpawnManager> spawnManager;  // may be empty
@@ -49,6 +48,7 @@ public:
     bool SameSettings(const engine::Component& other) const override { return engine::SettingsMatch(*this, other); }
 
     LevelManager() = default;
+    // The settings; the level's state starts afresh.
     LevelManager(const LevelManager& o);
 
     // ---- Read-only properties ----

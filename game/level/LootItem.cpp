@@ -69,8 +69,8 @@ void LootItem::OnHit(Dispatcher* dispatcher, float /*damage*/, glm::vec3 /*force
     engine::Entity* root = dispatcher->GetEntity().Root();
     if (!root || !root->HasTag("Player")) return;
     m_collected = true;
-    dispatcher->Dispatch("OnPickUp", {engine::Value(static_cast<int>(settings.itemType)), engine::Value(settings.itemValue),
-                                      engine::Value(settings.productId)});
+    dispatcher->Dispatch("OnPickUp", {engine::Value(static_cast<int>(settings.itemType)),
+                                      engine::Value(settings.itemValue), engine::Value(settings.productId)});
     // The floating "+" amount needs the damage popup manager, which this game does not have
     // yet; the pick-up is collected without it.
     GetWorld().Destroy(&GetEntity());

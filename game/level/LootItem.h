@@ -25,8 +25,8 @@ public:
 
     struct Settings {
         ItemType itemType = ItemType::None;  // set by the loot manager on the copy
-        float itemValue = 0.0f;              // editor-set: health points, coins or rounds
-        std::string productId;               // editor-set: the ammunition item id for RandomBullets
+        float itemValue = 0.0f;              // health points, coins or rounds
+        std::string productId;               // the ammunition item id for RandomBullets
         glm::vec3 rotationSpeed{0.0f, 45.0f, 0.0f};  // degrees per second about its own axes
         bool enableUpandDown = true;
         float moveSpeed = 0.2f;  // units per second
@@ -43,6 +43,7 @@ public:
     bool moveUp = false;
 
     LootItem() = default;
+    // The settings and where its bob stands (the time gathered and its direction).
     LootItem(const LootItem& o);
 
     void DeclareDispatch(DispatchTable& table) override;

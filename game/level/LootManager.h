@@ -32,8 +32,6 @@ public:
     bool SameSettings(const engine::Component& other) const override { return engine::SettingsMatch(*this, other); }
 
     LootManager() = default;
-    LootManager(const LootManager& o)
-        : engine::Component(o), settings(o.settings) {}
 
     // Called by the enemy's death handling. The two tables are walked together; when their
     // lengths differ, the entries past the shorter one are not candidates.

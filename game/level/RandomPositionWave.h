@@ -18,7 +18,7 @@ public:
     static constexpr glm::vec3 kBoxMax{6.0f, 0.0f, 6.0f};
 
     struct Settings {
-        float timeToNextWave = 3.0f;  // editor-set: the repeating timer's period
+        float timeToNextWave = 3.0f;  // the repeating timer's period
         bool operator==(const Settings&) const = default;
     };
 
@@ -30,6 +30,7 @@ public:
     int spawnedCount = 0;         // copies spawned for the current instruction
 
     RandomPositionWave() = default;
+    // The settings of both levels; the run's count starts again.
     RandomPositionWave(const RandomPositionWave& o) : Wave(o), settings(o.settings) {}
 
     // In place of the wave's start (the spawner, totalCount and spawnCount stay as they are):

@@ -10,8 +10,8 @@ namespace VEZID {
 class SpawnArea : public SpawnField {
 public:
     struct Settings {
-        float width = 1.0f;   // editor-set extent along world x
-        float height = 1.0f;  // editor-set extent along world z
+        float width = 1.0f;   // extent along world x
+        float height = 1.0f;  // extent along world z
         bool operator==(const Settings&) const = default;
     };
 
@@ -19,7 +19,6 @@ public:
     bool SameSettings(const engine::Component& other) const override { return engine::SettingsMatch(*this, other); }
 
     SpawnArea() = default;
-    SpawnArea(const SpawnArea& o) : SpawnField(o), settings(o.settings) {}
 
     // Its position moved by a uniform offset in [-width/2, width/2] along x, then one in
     // [-height/2, height/2] along z; the y of the result is the area's own.

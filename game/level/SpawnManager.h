@@ -35,7 +35,6 @@ public:
     };
 
     struct Settings {
-        // Editor-set values.
         bool IsDynamic = false;           // build from generated data (the level manager sets it in Story)
         bool startSpawnOnStart = false;   // start at start instead of on the level's Start message
         SeriesType seriesType = SeriesType::None;        // only None starts the spawners
@@ -51,6 +50,7 @@ public:
     std::vector<engine::Ref<Spawner>> spawners;        // the built ones, made again by each build
 
     SpawnManager() = default;
+    // The settings and the list of the spawners built last (they stay the original's).
     SpawnManager(const SpawnManager& o);
 
     // Story, at level start: the fields, instruction and pace for `level`.

@@ -9,7 +9,7 @@ namespace VEZID {
 class SpawnPoint : public SpawnField {
 public:
     struct Settings {
-        float baseY = 0.0f;  // editor-set height offset
+        float baseY = 0.0f;  // height offset
         bool operator==(const Settings&) const = default;
     };
 
@@ -17,7 +17,6 @@ public:
     bool SameSettings(const engine::Component& other) const override { return engine::SettingsMatch(*this, other); }
 
     SpawnPoint() = default;
-    SpawnPoint(const SpawnPoint& o) : SpawnField(o), settings(o.settings) {}
 
     // (x, y + baseY, z) of its world position; logs "[SpawnPoint] GetPosition (x, y, z)".
     glm::vec3 GetPosition() override;

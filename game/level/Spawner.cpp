@@ -52,7 +52,8 @@ bool Spawner::HasSpawnPosition() const {
 }
 
 glm::vec3 Spawner::GetSpawnPosition() {
-    if (settings.FieldMode == SpawnField::Mode::Point || settings.FieldMode == SpawnField::Mode::Area) return GetRandomPoint();
+    const SpawnField::Mode mode = settings.FieldMode;
+    if (mode == SpawnField::Mode::Point || mode == SpawnField::Mode::Area) return GetRandomPoint();
     return glm::vec3(1.0f, 1.0f, 1.0f);
 }
 

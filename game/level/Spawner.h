@@ -30,7 +30,6 @@ public:
     static constexpr float kNavMeshSnapDistance = 4.0f;
 
     struct Settings {
-        // Editor-set values.
         SpawnField::Mode FieldMode = SpawnField::Mode::Point;  // how positions are chosen
         std::vector<engine::Ref<SpawnField>> spawnFields;      // where positions come from
         bool startSpawnOnStart = false;                        // start spawning at start
@@ -44,6 +43,7 @@ public:
     bool isPaused = false;
 
     Spawner() = default;
+    // The settings and the pause flag; the draw and the count start afresh.
     Spawner(const Spawner& o);
 
     // Stops spawning; each kind says what stopping means for it.

@@ -24,7 +24,6 @@ public:
     static constexpr int kHurryAfterDay = 3;
 
     struct Settings {
-        // Editor-set values.
         int delayToStart = 3;   // game seconds before the first place
         int delayToSpawn = 3;   // game seconds after each spawn
         int maxSpawn = 10;      // no new enemy while this many live
@@ -40,6 +39,7 @@ public:
     }
 
     SwarmSpawner() = default;
+    // The settings of both levels and the pause flag; the swarm is not running.
     SwarmSpawner(const SwarmSpawner& o);
 
     // count places; the pace only when delay > 0.

@@ -10,7 +10,8 @@ void TimedWave::Init(WaveSpawner* spawner) {
     // An empty or finished wave has already completed; a clock would only report it again.
     if (Wave::settings.spawnInstructions.empty() || IsPastEnd()) return;
     if (m_WaveTimer) StopTimer(m_WaveTimer);
-    m_WaveTimer = std::make_shared<Timer>(settings.timeToNextWave, [this] { SafelyBroadcastWaveCompletedEvent(); }, false);
+    m_WaveTimer =
+        std::make_shared<Timer>(settings.timeToNextWave, [this] { SafelyBroadcastWaveCompletedEvent(); }, false);
     StartTimer(m_WaveTimer);
 }
 

@@ -14,7 +14,7 @@ namespace VEZID {
 class TimedWave : public Wave {
 public:
     struct Settings {
-        float timeToNextWave = 10.0f;  // editor-set
+        float timeToNextWave = 10.0f;
         bool operator==(const Settings&) const = default;
     };
 
@@ -24,6 +24,7 @@ public:
     }
 
     TimedWave() { Wave::settings.delayToStart = 3; }
+    // The settings of both levels; the wave clock stays with the original.
     TimedWave(const TimedWave& o) : Wave(o), settings(o.settings) {}
 
     // The wave's start, and its clock when it has instructions.

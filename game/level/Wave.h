@@ -39,7 +39,6 @@ public:
     static constexpr const char* kSpawnRoutine = "SpawnCurrent";
 
     struct Settings {
-        // Editor-set values.
         int delayToStart = 3;  // game seconds before the first instruction
         std::vector<SpawnInstruction> spawnInstructions;
         bool operator==(const Settings&) const = default;

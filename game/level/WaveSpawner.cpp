@@ -34,7 +34,8 @@ void WaveSpawner::StartSpawn() {
 
 void WaveSpawner::InitCurrentWave() {
     // The list may have shrunk since the index was set.
-    if (m_CurrentIndex >= static_cast<int>(settings.waves.size())) m_CurrentIndex = static_cast<int>(settings.waves.size()) - 1;
+    const int count = static_cast<int>(settings.waves.size());
+    if (m_CurrentIndex >= count) m_CurrentIndex = count - 1;
     if (m_CurrentIndex < 0) m_CurrentIndex = 0;
     Wave* wave = CurrentWave();
     if (!wave) {

@@ -28,7 +28,6 @@ public:
     static constexpr const char* kWaveChanged = "OnWaveChanged";
 
     struct Settings {
-        // Editor-set values.
         std::vector<engine::Ref<Wave>> waves;
         std::shared_ptr<const engine::AudioClip> StartSignal;  // not played by the spawner
         bool operator==(const Settings&) const = default;
@@ -40,6 +39,7 @@ public:
     }
 
     WaveSpawner() = default;
+    // The settings of both levels and the pause flag; the wave index starts at the first wave.
     WaveSpawner(const WaveSpawner& o) : Spawner(o), settings(o.settings) {}
 
     // The wave spawner created last (null once it is gone).

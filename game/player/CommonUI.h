@@ -17,7 +17,7 @@ namespace VEZID {
 class CommonUI : public engine::Component {
 public:
     struct Settings {
-        engine::Ref<engine::Text> Title;  // editor-set
+        engine::Ref<engine::Text> Title;
         bool operator==(const Settings&) const = default;
     };
 

@@ -10,7 +10,7 @@
 class FollowCamera : public engine::Component {
 public:
     struct Settings {
-        engine::Ref<engine::Entity> player;  // editor-set
+        engine::Ref<engine::Entity> player;
         glm::vec3 offset{0.0f};
         bool operator==(const Settings&) const = default;
     };

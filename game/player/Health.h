@@ -20,6 +20,7 @@ public:
     bool SameSettings(const engine::Component& other) const override { return engine::SettingsMatch(*this, other); }
 
     Health();
+    // The settings; the value publishes on the copy's own hub.
     Health(const Health& o);
 
     // Binds the value to this world's hub.

@@ -212,7 +212,8 @@ void PlayerHandler::OnPickUp(ItemType itemType, float value, std::string product
 }
 
 void PlayerHandler::OnFire(int soundRadius) {
-    if (AISoundEmitter* emitter = settings._soundEmitter.Get()) emitter->SetRadius(static_cast<float>(soundRadius), false);
+    if (AISoundEmitter* emitter = settings._soundEmitter.Get())
+        emitter->SetRadius(static_cast<float>(soundRadius), false);
 }
 
 void PlayerHandler::OnEnemyKilled(int /*type*/, int score) {

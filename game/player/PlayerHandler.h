@@ -63,7 +63,6 @@ public:
     static constexpr const char* kWeaponSelectFilter = "WeaponSelect";
 
     struct Settings {
-        // Editor-set values.
         engine::AudioClipPtr m_DeadSound;
         std::shared_ptr<const Morvane::AudioCollection> _damageSounds;
         std::shared_ptr<const Morvane::AudioCollection> _painSounds;
@@ -83,6 +82,7 @@ public:
     bool SameSettings(const engine::Component& other) const override { return engine::SettingsMatch(*this, other); }
 
     PlayerHandler() = default;
+    // The settings; the parts are taken again at creation.
     PlayerHandler(const PlayerHandler& o);
 
     void DeclareDispatch(DispatchTable& table) override;

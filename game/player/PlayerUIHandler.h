@@ -24,7 +24,6 @@ public:
     bool SameSettings(const engine::Component& other) const override { return engine::SettingsMatch(*this, other); }
 
     PlayerUIHandler() = default;
-    PlayerUIHandler(const PlayerUIHandler& o) : Core::ViewModel(o), settings(o.settings) {}
 
     void OnGameStateChanged(const Core::GameState& message) override;
 };

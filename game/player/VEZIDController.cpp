@@ -61,7 +61,8 @@ void VEZIDController::SetPause(bool flag) {
 
 void VEZIDController::OnFrame() {
     if (isPaused || !DrivesPlayer()) return;
-    if (engine::Camera* camera = m_Camera.Get()) settings.m_MouseLook.LookRotation(GetTransform(), camera->GetTransform());
+    if (engine::Camera* camera = m_Camera.Get())
+        settings.m_MouseLook.LookRotation(GetTransform(), camera->GetTransform());
 }
 
 void VEZIDController::OnFixedStep() {
@@ -103,7 +104,8 @@ glm::vec3 VEZIDController::MoveBody(const glm::vec3& offset) {
         float nearest = length + settings.skinWidth;
         glm::vec3 normal(0.0f);
         for (const glm::vec3& p : probes) {
-            const auto h = engine::Physics::CastSphere(GetWorld(), position + p, radius, dir, length + settings.skinWidth, mask,
+            const float reach = length + settings.skinWidth;
+            const auto h = engine::Physics::CastSphere(GetWorld(), position + p, radius, dir, reach, mask,
                                                        engine::QueryTriggers::Ignore);
             if (h && h->distance < nearest) {
                 nearest = h->distance;

@@ -39,7 +39,6 @@ public:
     static constexpr float k_Half = 0.5f;
 
     struct Settings {
-        // Editor-set values.
         MouseLook m_MouseLook;
         bool m_UseHeadBob = false;
         HeadBob m_HeadBob;

@@ -22,7 +22,8 @@ void WaveUI::OnCreate() {
 
 void WaveUI::OnEnabled() {
     m_listener = GetWorld().Hub().Subscribe(
-        settings.eventName, [](const engine::HubMessage&) { engine::Log::Info("WaveChanged"); }, WaveSpawner::kWaveChanged);
+        settings.eventName, [](const engine::HubMessage&) { engine::Log::Info("WaveChanged"); },
+        WaveSpawner::kWaveChanged);
 }
 
 void WaveUI::OnDisabled() { m_listener.Reset(); }

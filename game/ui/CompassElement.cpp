@@ -16,7 +16,8 @@ void CompassElement::OnCreate() {
     }
     engine::Templates& templates = GetWorld().GetTemplates();
     if (settings.compassMarkerPrefab.empty() || !templates.Has(settings.compassMarkerPrefab)) {
-        engine::Log::Warn("[CompassElement] {}: no marker template '{}'", GetEntity().Name(), settings.compassMarkerPrefab);
+        engine::Log::Warn("[CompassElement] {}: no marker template '{}'", GetEntity().Name(),
+                          settings.compassMarkerPrefab);
         return;
     }
     engine::Entity* e = templates.Make(settings.compassMarkerPrefab, glm::vec3(0.0f), glm::quat(1, 0, 0, 0),

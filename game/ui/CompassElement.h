@@ -13,8 +13,8 @@ class HudCompass;
 class CompassElement : public engine::Component {
 public:
     struct Settings {
-        std::string compassMarkerPrefab = "CompassMarker";  // editor-set: the marker template's name
-        std::string textDirection;                          // editor-set
+        std::string compassMarkerPrefab = "CompassMarker";  // the marker template's name
+        std::string textDirection;
         bool operator==(const Settings&) const = default;
     };
 

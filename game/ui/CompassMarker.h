@@ -13,7 +13,7 @@ class Text;
 class CompassMarker : public engine::Component {
 public:
     struct Settings {
-        engine::Ref<engine::Text> label;  // editor-set; may be missing
+        engine::Ref<engine::Text> label;  // may be missing
         bool operator==(const Settings&) const = default;
     };
 

@@ -29,7 +29,7 @@ public:
     static constexpr const char* kLossTitle = "Defeat";
 
     struct Settings {
-        // Editor-set; a missing one skips the steps that need it.
+        // A missing one skips the steps that need it.
         engine::Ref<engine::Text> Title;
         engine::Ref<engine::Text> score;
         engine::Ref<engine::Text> time;

@@ -13,7 +13,7 @@ class Image;
 class ImageCofing : public engine::Component {
 public:
     struct Settings {
-        std::string _imageName;  // editor-set; empty leaves the image as it is
+        std::string _imageName;  // empty leaves the image as it is
         bool operator==(const Settings&) const = default;
     };
 

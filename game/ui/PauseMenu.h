@@ -25,7 +25,7 @@ public:
     enum class State : int { Open = 0, LevelSelectPressed = 1, RestartPressed = 2, Closed = 3 };
 
     struct Settings {
-        // Editor-set; a missing one skips the steps that need it.
+        // A missing one skips the steps that need it.
         engine::Ref<engine::Entity> pauseButton;
         engine::Ref<engine::Canvas> pauseMenuCanvas;
         engine::Ref<engine::Text> titleText;

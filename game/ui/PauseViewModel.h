@@ -17,7 +17,7 @@ public:
     static constexpr const char* kFadeOutState = "CanvasFadeOut";
 
     struct Settings {
-        engine::Ref<engine::Entity> pauseButton;  // editor-set
+        engine::Ref<engine::Entity> pauseButton;
         bool operator==(const Settings&) const = default;
     };
 

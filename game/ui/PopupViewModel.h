@@ -28,7 +28,7 @@ public:
     static constexpr const char* kFadeOutState = "CanvasFadeOut";
 
     struct Settings {
-        // Editor-set (the screen builder fills them); any may be missing, which skips its step.
+        // The screen builder fills them; any may be missing, which skips its step.
         engine::Ref<engine::Image> _bg;
         engine::Ref<engine::Entity> _popup;
         engine::Ref<engine::Text> _content;

@@ -14,7 +14,7 @@ class Text;
 class ProfileViewModel : public engine::Component {
 public:
     struct Settings {
-        // Editor-set; a missing one is skipped.
+        // A missing one is skipped.
         engine::Ref<engine::Text> score;
         engine::Ref<engine::Text> coinValue;
         engine::Ref<engine::Text> campainDay;

@@ -12,7 +12,7 @@
 class SPInBehaviour : public engine::Component {
 public:
     struct Settings {
-        std::string state = "Panel In";  // editor-set: the animator state it belongs to
+        std::string state = "Panel In";  // the animator state it belongs to
         bool operator==(const Settings&) const = default;
     };
 

@@ -11,7 +11,7 @@
 class SPOutBehaviour : public engine::Component {
 public:
     struct Settings {
-        std::string state = "Panel Out";  // editor-set: the animator state it belongs to
+        std::string state = "Panel Out";  // the animator state it belongs to
         bool operator==(const Settings&) const = default;
     };
 

@@ -11,7 +11,8 @@ void ScoreEventHandler::OnEnabled() {
         engine::Log::Warn("[ScoreEventHandler] {} has no message type to listen to", GetEntity().Name());
         return;
     }
-    m_listener = GetWorld().Hub().Subscribe(settings.eventName, [this](const engine::HubMessage& m) { OnScoreUpdated(m); });
+    m_listener =
+        GetWorld().Hub().Subscribe(settings.eventName, [this](const engine::HubMessage& m) { OnScoreUpdated(m); });
 }
 
 void ScoreEventHandler::OnDisabled() { m_listener.Reset(); }

@@ -16,8 +16,8 @@ class Text;
 class ScoreEventHandler : public engine::Component {
 public:
     struct Settings {
-        std::string eventName;                // editor-set: the message type
-        engine::Ref<engine::Text> scoreText;  // editor-set
+        std::string eventName;                // the message type
+        engine::Ref<engine::Text> scoreText;
         bool operator==(const Settings&) const = default;
     };
 

@@ -14,8 +14,8 @@ class Text;
 class TimeViewModel : public engine::Component {
 public:
     struct Settings {
-        engine::Ref<engine::Text> dayText;   // editor-set, may be missing
-        engine::Ref<engine::Text> timeText;  // editor-set; without it nothing is shown
+        engine::Ref<engine::Text> dayText;   // may be missing
+        engine::Ref<engine::Text> timeText;  // without it nothing is shown
         bool operator==(const Settings&) const = default;
     };
 

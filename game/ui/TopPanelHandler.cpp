@@ -28,7 +28,8 @@ bool TopPanelHandler::IsTab(const engine::Entity* panel, std::string_view name, 
 
 engine::Entity* TopPanelHandler::PanelAt(int index) const {
     if (index < 0 || index >= static_cast<int>(settings.panels.size())) {
-        engine::Log::Error("[TopPanelHandler] {} has no panel {} (it has {})", GetEntity().Name(), index, settings.panels.size());
+        engine::Log::Error("[TopPanelHandler] {} has no panel {} (it has {})", GetEntity().Name(), index,
+                           settings.panels.size());
         return nullptr;
     }
     engine::Entity* p = settings.panels[static_cast<size_t>(index)].Get();
@@ -70,8 +71,9 @@ void TopPanelHandler::PanelAnim(int newPanel) {
     if (newPanel == settings.currentPanelIndex) return;
     engine::Entity* next = PanelAt(newPanel);
     if (!next) return;
-    engine::Entity* old = settings.currentPanelIndex >= 0 && settings.currentPanelIndex < static_cast<int>(settings.panels.size())
-                              ? settings.panels[static_cast<size_t>(settings.currentPanelIndex)].Get()
+    const int current = settings.currentPanelIndex;
+    engine::Entity* old = current >= 0 && current < static_cast<int>(settings.panels.size())
+                              ? settings.panels[static_cast<size_t>(current)].Get()
                               : nullptr;
     PlayPanelState(old, settings.panelFadeOut);
     settings.currentPanelIndex = newPanel;

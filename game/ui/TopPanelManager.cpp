@@ -43,8 +43,9 @@ void TopPanelManager::PanelAnim(int newPanel) {
     engine::Entity* old = currentPanelIndex >= 0 && currentPanelIndex < static_cast<int>(settings.panels.size())
                               ? settings.panels[static_cast<size_t>(currentPanelIndex)].Get()
                               : nullptr;
-    engine::Entity* oldButton = currentButtonlIndex >= 0 && currentButtonlIndex < static_cast<int>(settings.buttons.size())
-                                    ? settings.buttons[static_cast<size_t>(currentButtonlIndex)].Get()
+    const std::vector<engine::Ref<engine::Entity>>& buttons = settings.buttons;
+    engine::Entity* oldButton = currentButtonlIndex >= 0 && currentButtonlIndex < static_cast<int>(buttons.size())
+                                    ? buttons[static_cast<size_t>(currentButtonlIndex)].Get()
                                     : nullptr;
     engine::Entity* newButton = At(settings.buttons, newPanel, "button");
 

@@ -26,6 +26,7 @@ public:
     bool SameSettings(const engine::Component& other) const override { return engine::SettingsMatch(*this, other); }
 
     AmmoEventHandler() = default;
+    // The settings; the listeners are made again.
     AmmoEventHandler(const AmmoEventHandler& o) : engine::Component(o), settings(o.settings) {}
 
     engine::CanvasGroup* Group() const { return _canvasGroup.Get(); }

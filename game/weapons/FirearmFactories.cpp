@@ -190,7 +190,8 @@ void RegisterFirearmFactories(WeaponFactories& factories) {
         w->settings.fireAudioSource2 = Source(*second);
         w->settings.muzzle1 = w->genericShooter::settings.muzzle;
         w->settings.muzzlesmoke1 = w->genericShooter::settings.muzzlesmoke;
-        AddMuzzle(world, e, "2", kMuzzleTip + glm::vec3(-0.3f, 0.0f, 0.0f), w->settings.muzzle2, w->settings.muzzlesmoke2);
+        AddMuzzle(world, e, "2", kMuzzleTip + glm::vec3(-0.3f, 0.0f, 0.0f), w->settings.muzzle2,
+                  w->settings.muzzlesmoke2);
         return w;
     });
 }

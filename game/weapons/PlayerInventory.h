@@ -50,6 +50,8 @@ public:
     float lastGrenade = 0.0f;            // level time of the last grenade throw
 
     PlayerInventory();
+    // The settings (the counts publish on the copy's own hub) and the time of the last grenade; the
+    // entries are loaded again.
     PlayerInventory(const PlayerInventory& o);
     ~PlayerInventory() override;
 

@@ -42,9 +42,9 @@ std::vector<engine::Ref<VEZID::WeaponHandler>> BuildPlayerWeapons(engine::World&
             continue;
         }
         engine::ClipPlayer* clips = weapon->Add<engine::ClipPlayer>();
+        std::vector<std::string>& names = clips->settings.clipNames;
         for (const auto& [role, name] : def.clips)
-            if (std::find(clips->settings.clipNames.begin(), clips->settings.clipNames.end(), name) == clips->settings.clipNames.end())
-                clips->settings.clipNames.push_back(name);
+            if (std::find(names.begin(), names.end(), name) == names.end()) names.push_back(name);
         // The default clip is the draw: what a put-away waits for when it cuts into a draw.
         clips->settings.clip = !def.Clip("ready").empty() ? def.Clip("ready") : def.Clip("fire");
         clips->settings.playAutomatically = false;

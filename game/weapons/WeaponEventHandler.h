@@ -45,6 +45,7 @@ public:
     int lastWeapon = 0;  // the page last sent
 
     WeaponEventHandler() = default;
+    // The settings and the last health and page shown; the listeners are made again.
     WeaponEventHandler(const WeaponEventHandler& o);
 
     // The owned weapons and the index as last published.

@@ -30,7 +30,7 @@ class PlayerInventory;
 class WeaponHandler : public engine::Component {
 public:
     struct Settings {
-        // Editor-set. `m_WeaponID` is the weapon's catalogue item (its Id names the weapon, its
+        // `m_WeaponID` is the weapon's catalogue item (its Id names the weapon, its
         // RefId the ammunition it uses); the catalogue outlives every weapon.
         const ItemID* m_WeaponID = nullptr;
         float force = 500.0f;   // push handed to the ray firer
@@ -47,6 +47,8 @@ public:
     bool SameSettings(const engine::Component& other) const override { return engine::SettingsMatch(*this, other); }
 
     WeaponHandler();
+    // The settings (the counts publish on the copy's own hub) and the remembered magazine; not the
+    // owner.
     WeaponHandler(const WeaponHandler& o);
     ~WeaponHandler() override;
 

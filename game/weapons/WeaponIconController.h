@@ -21,8 +21,6 @@ public:
     bool SameSettings(const engine::Component& other) const override { return engine::SettingsMatch(*this, other); }
 
     WeaponIconController() = default;
-    WeaponIconController(const WeaponIconController& o)
-        : engine::Component(o), settings(o.settings) {}
 
     engine::Image* GetIconBackground() const { return settings.iconBackGround.Get(); }
     engine::Image* GetIconWeapon() const { return settings.iconWeapon.Get(); }

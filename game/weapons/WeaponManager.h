@@ -44,6 +44,7 @@ public:
     bool SameSettings(const engine::Component& other) const override { return engine::SettingsMatch(*this, other); }
 
     WeaponManager() = default;
+    // The settings and the inventory and player handler set on it; no weapon in hand.
     WeaponManager(const WeaponManager& o);
 
     // Level start: sort the owned weapons and draw the one to begin with.

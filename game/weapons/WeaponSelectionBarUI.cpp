@@ -34,8 +34,9 @@ WeaponIconController* WeaponSelectionBarUI::Icon(int column, int row) const {
 void WeaponSelectionBarUI::ApplyLook(WeaponIconController* icon, bool selected) const {
     if (!icon) return;
     if (engine::Image* bg = icon->GetIconBackground()) {
-        bg->settings.overrideSprite = selected ? settings.weaponBackgroundSpriteSelected : settings.weaponBackgroundSpriteDefault;
-        bg->Graphic::settings.color = selected ? settings.weaponBackgroundColorSelected : settings.weaponBackgroundColorDefault;
+        const Settings& s = settings;
+        bg->settings.overrideSprite = selected ? s.weaponBackgroundSpriteSelected : s.weaponBackgroundSpriteDefault;
+        bg->Graphic::settings.color = selected ? s.weaponBackgroundColorSelected : s.weaponBackgroundColorDefault;
     }
     if (engine::Image* w = icon->GetIconWeapon())
         w->Graphic::settings.color = selected ? settings.weaponIconColorSelected : settings.weaponIconColorDefault;

@@ -46,6 +46,7 @@ public:
     glm::ivec2 currentSelectedIndex{-1, -1};  // column, row
 
     WeaponSelectionBarUI() = default;
+    // The settings; the icon lists are made again by Initialize.
     WeaponSelectionBarUI(const WeaponSelectionBarUI& o);
 
     void Initialize();

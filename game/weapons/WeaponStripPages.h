@@ -30,6 +30,7 @@ public:
     bool SameSettings(const engine::Component& other) const override { return engine::SettingsMatch(*this, other); }
 
     WeaponStripPages() = default;
+    // The settings; the pages are made again.
     WeaponStripPages(const WeaponStripPages& o) : engine::Component(o), settings(o.settings) {}
 
     int PageCount() const { return static_cast<int>(m_pages.size()); }

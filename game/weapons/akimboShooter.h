@@ -26,6 +26,7 @@ public:
     bool fireleft = false;  // the second gun fires next
 
     akimboShooter() = default;
+    // The settings of every level and which gun fires next.
     akimboShooter(const akimboShooter& o);
 
     void TakeOut() override;

@@ -20,6 +20,7 @@ public:
     bool SameSettings(const engine::Component& other) const override { return engine::SettingsMatch(*this, other); }
 
     camerarotate() = default;
+    // The settings; the kick starts at rest.
     camerarotate(const camerarotate& o)
         : engine::Component(o), settings(o.settings) {}
 

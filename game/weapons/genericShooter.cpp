@@ -92,8 +92,10 @@ void genericShooter::FindParts() {
 void genericShooter::TakeOut() {
     // Parts set up after creation (a builder filling the fields late) are found now.
     FindParts();
-    if (PlayerInventory* inv = inventory.Get()) WeaponHandler::settings.m_Ammo.m_Value = static_cast<float>(inv->GetWeaponAmmo(AmmoId()));
-    if (WeaponHandler::settings.m_CurrentAmmo.Value() == 0.0f) LoadMagazine(inventory.Get(), WeaponHandler::settings.ClipSize);
+    WeaponHandler::Settings& handler = WeaponHandler::settings;
+    if (PlayerInventory* inv = inventory.Get())
+        handler.m_Ammo.m_Value = static_cast<float>(inv->GetWeaponAmmo(AmmoId()));
+    if (handler.m_CurrentAmmo.Value() == 0.0f) LoadMagazine(inventory.Get(), handler.ClipSize);
 
     weaponnextfield = settings.weaponnormalFOV;
     if (engine::ClipPlayer* p = myanimation.Get()) p->Stop();
@@ -222,13 +224,15 @@ void genericShooter::OnFrame() {
 
 bool genericShooter::ReloadButtonWanted() {
     engine::Log::Debug("RELOAD");
-    return static_cast<int>(WeaponHandler::settings.m_CurrentAmmo.Value()) != WeaponHandler::settings.ClipSize && WeaponHandler::settings.m_Ammo.Value() > 0.0f;
+    const WeaponHandler::Settings& handler = WeaponHandler::settings;
+    return static_cast<int>(handler.m_CurrentAmmo.Value()) != handler.ClipSize && handler.m_Ammo.Value() > 0.0f;
 }
 
 void genericShooter::EmptyClick(bool firePressed) { ClickEmpty(firePressed); }
 
 bool genericShooter::MagazineShortAndReserveLeft() const {
-    return WeaponHandler::settings.m_CurrentAmmo.Value() != static_cast<float>(WeaponHandler::settings.ClipSize) && WeaponHandler::settings.m_Ammo.Value() > 0.0f;
+    const WeaponHandler::Settings& handler = WeaponHandler::settings;
+    return handler.m_CurrentAmmo.Value() != static_cast<float>(handler.ClipSize) && handler.m_Ammo.Value() > 0.0f;
 }
 
 bool genericShooter::ClickEmpty(bool firePressed) {

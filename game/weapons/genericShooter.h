@@ -74,6 +74,7 @@ public:
     }
 
     genericShooter() = default;
+    // The settings of both levels and the spread; the parts are found again at creation.
     genericShooter(const genericShooter& o);
 
     static void DeclareReceivers(engine::Receivers<genericShooter>& r);

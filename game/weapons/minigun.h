@@ -38,6 +38,7 @@ public:
     float nextshot = 0.0f;  // carried without effect
 
     minigun() = default;
+    // The settings of every level and the barrels' spin as it runs.
     minigun(const minigun& o);
 
     engine::Routine TakeIn() override;

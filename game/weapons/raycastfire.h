@@ -55,6 +55,7 @@ public:
     float inaccuracy = 0.1f;  // written by the firearms every frame; the rays are not deviated by it
 
     raycastfire() = default;
+    // The settings and the spread written by the firearm; the counters start again.
     raycastfire(const raycastfire& o);
 
     // One shot of `projectilecount` bullet rays; `shooter` (may be null) is passed on to what is hit.

@@ -59,7 +59,8 @@ engine::Routine shotgun::ShotRoutine() {
         co_await engine::Seconds(ClipLength(genericShooter::settings.fireAnim));
         PlayOnce(genericShooter::settings.myAudioSource.Get(), settings.pumpSound);
         PlayClip(settings.pumpAnim);
-        StartRoutine(ShellEjection(genericShooter::settings.shellejectdelay, genericShooter::settings.shellPos), "shell");
+        const genericShooter::Settings& shooter = genericShooter::settings;
+        StartRoutine(ShellEjection(shooter.shellejectdelay, shooter.shellPos), "shell");
         co_await engine::Seconds(ClipLength(settings.pumpAnim));
     } else {
         if (WeaponHandler::settings.m_CurrentAmmo.Value() <= 0.0f) reload();
@@ -81,7 +82,8 @@ engine::Routine shotgun::ShellReload() {
     PlayClip(settings.toreloadAnim);
     co_await engine::Seconds(ClipLength(settings.toreloadAnim));
     const float once = ClipLength(settings.reloadonceAnim);
-    while (WeaponHandler::settings.m_CurrentAmmo.Value() < static_cast<float>(WeaponHandler::settings.ClipSize) && WeaponHandler::settings.m_Ammo.Value() >= 1.0f) {
+    const WeaponHandler::Settings& handler = WeaponHandler::settings;
+    while (handler.m_CurrentAmmo.Value() < static_cast<float>(handler.ClipSize) && handler.m_Ammo.Value() >= 1.0f) {
         PlayClip(settings.reloadonceAnim);
         PlayOnce(genericShooter::settings.myAudioSource.Get(), settings.reloadonceSound);
         if (engine::Entity* h = settings.handshell.Get()) h->Activate(true);
@@ -96,7 +98,8 @@ engine::Routine shotgun::ShellReload() {
     }
     PlayOnce(genericShooter::settings.myAudioSource.Get(), settings.reloadlastSound);
     PlayClip(settings.reloadlastAnim);
-    StartRoutine(ShellEjection(1.5f * genericShooter::settings.shellejectdelay, genericShooter::settings.shellPos), "shell");
+    const genericShooter::Settings& shooter = genericShooter::settings;
+    StartRoutine(ShellEjection(1.5f * shooter.shellejectdelay, shooter.shellPos), "shell");
     co_await engine::Seconds(ClipLength(settings.reloadlastAnim));
     isreloading = false;
     canaim = true;

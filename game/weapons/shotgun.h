@@ -26,6 +26,7 @@ public:
     }
 
     shotgun() { recoil = 5.0f; }
+    // The settings of every level; no shot or reload in progress.
     shotgun(const shotgun& o);
 
     void TakeOut() override;

@@ -56,15 +56,17 @@ void weaponselector::OnStart() {
     inventoryOn = false;
     currentColumn = 0;
     currentrow = 0;
-    weaponIndexMap = {settings.weaponIndexColumn1, settings.weaponIndexColumn2, settings.weaponIndexColumn3, settings.weaponIndexColumn4,
-                      settings.weaponIndexColumn5, settings.weaponIndexColumn6, settings.weaponIndexColumn7, settings.weaponIndexColumn8,
-                      settings.weaponIndexColumn9, settings.weaponIndexColumn0};
+    const Settings& s = settings;
+    weaponIndexMap = {s.weaponIndexColumn1, s.weaponIndexColumn2, s.weaponIndexColumn3, s.weaponIndexColumn4,
+                      s.weaponIndexColumn5, s.weaponIndexColumn6, s.weaponIndexColumn7, s.weaponIndexColumn8,
+                      s.weaponIndexColumn9, s.weaponIndexColumn0};
     if (engine::Entity* icon = settings.weaponIcon.Get()) m_weaponIconImage = icon->Get<engine::Image>();
     if (WeaponSelectionBarUI* bar = settings.weaponSelectionBar.Get()) {
         bar->Initialize();
         for (int c = 0; c < kColumns; ++c)
             for (int w : weaponIndexMap[static_cast<size_t>(c)])
-                if (w >= 0 && w < static_cast<int>(settings.weaponsprites.size())) bar->AddWeaponToColumn(c, settings.weaponsprites[static_cast<size_t>(w)]);
+                if (w >= 0 && w < static_cast<int>(settings.weaponsprites.size()))
+                    bar->AddWeaponToColumn(c, settings.weaponsprites[static_cast<size_t>(w)]);
         bar->SelectIcon(0, 0);
     }
     SetBarVisible(false);
@@ -257,12 +259,14 @@ void weaponselector::showAIM(bool show) { SetShown(settings.AIM, show); }
 
 void weaponselector::InitCurrentWeaponAmmo(int amount) {
     const int i = WeaponIndex();
-    if (i >= 0 && i < static_cast<int>(settings.WeaponsAmmo.size())) settings.WeaponsAmmo[static_cast<size_t>(i)] += amount;
+    std::vector<int>& ammo = settings.WeaponsAmmo;
+    if (i >= 0 && i < static_cast<int>(ammo.size())) ammo[static_cast<size_t>(i)] += amount;
 }
 
 void weaponselector::UpdateCurrentWeaponAmmo(int amount) {
     const int i = WeaponIndex();
-    if (i >= 0 && i < static_cast<int>(settings.WeaponsAmmo.size())) settings.WeaponsAmmo[static_cast<size_t>(i)] = amount;
+    std::vector<int>& ammo = settings.WeaponsAmmo;
+    if (i >= 0 && i < static_cast<int>(ammo.size())) ammo[static_cast<size_t>(i)] = amount;
 }
 
 void weaponselector::playSwithSound() {
@@ -287,8 +291,9 @@ engine::Routine weaponselector::selectWeapon(int index) {
     co_await engine::Seconds(0.2f);
     engine::Entity* weapon = WeaponObject(index);
     if (weapon) weapon->Activate(true);
-    if (engine::Image* image = m_weaponIconImage.Get(); image && index >= 0 && index < static_cast<int>(settings.weaponsprites.size()))
-        image->settings.sprite = settings.weaponsprites[static_cast<size_t>(index)];
+    const std::vector<std::string>& sprites = settings.weaponsprites;
+    if (engine::Image* image = m_weaponIconImage.Get(); image && index >= 0 && index < static_cast<int>(sprites.size()))
+        image->settings.sprite = sprites[static_cast<size_t>(index)];
     SetShown(settings.weaponIcon, true);
     SetShown(settings.ammotext, true);
     if (weapon) weapon->NotifyChildren("doNormal");
@@ -308,8 +313,9 @@ engine::Routine weaponselector::hidecurrentWeapon(int index) {
 
 engine::Routine weaponselector::unhidecurrentWeapon(int index) {
     co_await engine::Seconds(0.15f);
-    if (engine::Image* image = m_weaponIconImage.Get(); image && index >= 0 && index < static_cast<int>(settings.weaponsprites.size()))
-        image->settings.sprite = settings.weaponsprites[static_cast<size_t>(index)];
+    const std::vector<std::string>& sprites = settings.weaponsprites;
+    if (engine::Image* image = m_weaponIconImage.Get(); image && index >= 0 && index < static_cast<int>(sprites.size()))
+        image->settings.sprite = sprites[static_cast<size_t>(index)];
     SetShown(settings.weaponIcon, true);
     SetShown(settings.ammotext, true);
     engine::Entity* weapon = WeaponObject(index);

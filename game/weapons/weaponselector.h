@@ -55,6 +55,8 @@ public:
     int currentammo = 10;  // magazine of the weapon in hand, written by that weapon
 
     weaponselector() = default;
+    // The settings and the state the weapons write (grenades, the switch and hide flags, the
+    // magazine); the cursor starts afresh.
     weaponselector(const weaponselector& o);
 
     // The weapon index under the cursor; an invalid cursor logs why and gives 0.

@@ -269,7 +269,8 @@ TEST(AIBehaviourFeeding, ASoundOrVanishedFoodEndsTheMeal) {
         engine::Entity* food = y.MakeFood({0, 0.2f, 3});
         ASSERT_TRUE(y.world.StepUntil([&] { return z.State() == AIStateType::Feeding; }, 300));
         // Its patrol then leads on past where the food was.
-        z.brain->AIStateMachine::settings._waypointNetwork->settings.Waypoints[0]->GetTransform().SetPosition({0, 0, 12});
+        AIWaypointNetwork* network = z.brain->AIStateMachine::settings._waypointNetwork.Get();
+        network->settings.Waypoints[0]->GetTransform().SetPosition({0, 0, 12});
         y.world.Destroy(food);
         y.world.StepFrames(3);
         EXPECT_EQ(z.State(), AIStateType::Patrol);

@@ -175,7 +175,8 @@ TEST(BodyPart, SeveringATwoSegmentLimbLeavesBothCopiesAtTheirSegments) {
     EXPECT_EQ(ch.Count("SeveredArm"), 2) << "the template and its copy";
     EXPECT_EQ(ch.Count("SeveredForearm"), 2);
     ASSERT_NE(ch.part->settings.limb2.Get(), ch.forearmCopy);
-    EXPECT_NEAR(glm::distance(ch.part->settings.limb2->GetTransform().Position(), glm::vec3(0.6f, 0.2f, 0.0f)), 0.0f, 1e-4f);
+    const glm::vec3 lower = ch.part->settings.limb2->GetTransform().Position();
+    EXPECT_NEAR(glm::distance(lower, glm::vec3(0.6f, 0.2f, 0.0f)), 0.0f, 1e-4f);
     EXPECT_EQ(ch.arm->Get<engine::Joint>(), nullptr);
 }
 

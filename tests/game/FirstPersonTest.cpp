@@ -333,7 +333,8 @@ TEST(FirstPersonLevelTest, TheBuiltPlayerWalksTheYardToItsWall) {
     EXPECT_GT(player->GetTransform().Position().z, 10.0f);
     w.Step(50 * 3);
     const float wallFace = ArenaBuilder::kHalfSize;
-    EXPECT_NEAR(player->GetTransform().Position().z, wallFace - PlayerBody::kRadius - controller->settings.skinWidth, 0.03f);
+    const float stop = wallFace - PlayerBody::kRadius - controller->settings.skinWidth;
+    EXPECT_NEAR(player->GetTransform().Position().z, stop, 0.03f);
     EXPECT_NEAR(player->GetTransform().Position().x, start.x, 1e-4f);
 }
 

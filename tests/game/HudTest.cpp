@@ -101,7 +101,8 @@ TEST_F(HudTest, CrosshairStrokesComeBackEveryFrame) {
     VEZID::Crosshair* crosshair = canvas->FindInChildren<VEZID::Crosshair>();
     ASSERT_NE(crosshair, nullptr);
     ww.Step();
-    for (engine::Image* stroke : {crosshair->settings.up.Get(), crosshair->settings.down.Get(), crosshair->settings.left.Get(), crosshair->settings.right.Get()}) {
+    const VEZID::Crosshair::Settings& strokes = crosshair->settings;
+    for (engine::Image* stroke : {strokes.up.Get(), strokes.down.Get(), strokes.left.Get(), strokes.right.Get()}) {
         ASSERT_NE(stroke, nullptr);
         EXPECT_TRUE(stroke->GetEntity().IsActive());
     }

@@ -236,7 +236,8 @@ TEST_F(InventoryTest, PurchasesAreMergedFromTheLedger) {
     const HubRecord* funds = R.Last("PlayerFunds");
     ASSERT_NE(funds, nullptr);
     EXPECT_EQ(funds->value, 50.0f);
-    EXPECT_EQ(R.manager->CurrentWeapon()->settings.m_Ammo.Value(), static_cast<float>(R.inventory->GetWeaponAmmo("ammo_pistol")));
+    EXPECT_EQ(R.manager->CurrentWeapon()->settings.m_Ammo.Value(),
+              static_cast<float>(R.inventory->GetWeaponAmmo("ammo_pistol")));
     EXPECT_EQ(SavedUsage(R.services.SaveStore(), "rifle"), 30);
 }
 

@@ -37,8 +37,8 @@ protected:
 TEST_F(PopupTest, BuiltHiddenWithEveryPartFound) {
     EXPECT_EQ(Group().Alpha(), 0.0f);
     EXPECT_FALSE(ViewShown());
-    EXPECT_TRUE(popup->settings._bg && popup->settings._popup && popup->settings._content && popup->settings._ok && popup->settings._dialog && popup->settings._title &&
-                popup->settings._desc && popup->animator);
+    const PopupViewModel::Settings& s = popup->settings;
+    EXPECT_TRUE(s._bg && s._popup && s._content && s._ok && s._dialog && s._title && s._desc && popup->animator);
     EXPECT_FALSE(popup->anim) << "it fades with its own animator states, not the canvas-group clips";
 }
 

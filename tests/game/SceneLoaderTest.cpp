@@ -60,10 +60,12 @@ protected:
         ++loads["Loading"];
         engine::Canvas* canvas = engine::UiTree::CreateCanvas(w, "LoadingRoot");
         LoadingScreen* screen = canvas->GetEntity().Add<LoadingScreen>();
-        screen->settings.progressBar = engine::UiTree::Create<engine::Slider>(w, "Bar", &canvas->GetEntity())->RefThis<engine::Slider>();
-        screen->settings.progressFill = engine::UiTree::Create<engine::Image>(w, "Ring", &canvas->GetEntity())->RefThis<engine::Image>();
-        screen->settings.progressText = engine::UiTree::Create<engine::Text>(w, "Percent", &canvas->GetEntity())->RefThis<engine::Text>();
-        screen->settings.sceneNameText = engine::UiTree::Create<engine::Text>(w, "Name", &canvas->GetEntity())->RefThis<engine::Text>();
+        LoadingScreen::Settings& s = screen->settings;
+        engine::Entity* c = &canvas->GetEntity();
+        s.progressBar = engine::UiTree::Create<engine::Slider>(w, "Bar", c)->RefThis<engine::Slider>();
+        s.progressFill = engine::UiTree::Create<engine::Image>(w, "Ring", c)->RefThis<engine::Image>();
+        s.progressText = engine::UiTree::Create<engine::Text>(w, "Percent", c)->RefThis<engine::Text>();
+        s.sceneNameText = engine::UiTree::Create<engine::Text>(w, "Name", c)->RefThis<engine::Text>();
     }
 
     // Loads `scene` directly and steps the frame that builds it.

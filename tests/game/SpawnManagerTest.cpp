@@ -391,8 +391,10 @@ TEST_F(SpawnManagerLevelTest, StoryDayOneSpawnsFiveFromTheFirstThreeFieldsAndCom
     for (const auto& a : L.lm->Agents()) {
         EXPECT_EQ(a->score, 10);
         bool atAField = false;
-        for (int f = 0; f < 3; ++f)
-            atAField |= glm::distance(a->Origin(), Swarm()->Spawner::settings.spawnFields[f]->GetTransform().Position()) < 1e-4f;
+        for (int f = 0; f < 3; ++f) {
+            const glm::vec3 field = Swarm()->Spawner::settings.spawnFields[f]->GetTransform().Position();
+            atAField |= glm::distance(a->Origin(), field) < 1e-4f;
+        }
         EXPECT_TRUE(atAField);
     }
 }

@@ -225,7 +225,8 @@ TEST(WaveRestart, FinishedTimedWaveStartedAgainCompletesAtOnce) {
     FinishedWaveStartedAgainCompletesAtOnce<TimedWave>([](TimedWave* w) { w->settings.timeToNextWave = 100.0f; });
 }
 TEST(WaveRestart, FinishedRandomPositionWaveStartedAgainCompletesAtOnce) {
-    FinishedWaveStartedAgainCompletesAtOnce<RandomPositionWave>([](RandomPositionWave* w) { w->settings.timeToNextWave = 2.0f; });
+    FinishedWaveStartedAgainCompletesAtOnce<RandomPositionWave>(
+        [](RandomPositionWave* w) { w->settings.timeToNextWave = 2.0f; });
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -56,10 +56,11 @@ protected:
             bar->settings.Weapons.push_back(w->RefThis());
             bar->settings.weaponsprites.push_back("icon" + std::to_string(i));
         }
-        std::vector<int>* slots[10] = {&bar->settings.weaponIndexColumn1, &bar->settings.weaponIndexColumn2, &bar->settings.weaponIndexColumn3,
-                                       &bar->settings.weaponIndexColumn4, &bar->settings.weaponIndexColumn5, &bar->settings.weaponIndexColumn6,
-                                       &bar->settings.weaponIndexColumn7, &bar->settings.weaponIndexColumn8, &bar->settings.weaponIndexColumn9,
-                                       &bar->settings.weaponIndexColumn0};
+        weaponselector::Settings& s = bar->settings;
+        std::vector<int>* slots[10] = {&s.weaponIndexColumn1, &s.weaponIndexColumn2, &s.weaponIndexColumn3,
+                                       &s.weaponIndexColumn4, &s.weaponIndexColumn5, &s.weaponIndexColumn6,
+                                       &s.weaponIndexColumn7, &s.weaponIndexColumn8, &s.weaponIndexColumn9,
+                                       &s.weaponIndexColumn0};
         for (size_t c = 0; c < columns.size() && c < 10; ++c) *slots[c] = columns[c];
 
         ammo = engine::UiTree::Create<engine::Text>(world, "Ammo", hud);
@@ -71,10 +72,11 @@ protected:
         bar->settings.AIM = engine::UiTree::CreateRect(world, "Aim", hud)->GetEntity().RefThis();
 
         view = engine::UiTree::CreateRect(world, "Bar", hud)->GetEntity().Add<WeaponSelectionBarUI>();
-        for (int c = 0; c < 10; ++c)
-            view->settings.columnTransforms.push_back(engine::UiTree::CreateRect(world, "Column" + std::to_string(c), &view->GetEntity())
-                                                 ->GetEntity()
-                                                 .RefThis());
+        for (int c = 0; c < 10; ++c) {
+            const std::string name = "Column" + std::to_string(c);
+            engine::UiRect* column = engine::UiTree::CreateRect(world, name, &view->GetEntity());
+            view->settings.columnTransforms.push_back(column->GetEntity().RefThis());
+        }
         engine::Entity* prefab = engine::UiTree::CreateRect(world, "IconTemplate", hud)->GetEntity().RefThis().Get();
         WeaponIconController* ic = prefab->Add<WeaponIconController>();
         ic->settings.iconBackGround = prefab->Add<engine::Image>();

@@ -250,7 +250,8 @@ protected:
         engine::Entity* barEntity = engine::UiTree::CreateRect(world, "Bar", &canvas->GetEntity())->GetEntity().RefThis().Get();
         bar = barEntity->Add<WeaponSelectionBarUI>();
         for (int c = 0; c < 10; ++c)
-            bar->settings.columnTransforms.push_back(engine::UiTree::CreateRect(world, "Column" + std::to_string(c), barEntity)->GetEntity().RefThis());
+            bar->settings.columnTransforms.push_back(
+                engine::UiTree::CreateRect(world, "Column" + std::to_string(c), barEntity)->GetEntity().RefThis());
         engine::Entity* prefab = engine::UiTree::CreateRect(world, "IconTemplate", &canvas->GetEntity())->GetEntity().RefThis().Get();
         WeaponIconController* icon = prefab->Add<WeaponIconController>();
         engine::Image* bg = prefab->Add<engine::Image>();

@@ -70,7 +70,8 @@ protected:
 
     int ActiveCount() const {
         int n = 0;
-        for (const engine::Ref<VEZID::WeaponHandler>& w : set.manager->settings.Weapons) n += w && w->GetEntity().IsActive();
+        for (const engine::Ref<VEZID::WeaponHandler>& w : set.manager->settings.Weapons)
+            n += w && w->GetEntity().IsActive();
         return n;
     }
     // Steps until the switch is done and the draw clip has played.

@@ -162,7 +162,8 @@ TEST_F(WeaponSwitchTest, LatestRequestWinsAndOneWeaponIsActive) {
     }
     // No rounds were made or lost on the way.
     int total = 0;
-    for (const char* id : {"pistol", "rifle", "shotgun"}) total += static_cast<int>(R.Weapon(id)->settings.m_CurrentAmmo.Value());
+    for (const char* id : {"pistol", "rifle", "shotgun"})
+        total += static_cast<int>(R.Weapon(id)->settings.m_CurrentAmmo.Value());
     for (const char* ammo : {"ammo_pistol", "ammo_rifle", "ammo_shotgun"}) total += R.inventory->GetWeaponAmmo(ammo);
     EXPECT_EQ(total, 150);
 }

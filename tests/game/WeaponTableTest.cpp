@@ -153,8 +153,8 @@ TEST(WeaponTableTest, BuildsWeaponObjectsWithModelClipsAndValues) {
         EXPECT_EQ(w->settings.m_Ammo.Value(), 0.0f);
         // The table's values came in whole; the counts still publish on the world's hub.
         float heard = -1.0f;
-        engine::EventToken token =
-            world.Hub().Subscribe("CurrentAmmo", [&heard](const engine::HubMessage& m) { heard = m.payload.AsFloat(); });
+        auto hear = [&heard](const engine::HubMessage& m) { heard = m.payload.AsFloat(); };
+        engine::EventToken token = world.Hub().Subscribe("CurrentAmmo", hear);
         w->settings.m_CurrentAmmo.Set(3.0f);
         EXPECT_EQ(heard, 3.0f) << def->id;
         EXPECT_NE(w->GetEntity().FindChild("Body") != nullptr || w->GetEntity().FindChild("Akimbo") != nullptr, false) << def->id;
