@@ -54,6 +54,11 @@ public:
         return ARGameManager::SameSettings(other) && engine::SettingsMatch(*this, other);
     }
 
+    GameManager() = default;
+    // The settings of both levels; the save record, the level played and the listeners start
+    // afresh (and a second manager gives way to the first at its creation).
+    GameManager(const GameManager& o) : ARGameManager(o), settings(o.settings) {}
+
     // Static accessors: all read the live instance. IsAR is false without one; the others
     // expect the instance to exist (the first scene holds it).
     static bool IsAR();

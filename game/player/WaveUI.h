@@ -31,6 +31,10 @@ public:
     Settings settings;
     bool SameSettings(const engine::Component& other) const override { return engine::SettingsMatch(*this, other); }
 
+    WaveUI() = default;
+    // The settings; the copy finds its wave spawner and listens from its own enabling.
+    WaveUI(const WaveUI& o) : engine::Component(o), settings(o.settings) {}
+
     int TotalWaves() const { return m_TotalWaves; }
 
     void OnCreate() override;

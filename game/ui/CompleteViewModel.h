@@ -45,6 +45,10 @@ public:
     Settings settings;
     bool SameSettings(const engine::Component& other) const override { return engine::SettingsMatch(*this, other); }
 
+    CompleteViewModel() = default;
+    // The settings; the level manager, the animator and the ledger listener are taken again.
+    CompleteViewModel(const CompleteViewModel& o) : Core::ViewModel(o), settings(o.settings) {}
+
     void OnCreate() override;
     void OnEnabled() override;
     void OnStart() override;

@@ -7,6 +7,10 @@
 
 class PanelAnimationHandler : public engine::Component {
 public:
+    PanelAnimationHandler() = default;
+    // Nothing to set; the copy listens to its animator from its own creation.
+    PanelAnimationHandler(const PanelAnimationHandler& o) : engine::Component(o) {}
+
     void OnCreate() override;
     void OnDestroying() override;
 

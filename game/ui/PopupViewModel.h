@@ -42,6 +42,10 @@ public:
     Settings settings;
     bool SameSettings(const engine::Component& other) const override { return engine::SettingsMatch(*this, other); }
 
+    PopupViewModel() = default;
+    // The settings; no dialog pending, and the animator is taken again at creation.
+    PopupViewModel(const PopupViewModel& o) : Core::ViewModel(o), settings(o.settings) {}
+
     // Found at creation: the UI animator on this entity.
     engine::Ref<engine::UiAnimator> animator;
 

@@ -19,6 +19,10 @@ public:
     Settings settings;
     bool SameSettings(const engine::Component& other) const override { return engine::SettingsMatch(*this, other); }
 
+    SPInBehaviour() = default;
+    // The settings; the copy listens to its animator from its own creation.
+    SPInBehaviour(const SPInBehaviour& o) : engine::Component(o), settings(o.settings) {}
+
     void OnCreate() override;
     void OnDestroying() override;
 

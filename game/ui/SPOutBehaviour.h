@@ -18,6 +18,10 @@ public:
     Settings settings;
     bool SameSettings(const engine::Component& other) const override { return engine::SettingsMatch(*this, other); }
 
+    SPOutBehaviour() = default;
+    // The settings; the copy listens to its animator from its own creation.
+    SPOutBehaviour(const SPOutBehaviour& o) : engine::Component(o), settings(o.settings) {}
+
     void OnCreate() override;
     void OnDestroying() override;
 

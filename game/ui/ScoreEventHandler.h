@@ -24,6 +24,10 @@ public:
     Settings settings;
     bool SameSettings(const engine::Component& other) const override { return engine::SettingsMatch(*this, other); }
 
+    ScoreEventHandler() = default;
+    // The settings; the copy listens from its own enabling.
+    ScoreEventHandler(const ScoreEventHandler& o) : engine::Component(o), settings(o.settings) {}
+
     void OnEnabled() override;
     void OnDisabled() override;
 
