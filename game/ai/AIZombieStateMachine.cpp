@@ -15,8 +15,8 @@
 #include "engine/physics/Physics.h"
 #include "game/ai/AISoundEmitter.h"
 #include "game/audio/AudioManager.h"
+#include "game/damage/Health.h"
 #include "game/enemies/ZombieHandler.h"
-#include "game/player/Health.h"
 
 namespace Morvane {
 

@@ -9,8 +9,8 @@
 
 #include "engine/audio/AudioClips.h"
 #include "engine/audio/AudioMixer.h"
-#include "game/content/ContentDir.h"
 #include "game/content/JsonFields.h"
+#include "game/core/ContentDir.h"
 
 namespace Morvane {
 namespace {

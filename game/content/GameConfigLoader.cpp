@@ -4,8 +4,8 @@
 // much later in play as a weapon that never has rounds.
 #include "game/content/GameConfigLoader.h"
 
-#include "game/content/ContentDir.h"
 #include "game/content/JsonFields.h"
+#include "game/core/ContentDir.h"
 
 #include <fmt/format.h>
 

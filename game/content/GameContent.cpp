@@ -4,10 +4,10 @@
 
 #include "engine/core/Log.h"
 #include "engine/storage/PurchaseLedger.h"
-#include "game/content/ContentDir.h"
 #include "game/content/GameConfigLoader.h"
 #include "game/content/LevelListLoader.h"
 #include "game/core/Config.h"
+#include "game/core/ContentDir.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 // level against the save record.
 #include "game/content/LevelListLoader.h"
 
-#include "game/content/ContentDir.h"
 #include "game/content/JsonFields.h"
+#include "game/core/ContentDir.h"
 
 
 namespace {

@@ -1,8 +1,8 @@
 // Reading and checking the interface sprites.
 #include "game/content/UIConfigLoader.h"
 
-#include "game/content/ContentDir.h"
 #include "game/content/JsonFields.h"
+#include "game/core/ContentDir.h"
 
 #include <fmt/format.h>
 

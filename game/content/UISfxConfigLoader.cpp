@@ -1,8 +1,8 @@
 // Reading and checking the interface sounds.
 #include "game/content/UISfxConfigLoader.h"
 
-#include "game/content/ContentDir.h"
 #include "game/content/JsonFields.h"
+#include "game/core/ContentDir.h"
 
 
 LoadResult<UISfxConfig> ParseUISfxConfig(std::string_view text, std::string_view fileName) {

@@ -32,13 +32,13 @@
 #include "game/ai/AIZombieState_Pursuit.h"
 #include "game/ai/AIZombieState_Rise.h"
 #include "game/ai/LayerEnabler.h"
-#include "game/content/ContentDir.h"
 #include "game/content/HumanoidVisual.h"
+#include "game/core/ContentDir.h"
 #include "game/core/PhysicsLayer.h"
+#include "game/damage/Health.h"
 #include "game/damage/SkinnedDecalSystem.h"
 #include "game/enemies/ZombieHandler.h"
 #include "game/level/LootTables.h"
-#include "game/player/Health.h"
 
 namespace VEZID {
 namespace {

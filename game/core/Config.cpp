@@ -1,8 +1,8 @@
 // Holder of the program's UI configuration.
 #include "game/core/Config.h"
 
-#include "game/content/ContentDir.h"
 #include "game/content/UIConfigLoader.h"
+#include "game/core/ContentDir.h"
 
 #include <optional>
 #include <utility>

@@ -9,10 +9,10 @@
 #include "engine/core/World.h"
 #include "engine/ui/Text.h"
 #include "game/core/GameManager.h"
+#include "game/core/PopupViewModel.h"
 #include "game/core/Store.h"
 #include "game/core/ViewModel.h"
 #include "game/level/LevelManager.h"
-#include "game/ui/PopupViewModel.h"
 
 namespace Velmora {
 

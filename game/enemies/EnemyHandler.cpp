@@ -14,8 +14,8 @@
 #include "engine/scene/Templates.h"
 #include "game/audio/AudioCollection.h"
 #include "game/audio/AudioManager.h"
+#include "game/damage/Health.h"
 #include "game/level/LootManager.h"
-#include "game/player/Health.h"
 
 namespace VEZID {
 namespace {

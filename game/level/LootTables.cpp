@@ -3,10 +3,10 @@
 
 #include <fmt/format.h>
 
-#include "game/content/ContentDir.h"
 #include "engine/core/Entity.h"
 #include "engine/core/Log.h"
 #include "game/content/JsonFields.h"
+#include "game/core/ContentDir.h"
 #include "game/core/GameConfig.h"
 #include "game/level/LootManager.h"
 

@@ -7,11 +7,11 @@
 #include "engine/animation/ClipLibrary.h"
 #include "engine/audio/AudioClips.h"
 #include "engine/core/Log.h"
-#include "game/content/ContentDir.h"
 #include "game/content/JsonFields.h"
-#include "game/content/WeaponModels.h"
+#include "game/core/ContentDir.h"
 #include "game/core/GameConfig.h"
 #include "game/core/ItemID.h"
+#include "game/weapons/WeaponModels.h"
 
 namespace {
 

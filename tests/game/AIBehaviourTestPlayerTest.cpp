@@ -4,14 +4,14 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/TestWorld.h"
-#include "engine/physics/Collider.h"
 #include "engine/physics/CastHit.h"
+#include "engine/physics/Collider.h"
 #include "engine/physics/RigidBody.h"
 #include "game/ai/AISoundEmitter.h"
 #include "game/ai/MeleeZoneTrigger.h"
 #include "game/core/Dispatcher.h"
 #include "game/core/PhysicsLayer.h"
-#include "game/player/Health.h"
+#include "game/damage/Health.h"
 #include "game/player/PlayerHandler.h"
 #include "game/player/TestPlayer.h"
 

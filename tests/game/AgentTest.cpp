@@ -5,9 +5,9 @@
 
 #include "engine/core/TestWorld.h"
 #include "game/core/Binder.h"
+#include "game/damage/Health.h"
 #include "game/level/IAgentManager.h"
 #include "game/level/TestAgent.h"
-#include "game/player/Health.h"
 
 #include <gtest/gtest.h>
 

@@ -18,7 +18,7 @@
 #include "game/audio/AudioAssets.h"
 #include "game/audio/AudioOnEnter.h"
 #include "game/audio/CustomCurve.h"
-#include "game/content/ContentDir.h"
+#include "game/core/ContentDir.h"
 
 namespace {
 

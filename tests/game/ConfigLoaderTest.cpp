@@ -2,12 +2,12 @@
 // and field it came from and keeps its default; bad files give defaults; the shipped content
 // loads clean.
 #include "engine/core/Log.h"
-#include "game/content/ContentDir.h"
 #include "game/content/GameConfigLoader.h"
 #include "game/content/LevelListLoader.h"
 #include "game/content/UIConfigLoader.h"
 #include "game/content/UISfxConfigLoader.h"
 #include "game/core/Config.h"
+#include "game/core/ContentDir.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

@@ -24,12 +24,12 @@
 #include "game/content/ArenaBuilder.h"
 #include "game/content/HumanoidVisual.h"
 #include "game/content/LevelVisuals.h"
-#include "game/content/WeaponModels.h"
 #include "game/core/GameManager.h"
 #include "game/environment/DayAndNightControl.h"
 #include "game/environment/DayNightLighting.h"
 #include "game/environment/LevelViewCamera.h"
 #include "game/level/TestWalker.h"
+#include "game/weapons/WeaponModels.h"
 
 namespace {
 

@@ -9,9 +9,9 @@
 #include "engine/ui/UiTree.h"
 #include "game/content/ScreenBuilders.h"
 #include "game/core/GameUIManager.h"
+#include "game/damage/Health.h"
 #include "game/level/LevelManager.h"
 #include "game/level/SpawnManager.h"
-#include "game/player/Health.h"
 #include "game/player/PlayerHandler.h"
 
 #include <gtest/gtest.h>

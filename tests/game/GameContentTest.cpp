@@ -8,8 +8,8 @@
 
 #include "engine/core/Log.h"
 #include "engine/storage/PurchaseLedger.h"
-#include "game/content/ContentDir.h"
 #include "game/core/Config.h"
+#include "game/core/ContentDir.h"
 
 namespace {
 

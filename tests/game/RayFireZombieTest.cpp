@@ -12,15 +12,15 @@
 #include "engine/navigation/NavMesh.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Physics.h"
-#include "engine/physics/RigidBody.h"
 #include "engine/physics/Physics.h"
+#include "engine/physics/RigidBody.h"
 #include "engine/physics/RigidBody.h"
 #include "engine/scene/ObjectPool.h"
 #include "game/content/ZombieTemplate.h"
 #include "game/core/Dispatcher.h"
 #include "game/core/PhysicsLayer.h"
+#include "game/damage/Health.h"
 #include "game/enemies/ZombieHandler.h"
-#include "game/player/Health.h"
 #include "game/weapons/FirearmFactories.h"
 
 namespace {

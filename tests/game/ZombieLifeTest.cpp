@@ -24,10 +24,10 @@
 #include "engine/core/TestWorld.h"
 #include "engine/navigation/NavAgent.h"
 #include "engine/navigation/NavMesh.h"
+#include "engine/physics/CastHit.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Joint.h"
 #include "engine/physics/Physics.h"
-#include "engine/physics/CastHit.h"
 #include "engine/physics/RigidBody.h"
 #include "engine/scene/ObjectPool.h"
 #include "engine/scene/Templates.h"
@@ -36,11 +36,11 @@
 #include "game/content/ZombieTemplate.h"
 #include "game/core/Dispatcher.h"
 #include "game/core/PhysicsLayer.h"
+#include "game/damage/Health.h"
 #include "game/damage/HitRouting.h"
 #include "game/damage/SkinnedDecalSystem.h"
 #include "game/enemies/ZombieHandler.h"
 #include "game/level/IAgentManager.h"
-#include "game/player/Health.h"
 
 using engine::HumanBone;
 using VEZID::HitRouting;

@@ -11,7 +11,7 @@
 #include "engine/physics/Joint.h"
 #include "game/ai/AIZombieStateMachine.h"
 #include "game/content/ZombieTemplate.h"
-#include "game/player/Health.h"
+#include "game/damage/Health.h"
 #include "tests/game/AITestSupport.h"
 
 namespace {

@@ -1,6 +1,6 @@
 // Weapon models from boxes and cylinders: one small builder per kind, sharing the rig's
 // moving parts and a per-world set of materials.
-#include "game/content/WeaponModels.h"
+#include "game/weapons/WeaponModels.h"
 
 #include <glm/gtc/quaternion.hpp>
 
