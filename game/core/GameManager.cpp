@@ -7,10 +7,10 @@
 #include "engine/storage/PurchaseLedger.h"
 #include "engine/storage/SaveStore.h"
 #include "game/core/GameServices.h"
+#include "game/core/ILevelManager.h"
 #include "game/core/LoadingScreen.h"
 #include "game/core/SceneLoader.h"
 #include "game/core/Store.h"
-#include "game/level/LevelManager.h"
 #include "game/player/PlayerHandler.h"
 
 #include <algorithm>
@@ -105,7 +105,7 @@ void GameManager::OnDestroying() {
 }
 
 void GameManager::OnSceneLoaded() {
-    _levelManager = Store::Get<VEZID::LevelManager>(Store::LevelManager);
+    _levelManager = Store::Get<VEZID::ILevelManager>(Store::LevelManager);
     FindPlayer();
 }
 
@@ -310,17 +310,17 @@ void GameManager::LoadLevelScene() { LoadingScreen::LoadScene(GetWorld(), kLevel
 
 void GameManager::LoadHome() {
     Core::SceneLoader::Load(GetWorld(), kHomeScene, engine::LoadMode::Single);
-    if (VEZID::LevelManager* lm = _levelManager.Get()) lm->OnMainMenu();
+    if (VEZID::ILevelManager* lm = _levelManager.Get()) lm->OnMainMenu();
 }
 
 void GameManager::RestartLevel() {
-    if (VEZID::LevelManager* lm = _levelManager.Get()) lm->OnRestartLevel();
+    if (VEZID::ILevelManager* lm = _levelManager.Get()) lm->OnRestartLevel();
 }
 
 // The one path of a paid continue (the failure screen's continue button comes here too).
 // Until the inventory exists, the price is paid straight from the ledger's coins.
 ContinueResult GameManager::ContinueLevel() {
-    VEZID::LevelManager* lm = _levelManager.Get();
+    VEZID::ILevelManager* lm = _levelManager.Get();
     if (!lm) {
         engine::Log::Warn("[GameManager] ContinueLevel: no level manager; nothing is charged");
         return ContinueResult::Unavailable;
@@ -351,7 +351,7 @@ ContinueResult GameManager::ContinueLevel() {
 
 void GameManager::NextLevel() {
     _currentLevel += 1;
-    if (VEZID::LevelManager* lm = _levelManager.Get()) lm->OnNextLevel();
+    if (VEZID::ILevelManager* lm = _levelManager.Get()) lm->OnNextLevel();
 }
 
 }  // namespace Velmora

@@ -22,7 +22,7 @@ class SaveStore;
 }  // namespace engine
 
 namespace VEZID {
-class LevelManager;
+class ILevelManager;
 class PlayerHandler;
 }  // namespace VEZID
 
@@ -125,7 +125,7 @@ private:
     GameDataStore m_DataStore;
     int _currentLevel = 0;
     int _completedLevel = 0;
-    engine::Ref<VEZID::LevelManager> _levelManager;
+    engine::Ref<VEZID::ILevelManager> _levelManager;
     bool isPaused = false;
     engine::Ref<engine::Entity> _player;
     engine::Ref<VEZID::PlayerHandler> _playerHandler;

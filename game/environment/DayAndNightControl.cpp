@@ -4,7 +4,7 @@
 #include <fmt/format.h>
 
 #include "engine/core/World.h"
-#include "game/level/LevelManager.h"
+#include "game/core/ILevelManager.h"
 
 void DayAndNightControl::OnStart() {
     if (_startDay) currentTime = 0.3f;
@@ -18,7 +18,7 @@ void DayAndNightControl::OnFrame() {
     if (currentTime >= 1.0f) {
         currentTime = 0.0f;
         _start = false;
-        if (VEZID::LevelManager* lm = levelManager.Get()) lm->OnDayPassed(currentDay);
+        if (VEZID::ILevelManager* lm = levelManager.Get()) lm->OnDayPassed(currentDay);
     }
 }
 

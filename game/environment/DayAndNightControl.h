@@ -9,7 +9,7 @@
 #include "engine/core/Ref.h"
 
 namespace VEZID {
-class LevelManager;
+class ILevelManager;
 }
 
 class DayAndNightControl : public engine::Component {
@@ -20,7 +20,7 @@ public:
     float SecondsInAFullDay = 360.0f;
     float currentTime = 0.0f;        // 0 is midnight, 1 the next midnight
     float timeMultiplier = 1.0f;
-    engine::Ref<VEZID::LevelManager> levelManager;  // told when a day ends; may be empty
+    engine::Ref<VEZID::ILevelManager> levelManager;  // told when a day ends; may be empty
 
     void StartDay() { _start = true; }
     void StopDay() { _start = false; }

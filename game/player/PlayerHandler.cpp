@@ -17,12 +17,12 @@
 #include "game/audio/AudioManager.h"
 #include "game/core/GameManager.h"
 #include "game/core/GameState.h"
+#include "game/core/ILevelManager.h"
 #include "game/core/Input.h"
 #include "game/core/ItemID.h"
 #include "game/core/Store.h"
 #include "game/core/ViewModel.h"
 #include "game/damage/Health.h"
-#include "game/level/LevelManager.h"
 #include "game/player/VEZIDController.h"
 #include "game/weapons/PlayerInventory.h"
 #include "game/weapons/WeaponManager.h"
@@ -71,10 +71,10 @@ void PlayerHandler::OnCreate() {
     if (Velmora::GameManager::instance()) Velmora::GameManager::SetPlayer(&GetEntity());
 }
 
-void PlayerHandler::OnStart() { _levelManager = Store::Get<LevelManager>(Store::LevelManager); }
+void PlayerHandler::OnStart() { _levelManager = Store::Get<ILevelManager>(Store::LevelManager); }
 
 void PlayerHandler::OnEnabled() {
-    m_levelMessages = LevelManager::LevelMessageListener.Subscribe([this](LevelMessage m) {
+    m_levelMessages = ILevelManager::LevelMessageListener.Subscribe([this](LevelMessage m) {
         // A player who owns nothing selected yet takes the best weapon it has.
         if (m != LevelMessage::Start) return;
         PlayerInventory* inventory = Inventory();
@@ -227,7 +227,7 @@ void PlayerHandler::OnFire(int soundRadius) {
 }
 
 void PlayerHandler::OnEnemyKilled(int /*type*/, int score) {
-    if (LevelManager* lm = _levelManager.Get()) lm->HandlePlayerScore(score);
+    if (ILevelManager* lm = _levelManager.Get()) lm->HandlePlayerScore(score);
 }
 
 std::string PlayerHandler::GetRandomBulletId() const {
@@ -293,7 +293,7 @@ void PlayerHandler::HandleDead() {
 
 engine::Routine PlayerHandler::WaitForDeath() {
     co_await engine::Seconds(kDeathDelay);
-    if (LevelManager* lm = _levelManager.Get()) lm->OnPlayerDeath();
+    if (ILevelManager* lm = _levelManager.Get()) lm->OnPlayerDeath();
 }
 
 void PlayerHandler::Restart() {

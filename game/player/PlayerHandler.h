@@ -40,7 +40,7 @@ class AudioCollection;
 namespace VEZID {
 
 class Health;
-class LevelManager;
+class ILevelManager;
 class PlayerInventory;
 class VEZIDController;
 
@@ -131,7 +131,7 @@ protected:
     engine::Ref<engine::AudioSource> m_AudioSource;
     engine::Ref<Health> m_Health;
     engine::Ref<engine::Collider> _collider;
-    engine::Ref<LevelManager> _levelManager;
+    engine::Ref<ILevelManager> _levelManager;
     bool isDead = false;
     float _changeWeaponTime = -1.0e9f;
 
