@@ -93,7 +93,7 @@ void Bot::OnDestroying() {
 
 PlayerHandler* Bot::FindPlayer() {
     if (PlayerHandler* p = m_player.Get(); p && p->IsEnabledInTree()) return p;
-    PlayerHandler* found = Velmora::GameManager::instance() ? Velmora::GameManager::PlayerHandler() : nullptr;
+    PlayerHandler* found = Velmora::GameManager::instance() ? PlayerHandler::Current() : nullptr;
     if (!found)
         if (engine::Entity* e = GetWorld().FindTagged("Player")) found = e->Get<PlayerHandler>();
     m_player = found ? found->RefThis<PlayerHandler>() : engine::Ref<PlayerHandler>();

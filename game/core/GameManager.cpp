@@ -11,7 +11,6 @@
 #include "game/core/LoadingScreen.h"
 #include "game/core/SceneLoader.h"
 #include "game/core/Store.h"
-#include "game/player/PlayerHandler.h"
 
 #include <algorithm>
 #include <cmath>
@@ -51,17 +50,10 @@ bool GameManager::IsPaused() { return Instance().isPaused; }
 GamePlayMode GameManager::PlayMode() { return Instance()._playMode; }
 engine::Entity* GameManager::Player() { return Instance()._player.Get(); }
 
-void GameManager::SetPlayer(engine::Entity* player) {
-    GameManager& gm = Instance();
-    gm._player = player;
-    if (player) gm._playerHandler = player->Get<VEZID::PlayerHandler>();
-}
+void GameManager::SetPlayer(engine::Entity* player) { Instance()._player = player; }
 
-VEZID::PlayerHandler* GameManager::PlayerHandler() { return Instance()._playerHandler.Get(); }
 Velmora::PlayerData& GameManager::PlayerData() { return Instance().m_DataStore.playerData; }
 void GameManager::SavePlayerData() { Instance().CommitPlayerData(); }
-
-VEZID::PlayerHandler* GameManager::player() const { return _playerHandler.Get(); }
 
 bool GameManager::SavingAvailable() const {
     engine::SaveStore* store = GameServices::Current().saveStore;
@@ -110,9 +102,7 @@ void GameManager::OnSceneLoaded() {
 }
 
 void GameManager::FindPlayer() {
-    engine::Entity* p = GetWorld().FindTagged("Player");
-    _player = p;
-    if (p) _playerHandler = p->Get<VEZID::PlayerHandler>();
+    _player = GetWorld().FindTagged("Player");
 }
 
 // ---- Save record ----

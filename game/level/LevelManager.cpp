@@ -95,7 +95,7 @@ void LevelManager::OnStart() {
     if (!IsInstance()) return;
     _gameManager = Store::Get<Velmora::GameManager>(Store::GameManager);
     Velmora::GameManager* gm = _gameManager.Get();
-    _playerHandler = gm ? gm->player() : nullptr;
+    _playerHandler = gm ? PlayerHandler::Current() : nullptr;
 
     if (auto manager = agentManager.lock()) {
         m_onCreated = manager->OnCreated.Subscribe([this](Agent* a) { IncrementNumberOfEnemies(a); });

@@ -65,9 +65,12 @@ void PlayerHandler::TakeComponents() {
     if (!m_Health) engine::Log::Warn("[PlayerHandler] {} has no Health", GetEntity().Name());
 }
 
+PlayerHandler* PlayerHandler::Current() { return Store::Find<PlayerHandler>(Store::PlayerHandler); }
+
 void PlayerHandler::OnCreate() {
     Dispatcher::OnCreate();
     TakeComponents();
+    Store::Set(Store::PlayerHandler, RefThis());
     if (Velmora::GameManager::instance()) Velmora::GameManager::SetPlayer(&GetEntity());
 }
 

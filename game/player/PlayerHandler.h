@@ -79,6 +79,10 @@ public:
     PlayerHandler() = default;
     PlayerHandler(const PlayerHandler& o);
 
+    // The last player controller created (registry key "PlayerHandler"); null before the
+    // first one, and once it is destroyed.
+    static PlayerHandler* Current();
+
     void DeclareDispatch(DispatchTable& table) override;
 
     // A hit: `damage` is a rate per second over the frame of the call (attack triggers call it

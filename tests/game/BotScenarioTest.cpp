@@ -66,8 +66,8 @@ public:
         GameManager* gm = GameManager::instance();
         if (!gm) return false;
         gm->PlayGame(mode, level);
-        if (!world.StepUntil([&] { return GameManager::PlayerHandler() != nullptr; }, 100, kFrame)) return false;
-        if (health != 100) GameManager::PlayerHandler()->GetHealth()->SetValue(health);
+        if (!world.StepUntil([&] { return VEZID::PlayerHandler::Current() != nullptr; }, 100, kFrame)) return false;
+        if (health != 100) VEZID::PlayerHandler::Current()->GetHealth()->SetValue(health);
         return LevelManager::instance() != nullptr;
     }
     static bool Over() {
@@ -90,7 +90,7 @@ public:
         r.kills = lm->LevelKilled();
         r.score = lm->LevelScore();
         if (const VEZID::SpawnManager* s = lm->spawnManager.Get()) r.spawned = s->Spawned();
-        if (const VEZID::PlayerHandler* p = GameManager::PlayerHandler(); p && p->GetHealth())
+        if (const VEZID::PlayerHandler* p = VEZID::PlayerHandler::Current(); p && p->GetHealth())
             r.health = p->GetHealth()->Value();
         r.shotFrames = bot->ShotsHeldFrames();
         return r;

@@ -272,13 +272,13 @@ public:
             gm->PlayGame(mode, level);
         else
             gm->PlayGame(mode);
-        return world.StepUntil([] { return LM() && Velmora::GameManager::PlayerHandler(); }, 200, kFrame);
+        return world.StepUntil([] { return LM() && VEZID::PlayerHandler::Current(); }, 200, kFrame);
     }
     // Runs the intro dialog out (2 s) so play has begun.
     void PassIntro() { world.StepSeconds(2.5f, kFrame); }
 
     static VEZID::LevelManager* LM() { return VEZID::LevelManager::instance(); }
-    static VEZID::PlayerHandler* Player() { return Velmora::GameManager::PlayerHandler(); }
+    static VEZID::PlayerHandler* Player() { return VEZID::PlayerHandler::Current(); }
     static bool LevelOver() {
         const VEZID::LevelManager* lm = LM();
         return lm && (lm->GetLevelState() == LevelState::Win || lm->GetLevelState() == LevelState::Lose);

@@ -72,7 +72,7 @@ protected:
         }
         if (!GameRun::Play(GamePlayMode::Story, 1)) return nullptr;
         PassIntro();
-        return GameManager::PlayerHandler();
+        return VEZID::PlayerHandler::Current();
     }
 };
 
@@ -229,7 +229,7 @@ TEST_F(PlayerCharacterTest, DeathPutsTheWeaponAwayAndSilencesTheBodyRestartBring
     GameManager::instance()->RestartLevel();
     world.StepSeconds(5.0f, kFrame);
     EXPECT_NE(LevelManager::instance()->GetLevelState(), LevelState::Lose);
-    PlayerHandler* again = GameManager::PlayerHandler();
+    PlayerHandler* again = VEZID::PlayerHandler::Current();
     ASSERT_NE(again, nullptr);
     EXPECT_TRUE(again->IsAlive());
 
