@@ -9,8 +9,8 @@
 #include "engine/core/World.h"
 #include "engine/navigation/NavAgent.h"
 #include "game/ai/AIZombieStateMachine.h"
+#include "game/core/Store.h"
 #include "game/environment/DayAndNightControl.h"
-#include "game/level/LevelManager.h"
 
 namespace Morvane {
 
@@ -47,7 +47,7 @@ void AIZombieState_Pursuit::OnEnterState() {
         }
     }
     // No running in the first days. Without a level clock the zombie counts as in its first day.
-    const DayAndNightControl* clock = VEZID::LevelManager::TimeController();
+    const DayAndNightControl* clock = Store::Find<DayAndNightControl>(Store::LevelClock);
     const int day = clock ? clock->currentDay : 1;
     if (day < kRunningDay) _speed = std::min(2.0f, _speed);
 

@@ -72,6 +72,9 @@ void LevelManager::OnCreate() {
     agentManager = Binder<IAgentManager>::Handle();
     m_boundAgentManager = true;
     _timeController = Get<DayAndNightControl>();
+    // The AI below the level reads the clock from the registry; the entry lives as long as
+    // this instance, so it reads none exactly when TimeController() does.
+    Store::Set(Store::LevelClock, _timeController);
 }
 
 // The spawners' start and completion are heard only while enabled.
@@ -125,6 +128,7 @@ void LevelManager::OnDestroying() {
     }
     m_spawnStarted.Reset();
     m_spawnCompleted.Reset();
+    if (IsInstance()) Store::Set(Store::LevelClock, nullptr);
     Singleton<LevelManager>::OnDestroying();
 }
 
