@@ -70,6 +70,8 @@ PlayerHandler* PlayerHandler::Current() { return Store::Find<PlayerHandler>(Stor
 void PlayerHandler::OnCreate() {
     Dispatcher::OnCreate();
     TakeComponents();
+    // The weapons report to this controller, whatever else on the object dispatches.
+    if (WeaponManager* manager = m_WeaponManager.Get()) manager->SetOwner(this);
     Store::Set(Store::PlayerHandler, RefThis());
     if (Velmora::GameManager::instance()) Velmora::GameManager::SetPlayer(&GetEntity());
 }
