@@ -5,6 +5,7 @@
 
 #include "engine/core/World.h"
 #include "game/core/ILevelManager.h"
+#include "game/core/Util.h"
 
 void DayAndNightControl::OnStart() {
     if (_startDay) currentTime = 0.3f;
@@ -27,11 +28,4 @@ std::string DayAndNightControl::ToString() const {
     return fmt::format("{:02}:{:02}", minutes / 60, minutes % 60);
 }
 
-std::string DayAndNightControl::TimeOfDay(float t) {
-    if (t > 0.0f && t < 0.1f) return "Midnight";
-    if (t > 0.1f && t < 0.5f) return "Morning";
-    if (t > 0.5f && t < 0.6f) return "Mid Noon";
-    if (t > 0.6f && t < 0.8f) return "Evening";
-    if (t > 0.8f && t < 1.0f) return "Night";
-    return {};
-}
+std::string DayAndNightControl::TimeOfDay(float t) { return Util::TimeOfDay(t); }

@@ -31,8 +31,7 @@ public:
     // Clock time of currentTime as "HH:MM".
     std::string ToString() const;
 
-    // Name of the time of day for a day fraction t. Every bound is exclusive: exactly 0, 0.1,
-    // 0.5, 0.6 and 0.8, and anything outside (0, 1), name nothing.
+    // Name of the time of day for a day fraction t (Util::TimeOfDay: every bound exclusive).
     static std::string TimeOfDay(float t);
 
     void OnStart() override;
