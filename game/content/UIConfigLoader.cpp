@@ -2,11 +2,13 @@
 #include "game/content/UIConfigLoader.h"
 
 #include "game/content/JsonFields.h"
+#include "game/core/Config.h"
 #include "game/core/ContentDir.h"
 
 #include <fmt/format.h>
 
 #include <unordered_map>
+#include <utility>
 
 namespace {
 
@@ -119,3 +121,9 @@ LoadResult<UIConfig> LoadUIConfig(const std::string& path) {
 }
 
 LoadResult<UIConfig> LoadUIConfig() { return LoadUIConfig(ConfigPath("UIConfig")); }
+
+std::vector<std::string> ReloadUIConfig() {
+    LoadResult<UIConfig> result = LoadUIConfig();
+    Config::Set(std::move(result.value));
+    return std::move(result.errors);
+}
