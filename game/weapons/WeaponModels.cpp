@@ -11,11 +11,11 @@
 #include <string>
 
 #include "engine/core/Log.h"
+#include "engine/core/Templates.h"
 #include "engine/core/World.h"
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/MeshView.h"
-#include "engine/scene/Templates.h"
 
 namespace {
 

@@ -13,6 +13,7 @@
 
 #include "engine/animation/Skeleton.h"
 #include "engine/core/Log.h"
+#include "engine/core/Templates.h"
 #include "engine/core/TestWorld.h"
 #include "engine/physics/Collider.h"
 #include "engine/render/Camera.h"
@@ -20,7 +21,6 @@
 #include "engine/render/MeshView.h"
 #include "engine/render/RenderScene.h"
 #include "engine/render/RenderSettings.h"
-#include "engine/scene/Templates.h"
 #include "game/content/ArenaBuilder.h"
 #include "game/content/HumanoidVisual.h"
 #include "game/content/LevelVisuals.h"

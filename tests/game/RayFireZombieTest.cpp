@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/core/Entity.h"
+#include "engine/core/ObjectPool.h"
 #include "engine/core/TestWorld.h"
 #include "engine/navigation/NavMesh.h"
 #include "engine/physics/Collider.h"
@@ -15,7 +16,6 @@
 #include "engine/physics/Physics.h"
 #include "engine/physics/RigidBody.h"
 #include "engine/physics/RigidBody.h"
-#include "engine/scene/ObjectPool.h"
 #include "game/content/ZombieTemplate.h"
 #include "game/core/Dispatcher.h"
 #include "game/core/PhysicsLayer.h"
