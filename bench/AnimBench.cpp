@@ -43,7 +43,7 @@
 #include "engine/animation/Pose.h"
 #include "engine/core/Entity.h"
 #include "engine/core/Log.h"
-#include "engine/core/TestWorld.h"
+#include "tests/support/engine/TestWorld.h"
 #include "engine/core/Transform.h"
 
 namespace {

@@ -14,8 +14,8 @@
 #include "engine/audio/AudioMixer.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/AudioSystem.h"
-#include "engine/audio/SynthSounds.h"
-#include "engine/core/TestWorld.h"
+#include "game/audio/GameSounds.h"
+#include "tests/support/engine/TestWorld.h"
 
 namespace {
 
@@ -48,7 +48,7 @@ struct AudioScene {
         audio.SetMixer(&mixer);
         ears = world.CreateEntity("Ears");
         ears->Add<engine::AudioListener>();
-        const auto clips = engine::SynthSounds::Shared();
+        const auto clips = Morvane::GameSounds::Shared();
         const std::vector<engine::AudioClipPtr>& all = clips->All();
         const char* groups[] = {"Zombies", "SFX", "Music", "UI"};
         for (int i = 0; i < count; ++i) {
@@ -125,7 +125,7 @@ void BM_AudioOneShotEveryFrame(benchmark::State& state) {
     engine::Entity* gunEntity = scene.world.CreateEntity("Gun");
     auto* gun = gunEntity->Add<engine::AudioSource>();
     gun->mixerGroup = "SFX";
-    const engine::AudioClipPtr shot = engine::SynthSounds::Shared()->Find("MinigunShot");
+    const engine::AudioClipPtr shot = Morvane::GameSounds::Shared()->Find("MinigunShot");
     for (int i = 0; i < 60; ++i) {
         gun->PlayOnce(shot);
         scene.world.Step(kDt);
@@ -148,11 +148,11 @@ void BM_SynthSoundSet(benchmark::State& state) {
     size_t samples = 0;
     for (auto _ : state) {
         engine::AudioClips clips;
-        engine::SynthSounds::AddAll(clips);
+        Morvane::GameSounds::AddAll(clips);
         samples = clips.TotalSamples();
         benchmark::DoNotOptimize(clips.Count());
     }
-    state.counters["clips"] = static_cast<double>(engine::SynthSounds::Names().size());
+    state.counters["clips"] = static_cast<double>(Morvane::GameSounds::Names().size());
     state.counters["samples"] = static_cast<double>(samples);
 }
 BENCHMARK(BM_SynthSoundSet)->Iterations(3)->Unit(benchmark::kMillisecond);

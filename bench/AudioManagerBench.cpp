@@ -15,7 +15,7 @@
 #include "engine/audio/AudioMixer.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/AudioSystem.h"
-#include "engine/core/TestWorld.h"
+#include "tests/support/engine/TestWorld.h"
 #include "game/audio/AudioCollection.h"
 #include "game/audio/AudioManager.h"
 #include "game/audio/ILayeredAudioSource.h"

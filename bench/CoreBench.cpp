@@ -6,7 +6,7 @@
 #include "engine/core/MessageHub.h"
 #include "engine/core/Routine.h"
 #include "engine/core/RoutineScheduler.h"
-#include "engine/core/TestWorld.h"
+#include "tests/support/engine/TestWorld.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <benchmark/benchmark.h>
 
 #include "AllocCounter.h"
-#include "engine/core/TestWorld.h"
+#include "tests/support/engine/TestWorld.h"
 #include "engine/input/Input.h"
 #include "engine/input/ScriptedInputSource.h"
 

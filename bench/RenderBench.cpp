@@ -27,7 +27,7 @@
 #include "game/content/HumanoidVisual.h"
 #include "game/content/LevelVisuals.h"
 #include "game/environment/DayAndNightControl.h"
-#include "engine/core/TestWorld.h"
+#include "tests/support/engine/TestWorld.h"
 #include "engine/platform/Window.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Decal.h"

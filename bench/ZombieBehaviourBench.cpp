@@ -24,7 +24,7 @@
 #include "engine/core/Entity.h"
 #include "engine/core/Log.h"
 #include "engine/core/Routine.h"
-#include "engine/core/TestWorld.h"
+#include "tests/support/engine/TestWorld.h"
 #include "engine/navigation/NavAgent.h"
 #include "engine/navigation/NavMesh.h"
 #include "engine/navigation/NavMeshData.h"
@@ -41,7 +41,7 @@
 #include "game/content/ArenaBuilder.h"
 #include "game/content/ZombieTemplate.h"
 #include "game/damage/Health.h"
-#include "game/player/TestPlayer.h"
+#include "tests/support/game/TestPlayer.h"
 
 namespace {
 

@@ -1,17 +1,14 @@
 // Clip sampling (keys, curves, root motion across loop boundaries) and the clip asset loader.
-// The loader checks every field and names the first bad one with its file; it never throws.
+// The loader reports every bad field, naming the file and the field, and refuses the clip if
+// there was any; it never throws.
 #include "engine/animation/AnimationClip.h"
-
-#include <nlohmann/json.hpp>
 
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <fstream>
-#include <sstream>
 
 #include "engine/animation/AnimationHash.h"
-#include "engine/core/Log.h"
+#include "engine/data/JsonReader.h"
 
 namespace engine {
 
@@ -140,198 +137,93 @@ RootDelta AnimationClip::SampleRootDelta(double fromNormalized, double toNormali
 
 namespace {
 
-using nlohmann::json;
+using Json = JsonReader::Json;
+using Need = JsonReader::Need;
 
-struct Reader {
-    std::string_view source;
-    std::string error;
-
-    bool Fail(const std::string& field, const std::string& what) {
-        if (error.empty()) error = fmt::format("{}: {}: {}", source, field, what);
-        return false;
-    }
-
-    bool OnlyKnown(const json& object, const std::string& field, std::initializer_list<std::string_view> known) {
-        for (auto it = object.begin(); it != object.end(); ++it)
-            if (std::find(known.begin(), known.end(), it.key()) == known.end())
-                return Fail(field.empty() ? it.key() : field + "." + it.key(), "unknown field");
-        return true;
-    }
-
-    // A list of keys, each [t, v1 .. v(width-1)], times ascending and within [0, length].
-    bool Keys(const json& list, const std::string& field, size_t width, float length,
+// A list of keys, each [t, v1 .. v(width-1)], times ascending and within [0, length]. Stops at
+// the first bad key: the order check of every later one would only repeat it.
+bool ReadKeys(JsonReader& r, const Json& list, const std::string& field, size_t width, float length,
               std::vector<std::array<float, 4>>& out) {
-        if (!list.is_array()) return Fail(field, "must be a list of keys");
-        float last = -1.0f;
-        for (size_t i = 0; i < list.size(); ++i) {
-            const json& k = list[i];
-            const std::string kf = fmt::format("{}[{}]", field, i);
-            if (!k.is_array() || k.size() != width)
-                return Fail(kf, fmt::format("a key must be a list of {} numbers (time first)", width));
-            std::array<float, 4> v{};
-            for (size_t j = 0; j < width; ++j) {
-                if (!k[j].is_number()) return Fail(kf, "a key must hold numbers only");
-                v[j] = k[j].get<float>();
-                if (!std::isfinite(v[j])) return Fail(kf, "not a finite number");
-            }
-            if (v[0] < 0.0f || v[0] > length + 1e-4f)
-                return Fail(kf, fmt::format("key time {} is outside the clip (0 to {})", v[0], length));
-            if (i > 0 && v[0] <= last)
-                return Fail(kf, fmt::format("keys out of order: time {} after {}", v[0], last));
-            last = v[0];
-            out.push_back(v);
+    if (!r.IsArray(list, field)) return false;
+    float last = -1.0f;
+    for (size_t i = 0; i < list.size(); ++i) {
+        const std::string kf = JsonReader::Index(field, i);
+        std::array<float, 4> v{};
+        if (!r.Numbers(list[i], kf, v.data(), width, width == 2 ? "[time, value]" : "[time, x, y, z]")) return false;
+        if (v[0] < 0.0f || v[0] > length + 1e-4f) {
+            r.Error(kf, fmt::format("key time {} is outside the clip (0 to {})", v[0], length));
+            return false;
         }
-        return true;
+        if (i > 0 && v[0] <= last) {
+            r.Error(kf, fmt::format("keys out of order: time {} after {}", v[0], last));
+            return false;
+        }
+        last = v[0];
+        out.push_back(v);
     }
-
-    bool RotationKeys(const json& list, const std::string& field, float length, std::vector<RotationKey>& out) {
-        std::vector<std::array<float, 4>> raw;
-        if (!Keys(list, field, 4, length, raw)) return false;
-        for (const auto& k : raw) out.push_back({k[0], RotationFromEulerDegrees({k[1], k[2], k[3]})});
-        return true;
-    }
-
-    bool PositionKeys(const json& list, const std::string& field, float length, std::vector<PositionKey>& out) {
-        std::vector<std::array<float, 4>> raw;
-        if (!Keys(list, field, 4, length, raw)) return false;
-        for (const auto& k : raw) out.push_back({k[0], glm::vec3(k[1], k[2], k[3])});
-        return true;
-    }
-};
-
-}  // namespace
-
-AnimationClip::LoadResult AnimationClip::Load(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        LoadResult result;
-        result.error = fmt::format("{}: cannot be read", file.string());
-        Log::Error("Animation clip {}", result.error);
-        return result;
-    }
-    std::ostringstream text;
-    text << in.rdbuf();
-    return Parse(text.str(), file.string());
+    return true;
 }
 
-AnimationClip::LoadResult AnimationClip::Parse(std::string_view text, std::string_view source) {
-    LoadResult result;
-    Reader r{source, {}};
-    AnimationClip clip;
-    const auto fail = [&]() {
-        result.error = r.error;
-        result.clip.reset();
-        Log::Error("Animation clip {}", result.error);
-        return result;
-    };
+void ReadRotationKeys(JsonReader& r, const Json& list, const std::string& field, float length,
+                      std::vector<RotationKey>& out) {
+    std::vector<std::array<float, 4>> raw;
+    if (!ReadKeys(r, list, field, 4, length, raw)) return;
+    for (const auto& k : raw) out.push_back({k[0], RotationFromEulerDegrees({k[1], k[2], k[3]})});
+}
 
-    const json root = json::parse(text, nullptr, false);
-    if (root.is_discarded()) {
-        r.Fail("(file)", "not valid JSON");
-        return fail();
-    }
-    if (!root.is_object()) {
-        r.Fail("(file)", "must be a JSON object");
-        return fail();
-    }
-    if (!r.OnlyKnown(root, "", {"name", "rig", "length", "loop", "bones", "rootMotion", "events", "curves"}))
-        return fail();
+void ReadPositionKeys(JsonReader& r, const Json& list, const std::string& field, float length,
+                      std::vector<PositionKey>& out) {
+    std::vector<std::array<float, 4>> raw;
+    if (!ReadKeys(r, list, field, 4, length, raw)) return;
+    for (const auto& k : raw) out.push_back({k[0], glm::vec3(k[1], k[2], k[3])});
+}
 
-    const auto nameIt = root.find("name");
-    if (nameIt == root.end() || !nameIt->is_string() || nameIt->get<std::string>().empty()) {
-        r.Fail("name", "missing or not a text");
-        return fail();
-    }
-    clip.name = nameIt->get<std::string>();
-
-    if (const auto it = root.find("rig"); it != root.end()) {
-        const std::string rig = it->is_string() ? it->get<std::string>() : std::string();
-        if (rig == "humanoid")
-            clip.rig = ClipRig::Humanoid;
-        else if (rig == "generic")
-            clip.rig = ClipRig::Generic;
-        else {
-            r.Fail("rig", "must be \"humanoid\" or \"generic\"");
-            return fail();
-        }
-    }
-
-    const auto lenIt = root.find("length");
-    if (lenIt == root.end() || !lenIt->is_number()) {
-        r.Fail("length", "missing or not a number (seconds)");
-        return fail();
-    }
-    clip.length = lenIt->get<float>();
-    if (!(clip.length > 0.0f) || !std::isfinite(clip.length)) {
-        r.Fail("length", fmt::format("must be above 0 seconds (is {})", clip.length));
-        return fail();
-    }
-
-    if (const auto it = root.find("loop"); it != root.end()) {
-        if (!it->is_boolean()) {
-            r.Fail("loop", "must be true or false");
-            return fail();
-        }
-        clip.loop = it->get<bool>();
-    }
-
+// Returns the number of keys read.
+int ReadBones(JsonReader& r, const Json& root, AnimationClip& clip) {
+    const Json* bones = r.Object(root, "bones", "");
+    if (!bones) return 0;
     int keyCount = 0;
-    if (const auto it = root.find("bones"); it != root.end()) {
-        if (!it->is_object()) {
-            r.Fail("bones", "must be an object of bone name to tracks");
-            return fail();
-        }
-        for (auto b = it->begin(); b != it->end(); ++b) {
-            const std::string field = "bones." + b.key();
-            BoneTrack track;
-            track.bone = b.key();
-            if (clip.rig == ClipRig::Humanoid) {
-                track.humanBone = HumanoidSkeleton::FindBone(track.bone);
-                if (track.humanBone == HumanBone::LastBone) {
-                    r.Fail(field, "unknown bone (not a humanoid bone)");
-                    return fail();
-                }
+    for (auto b = bones->begin(); b != bones->end(); ++b) {
+        const std::string field = JsonReader::Field("bones", b.key());
+        BoneTrack track;
+        track.bone = b.key();
+        if (clip.rig == ClipRig::Humanoid) {
+            track.humanBone = HumanoidSkeleton::FindBone(track.bone);
+            if (track.humanBone == HumanBone::LastBone) {
+                r.Error(field, "unknown bone (not a humanoid bone)");
+                continue;
             }
-            if (!b->is_object()) {
-                r.Fail(field, "must be an object with \"rotation\" and/or \"position\" keys");
-                return fail();
-            }
-            if (!r.OnlyKnown(*b, field, {"rotation", "position"})) return fail();
-            if (const auto rot = b->find("rotation"); rot != b->end())
-                if (!r.RotationKeys(*rot, field + ".rotation", clip.length, track.rotations)) return fail();
-            if (const auto pos = b->find("position"); pos != b->end())
-                if (!r.PositionKeys(*pos, field + ".position", clip.length, track.positions)) return fail();
-            keyCount += static_cast<int>(track.rotations.size() + track.positions.size());
-            if (!track.rotations.empty() || !track.positions.empty()) clip.tracks.push_back(std::move(track));
         }
+        if (!r.IsObject(*b, field)) continue;
+        r.RejectUnknown(*b, field, {"rotation", "position"});
+        if (const Json* rot = r.Find(*b, "rotation", field))
+            ReadRotationKeys(r, *rot, JsonReader::Field(field, "rotation"), clip.length, track.rotations);
+        if (const Json* pos = r.Find(*b, "position", field))
+            ReadPositionKeys(r, *pos, JsonReader::Field(field, "position"), clip.length, track.positions);
+        keyCount += static_cast<int>(track.rotations.size() + track.positions.size());
+        if (!track.rotations.empty() || !track.positions.empty()) clip.tracks.push_back(std::move(track));
     }
+    return keyCount;
+}
 
-    if (const auto it = root.find("rootMotion"); it != root.end()) {
-        if (!it->is_object()) {
-            r.Fail("rootMotion", "must be an object");
-            return fail();
-        }
-        if (!r.OnlyKnown(*it, "rootMotion", {"position", "rotation", "fromBone"})) return fail();
-        if (const auto pos = it->find("position"); pos != it->end())
-            if (!r.PositionKeys(*pos, "rootMotion.position", clip.length, clip.rootPositions)) return fail();
-        if (const auto rot = it->find("rotation"); rot != it->end())
-            if (!r.RotationKeys(*rot, "rootMotion.rotation", clip.length, clip.rootRotations)) return fail();
-        if (const auto from = it->find("fromBone"); from != it->end()) {
-            if (!from->is_string()) {
-                r.Fail("rootMotion.fromBone", "must be a bone name");
-                return fail();
-            }
-            if (!clip.rootPositions.empty()) {
-                r.Fail("rootMotion.fromBone", "cannot be used with rootMotion.position");
-                return fail();
-            }
-            BoneTrack* track = nullptr;
-            for (BoneTrack& t : clip.tracks)
-                if (t.bone == from->get<std::string>()) track = &t;
-            if (!track || track->positions.empty()) {
-                r.Fail("rootMotion.fromBone", fmt::format("bone \"{}\" has no position keys", from->get<std::string>()));
-                return fail();
-            }
+int ReadRootMotion(JsonReader& r, const Json& root, AnimationClip& clip) {
+    const Json* rm = r.Object(root, "rootMotion", "");
+    if (!rm) return 0;
+    r.RejectUnknown(*rm, "rootMotion", {"position", "rotation", "fromBone"});
+    if (const Json* pos = r.Find(*rm, "position", "rootMotion"))
+        ReadPositionKeys(r, *pos, "rootMotion.position", clip.length, clip.rootPositions);
+    if (const Json* rot = r.Find(*rm, "rotation", "rootMotion"))
+        ReadRotationKeys(r, *rot, "rootMotion.rotation", clip.length, clip.rootRotations);
+    std::string fromBone;
+    if (r.String(*rm, "fromBone", "rootMotion", fromBone)) {
+        BoneTrack* track = nullptr;
+        for (BoneTrack& t : clip.tracks)
+            if (t.bone == fromBone) track = &t;
+        if (!clip.rootPositions.empty()) {
+            r.Error("rootMotion.fromBone", "cannot be used with rootMotion.position");
+        } else if (!track || track->positions.empty()) {
+            r.Error("rootMotion.fromBone", fmt::format("bone \"{}\" has no position keys", fromBone));
+        } else {
             // The bone's travel over the ground becomes the root's; the bone keeps its height
             // and stays over the root.
             const glm::vec3 start = track->positions.front().value;
@@ -341,103 +233,89 @@ AnimationClip::LoadResult AnimationClip::Parse(std::string_view text, std::strin
                 k.value.z = start.z;
             }
         }
-        keyCount += static_cast<int>(clip.rootPositions.size() + clip.rootRotations.size());
     }
+    return static_cast<int>(clip.rootPositions.size() + clip.rootRotations.size());
+}
 
-    if (const auto it = root.find("events"); it != root.end()) {
-        if (!it->is_array()) {
-            r.Fail("events", "must be a list");
-            return fail();
-        }
-        for (size_t i = 0; i < it->size(); ++i) {
-            const json& e = (*it)[i];
-            const std::string field = fmt::format("events[{}]", i);
-            if (!e.is_object()) {
-                r.Fail(field, "must be an object with time and function");
-                return fail();
-            }
-            if (!r.OnlyKnown(e, field, {"time", "function", "value"})) return fail();
-            ClipEvent ev;
-            const auto t = e.find("time");
-            if (t == e.end() || !t->is_number()) {
-                r.Fail(field + ".time", "missing or not a number");
-                return fail();
-            }
-            ev.time = t->get<float>();
-            if (!(ev.time >= 0.0f && ev.time <= clip.length + 1e-4f)) {
-                r.Fail(field + ".time", fmt::format("{} is outside the clip (0 to {})", ev.time, clip.length));
-                return fail();
-            }
-            const auto fn = e.find("function");
-            if (fn == e.end() || !fn->is_string() || fn->get<std::string>().empty()) {
-                r.Fail(field + ".function", "missing or not a text");
-                return fail();
-            }
-            ev.function = fn->get<std::string>();
-            if (const auto v = e.find("value"); v != e.end()) {
-                if (v->is_boolean())
-                    ev.value = Value(v->get<bool>());
-                else if (v->is_number_integer())
-                    ev.value = Value(v->get<int>());
-                else if (v->is_number())
-                    ev.value = Value(v->get<float>());
-                else if (v->is_string())
-                    ev.value = Value(v->get<std::string>());
-                else {
-                    r.Fail(field + ".value", "must be a bool, a number or a text");
-                    return fail();
-                }
-            }
-            clip.events.push_back(std::move(ev));
-        }
-        std::stable_sort(clip.events.begin(), clip.events.end(),
-                         [](const ClipEvent& a, const ClipEvent& b) { return a.time < b.time; });
+void ReadEvents(JsonReader& r, const Json& root, AnimationClip& clip) {
+    const Json* events = r.Array(root, "events", "");
+    if (!events) return;
+    for (size_t i = 0; i < events->size(); ++i) {
+        const Json& e = (*events)[i];
+        const std::string field = JsonReader::Index("events", i);
+        if (!r.IsObject(e, field)) continue;
+        r.RejectUnknown(e, field, {"time", "function", "value"});
+        ClipEvent ev;
+        if (r.Float(e, "time", field, ev.time, -FLT_MAX, FLT_MAX, Need::Required) &&
+            !(ev.time >= 0.0f && ev.time <= clip.length + 1e-4f))
+            r.Error(JsonReader::Field(field, "time"),
+                    fmt::format("{} is outside the clip (0 to {})", ev.time, clip.length));
+        r.NonEmptyString(e, "function", field, ev.function, Need::Required);
+        if (const Json* v = r.Find(e, "value", field)) r.AsValue(*v, JsonReader::Field(field, "value"), ev.value);
+        clip.events.push_back(std::move(ev));
     }
+    std::stable_sort(clip.events.begin(), clip.events.end(),
+                     [](const ClipEvent& a, const ClipEvent& b) { return a.time < b.time; });
+}
 
-    if (const auto it = root.find("curves"); it != root.end()) {
-        if (!it->is_object()) {
-            r.Fail("curves", "must be an object of curve name to keys");
-            return fail();
-        }
-        for (auto c = it->begin(); c != it->end(); ++c) {
-            const std::string field = "curves." + c.key();
-            if (!c->is_object()) {
-                r.Fail(field, "must be an object with keys");
-                return fail();
-            }
-            if (!r.OnlyKnown(*c, field, {"interpolation", "keys"})) return fail();
-            FloatCurve curve;
-            curve.name = c.key();
-            curve.nameHash = AnimationHash(curve.name);
-            if (const auto in = c->find("interpolation"); in != c->end()) {
-                const std::string mode = in->is_string() ? in->get<std::string>() : std::string();
-                if (mode == "smooth")
-                    curve.smooth = true;
-                else if (mode != "linear") {
-                    r.Fail(field + ".interpolation", "must be \"linear\" or \"smooth\"");
-                    return fail();
-                }
-            }
-            const auto keys = c->find("keys");
-            if (keys == c->end()) {
-                r.Fail(field + ".keys", "missing");
-                return fail();
-            }
-            std::vector<std::array<float, 4>> raw;
-            if (!r.Keys(*keys, field + ".keys", 2, clip.length, raw)) return fail();
-            for (const auto& k : raw) curve.keys.push_back({k[0], k[1]});
-            keyCount += static_cast<int>(curve.keys.size());
-            if (!curve.keys.empty()) clip.curves.push_back(std::move(curve));
-        }
+int ReadCurves(JsonReader& r, const Json& root, AnimationClip& clip) {
+    const Json* curves = r.Object(root, "curves", "");
+    if (!curves) return 0;
+    int keyCount = 0;
+    for (auto c = curves->begin(); c != curves->end(); ++c) {
+        const std::string field = JsonReader::Field("curves", c.key());
+        if (!r.IsObject(*c, field)) continue;
+        r.RejectUnknown(*c, field, {"interpolation", "keys"});
+        FloatCurve curve;
+        curve.name = c.key();
+        curve.nameHash = AnimationHash(curve.name);
+        curve.smooth = r.OneOf(*c, "interpolation", field, {"linear", "smooth"}) == 1;
+        std::vector<std::array<float, 4>> raw;
+        if (const Json* keys = r.Find(*c, "keys", field, Need::Required))
+            ReadKeys(r, *keys, JsonReader::Field(field, "keys"), 2, clip.length, raw);
+        for (const auto& k : raw) curve.keys.push_back({k[0], k[1]});
+        keyCount += static_cast<int>(curve.keys.size());
+        if (!curve.keys.empty()) clip.curves.push_back(std::move(curve));
     }
+    return keyCount;
+}
+
+}  // namespace
+
+LoadResult<std::optional<AnimationClip>> AnimationClip::Load(const std::filesystem::path& file) {
+    return LoadAssetFile<std::optional<AnimationClip>>(
+        file, [](const std::string& text, const std::string& fileName) { return Parse(text, fileName); });
+}
+
+LoadResult<std::optional<AnimationClip>> AnimationClip::Parse(std::string_view text, std::string_view source) {
+    LoadResult<std::optional<AnimationClip>> result;
+    JsonReader r{std::string(source), result.errors};
+    Json root;
+    if (!r.ParseObject(text, root)) return result;
+
+    AnimationClip clip;
+    r.RejectUnknown(root, "", {"name", "rig", "length", "loop", "bones", "rootMotion", "events", "curves"});
+    r.NonEmptyString(root, "name", "", clip.name, Need::Required);
+    if (const int rig = r.OneOf(root, "rig", "", {"humanoid", "generic"}); rig >= 0)
+        clip.rig = rig == 0 ? ClipRig::Humanoid : ClipRig::Generic;
+    if (r.Float(root, "length", "", clip.length, -FLT_MAX, FLT_MAX, Need::Required) && !(clip.length > 0.0f))
+        r.Error("length", fmt::format("must be above 0 seconds (is {})", clip.length));
+    r.Bool(root, "loop", "", clip.loop);
+    // Keys are checked against the length and bones against the rig: past a bad header that
+    // would only report what is not wrong.
+    if (!result.Ok()) return result;
+
+    int keyCount = ReadBones(r, root, clip);
+    keyCount += ReadRootMotion(r, root, clip);
+    ReadEvents(r, root, clip);
+    keyCount += ReadCurves(r, root, clip);
+    if (!result.Ok()) return result;
 
     if (keyCount == 0) {
-        result.error = fmt::format("{}: bones: the clip has no keys", source);
-        result.empty = true;
-        Log::Warn("Animation clip {}; skipped", result.error);
+        r.Warning("bones", "the clip has no keys; skipped");
         return result;
     }
-    result.clip = std::move(clip);
+    result.value = std::move(clip);
     return result;
 }
 

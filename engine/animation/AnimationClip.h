@@ -27,6 +27,7 @@
 
 #include "engine/animation/Skeleton.h"
 #include "engine/core/Value.h"
+#include "engine/data/LoadResult.h"
 
 namespace engine {
 
@@ -75,8 +76,6 @@ struct RootDelta {
     glm::quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
 };
 
-struct AnimationClipLoadResult;
-
 struct AnimationClip {
     std::string name;
     ClipRig rig = ClipRig::Humanoid;
@@ -87,8 +86,6 @@ struct AnimationClip {
     std::vector<RotationKey> rootRotations;
     std::vector<ClipEvent> events;  // sorted by time
     std::vector<FloatCurve> curves;
-
-    using LoadResult = AnimationClipLoadResult;
 
     bool HasRootMotion() const { return !rootPositions.empty() || !rootRotations.empty(); }
     const BoneTrack* FindTrack(std::string_view bone) const;
@@ -102,17 +99,11 @@ struct AnimationClip {
     // a looping clip; a clip without root motion gives none.
     RootDelta SampleRootDelta(double fromNormalized, double toNormalized) const;
 
-    // Reads a clip asset. A bad asset logs the error (naming the file and field) and returns
-    // no clip; a clip without a single key is refused the same way.
-    static LoadResult Load(const std::filesystem::path& file);
-    static LoadResult Parse(std::string_view text, std::string_view source);
-};
-
-struct AnimationClipLoadResult {
-    std::optional<AnimationClip> clip;
-    std::string error;  // names the file and the field
-    bool empty = false;  // refused only because it holds no keys
-    bool Ok() const { return clip.has_value(); }
+    // Reads a clip asset. A bad asset logs its errors (each naming the file and the field) and
+    // gives no clip. A clip without a single key gives no clip and no error, only a warning:
+    // there is nothing wrong in it, just nothing to play.
+    static LoadResult<std::optional<AnimationClip>> Load(const std::filesystem::path& file);
+    static LoadResult<std::optional<AnimationClip>> Parse(std::string_view text, std::string_view source);
 };
 
 // Sampling helpers (key lists sorted by time; an empty list is not sampled).

@@ -25,12 +25,12 @@ int AnimationLibrary::LoadFolder(const std::filesystem::path& folder) {
     }
     std::sort(files.begin(), files.end());
     for (const auto& file : files) {
-        AnimatorController::LoadResult r = AnimatorController::Load(file, m_clips);
-        if (!r.Ok()) {
-            m_errors.push_back(r.error);
+        LoadResult<std::shared_ptr<AnimatorController>> r = AnimatorController::Load(file, m_clips);
+        if (!r.value) {
+            m_errors.insert(m_errors.end(), r.errors.begin(), r.errors.end());
             continue;
         }
-        AddController(std::move(r.controller));
+        AddController(std::move(r.value));
         ++loaded;
     }
     return loaded;

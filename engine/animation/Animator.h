@@ -22,23 +22,29 @@
 // Bones are found on the first update (or on Rebind()), so the skeleton may be built after the
 // component is added. Re-enabling puts each layer back in its default state unless
 // keepStateOnDisable; parameter values are kept.
+//
+// The work is split by concern, one part each, which this component binds and runs in the
+// order above: AnimatorParameters (the values), AnimatorLayers (1, 2 and 6: the state machines
+// and behaviours), AnimatorPose (3 and 7: the bones and root motion), AnimatorClipSignals (4
+// and 5: events and curves) and AnimatorIK (8).
 #pragma once
 
 #include <glm/gtc/quaternion.hpp>
 #include <glm/vec3.hpp>
 
-#include <array>
-#include <cstdint>
-#include <limits>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "engine/animation/AnimationHash.h"
+#include "engine/animation/AnimatorClipSignals.h"
 #include "engine/animation/AnimatorController.h"
+#include "engine/animation/AnimatorIK.h"
+#include "engine/animation/AnimatorLayers.h"
+#include "engine/animation/AnimatorParameters.h"
+#include "engine/animation/AnimatorPose.h"
 #include "engine/animation/StatePlayback.h"
-#include "engine/animation/Pose.h"
 #include "engine/animation/Skeleton.h"
 #include "engine/animation/StateBehaviour.h"
 #include "engine/core/Component.h"
@@ -60,7 +66,9 @@ public:
     bool keepStateOnDisable = false;
 
     Animator();
-    Animator(const Animator& o);  // copies the settings and parameter values, not the run-time state
+    // Copies the settings, not the run-time state: the copy binds afresh, its parameters at the
+    // controller's defaults.
+    Animator(const Animator& o);
     ~Animator() override;
 
     static int HashName(std::string_view name) { return AnimationHash(name); }
@@ -115,8 +123,8 @@ public:
 
     // This frame's root motion: RootDeltaPosition in world space, RootDeltaRotation to apply after
     // the entity's rotation. RootPosition/RootRotation are where the entity ends up with it.
-    const glm::vec3& RootDeltaPosition() const { return m_deltaPosition; }
-    const glm::quat& RootDeltaRotation() const { return m_deltaRotation; }
+    const glm::vec3& RootDeltaPosition() const { return m_pose.RootDeltaPosition(); }
+    const glm::quat& RootDeltaRotation() const { return m_pose.RootDeltaRotation(); }
     glm::vec3 RootPosition() const;
     glm::quat RootRotation() const;
     // The hips' world position (the entity's without bones).
@@ -137,13 +145,15 @@ public:
     template <class T>
     void GetBehaviours(std::vector<T*>& out) {
         EnsureBound();
-        for (const auto& b : m_behaviours)
+        for (const auto& b : m_layers.Behaviours())
             if (T* t = dynamic_cast<T*>(b.get())) out.push_back(t);
     }
 
     const AnimatorController* Controller() const { return m_bound.get(); }
     // Finds the bones again, takes their current local pose as the rest pose, puts every layer
-    // in its default state and makes the behaviours anew.
+    // in its default state and makes the behaviours anew. Asked for from inside an update (by
+    // a behaviour or an event receiver), it waits until that update is over: the update walks
+    // the layers and behaviours it would free.
     void Rebind();
     // One update with this delta (seconds, already scaled); the animation system calls it with
     // the frame's delta for the update mode, tests call it directly.
@@ -152,20 +162,7 @@ public:
     void OnEnabled() override;
     void OnDisabled() override;
 
-    struct LayerRuntime;  // run-time state per layer (Animator.cpp)
-
 private:
-    struct ParamValue {
-        float f = 0.0f;
-        int i = 0;
-        bool b = false;
-        // The controller's name hash and type, kept beside the value so lookups and
-        // conditions read one small array.
-        AnimatorParameterType type = AnimatorParameterType::Float;
-        int hash = 0;
-        bool curve = false;  // a clip curve drives it
-    };
-
     // Binds or resets when something asks for it; the common case (bound, nothing to do) is
     // answered inline, since every parameter call and update asks.
     bool EnsureBound() {
@@ -173,74 +170,35 @@ private:
         return EnsureBoundSlow();
     }
     bool EnsureBoundSlow();
+    // A rebind or reset is waiting (asked for during an update).
+    bool BindPending() const { return m_needsBind || m_needsReset || (controller && controller != m_bound); }
+    // Takes `controller` (or the library's controller of controllerName) and binds every part
+    // to it: parameters, bones, curves, IK layers, then the layers with their behaviours, each
+    // in its default state. Without a controller the layers and behaviours go.
     void Bind();
-    void ResetLayers();
     // Index of the parameter for a read or write of type `want`, or -1 (warned once).
-    int ParamIndex(int id, std::string_view name, AnimatorParameterType want);
-    void WarnOnce(int id, const std::string& line);
-    void SetFloatAt(int id, std::string_view name, float value);
+    int ParamIndex(int id, std::string_view name, AnimatorParameterType want) {
+        if (!EnsureBound()) return -1;
+        return m_params.Find(id, name, want, *this);
+    }
     void SetFlagAt(int id, std::string_view name, AnimatorParameterType type, bool value);
-    // Every write of a parameter value goes through these, so the layers learn which values
-    // changed since they last looked at their transitions.
-    void WriteFloat(size_t p, float value);
-    void WriteInt(size_t p, int value);
-    void WriteFlag(size_t p, bool value);
-    void ParamChanged(size_t p);
+    // Binds first; then as AnimatorLayers::Resolve.
     int ResolveStateLayer(int stateHash, int layer, int& stateIndex);
-    void StartTransition(int layer, int destination, float seconds, float offset);
-    void EnterState(int layer, int state, double normalizedTime);
-    bool ConditionsHold(const AnimatorTransition& t) const;
-    void ConsumeTriggers(const AnimatorTransition& t);
-    bool TryTransitions(int layer);
-    void AdvanceLayers(float dt);
-    void ComputeBlendWeights(int layer, int slot);
-    float MotionLength(int layer, int slot) const;
-    void PoseBones();
-    bool FireEvents();  // whether any message went out
-    void WriteCurves();
-    bool RunBehaviours();  // false when no behaviour can have been called
-    void ApplyRootMotion();
-    void RunIKPass();
-    void ApplyLookAt();
-    void UndoLookAt();
-    StatePlayback MakeInfo(int layer, int state, double normalizedTime) const;
 
     std::shared_ptr<const AnimatorController> m_bound;
     std::string m_triedName;  // the controller name looked up last (found or not)
     bool m_needsBind = true;
     bool m_wasLive = false;
     bool m_needsReset = false;
-    std::vector<ParamValue> m_params;
-    std::vector<LayerRuntime> m_layers;
-    std::vector<int> m_warned;  // hashes already warned about
-
-    std::vector<Ref<Entity>> m_boneEntities;  // per controller bone
-    std::vector<glm::quat> m_restRot;
-    std::vector<glm::vec3> m_restPos;
-    std::vector<glm::quat> m_poseRot;  // scratch: the pose being built
-    std::vector<glm::vec3> m_posePos;
-    PoseAccumulator m_acc;
-    BoneEntityTable m_humanBones;
-    // Scratch for WriteCurves, one entry per curve-driven parameter.
-    std::vector<float> m_curveValue;
-    std::vector<float> m_curveLayerValue;
-    std::vector<uint8_t> m_curveLayerHas;
-    // Every curve-driven parameter holds the 0 the last WriteCurves gave it, untouched since.
-    bool m_curvesAtRest = false;
-    std::vector<int> m_ikLayers;  // layers with an IK pass
-
-    std::vector<std::unique_ptr<StateBehaviour>> m_behaviours;
+    bool m_updating = false;  // inside Update's callbacks: binding and resets wait
+    AnimatorParameters m_params;
+    AnimatorLayers m_layers{m_params};
+    AnimatorPose m_pose;
+    AnimatorClipSignals m_signals;
+    AnimatorIK m_ik;
+    // The entity's components, listed once a frame for the root-motion hooks and reused by
+    // the IK pass unless a hook ran.
     std::vector<Component*> m_hookScratch;
-
-    glm::vec3 m_deltaPosition{0.0f};
-    glm::quat m_deltaRotation{1.0f, 0.0f, 0.0f, 0.0f};
-    glm::vec3 m_lookAtPosition{0.0f};
-    float m_lookAtWeight = 0.0f;
-    float m_lookAtBody = 0.0f;
-    float m_lookAtHead = 1.0f;
-    float m_lookAtClamp = 0.5f;
-    std::array<std::pair<Ref<Entity>, glm::quat>, 3> m_lookAtSaved;  // chest, neck, head before the turn
-    bool m_lookAtTurned = false;  // m_lookAtSaved holds something to put back
 };
 
 }  // namespace engine

@@ -1,18 +1,14 @@
 // Animator-controller lookups and the controller asset loader. Malformed fields fail the
-// whole asset; names that point nowhere (states, parameters, clips, bones) drop only the piece
-// that uses them, with a warning naming the asset and field.
+// whole asset (each one reported); names that point nowhere (states, parameters, clips, bones)
+// drop only the piece that uses them, with a warning naming the asset and field.
 #include "engine/animation/AnimatorController.h"
-
-#include <nlohmann/json.hpp>
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
-#include <sstream>
 
 #include "engine/animation/AnimationHash.h"
 #include "engine/animation/ClipLibrary.h"
-#include "engine/core/Log.h"
+#include "engine/data/JsonReader.h"
 
 namespace engine {
 
@@ -73,63 +69,8 @@ void AnimatorController::FindCurveParameters() {
 
 namespace {
 
-using nlohmann::json;
-
-struct Reader {
-    std::string_view source;
-    std::string error;
-    std::vector<std::string>* warnings = nullptr;
-
-    bool Fail(const std::string& field, const std::string& what) {
-        if (error.empty()) error = fmt::format("{}: {}: {}", source, field, what);
-        return false;
-    }
-    void Warn(const std::string& field, const std::string& what) {
-        std::string line = fmt::format("{}: {}: {}", source, field, what);
-        Log::Warn("Animator controller {}", line);
-        warnings->push_back(std::move(line));
-    }
-
-    bool OnlyKnown(const json& o, const std::string& field, std::initializer_list<std::string_view> known) {
-        for (auto it = o.begin(); it != o.end(); ++it)
-            if (std::find(known.begin(), known.end(), it.key()) == known.end())
-                return Fail(field.empty() ? it.key() : field + "." + it.key(), "unknown field");
-        return true;
-    }
-    bool Object(const json& o, const std::string& field) { return o.is_object() ? true : Fail(field, "must be an object"); }
-
-    bool Text(const json& o, const std::string& field, const char* key, bool required, std::string& out) {
-        const auto it = o.find(key);
-        if (it == o.end()) return required ? Fail(field + "." + key, "missing") : true;
-        if (!it->is_string()) return Fail(field + "." + key, "must be a text");
-        out = it->get<std::string>();
-        if (required && out.empty()) return Fail(field + "." + key, "must not be empty");
-        return true;
-    }
-    bool Number(const json& o, const std::string& field, const char* key, float& out) {
-        const auto it = o.find(key);
-        if (it == o.end()) return true;
-        if (!it->is_number()) return Fail(field + "." + key, "must be a number");
-        out = it->get<float>();
-        if (!std::isfinite(out)) return Fail(field + "." + key, "must be a finite number");
-        return true;
-    }
-    bool Flag(const json& o, const std::string& field, const char* key, bool& out) {
-        const auto it = o.find(key);
-        if (it == o.end()) return true;
-        if (!it->is_boolean()) return Fail(field + "." + key, "must be true or false");
-        out = it->get<bool>();
-        return true;
-    }
-    bool List(const json& o, const std::string& field, const char* key, const json*& out) {
-        out = nullptr;
-        const auto it = o.find(key);
-        if (it == o.end()) return true;
-        if (!it->is_array()) return Fail(field + "." + key, "must be a list");
-        out = &*it;
-        return true;
-    }
-};
+using Json = JsonReader::Json;
+using Need = JsonReader::Need;
 
 const char* TypeName(AnimatorParameterType t) {
     switch (t) {
@@ -141,60 +82,77 @@ const char* TypeName(AnimatorParameterType t) {
     return "?";
 }
 
+const char* ModeName(AnimatorConditionMode m) {
+    switch (m) {
+        case AnimatorConditionMode::If: return "If";
+        case AnimatorConditionMode::IfNot: return "IfNot";
+        case AnimatorConditionMode::Greater: return "Greater";
+        case AnimatorConditionMode::Less: return "Less";
+        case AnimatorConditionMode::Equals: return "Equals";
+        case AnimatorConditionMode::NotEqual: return "NotEqual";
+    }
+    return "?";
+}
+
+// Each piece is checked whole (every bad field reported) and left out when it has an error;
+// the asset is refused at the end if anything was. A piece whose fields depend on one another
+// (a state's tree, a transition's conditions) stops at the first error it cannot read past.
 struct Loader {
-    Reader r;
+    JsonReader& r;
     const ClipLibrary& clips;
     AnimatorController& c;
 
-    bool Parameters(const json& root) {
-        const json* list = nullptr;
-        if (!r.List(root, "", "parameters", list)) return false;
-        if (!list) return true;
+    // A piece left out of an accepted controller.
+    void Warn(const std::string& field, const std::string& what) { c.warnings.push_back(r.Warning(field, what)); }
+
+    void Parameters(const Json& root) {
+        const Json* list = r.Array(root, "parameters", "");
+        if (!list) return;
         for (size_t i = 0; i < list->size(); ++i) {
-            const json& p = (*list)[i];
-            const std::string field = fmt::format("parameters[{}]", i);
-            if (!r.Object(p, field) || !r.OnlyKnown(p, field, {"name", "type", "default"})) return false;
+            const Json& p = (*list)[i];
+            const std::string field = JsonReader::Index("parameters", i);
+            if (!r.IsObject(p, field)) continue;
+            const size_t before = r.ErrorCount();
+            r.RejectUnknown(p, field, {"name", "type", "default"});
             AnimatorParameter param;
-            std::string type;
-            if (!r.Text(p, field, "name", true, param.name) || !r.Text(p, field, "type", true, type)) return false;
-            if (type == "float")
-                param.type = AnimatorParameterType::Float;
-            else if (type == "int")
-                param.type = AnimatorParameterType::Int;
-            else if (type == "bool")
-                param.type = AnimatorParameterType::Bool;
-            else if (type == "trigger")
-                param.type = AnimatorParameterType::Trigger;
-            else
-                return r.Fail(field + ".type", "must be \"float\", \"int\", \"bool\" or \"trigger\"");
-            if (const auto d = p.find("default"); d != p.end()) {
-                const bool flagType = param.type == AnimatorParameterType::Bool || param.type == AnimatorParameterType::Trigger;
-                if (flagType ? !d->is_boolean() : !d->is_number())
-                    return r.Fail(field + ".default", flagType ? "must be true or false" : "must be a number");
-                if (param.type == AnimatorParameterType::Float) param.defaultFloat = d->get<float>();
-                if (param.type == AnimatorParameterType::Int) param.defaultInt = static_cast<int>(std::lround(d->get<double>()));
-                if (flagType) param.defaultBool = d->get<bool>();
+            r.NonEmptyString(p, "name", field, param.name, Need::Required);
+            // The same order as AnimatorParameterType.
+            const int type = r.OneOf(p, "type", field, {"float", "int", "bool", "trigger"}, Need::Required);
+            if (r.ErrorCount() != before) continue;
+            param.type = static_cast<AnimatorParameterType>(type);
+            switch (param.type) {
+                case AnimatorParameterType::Float: r.Float(p, "default", field, param.defaultFloat); break;
+                case AnimatorParameterType::Int: {
+                    // Any number, rounded: an int default written as 1.0 is still 1.
+                    double d = 0.0;
+                    if (r.Double(p, "default", field, d, INT_MIN, INT_MAX))
+                        param.defaultInt = static_cast<int>(std::lround(d));
+                    break;
+                }
+                case AnimatorParameterType::Bool:
+                case AnimatorParameterType::Trigger: r.Bool(p, "default", field, param.defaultBool); break;
             }
+            if (r.ErrorCount() != before) continue;
             param.nameHash = AnimationHash(param.name);
             if (c.FindParameter(param.nameHash) >= 0) {
-                r.Warn(field + ".name", fmt::format("parameter \"{}\" is declared twice; the first one counts", param.name));
+                Warn(JsonReader::Field(field, "name"),
+                     fmt::format("parameter \"{}\" is declared twice; the first one counts", param.name));
                 continue;
             }
             c.parameters.push_back(std::move(param));
         }
-        return true;
     }
 
     // A parameter by name for a field, warning when it is unknown or of another type.
     int ParameterRef(const std::string& name, const std::string& field, bool floatOnly) {
         const int p = c.FindParameter(AnimationHash(name));
         if (p < 0) {
-            r.Warn(field, fmt::format("unknown parameter \"{}\"", name));
+            Warn(field, fmt::format("unknown parameter \"{}\"", name));
             return -1;
         }
         if (floatOnly && c.parameters[static_cast<size_t>(p)].type != AnimatorParameterType::Float) {
-            r.Warn(field, fmt::format("parameter \"{}\" is a {}, not a float",
-                                      name, TypeName(c.parameters[static_cast<size_t>(p)].type)));
+            Warn(field, fmt::format("parameter \"{}\" is a {}, not a float", name,
+                                    TypeName(c.parameters[static_cast<size_t>(p)].type)));
             return -1;
         }
         return p;
@@ -202,56 +160,57 @@ struct Loader {
 
     std::shared_ptr<const AnimationClip> ClipRef(const std::string& name, const std::string& field) {
         auto clip = clips.Find(name);
-        if (!clip) r.Warn(field, fmt::format("unknown clip \"{}\"", name));
+        if (!clip) Warn(field, fmt::format("unknown clip \"{}\"", name));
         return clip;
     }
 
-    bool BlendTree(const json& t, const std::string& field, AnimatorState& s) {
-        if (!r.Object(t, field) || !r.OnlyKnown(t, field, {"type", "parameter", "parameterY", "children"})) return false;
-        std::string type, param, paramY;
-        if (!r.Text(t, field, "type", true, type) || !r.Text(t, field, "parameter", true, param) ||
-            !r.Text(t, field, "parameterY", false, paramY))
+    // False when the tree is malformed.
+    bool BlendTree(const Json& t, const std::string& field, AnimatorState& s) {
+        if (!r.IsObject(t, field)) return false;
+        const size_t before = r.ErrorCount();
+        r.RejectUnknown(t, field, {"type", "parameter", "parameterY", "children"});
+        std::string param, paramY;
+        // The same order as BlendTreeType.
+        const int type = r.OneOf(t, "type", field,
+                                 {"1D", "SimpleDirectional2D", "FreeformDirectional2D", "FreeformCartesian2D"},
+                                 Need::Required);
+        r.NonEmptyString(t, "parameter", field, param, Need::Required);
+        r.String(t, "parameterY", field, paramY);
+        const Json* children = r.Array(t, "children", field);
+        if (r.ErrorCount() != before) return false;
+        s.blendType = static_cast<BlendTreeType>(type);
+        const bool twoD = s.blendType != BlendTreeType::Simple1D;
+        if (twoD && paramY.empty()) {
+            r.Error(JsonReader::Field(field, "parameterY"), "missing (a 2D tree needs two parameters)");
             return false;
-        bool twoD = true;
-        if (type == "1D") {
-            s.blendType = BlendTreeType::Simple1D;
-            twoD = false;
-        } else if (type == "SimpleDirectional2D")
-            s.blendType = BlendTreeType::SimpleDirectional2D;
-        else if (type == "FreeformDirectional2D")
-            s.blendType = BlendTreeType::FreeformDirectional2D;
-        else if (type == "FreeformCartesian2D")
-            s.blendType = BlendTreeType::FreeformCartesian2D;
-        else
-            return r.Fail(field + ".type",
-                          "must be \"1D\", \"SimpleDirectional2D\", \"FreeformDirectional2D\" or \"FreeformCartesian2D\"");
-        if (twoD && paramY.empty()) return r.Fail(field + ".parameterY", "missing (a 2D tree needs two parameters)");
+        }
+        if (!children || children->empty()) {
+            r.Error(JsonReader::Field(field, "children"), "missing or empty");
+            return false;
+        }
         s.isBlendTree = true;
-        s.blendParameter = ParameterRef(param, field + ".parameter", true);
-        if (twoD) s.blendParameterY = ParameterRef(paramY, field + ".parameterY", true);
-        const json* children = nullptr;
-        if (!r.List(t, field, "children", children)) return false;
-        if (!children || children->empty()) return r.Fail(field + ".children", "missing or empty");
+        s.blendParameter = ParameterRef(param, JsonReader::Field(field, "parameter"), true);
+        if (twoD) s.blendParameterY = ParameterRef(paramY, JsonReader::Field(field, "parameterY"), true);
         for (size_t i = 0; i < children->size(); ++i) {
-            const json& ch = (*children)[i];
-            const std::string cf = fmt::format("{}.children[{}]", field, i);
-            if (!r.Object(ch, cf) || !r.OnlyKnown(ch, cf, {"clip", "threshold", "position"})) return false;
+            const Json& ch = (*children)[i];
+            const std::string cf = JsonReader::Index(JsonReader::Field(field, "children"), i);
+            if (!r.IsObject(ch, cf)) continue;
+            const size_t childBefore = r.ErrorCount();
+            r.RejectUnknown(ch, cf, {"clip", "threshold", "position"});
             AnimatorMotion m;
             std::string clipName;
-            if (!r.Text(ch, cf, "clip", true, clipName)) return false;
+            r.NonEmptyString(ch, "clip", cf, clipName, Need::Required);
             m.threshold = static_cast<float>(i);
-            if (!r.Number(ch, cf, "threshold", m.threshold)) return false;
-            if (const auto pos = ch.find("position"); pos != ch.end()) {
-                if (!pos->is_array() || pos->size() != 2 || !(*pos)[0].is_number() || !(*pos)[1].is_number())
-                    return r.Fail(cf + ".position", "must be [x, y]");
-                m.position = glm::vec2((*pos)[0].get<float>(), (*pos)[1].get<float>());
-            } else if (twoD) {
-                return r.Fail(cf + ".position", "missing (children of a 2D tree need a position)");
-            }
-            m.clip = ClipRef(clipName, cf + ".clip");
+            r.Float(ch, "threshold", cf, m.threshold);
+            if (ch.contains("position"))
+                r.Vec2(ch, "position", cf, m.position);
+            else if (twoD)
+                r.Error(JsonReader::Field(cf, "position"), "missing (children of a 2D tree need a position)");
+            if (r.ErrorCount() != childBefore) continue;
+            m.clip = ClipRef(clipName, JsonReader::Field(cf, "clip"));
             if (!m.clip) continue;
             if (static_cast<int>(s.motions.size()) >= kMaxBlendChildren) {
-                r.Warn(cf, fmt::format("a blend tree takes at most {} children; this one is left out", kMaxBlendChildren));
+                Warn(cf, fmt::format("a blend tree takes at most {} children; this one is left out", kMaxBlendChildren));
                 continue;
             }
             s.motions.push_back(std::move(m));
@@ -259,255 +218,262 @@ struct Loader {
         if (!twoD)
             std::stable_sort(s.motions.begin(), s.motions.end(),
                              [](const AnimatorMotion& a, const AnimatorMotion& b) { return a.threshold < b.threshold; });
-        return true;
+        return r.ErrorCount() == before;
     }
 
-    bool State(const json& j, const std::string& field, AnimatorLayer& layer) {
-        if (!r.Object(j, field) ||
-            !r.OnlyKnown(j, field, {"name", "tag", "clip", "blendTree", "speed", "speedParameter", "cycleOffset", "behaviours"}))
-            return false;
+    void Behaviours(const Json& j, const std::string& field, AnimatorState& s) {
+        const Json* behaviours = r.Array(j, "behaviours", field);
+        if (!behaviours) return;
+        for (size_t i = 0; i < behaviours->size(); ++i) {
+            const Json& b = (*behaviours)[i];
+            AnimatorBehaviourEntry entry;
+            entry.field = JsonReader::Index(JsonReader::Field(field, "behaviours"), i);
+            if (b.is_string()) {
+                if (!r.AsString(b, entry.field, entry.name, true)) continue;
+            } else if (b.is_object()) {
+                const size_t before = r.ErrorCount();
+                r.RejectUnknown(b, entry.field, {"name", "settings"});
+                r.NonEmptyString(b, "name", entry.field, entry.name, Need::Required);
+                if (const Json* set = r.Object(b, "settings", entry.field)) {
+                    const std::string setField = JsonReader::Field(entry.field, "settings");
+                    for (auto it = set->begin(); it != set->end(); ++it) {
+                        Value v;
+                        if (r.AsValue(*it, JsonReader::Field(setField, it.key()), v)) entry.settings.Set(it.key(), v);
+                    }
+                }
+                if (r.ErrorCount() != before) continue;
+            } else {
+                r.Error(entry.field, "must be a behaviour name or an object with a name");
+                continue;
+            }
+            s.behaviours.push_back(std::move(entry));
+        }
+    }
+
+    void State(const Json& j, const std::string& field, AnimatorLayer& layer) {
+        if (!r.IsObject(j, field)) return;
+        const size_t before = r.ErrorCount();
+        r.RejectUnknown(j, field,
+                        {"name", "tag", "clip", "blendTree", "speed", "speedParameter", "cycleOffset", "behaviours"});
         AnimatorState s;
         std::string clipName, speedParam;
-        if (!r.Text(j, field, "name", true, s.name) || !r.Text(j, field, "tag", false, s.tag) ||
-            !r.Text(j, field, "clip", false, clipName) || !r.Text(j, field, "speedParameter", false, speedParam) ||
-            !r.Number(j, field, "speed", s.speed) || !r.Number(j, field, "cycleOffset", s.cycleOffset))
-            return false;
-        if (layer.FindState(AnimationHash(s.name)) >= 0) return r.Fail(field + ".name", fmt::format("state \"{}\" is declared twice", s.name));
+        r.NonEmptyString(j, "name", field, s.name, Need::Required);
+        r.String(j, "tag", field, s.tag);
+        r.String(j, "clip", field, clipName);
+        r.String(j, "speedParameter", field, speedParam);
+        r.Float(j, "speed", field, s.speed);
+        r.Float(j, "cycleOffset", field, s.cycleOffset);
+        if (r.ErrorCount() != before) return;
+        if (layer.FindState(AnimationHash(s.name)) >= 0) {
+            r.Error(JsonReader::Field(field, "name"), fmt::format("state \"{}\" is declared twice", s.name));
+            return;
+        }
         s.nameHash = AnimationHash(s.name);
         s.fullPath = layer.name + "." + s.name;
         s.fullPathHash = AnimationHash(s.fullPath);
         s.tagHash = s.tag.empty() ? 0 : AnimationHash(s.tag);
-        const auto tree = j.find("blendTree");
-        if (tree != j.end() && !clipName.empty()) return r.Fail(field, "a state has a clip or a blend tree, not both");
-        if (tree != j.end()) {
-            if (!BlendTree(*tree, field + ".blendTree", s)) return false;
+        const Json* tree = r.Find(j, "blendTree", field);
+        if (tree && !clipName.empty()) {
+            r.Error(field, "a state has a clip or a blend tree, not both");
+            return;
+        }
+        if (tree) {
+            if (!BlendTree(*tree, JsonReader::Field(field, "blendTree"), s)) return;
         } else if (!clipName.empty()) {
             AnimatorMotion m;
-            m.clip = ClipRef(clipName, field + ".clip");
+            m.clip = ClipRef(clipName, JsonReader::Field(field, "clip"));
             if (m.clip) s.motions.push_back(std::move(m));
         }
-        if (!speedParam.empty()) s.speedParameter = ParameterRef(speedParam, field + ".speedParameter", true);
-        const json* behaviours = nullptr;
-        if (!r.List(j, field, "behaviours", behaviours)) return false;
-        if (behaviours)
-            for (size_t i = 0; i < behaviours->size(); ++i) {
-                const json& b = (*behaviours)[i];
-                AnimatorBehaviourEntry entry;
-                entry.field = fmt::format("{}.behaviours[{}]", field, i);
-                if (b.is_string()) {
-                    entry.name = b.get<std::string>();
-                } else if (b.is_object()) {
-                    if (!r.OnlyKnown(b, entry.field, {"name", "settings"}) || !r.Text(b, entry.field, "name", true, entry.name))
-                        return false;
-                    if (const auto set = b.find("settings"); set != b.end()) {
-                        if (!r.Object(*set, entry.field + ".settings")) return false;
-                        for (auto it = set->begin(); it != set->end(); ++it) {
-                            if (it->is_boolean())
-                                entry.settings.Set(it.key(), Value(it->get<bool>()));
-                            else if (it->is_number_integer())
-                                entry.settings.Set(it.key(), Value(it->get<int>()));
-                            else if (it->is_number())
-                                entry.settings.Set(it.key(), Value(it->get<float>()));
-                            else if (it->is_string())
-                                entry.settings.Set(it.key(), Value(it->get<std::string>()));
-                            else
-                                return r.Fail(entry.field + ".settings." + it.key(), "must be a bool, a number or a text");
-                        }
-                    }
-                } else {
-                    return r.Fail(entry.field, "must be a behaviour name or an object with a name");
-                }
-                if (entry.name.empty()) return r.Fail(entry.field, "must not be empty");
-                s.behaviours.push_back(std::move(entry));
-            }
+        if (!speedParam.empty()) s.speedParameter = ParameterRef(speedParam, JsonReader::Field(field, "speedParameter"), true);
+        Behaviours(j, field, s);
         layer.states.push_back(std::move(s));
-        return true;
     }
 
-    // False only for a malformed entry; an entry naming unknown things is skipped.
-    bool Transition(const json& j, const std::string& field, AnimatorLayer& layer) {
-        if (!r.Object(j, field) ||
-            !r.OnlyKnown(j, field, {"from", "anyState", "to", "conditions", "hasExitTime", "exitTime", "duration",
-                                    "fixedDuration", "offset", "canTransitionToSelf"}))
-            return false;
+    // Reports a malformed condition; an unusable one (naming an unknown parameter, a mode that
+    // does not fit) is a warning and clears `usable`.
+    void Condition(const Json& cj, const std::string& cf, AnimatorTransition& t, bool& usable) {
+        if (!r.IsObject(cj, cf)) return;
+        const size_t before = r.ErrorCount();
+        r.RejectUnknown(cj, cf, {"parameter", "mode", "threshold"});
+        std::string param;
+        AnimatorCondition cond;
+        r.NonEmptyString(cj, "parameter", cf, param, Need::Required);
+        // The same order as AnimatorConditionMode.
+        const int mode =
+            r.OneOf(cj, "mode", cf, {"If", "IfNot", "Greater", "Less", "Equals", "NotEqual"}, Need::Required);
+        r.Float(cj, "threshold", cf, cond.threshold);
+        if (r.ErrorCount() != before) return;
+        cond.mode = static_cast<AnimatorConditionMode>(mode);
+        cond.parameter = ParameterRef(param, JsonReader::Field(cf, "parameter"), false);
+        if (cond.parameter < 0) {
+            usable = false;
+            return;
+        }
+        const AnimatorParameterType type = c.parameters[static_cast<size_t>(cond.parameter)].type;
+        const bool flagMode = cond.mode == AnimatorConditionMode::If || cond.mode == AnimatorConditionMode::IfNot;
+        const bool flagType = type == AnimatorParameterType::Bool || type == AnimatorParameterType::Trigger;
+        const bool eqMode = cond.mode == AnimatorConditionMode::Equals || cond.mode == AnimatorConditionMode::NotEqual;
+        if (flagMode != flagType || (eqMode && type != AnimatorParameterType::Int)) {
+            Warn(JsonReader::Field(cf, "mode"),
+                 fmt::format("{} does not apply to the {} parameter \"{}\"", ModeName(cond.mode), TypeName(type),
+                             param));
+            usable = false;
+            return;
+        }
+        t.conditions.push_back(cond);
+    }
+
+    void Transition(const Json& j, const std::string& field, AnimatorLayer& layer) {
+        if (!r.IsObject(j, field)) return;
+        const size_t before = r.ErrorCount();
+        r.RejectUnknown(j, field,
+                        {"from", "anyState", "to", "conditions", "hasExitTime", "exitTime", "duration",
+                         "fixedDuration", "offset", "canTransitionToSelf"});
         std::string from, to;
         bool any = false;
         AnimatorTransition t;
-        if (!r.Text(j, field, "from", false, from) || !r.Flag(j, field, "anyState", any) || !r.Text(j, field, "to", true, to) ||
-            !r.Flag(j, field, "hasExitTime", t.hasExitTime) || !r.Number(j, field, "exitTime", t.exitTime) ||
-            !r.Number(j, field, "duration", t.duration) || !r.Flag(j, field, "fixedDuration", t.hasFixedDuration) ||
-            !r.Number(j, field, "offset", t.offset) || !r.Flag(j, field, "canTransitionToSelf", t.canTransitionToSelf))
-            return false;
-        if (any == !from.empty()) return r.Fail(field, "needs either \"from\" (a state) or \"anyState\": true");
-        if (t.duration < 0.0f) return r.Fail(field + ".duration", "must not be negative");
-        if (t.exitTime < 0.0f) return r.Fail(field + ".exitTime", "must not be negative");
-        const json* conditions = nullptr;
-        if (!r.List(j, field, "conditions", conditions)) return false;
+        r.String(j, "from", field, from);
+        r.Bool(j, "anyState", field, any);
+        r.NonEmptyString(j, "to", field, to, Need::Required);
+        r.Bool(j, "hasExitTime", field, t.hasExitTime);
+        r.Float(j, "exitTime", field, t.exitTime, 0.0f);
+        r.Float(j, "duration", field, t.duration, 0.0f);
+        r.Bool(j, "fixedDuration", field, t.hasFixedDuration);
+        r.Float(j, "offset", field, t.offset);
+        r.Bool(j, "canTransitionToSelf", field, t.canTransitionToSelf);
+        if (r.ErrorCount() != before) return;
+        if (any == !from.empty()) {
+            r.Error(field, "needs either \"from\" (a state) or \"anyState\": true");
+            return;
+        }
         bool usable = true;
-        if (conditions)
-            for (size_t i = 0; i < conditions->size(); ++i) {
-                const json& cj = (*conditions)[i];
-                const std::string cf = fmt::format("{}.conditions[{}]", field, i);
-                if (!r.Object(cj, cf) || !r.OnlyKnown(cj, cf, {"parameter", "mode", "threshold"})) return false;
-                std::string param, mode;
-                AnimatorCondition cond;
-                if (!r.Text(cj, cf, "parameter", true, param) || !r.Text(cj, cf, "mode", true, mode) ||
-                    !r.Number(cj, cf, "threshold", cond.threshold))
-                    return false;
-                if (mode == "If")
-                    cond.mode = AnimatorConditionMode::If;
-                else if (mode == "IfNot")
-                    cond.mode = AnimatorConditionMode::IfNot;
-                else if (mode == "Greater")
-                    cond.mode = AnimatorConditionMode::Greater;
-                else if (mode == "Less")
-                    cond.mode = AnimatorConditionMode::Less;
-                else if (mode == "Equals")
-                    cond.mode = AnimatorConditionMode::Equals;
-                else if (mode == "NotEqual")
-                    cond.mode = AnimatorConditionMode::NotEqual;
-                else
-                    return r.Fail(cf + ".mode", "must be If, IfNot, Greater, Less, Equals or NotEqual");
-                cond.parameter = ParameterRef(param, cf + ".parameter", false);
-                if (cond.parameter < 0) {
-                    usable = false;
-                    continue;
-                }
-                const AnimatorParameterType type = c.parameters[static_cast<size_t>(cond.parameter)].type;
-                const bool flagMode = cond.mode == AnimatorConditionMode::If || cond.mode == AnimatorConditionMode::IfNot;
-                const bool flagType = type == AnimatorParameterType::Bool || type == AnimatorParameterType::Trigger;
-                const bool eqMode = cond.mode == AnimatorConditionMode::Equals || cond.mode == AnimatorConditionMode::NotEqual;
-                if (flagMode != flagType || (eqMode && type != AnimatorParameterType::Int)) {
-                    r.Warn(cf + ".mode", fmt::format("{} does not apply to the {} parameter \"{}\"", mode, TypeName(type), param));
-                    usable = false;
-                    continue;
-                }
-                t.conditions.push_back(cond);
-            }
+        if (const Json* conditions = r.Array(j, "conditions", field))
+            for (size_t i = 0; i < conditions->size(); ++i)
+                Condition((*conditions)[i], JsonReader::Index(JsonReader::Field(field, "conditions"), i), t, usable);
+        if (r.ErrorCount() != before) return;
         t.destination = layer.FindState(AnimationHash(to));
         if (t.destination < 0) {
-            r.Warn(field + ".to", fmt::format("unknown state \"{}\"", to));
+            Warn(JsonReader::Field(field, "to"), fmt::format("unknown state \"{}\"", to));
             usable = false;
         }
         int source = -1;
         if (!any) {
             source = layer.FindState(AnimationHash(from));
             if (source < 0) {
-                r.Warn(field + ".from", fmt::format("unknown state \"{}\"", from));
+                Warn(JsonReader::Field(field, "from"), fmt::format("unknown state \"{}\"", from));
                 usable = false;
             }
         }
         if (usable && any && t.conditions.empty() && !t.hasExitTime) {
-            r.Warn(field, "an any-state transition without conditions would fire every frame; left out");
+            Warn(field, "an any-state transition without conditions would fire every frame; left out");
             usable = false;
         }
         if (!usable) {
-            r.Warn(field, "transition left out");
-            return true;
+            Warn(field, "transition left out");
+            return;
         }
         if (any)
             layer.anyStateTransitions.push_back(std::move(t));
         else
             layer.states[static_cast<size_t>(source)].transitions.push_back(std::move(t));
-        return true;
     }
 
-    bool Layers(const json& root, std::vector<std::vector<std::pair<std::string, std::string>>>& masks) {
-        const json* list = nullptr;
-        if (!r.List(root, "", "layers", list)) return false;
-        if (!list || list->empty()) return r.Fail("layers", "missing or empty (a controller needs a layer)");
+    // Bone names of a layer's mask with their fields; one empty name for an empty mask (no
+    // bones), none for no mask (every bone).
+    std::vector<std::pair<std::string, std::string>> Mask(const Json& lj, const std::string& field) {
+        std::vector<std::pair<std::string, std::string>> mask;
+        const Json* list = r.Array(lj, "mask", field);
+        if (!list) return mask;
+        for (size_t i = 0; i < list->size(); ++i) {
+            const std::string at = JsonReader::Index(JsonReader::Field(field, "mask"), i);
+            std::string bone;
+            if (r.AsString((*list)[i], at, bone)) mask.emplace_back(std::move(bone), at);
+        }
+        if (mask.empty()) mask.emplace_back(std::string(), std::string());
+        return mask;
+    }
+
+    // `masks` gets one entry per layer added.
+    void Layers(const Json& root, std::vector<std::vector<std::pair<std::string, std::string>>>& masks) {
+        const Json* list = r.Array(root, "layers", "");
+        if (!list) {
+            if (!root.contains("layers")) r.Error("layers", "missing or empty (a controller needs a layer)");
+            return;
+        }
+        if (list->empty()) {
+            r.Error("layers", "missing or empty (a controller needs a layer)");
+            return;
+        }
         for (size_t li = 0; li < list->size(); ++li) {
-            const json& lj = (*list)[li];
-            const std::string field = fmt::format("layers[{}]", li);
-            if (!r.Object(lj, field) ||
-                !r.OnlyKnown(lj, field, {"name", "weight", "blending", "mask", "ikPass", "defaultState", "states", "transitions"}))
-                return false;
+            const Json& lj = (*list)[li];
+            const std::string field = JsonReader::Index("layers", li);
+            if (!r.IsObject(lj, field)) continue;
+            const size_t before = r.ErrorCount();
+            r.RejectUnknown(lj, field,
+                            {"name", "weight", "blending", "mask", "ikPass", "defaultState", "states", "transitions"});
             AnimatorLayer layer;
-            std::string blending, defaultState;
-            if (!r.Text(lj, field, "name", true, layer.name) || !r.Number(lj, field, "weight", layer.defaultWeight) ||
-                !r.Text(lj, field, "blending", false, blending) || !r.Flag(lj, field, "ikPass", layer.ikPass) ||
-                !r.Text(lj, field, "defaultState", false, defaultState))
-                return false;
-            if (c.FindLayer(layer.name) >= 0) return r.Fail(field + ".name", fmt::format("layer \"{}\" is declared twice", layer.name));
+            std::string defaultState;
+            r.NonEmptyString(lj, "name", field, layer.name, Need::Required);
+            r.Float(lj, "weight", field, layer.defaultWeight, 0.0f, 1.0f);
+            std::string blending;
+            if (r.String(lj, "blending", field, blending)) {
+                if (blending == "additive")
+                    layer.blending = AnimatorLayerBlending::Additive;
+                else if (!blending.empty() && blending != "override")
+                    r.Error(JsonReader::Field(field, "blending"), "must be \"override\" or \"additive\"");
+            }
+            r.Bool(lj, "ikPass", field, layer.ikPass);
+            r.String(lj, "defaultState", field, defaultState);
+            if (r.ErrorCount() != before) continue;
+            if (c.FindLayer(layer.name) >= 0) {
+                r.Error(JsonReader::Field(field, "name"), fmt::format("layer \"{}\" is declared twice", layer.name));
+                continue;
+            }
             layer.nameHash = AnimationHash(layer.name);
-            if (layer.defaultWeight < 0.0f || layer.defaultWeight > 1.0f) return r.Fail(field + ".weight", "must be within 0 to 1");
             if (li == 0) layer.defaultWeight = 1.0f;  // the base layer always plays in full
-            if (blending == "additive")
-                layer.blending = AnimatorLayerBlending::Additive;
-            else if (!blending.empty() && blending != "override")
-                return r.Fail(field + ".blending", "must be \"override\" or \"additive\"");
-            std::vector<std::pair<std::string, std::string>> mask;
-            const json* maskList = nullptr;
-            if (!r.List(lj, field, "mask", maskList)) return false;
-            if (maskList)
-                for (size_t i = 0; i < maskList->size(); ++i) {
-                    if (!(*maskList)[i].is_string()) return r.Fail(fmt::format("{}.mask[{}]", field, i), "must be a bone name");
-                    mask.emplace_back((*maskList)[i].get<std::string>(), fmt::format("{}.mask[{}]", field, i));
-                }
-            if (maskList && mask.empty()) mask.emplace_back(std::string(), std::string());  // an empty mask: no bones
-            masks.push_back(std::move(mask));
-            const json* states = nullptr;
-            if (!r.List(lj, field, "states", states)) return false;
-            if (states)
+            std::vector<std::pair<std::string, std::string>> mask = Mask(lj, field);
+            if (const Json* states = r.Array(lj, "states", field))
                 for (size_t i = 0; i < states->size(); ++i)
-                    if (!State((*states)[i], fmt::format("{}.states[{}]", field, i), layer)) return false;
-            const json* transitions = nullptr;
-            if (!r.List(lj, field, "transitions", transitions)) return false;
-            if (transitions)
+                    State((*states)[i], JsonReader::Index(JsonReader::Field(field, "states"), i), layer);
+            if (const Json* transitions = r.Array(lj, "transitions", field))
                 for (size_t i = 0; i < transitions->size(); ++i)
-                    if (!Transition((*transitions)[i], fmt::format("{}.transitions[{}]", field, i), layer)) return false;
+                    Transition((*transitions)[i], JsonReader::Index(JsonReader::Field(field, "transitions"), i), layer);
             if (!defaultState.empty()) {
                 layer.defaultState = layer.FindState(AnimationHash(defaultState));
                 if (layer.defaultState < 0)
-                    r.Warn(field + ".defaultState", fmt::format("unknown state \"{}\"; the first state is the default", defaultState));
+                    Warn(JsonReader::Field(field, "defaultState"),
+                         fmt::format("unknown state \"{}\"; the first state is the default", defaultState));
             }
             if (layer.defaultState < 0 && !layer.states.empty()) layer.defaultState = 0;
+            masks.push_back(std::move(mask));
             c.layers.push_back(std::move(layer));
         }
-        return true;
     }
 };
 
 }  // namespace
 
-AnimatorController::LoadResult AnimatorController::Load(const std::filesystem::path& file, const ClipLibrary& clips) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        LoadResult result;
-        result.error = fmt::format("{}: cannot be read", file.string());
-        Log::Error("Animator controller {}", result.error);
-        return result;
-    }
-    std::ostringstream text;
-    text << in.rdbuf();
-    return Parse(text.str(), file.string(), clips);
+LoadResult<std::shared_ptr<AnimatorController>> AnimatorController::Load(const std::filesystem::path& file,
+                                                                         const ClipLibrary& clips) {
+    return LoadAssetFile<std::shared_ptr<AnimatorController>>(
+        file, [&clips](const std::string& text, const std::string& fileName) { return Parse(text, fileName, clips); });
 }
 
-AnimatorController::LoadResult AnimatorController::Parse(std::string_view text, std::string_view source,
-                                                         const ClipLibrary& clips) {
-    LoadResult result;
+LoadResult<std::shared_ptr<AnimatorController>> AnimatorController::Parse(std::string_view text,
+                                                                          std::string_view source,
+                                                                          const ClipLibrary& clips) {
+    LoadResult<std::shared_ptr<AnimatorController>> result;
+    JsonReader r{std::string(source), result.errors};
+    Json root;
+    if (!r.ParseObject(text, root)) return result;
     auto c = std::make_shared<AnimatorController>();
-    Loader l{Reader{source, {}, &c->warnings}, clips, *c};
-    const auto fail = [&]() {
-        result.error = l.r.error;
-        Log::Error("Animator controller {}", result.error);
-        return result;
-    };
-    const json root = json::parse(text, nullptr, false);
-    if (root.is_discarded()) {
-        l.r.Fail("(file)", "not valid JSON");
-        return fail();
-    }
-    if (!root.is_object()) {
-        l.r.Fail("(file)", "must be a JSON object");
-        return fail();
-    }
-    if (!l.r.OnlyKnown(root, "", {"name", "parameters", "layers"}) || !l.r.Text(root, "", "name", true, c->name)) {
-        if (l.r.error.empty()) l.r.Fail("name", "missing");
-        return fail();
-    }
+    Loader l{r, clips, *c};
+    r.RejectUnknown(root, "", {"name", "parameters", "layers"});
+    r.NonEmptyString(root, "name", "", c->name, Need::Required);
     std::vector<std::vector<std::pair<std::string, std::string>>> masks;
-    if (!l.Parameters(root) || !l.Layers(root, masks)) return fail();
+    l.Parameters(root);
+    l.Layers(root, masks);
+    if (!result.Ok()) return result;
 
     for (AnimatorLayer& layer : c->layers)
         for (AnimatorState& s : layer.states)
@@ -523,11 +489,11 @@ AnimatorController::LoadResult AnimatorController::Parse(std::string_view text, 
             if (b >= 0)
                 layer.mask[static_cast<size_t>(b)] = 1;
             else if (HumanoidSkeleton::FindBone(bone) == HumanBone::LastBone)
-                l.r.Warn(field, fmt::format("unknown bone \"{}\"", bone));
+                l.Warn(field, fmt::format("unknown bone \"{}\"", bone));
         }
     }
     c->FindCurveParameters();
-    result.controller = std::move(c);
+    result.value = std::move(c);
     return result;
 }
 

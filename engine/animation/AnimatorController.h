@@ -137,12 +137,8 @@ struct AnimatorBone {
     HumanBone humanBone = HumanBone::LastBone;
 };
 
-struct AnimatorControllerLoadResult;
-
 class AnimatorController {
 public:
-    using LoadResult = AnimatorControllerLoadResult;
-
     std::string name;
     std::vector<AnimatorParameter> parameters;
     std::vector<AnimatorLayer> layers;
@@ -163,14 +159,12 @@ public:
     // Recomputes curveParameters from the motions' clips (after building by hand).
     void FindCurveParameters();
 
-    static LoadResult Load(const std::filesystem::path& file, const ClipLibrary& clips);
-    static LoadResult Parse(std::string_view text, std::string_view source, const ClipLibrary& clips);
-};
-
-struct AnimatorControllerLoadResult {
-    std::shared_ptr<AnimatorController> controller;
-    std::string error;  // why there is no controller (names the file and field)
-    bool Ok() const { return controller != nullptr; }
+    // No controller unless the asset is well formed; every problem is an error line naming the
+    // file and the field (and logged).
+    static LoadResult<std::shared_ptr<AnimatorController>> Load(const std::filesystem::path& file,
+                                                                const ClipLibrary& clips);
+    static LoadResult<std::shared_ptr<AnimatorController>> Parse(std::string_view text, std::string_view source,
+                                                                 const ClipLibrary& clips);
 };
 
 }  // namespace engine

@@ -22,15 +22,13 @@ int ClipLibrary::LoadFolder(const std::filesystem::path& folder) {
     std::sort(files.begin(), files.end());
     int added = 0;
     for (const auto& file : files) {
-        AnimationClip::LoadResult r = AnimationClip::Load(file);
-        if (r.Ok()) {
-            if (Find(r.clip->name))
-                Log::Warn("Animation clips: {}: clip \"{}\" replaces one of the same name", file.string(), r.clip->name);
-            Add(std::move(*r.clip));
-            ++added;
-        } else if (!r.empty) {
-            m_errors.push_back(r.error);
-        }
+        LoadResult<std::optional<AnimationClip>> r = AnimationClip::Load(file);
+        m_errors.insert(m_errors.end(), r.errors.begin(), r.errors.end());
+        if (!r.value) continue;  // refused, or a clip without keys (a warning, not an error)
+        if (Find(r.value->name))
+            Log::Warn("Animation clips: {}: clip \"{}\" replaces one of the same name", file.string(), r.value->name);
+        Add(std::move(*r.value));
+        ++added;
     }
     return added;
 }

@@ -17,14 +17,12 @@
 #include <vector>
 
 #include "engine/ar/ARTypes.h"
+#include "engine/data/LoadResult.h"
 
 namespace engine {
 
-struct ARPoseTrackLoadResult;
-
 class ARPoseTrack {
 public:
-    using LoadResult = ARPoseTrackLoadResult;
     struct Key {
         float time = 0.0f;
         ARPose pose;
@@ -33,19 +31,14 @@ public:
     std::vector<Key> keys;
     bool loop = false;
 
-    // A missing, unreadable or malformed file gives an error naming the file and the field.
-    static LoadResult Load(const std::filesystem::path& file);
-    static LoadResult Parse(std::string_view text, std::string_view source);
+    // A missing, unreadable or malformed file gives its errors (each naming the file and the
+    // field, all logged) and an empty track: a track with any problem is not played.
+    static LoadResult<ARPoseTrack> Load(const std::filesystem::path& file);
+    static LoadResult<ARPoseTrack> Parse(std::string_view text, std::string_view source);
 
     float Duration() const { return keys.empty() ? 0.0f : keys.back().time; }
     // The pose at t seconds (identity for an empty track).
     ARPose Sample(float t) const;
-};
-
-struct ARPoseTrackLoadResult {
-    ARPoseTrack track;
-    std::string error;  // empty when it loaded
-    bool Ok() const { return error.empty(); }
 };
 
 }  // namespace engine

@@ -17,12 +17,13 @@ namespace engine {
 
 SimulatedARSession::SimulatedARSession(SimulatedARConfig config) : m_config(std::move(config)) {
     if (!m_config.poseTrackPath.empty()) {
-        ARPoseTrack::LoadResult loaded = ARPoseTrack::Load(m_config.poseTrackPath);
+        LoadResult<ARPoseTrack> loaded = ARPoseTrack::Load(m_config.poseTrackPath);
         if (loaded.Ok()) {
-            m_track = std::move(loaded.track);
+            m_track = std::move(loaded.value);
             m_useTrack = true;
         } else {
-            Log::Warn("[ARSession] pose track {}; the device pose follows the mouse and keys", loaded.error);
+            // The problems are logged already, naming the file; this line says what they cost.
+            Log::Warn("[ARSession] pose track not used; the device pose follows the mouse and keys");
         }
     }
     m_scratch.boundary.reserve(4);

@@ -17,8 +17,9 @@ bool ValidHeader(const std::string& name, int sampleRate) {
         Log::Error("Audio clip refused: it has no name");
         return false;
     }
-    if (sampleRate < 1000 || sampleRate > 192000) {
-        Log::Error("Audio clip \"{}\" refused: sample rate {} Hz is outside 1000 to 192000 Hz", name, sampleRate);
+    if (sampleRate < AudioClip::kMinSampleRate || sampleRate > AudioClip::kMaxSampleRate) {
+        Log::Error("Audio clip \"{}\" refused: sample rate {} Hz is outside {} to {} Hz", name, sampleRate,
+                   AudioClip::kMinSampleRate, AudioClip::kMaxSampleRate);
         return false;
     }
     return true;

@@ -13,6 +13,8 @@ namespace engine {
 class AudioClip {
 public:
     enum class Format { Float32, Int16 };
+    static constexpr int kMinSampleRate = 1000;
+    static constexpr int kMaxSampleRate = 192000;
 
     // Samples are copied in; a sample rate outside 1000..192000 Hz or an empty name makes no
     // clip (nullptr, with a log line). Float samples are clamped to [-1, 1].

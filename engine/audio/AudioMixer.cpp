@@ -1,169 +1,93 @@
-// Mixer maths and the mixer asset loader. The loader checks every field and names the first
-// bad one with its file; it never throws.
+// Mixer maths and the mixer asset loader. The loader reports every bad field, naming the file
+// and the field, and refuses the asset if there was any; it never throws.
 #include "engine/audio/AudioMixer.h"
 
-#include "engine/core/Log.h"
-#include "engine/core/TextFile.h"
-
-#include <nlohmann/json.hpp>
+#include "engine/data/JsonReader.h"
 
 #include <algorithm>
 #include <cmath>
 
 namespace engine {
-namespace {
 
-using nlohmann::json;
-
-// Fails with "<source>: <field>: <what>".
-struct Reader {
-    std::string_view source;
-    std::string error;
-
-    bool Fail(const std::string& field, const std::string& what) {
-        error = fmt::format("{}: {}: {}", source, field, what);
-        return false;
-    }
-
-    bool OnlyKnownFields(const json& object, const std::string& field, std::initializer_list<std::string_view> known) {
-        for (auto it = object.begin(); it != object.end(); ++it) {
-            if (std::find(known.begin(), known.end(), it.key()) == known.end())
-                return Fail(field, fmt::format("unknown field \"{}\"", it.key()));
-        }
-        return true;
-    }
-
-    bool Text(const json& object, const std::string& field, const char* key, bool required, std::string& out) {
-        const auto it = object.find(key);
-        if (it == object.end()) return required ? Fail(field + "." + key, "missing") : true;
-        if (!it->is_string()) return Fail(field + "." + key, "must be text");
-        out = it->get<std::string>();
-        if (out.empty()) return Fail(field + "." + key, "must not be empty");
-        return true;
-    }
-
-    bool Decibels(const json& object, const std::string& field, const char* key, float& out) {
-        const auto it = object.find(key);
-        if (it == object.end()) return true;
-        if (!it->is_number()) return Fail(field + "." + key, "must be a number (dB)");
-        const double v = it->get<double>();
-        if (!(v >= AudioMixer::kMinDb && v <= AudioMixer::kMaxDb))
-            return Fail(field + "." + key, fmt::format("{} dB is outside {} to {} dB", v, AudioMixer::kMinDb, AudioMixer::kMaxDb));
-        out = static_cast<float>(v);
-        return true;
-    }
-};
-
-}  // namespace
-
-AudioMixer::LoadResult AudioMixer::Load(const std::filesystem::path& file) {
-    std::string text;
-    LoadResult result;
-    if (!ReadTextFile(file, text, result.error)) {
-        Log::Error("Audio mixer asset {}", result.error);
-        return result;
-    }
-    return Parse(text, file.string());
+LoadResult<std::optional<AudioMixer>> AudioMixer::Load(const std::filesystem::path& file) {
+    return LoadAssetFile<std::optional<AudioMixer>>(
+        file, [](const std::string& text, const std::string& fileName) { return Parse(text, fileName); });
 }
 
-AudioMixer::LoadResult AudioMixer::Parse(std::string_view text, std::string_view source) {
-    LoadResult result;
-    Reader r{source, {}};
-    const auto fail = [&] {
-        result.error = r.error;
-        Log::Error("Audio mixer asset {}", result.error);
-        return result;
-    };
-
-    const json root = json::parse(text.begin(), text.end(), nullptr, false);
-    if (root.is_discarded()) {
-        r.Fail("(file)", "not valid JSON");
-        return fail();
-    }
-    if (!root.is_object()) {
-        r.Fail("(file)", "must be a JSON object");
-        return fail();
-    }
-    if (!r.OnlyKnownFields(root, "(file)", {"name", "groups", "parameters"})) return fail();
+LoadResult<std::optional<AudioMixer>> AudioMixer::Parse(std::string_view text, std::string_view source) {
+    using Json = JsonReader::Json;
+    using Need = JsonReader::Need;
+    LoadResult<std::optional<AudioMixer>> result;
+    JsonReader r{std::string(source), result.errors};
+    Json root;
+    if (!r.ParseObject(text, root)) return result;
+    r.RejectUnknown(root, "", {"name", "groups", "parameters"});
 
     AudioMixer mixer;
     std::string name;
-    if (!r.Text(root, "(file)", "name", false, name)) return fail();
+    r.NonEmptyString(root, "name", "", name);
     mixer.m_name = name.empty() ? std::filesystem::path(source).stem().string() : name;
 
-    const auto groups = root.find("groups");
-    if (groups == root.end()) {
-        r.Fail("groups", "missing");
-        return fail();
-    }
-    if (!groups->is_array() || groups->empty()) {
-        r.Fail("groups", "must be a list with at least one group");
-        return fail();
-    }
-    for (size_t i = 0; i < groups->size(); ++i) {
-        const json& g = (*groups)[i];
-        const std::string field = fmt::format("groups[{}]", i);
-        if (!g.is_object()) {
-            r.Fail(field, "must be an object");
-            return fail();
+    if (const Json* groups = r.Array(root, "groups", "", Need::Required)) {
+        if (groups->empty()) r.Error("groups", "must hold at least one group");
+        for (size_t i = 0; i < groups->size(); ++i) {
+            const Json& g = (*groups)[i];
+            const std::string field = JsonReader::Index("groups", i);
+            if (!r.IsObject(g, field)) continue;
+            const size_t before = r.ErrorCount();
+            r.RejectUnknown(g, field, {"name", "parent", "volume"});
+            std::string groupName, parent;
+            float volume = 0.0f;
+            r.NonEmptyString(g, "name", field, groupName, Need::Required);
+            r.NonEmptyString(g, "parent", field, parent);
+            r.Float(g, "volume", field, volume, kMinDb, kMaxDb);
+            if (r.ErrorCount() != before) continue;
+            if (mixer.FindGroup(groupName) != kNoGroup) {
+                r.Error(JsonReader::Field(field, "name"), fmt::format("\"{}\" is already a group", groupName));
+                continue;
+            }
+            // One root, first, and parents before children: the tree can be read top-down.
+            if (i == 0 && !parent.empty()) {
+                r.Error(JsonReader::Field(field, "parent"), "the first group is the root and has no parent");
+                continue;
+            }
+            if (i > 0 && parent.empty()) {
+                r.Error(JsonReader::Field(field, "parent"), "missing (only the first group is the root)");
+                continue;
+            }
+            if (i > 0 && mixer.FindGroup(parent) == kNoGroup) {
+                r.Error(JsonReader::Field(field, "parent"), fmt::format("no group named \"{}\" before this one", parent));
+                continue;
+            }
+            mixer.AddGroup(std::move(groupName), parent, volume);
         }
-        if (!r.OnlyKnownFields(g, field, {"name", "parent", "volume"})) return fail();
-        std::string groupName, parent;
-        float volume = 0.0f;
-        if (!r.Text(g, field, "name", true, groupName) || !r.Text(g, field, "parent", false, parent) ||
-            !r.Decibels(g, field, "volume", volume))
-            return fail();
-        if (mixer.FindGroup(groupName) != kNoGroup) {
-            r.Fail(field + ".name", fmt::format("\"{}\" is already a group", groupName));
-            return fail();
-        }
-        // One root, first, and parents before children: the tree can be read top-down.
-        if (i == 0 && !parent.empty()) {
-            r.Fail(field + ".parent", "the first group is the root and has no parent");
-            return fail();
-        }
-        if (i > 0 && parent.empty()) {
-            r.Fail(field + ".parent", "missing (only the first group is the root)");
-            return fail();
-        }
-        if (i > 0 && mixer.FindGroup(parent) == kNoGroup) {
-            r.Fail(field + ".parent", fmt::format("no group named \"{}\" before this one", parent));
-            return fail();
-        }
-        mixer.AddGroup(std::move(groupName), parent, volume);
     }
 
-    const auto params = root.find("parameters");
-    if (params != root.end()) {
-        if (!params->is_array()) {
-            r.Fail("parameters", "must be a list");
-            return fail();
-        }
+    if (const Json* params = r.Array(root, "parameters", "")) {
         for (size_t i = 0; i < params->size(); ++i) {
-            const json& p = (*params)[i];
-            const std::string field = fmt::format("parameters[{}]", i);
-            if (!p.is_object()) {
-                r.Fail(field, "must be an object");
-                return fail();
-            }
-            if (!r.OnlyKnownFields(p, field, {"name", "group", "value"})) return fail();
+            const Json& p = (*params)[i];
+            const std::string field = JsonReader::Index("parameters", i);
+            if (!r.IsObject(p, field)) continue;
+            const size_t before = r.ErrorCount();
+            r.RejectUnknown(p, field, {"name", "group", "value"});
             std::string paramName, group;
             float value = 0.0f;
-            if (!r.Text(p, field, "name", true, paramName) || !r.Text(p, field, "group", true, group) ||
-                !r.Decibels(p, field, "value", value))
-                return fail();
+            r.NonEmptyString(p, "name", field, paramName, Need::Required);
+            r.NonEmptyString(p, "group", field, group, Need::Required);
+            r.Float(p, "value", field, value, kMinDb, kMaxDb);
+            if (r.ErrorCount() != before) continue;
             if (mixer.FindParameter(paramName)) {
-                r.Fail(field + ".name", fmt::format("\"{}\" is already exposed", paramName));
-                return fail();
+                r.Error(JsonReader::Field(field, "name"), fmt::format("\"{}\" is already exposed", paramName));
+                continue;
             }
             if (mixer.FindGroup(group) == kNoGroup) {
-                r.Fail(field + ".group", fmt::format("no group named \"{}\"", group));
-                return fail();
+                r.Error(JsonReader::Field(field, "group"), fmt::format("no group named \"{}\"", group));
+                continue;
             }
             mixer.ExposeParameter(std::move(paramName), group, value);
         }
     }
-    result.mixer = std::move(mixer);
+    if (result.Ok()) result.value = std::move(mixer);
     return result;
 }
 

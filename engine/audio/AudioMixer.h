@@ -4,6 +4,8 @@
 // overwriting each other. The playback backends read EffectiveGain; this object plays nothing.
 #pragma once
 
+#include "engine/data/LoadResult.h"
+
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -11,8 +13,6 @@
 #include <vector>
 
 namespace engine {
-
-struct AudioMixerLoadResult;
 
 class AudioMixer {
 public:
@@ -36,12 +36,11 @@ public:
         float defaultDb = 0.0f;
     };
 
-    using LoadResult = AudioMixerLoadResult;
-
-    // Reads a mixer asset (JSON). A bad asset logs the error and returns no mixer.
-    static LoadResult Load(const std::filesystem::path& file);
+    // Reads a mixer asset (JSON). A bad asset logs its errors (naming the file and the field)
+    // and gives no mixer: there is one only when the asset had no problem at all.
+    static LoadResult<std::optional<AudioMixer>> Load(const std::filesystem::path& file);
     // The same from text; `source` names the asset in errors.
-    static LoadResult Parse(std::string_view text, std::string_view source);
+    static LoadResult<std::optional<AudioMixer>> Parse(std::string_view text, std::string_view source);
 
     const std::string& Name() const { return m_name; }
     void SetName(std::string name) { m_name = std::move(name); }
@@ -82,12 +81,6 @@ private:
     std::string m_name;
     std::vector<Group> m_groups;
     std::vector<Parameter> m_parameters;
-};
-
-struct AudioMixerLoadResult {
-    std::optional<AudioMixer> mixer;
-    std::string error;  // names the file and the field
-    bool Ok() const { return mixer.has_value(); }
 };
 
 }  // namespace engine

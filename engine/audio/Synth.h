@@ -1,7 +1,7 @@
-// A small sound synthesiser for the game's own sounds: oscillators, noise, envelopes, a
+// A small sound synthesiser, so sounds can be made in code: oscillators, noise, envelopes, a
 // state-variable filter, a reverb and an echo, and a few buffer helpers. Everything is plain
 // per-sample state, seeded where random, so the same seed gives the same samples on every
-// machine. Sounds are built from these in SynthSounds.
+// machine. Sounds are built from these in layers (SynthLayers.h).
 #pragma once
 
 #include <cstddef>

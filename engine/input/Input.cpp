@@ -34,14 +34,11 @@ bool Input::SetMap(InputMap map) {
     return true;
 }
 
-InputMap::LoadResult Input::LoadMap(const std::filesystem::path& file) {
-    InputMap::LoadResult result = InputMap::Load(file);
-    if (result.Ok()) {
-        SetMap(*result.map);
-    } else {
-        Log::Warn("Input map {} not used; the built-in bindings stand in", file.string());
-        SetMap(InputMap::Defaults());
-    }
+LoadResult<InputMap> Input::LoadMap(const std::filesystem::path& file) {
+    LoadResult<InputMap> result = InputMap::Load(file);
+    // A refused map comes back as the defaults.
+    if (!result.Ok()) Log::Warn("Input map {} not used; the built-in bindings stand in", file.string());
+    SetMap(result.value);
     return result;
 }
 

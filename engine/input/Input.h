@@ -47,9 +47,9 @@ public:
     // Refuses an invalid map (error log line, false): the current map stays. Axis and button
     // states start over.
     bool SetMap(InputMap map);
-    // Reads a map asset. On any problem the error (naming the file and the field) is logged
+    // Reads a map asset. On any problem the errors (naming the file and the field) are logged
     // and returned, and the built-in defaults stand in.
-    InputMap::LoadResult LoadMap(const std::filesystem::path& file);
+    LoadResult<InputMap> LoadMap(const std::filesystem::path& file);
 
     // Sources are owned by the module and polled in the order they were added.
     template <class S, class... A>

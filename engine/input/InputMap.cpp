@@ -1,20 +1,17 @@
-// The built-in bindings and the input map asset loader. The loader checks every field and
-// names the first bad one with its file; it never throws.
+// The built-in bindings and the input map asset loader. The loader reports every bad field,
+// naming the file and the field, and refuses the map if there was any; it never throws.
 #include "engine/input/InputMap.h"
 
-#include "engine/core/Log.h"
-#include "engine/core/TextFile.h"
-
-#include <nlohmann/json.hpp>
+#include "engine/data/JsonReader.h"
 
 #include <algorithm>
 #include <cmath>
-#include <initializer_list>
 
 namespace engine {
 namespace {
 
-using nlohmann::json;
+using Json = JsonReader::Json;
+using Need = JsonReader::Need;
 
 InputAxis KeyAxis(std::string name, std::vector<Key> positive, std::vector<Key> negative) {
     InputAxis a;
@@ -46,91 +43,57 @@ InputButton Button(std::string name, std::vector<Key> keys, std::vector<int> mou
     return b;
 }
 
-// Fails with "<source>: <field>: <what>".
-struct Reader {
-    std::string_view source;
-    std::string error;
-
-    bool Fail(const std::string& field, const std::string& what) {
-        error = fmt::format("{}: {}: {}", source, field, what);
-        return false;
-    }
-
-    bool OnlyKnownFields(const json& object, const std::string& field, std::initializer_list<std::string_view> known) {
-        for (auto it = object.begin(); it != object.end(); ++it)
-            if (std::find(known.begin(), known.end(), it.key()) == known.end())
-                return Fail(field, fmt::format("unknown field \"{}\"", it.key()));
-        return true;
-    }
-
-    bool Name(const json& object, const std::string& field, std::string& out) {
-        const auto it = object.find("name");
-        if (it == object.end()) return Fail(field + ".name", "missing");
-        if (!it->is_string()) return Fail(field + ".name", "must be text");
-        out = it->get<std::string>();
-        return true;
-    }
-
-    bool Number(const json& object, const std::string& field, const char* key, float& out) {
-        const auto it = object.find(key);
-        if (it == object.end()) return true;
-        if (!it->is_number()) return Fail(field + "." + key, "must be a number");
-        out = it->get<float>();
-        return true;
-    }
-
-    bool Flag(const json& object, const std::string& field, const char* key, bool& out) {
-        const auto it = object.find(key);
-        if (it == object.end()) return true;
-        if (!it->is_boolean()) return Fail(field + "." + key, "must be true or false");
-        out = it->get<bool>();
-        return true;
-    }
-
-    bool Keys(const json& object, const std::string& field, const char* key, std::vector<Key>& out) {
-        const auto it = object.find(key);
-        if (it == object.end()) return true;
-        const std::string where = field + "." + key;
-        if (!it->is_array()) return Fail(where, "must be a list of key names");
-        for (size_t i = 0; i < it->size(); ++i) {
-            const json& k = (*it)[i];
-            const std::string at = fmt::format("{}[{}]", where, i);
-            if (!k.is_string()) return Fail(at, "must be a key name");
-            Key parsed = Key::None;
-            if (!KeyFromName(k.get<std::string>(), parsed) || parsed == Key::None)
-                return Fail(at, fmt::format("unknown key \"{}\"", k.get<std::string>()));
+// Key names under `key`; a name that is not a key is reported and left out.
+void ReadKeys(JsonReader& r, const Json& object, const std::string& field, const char* key,
+              std::vector<Key>& out) {
+    const Json* list = r.Array(object, key, field);
+    if (!list) return;
+    const std::string where = JsonReader::Field(field, key);
+    for (size_t i = 0; i < list->size(); ++i) {
+        const std::string at = JsonReader::Index(where, i);
+        std::string name;
+        if (!r.AsString((*list)[i], at, name)) continue;
+        Key parsed = Key::None;
+        if (!KeyFromName(name, parsed) || parsed == Key::None)
+            r.Error(at, fmt::format("unknown key \"{}\"", name));
+        else
             out.push_back(parsed);
-        }
-        return true;
     }
+}
 
-    bool MouseButtons(const json& object, const std::string& field, std::vector<int>& out) {
-        const auto it = object.find("mouseButtons");
-        if (it == object.end()) return true;
-        const std::string where = field + ".mouseButtons";
-        if (!it->is_array()) return Fail(where, "must be a list of mouse button numbers");
-        for (size_t i = 0; i < it->size(); ++i) {
-            const json& b = (*it)[i];
-            if (!b.is_number_integer()) return Fail(fmt::format("{}[{}]", where, i), "must be a whole number");
-            out.push_back(b.get<int>());
-        }
-        return true;
+// Mouse button numbers; their range is the map's Validate's to check.
+void ReadMouseButtons(JsonReader& r, const Json& object, const std::string& field, std::vector<int>& out) {
+    const Json* list = r.Array(object, "mouseButtons", field);
+    if (!list) return;
+    const std::string where = JsonReader::Field(field, "mouseButtons");
+    for (size_t i = 0; i < list->size(); ++i) {
+        int b = 0;
+        if (r.AsInt((*list)[i], JsonReader::Index(where, i), b)) out.push_back(b);
     }
+}
 
-    bool Source(const json& object, const std::string& field, AxisSource& out) {
-        const auto it = object.find("source");
-        if (it == object.end()) return true;
-        if (it->is_string()) {
-            const std::string s = it->get<std::string>();
-            for (AxisSource a : {AxisSource::Keys, AxisSource::MouseX, AxisSource::MouseY, AxisSource::MouseWheel})
-                if (AxisSourceName(a) == s) {
-                    out = a;
-                    return true;
-                }
-        }
-        return Fail(field + ".source", "must be \"Keys\", \"MouseX\", \"MouseY\" or \"MouseWheel\"");
-    }
-};
+void ReadAxis(JsonReader& r, const Json& a, const std::string& field, InputAxis& axis) {
+    r.RejectUnknown(a, field,
+                    {"name", "source", "positive", "negative", "sensitivity", "gravity", "deadZone", "snap", "invert"});
+    r.String(a, "name", field, axis.name, Need::Required);
+    // The same order as AxisSource.
+    const int source = r.OneOf(a, "source", field, {"Keys", "MouseX", "MouseY", "MouseWheel"});
+    if (source >= 0) axis.source = static_cast<AxisSource>(source);
+    ReadKeys(r, a, field, "positive", axis.positive);
+    ReadKeys(r, a, field, "negative", axis.negative);
+    r.Float(a, "sensitivity", field, axis.sensitivity);
+    r.Float(a, "gravity", field, axis.gravity);
+    r.Float(a, "deadZone", field, axis.deadZone);
+    r.Bool(a, "snap", field, axis.snap);
+    r.Bool(a, "invert", field, axis.invert);
+}
+
+void ReadButton(JsonReader& r, const Json& b, const std::string& field, InputButton& button) {
+    r.RejectUnknown(b, field, {"name", "keys", "mouseButtons"});
+    r.String(b, "name", field, button.name, Need::Required);
+    ReadKeys(r, b, field, "keys", button.keys);
+    ReadMouseButtons(r, b, field, button.mouseButtons);
+}
 
 }  // namespace
 
@@ -214,92 +177,48 @@ const InputButton* InputMap::FindButton(std::string_view name) const {
     return nullptr;
 }
 
-InputMap::LoadResult InputMap::Load(const std::filesystem::path& file) {
-    std::string text;
-    LoadResult result;
-    if (!ReadTextFile(file, text, result.error)) {
-        Log::Error("Input map {}", result.error);
-        return result;
-    }
-    return Parse(text, file.string());
+LoadResult<InputMap> InputMap::Load(const std::filesystem::path& file) {
+    LoadResult<InputMap> result = LoadAssetFile<InputMap>(
+        file, [](const std::string& text, const std::string& fileName) { return Parse(text, fileName); });
+    if (!result.Ok()) result.value = Defaults();
+    return result;
 }
 
-InputMap::LoadResult InputMap::Parse(std::string_view text, std::string_view source) {
-    LoadResult result;
-    Reader r{source, {}};
-    const auto fail = [&] {
-        result.error = r.error;
-        Log::Error("Input map {}", result.error);
-        return result;
-    };
-
-    const json root = json::parse(text.begin(), text.end(), nullptr, false);
-    if (root.is_discarded()) {
-        r.Fail("(file)", "not valid JSON");
-        return fail();
-    }
-    if (!root.is_object()) {
-        r.Fail("(file)", "must be a JSON object");
-        return fail();
-    }
-    if (!r.OnlyKnownFields(root, "(file)", {"axes", "buttons"})) return fail();
-
-    InputMap map;
-    const auto axes = root.find("axes");
-    if (axes != root.end()) {
-        if (!axes->is_array()) {
-            r.Fail("axes", "must be a list");
-            return fail();
-        }
-        for (size_t i = 0; i < axes->size(); ++i) {
-            const json& a = (*axes)[i];
-            const std::string field = fmt::format("axes[{}]", i);
-            if (!a.is_object()) {
-                r.Fail(field, "must be an object");
-                return fail();
+LoadResult<InputMap> InputMap::Parse(std::string_view text, std::string_view source) {
+    LoadResult<InputMap> result;
+    JsonReader r{std::string(source), result.errors};
+    Json root;
+    if (r.ParseObject(text, root)) {
+        r.RejectUnknown(root, "", {"axes", "buttons"});
+        InputMap& map = result.value;
+        if (const Json* axes = r.Array(root, "axes", "")) {
+            for (size_t i = 0; i < axes->size(); ++i) {
+                const std::string field = JsonReader::Index("axes", i);
+                InputAxis axis;
+                if (!r.IsObject((*axes)[i], field)) continue;
+                ReadAxis(r, (*axes)[i], field, axis);
+                map.axes.push_back(std::move(axis));
             }
-            InputAxis axis;
-            if (!r.OnlyKnownFields(a, field,
-                                   {"name", "source", "positive", "negative", "sensitivity", "gravity", "deadZone",
-                                    "snap", "invert"}) ||
-                !r.Name(a, field, axis.name) || !r.Source(a, field, axis.source) ||
-                !r.Keys(a, field, "positive", axis.positive) || !r.Keys(a, field, "negative", axis.negative) ||
-                !r.Number(a, field, "sensitivity", axis.sensitivity) || !r.Number(a, field, "gravity", axis.gravity) ||
-                !r.Number(a, field, "deadZone", axis.deadZone) || !r.Flag(a, field, "snap", axis.snap) ||
-                !r.Flag(a, field, "invert", axis.invert))
-                return fail();
-            map.axes.push_back(std::move(axis));
         }
-    }
-    const auto buttons = root.find("buttons");
-    if (buttons != root.end()) {
-        if (!buttons->is_array()) {
-            r.Fail("buttons", "must be a list");
-            return fail();
-        }
-        for (size_t i = 0; i < buttons->size(); ++i) {
-            const json& b = (*buttons)[i];
-            const std::string field = fmt::format("buttons[{}]", i);
-            if (!b.is_object()) {
-                r.Fail(field, "must be an object");
-                return fail();
+        if (const Json* buttons = r.Array(root, "buttons", "")) {
+            for (size_t i = 0; i < buttons->size(); ++i) {
+                const std::string field = JsonReader::Index("buttons", i);
+                InputButton button;
+                if (!r.IsObject((*buttons)[i], field)) continue;
+                ReadButton(r, (*buttons)[i], field, button);
+                map.buttons.push_back(std::move(button));
             }
-            InputButton button;
-            if (!r.OnlyKnownFields(b, field, {"name", "keys", "mouseButtons"}) || !r.Name(b, field, button.name) ||
-                !r.Keys(b, field, "keys", button.keys) || !r.MouseButtons(b, field, button.mouseButtons))
-                return fail();
-            map.buttons.push_back(std::move(button));
+        }
+        // The whole-map checks only make sense on a map read without problems.
+        if (result.Ok()) {
+            if (map.axes.empty() && map.buttons.empty())
+                r.FileError("names no axes and no buttons");
+            else if (std::string problem = map.Validate(); !problem.empty())
+                r.FileError(problem);
         }
     }
-    if (map.axes.empty() && map.buttons.empty()) {
-        r.Fail("(file)", "names no axes and no buttons");
-        return fail();
-    }
-    if (std::string problem = map.Validate(); !problem.empty()) {
-        r.error = fmt::format("{}: {}", source, problem);
-        return fail();
-    }
-    result.map = std::move(map);
+    // A map with any problem is not used: the built-in bindings stand in whole.
+    if (!result.Ok()) result.value = Defaults();
     return result;
 }
 

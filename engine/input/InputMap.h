@@ -14,11 +14,11 @@
 #pragma once
 
 #include <filesystem>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "engine/data/LoadResult.h"
 #include "engine/input/Key.h"
 
 namespace engine {
@@ -49,23 +49,19 @@ struct InputButton {
     bool operator==(const InputButton&) const = default;
 };
 
-struct InputMapLoadResult;
-
 class InputMap {
 public:
-    using LoadResult = InputMapLoadResult;
-
     std::vector<InputAxis> axes;
     std::vector<InputButton> buttons;
 
     // The game's bindings, built in (the shipped asset says the same).
     static InputMap Defaults();
 
-    // Reads a map asset. A bad asset logs an error naming the file and the field and returns
-    // no map; the caller keeps the defaults.
-    static LoadResult Load(const std::filesystem::path& file);
+    // Reads a map asset. A map with any problem is refused whole: its errors (each naming the
+    // file and the field) are logged and returned, and the value is Defaults().
+    static LoadResult<InputMap> Load(const std::filesystem::path& file);
     // The same from text; `source` names the asset in errors.
-    static LoadResult Parse(std::string_view text, std::string_view source);
+    static LoadResult<InputMap> Parse(std::string_view text, std::string_view source);
 
     // Empty when the map is usable; else "<field>: <what>" for the first problem (empty or
     // repeated names, an axis or button without bindings, a sensitivity not above 0, a
@@ -77,12 +73,6 @@ public:
     const InputButton* FindButton(std::string_view name) const;
 
     bool operator==(const InputMap&) const = default;
-};
-
-struct InputMapLoadResult {
-    std::optional<InputMap> map;
-    std::string error;  // names the file and the field
-    bool Ok() const { return map.has_value(); }
 };
 
 std::string_view AxisSourceName(AxisSource source);

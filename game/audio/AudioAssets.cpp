@@ -3,48 +3,30 @@
 
 #include <fmt/format.h>
 
-#include <cmath>
 #include <utility>
 #include <vector>
 
 #include "engine/audio/AudioClips.h"
 #include "engine/audio/AudioMixer.h"
-#include "game/content/JsonFields.h"
+#include "engine/data/JsonReader.h"
 #include "game/core/ContentDir.h"
 
 namespace Morvane {
 namespace {
 
-using Json = nlohmann::json;
-
-// A number within [min, max]; the output is left alone otherwise.
-bool ReadFloat(JsonFields& f, const Json& obj, const char* key, const std::string& path, float& out, float min,
-               float max) {
-    auto it = obj.find(key);
-    if (it == obj.end()) return false;
-    const std::string field = JsonFields::Field(path, key);
-    if (!it->is_number()) {
-        f.Error(field, "expected a number");
-        return false;
-    }
-    const double v = it->get<double>();
-    if (!std::isfinite(v) || v < min || v > max) {
-        f.Error(field, fmt::format("must be between {} and {}", min, max));
-        return false;
-    }
-    out = static_cast<float>(v);
-    return true;
-}
+using engine::JsonReader;
+using Json = JsonReader::Json;
+using Need = JsonReader::Need;
 
 // Clip names of one array, each looked up in the library; unknown and malformed names are
 // reported and left out.
-std::vector<engine::AudioClipPtr> ReadClips(JsonFields& f, const Json& arr, const std::string& field,
+std::vector<engine::AudioClipPtr> ReadClips(JsonReader& f, const Json& arr, const std::string& field,
                                             const engine::AudioClips& clips) {
     std::vector<engine::AudioClipPtr> out;
     out.reserve(arr.size());
     for (size_t i = 0; i < arr.size(); ++i) {
         const Json& e = arr[i];
-        const std::string at = JsonFields::Index(field, i);
+        const std::string at = JsonReader::Index(field, i);
         if (!e.is_string() || e.get_ref<const std::string&>().empty()) {
             f.Error(at, "expected a clip name");
             continue;
@@ -60,29 +42,26 @@ std::vector<engine::AudioClipPtr> ReadClips(JsonFields& f, const Json& arr, cons
     return out;
 }
 
-void ReadCollection(JsonFields& f, const Json& e, const std::string& path, const engine::AudioClips& clips,
+void ReadCollection(JsonReader& f, const Json& e, const std::string& path, const engine::AudioClips& clips,
                     const engine::AudioMixer* mixer, AudioAssets& assets) {
-    if (!e.is_object()) {
-        f.Error(path, "expected an object");
-        return;
-    }
+    if (!f.IsObject(e, path)) return;
     f.RejectUnknown(e, path, {"name", "audioGroup", "volume", "spatialBlend", "priority", "banks"});
     std::string name;
-    if (!f.String(e, "name", path, name, JsonFields::Need::Required, true)) return;
+    if (!f.NonEmptyString(e, "name", path, name, Need::Required)) return;
     auto c = std::make_shared<AudioCollection>();
-    if (f.String(e, "audioGroup", path, c->_audioGroup, JsonFields::Need::Required, true) && mixer &&
+    if (f.NonEmptyString(e, "audioGroup", path, c->_audioGroup, Need::Required) && mixer &&
         mixer->FindGroup(c->_audioGroup) == engine::AudioMixer::kNoGroup)
-        f.Error(JsonFields::Field(path, "audioGroup"),
+        f.Error(JsonReader::Field(path, "audioGroup"),
                 fmt::format("the mixer \"{}\" has no group \"{}\"; its sounds will not play", mixer->Name(),
                             c->_audioGroup));
-    ReadFloat(f, e, "volume", path, c->_volume, 0.0f, 1.0f);
-    ReadFloat(f, e, "spatialBlend", path, c->_spatialBlend, 0.0f, 1.0f);
+    f.Float(e, "volume", path, c->_volume, 0.0f, 1.0f);
+    f.Float(e, "spatialBlend", path, c->_spatialBlend, 0.0f, 1.0f);
     f.Int(e, "priority", path, c->_priority, 0, 256);
-    if (const Json* banks = f.Array(e, "banks", path, JsonFields::Need::Required)) {
-        const std::string field = JsonFields::Field(path, "banks");
+    if (const Json* banks = f.Array(e, "banks", path, Need::Required)) {
+        const std::string field = JsonReader::Field(path, "banks");
         for (size_t b = 0; b < banks->size(); ++b) {
             const Json& bank = (*banks)[b];
-            const std::string at = JsonFields::Index(field, b);
+            const std::string at = JsonReader::Index(field, b);
             ClipBank clipBank;
             // A malformed bank stays as an empty one, so the bank numbers after it still match.
             if (!bank.is_array())
@@ -93,23 +72,20 @@ void ReadCollection(JsonFields& f, const Json& e, const std::string& path, const
         }
     }
     if (!assets.AddCollection(name, std::move(c)))
-        f.Error(JsonFields::Field(path, "name"), fmt::format("\"{}\" is used twice; the later one is skipped", name));
+        f.Error(JsonReader::Field(path, "name"), fmt::format("\"{}\" is used twice; the later one is skipped", name));
 }
 
-void ReadSoundList(JsonFields& f, const Json& e, const std::string& path, const engine::AudioClips& clips,
+void ReadSoundList(JsonReader& f, const Json& e, const std::string& path, const engine::AudioClips& clips,
                    AudioAssets& assets) {
-    if (!e.is_object()) {
-        f.Error(path, "expected an object");
-        return;
-    }
+    if (!f.IsObject(e, path)) return;
     f.RejectUnknown(e, path, {"name", "sounds"});
     std::string name;
-    if (!f.String(e, "name", path, name, JsonFields::Need::Required, true)) return;
+    if (!f.NonEmptyString(e, "name", path, name, Need::Required)) return;
     std::vector<engine::AudioClipPtr> sounds;
-    if (const Json* arr = f.Array(e, "sounds", path, JsonFields::Need::Required))
-        sounds = ReadClips(f, *arr, JsonFields::Field(path, "sounds"), clips);
+    if (const Json* arr = f.Array(e, "sounds", path, Need::Required))
+        sounds = ReadClips(f, *arr, JsonReader::Field(path, "sounds"), clips);
     if (!assets.AddSoundList(name, std::make_shared<SoundList>(std::move(sounds))))
-        f.Error(JsonFields::Field(path, "name"), fmt::format("\"{}\" is used twice; the later one is skipped", name));
+        f.Error(JsonReader::Field(path, "name"), fmt::format("\"{}\" is used twice; the later one is skipped", name));
 }
 
 }  // namespace
@@ -138,27 +114,27 @@ bool AudioAssets::AddSoundList(std::string name, SoundListPtr list) {
 
 std::string AudioAssets::DefaultPath() { return ContentDir() + "/audio/AudioCollections.json"; }
 
-LoadResult<AudioAssets> AudioAssets::Parse(std::string_view text, std::string_view fileName,
-                                           const engine::AudioClips& clips, const engine::AudioMixer* mixer) {
-    LoadResult<AudioAssets> result;
-    JsonFields f{std::string(fileName), result.errors};
+engine::LoadResult<AudioAssets> AudioAssets::Parse(std::string_view text, std::string_view fileName,
+                                                   const engine::AudioClips& clips, const engine::AudioMixer* mixer) {
+    engine::LoadResult<AudioAssets> result;
+    JsonReader f{std::string(fileName), result.errors};
     Json root;
     if (!f.ParseObject(text, root)) return result;
     f.RejectUnknown(root, "", {"collections", "soundLists"});
     if (const Json* arr = f.Array(root, "collections", "")) {
         for (size_t i = 0; i < arr->size(); ++i)
-            ReadCollection(f, (*arr)[i], JsonFields::Index("collections", i), clips, mixer, result.value);
+            ReadCollection(f, (*arr)[i], JsonReader::Index("collections", i), clips, mixer, result.value);
     }
     if (const Json* arr = f.Array(root, "soundLists", "")) {
         for (size_t i = 0; i < arr->size(); ++i)
-            ReadSoundList(f, (*arr)[i], JsonFields::Index("soundLists", i), clips, result.value);
+            ReadSoundList(f, (*arr)[i], JsonReader::Index("soundLists", i), clips, result.value);
     }
     return result;
 }
 
-LoadResult<AudioAssets> AudioAssets::Load(const std::string& path, const engine::AudioClips& clips,
-                                          const engine::AudioMixer* mixer) {
-    return LoadAssetFile<AudioAssets>(path, [&](const std::string& text, const std::string& fileName) {
+engine::LoadResult<AudioAssets> AudioAssets::Load(const std::string& path, const engine::AudioClips& clips,
+                                                  const engine::AudioMixer* mixer) {
+    return engine::LoadAssetFile<AudioAssets>(path, [&](const std::string& text, const std::string& fileName) {
         return Parse(text, fileName, clips, mixer);
     });
 }

@@ -17,9 +17,9 @@
 #include <string>
 #include <string_view>
 
+#include "engine/data/LoadResult.h"
 #include "game/audio/AudioCollection.h"
 #include "game/audio/SoundList.h"
-#include "game/content/LoadResult.h"
 
 namespace engine {
 class AudioClips;
@@ -48,10 +48,10 @@ public:
     // content/audio/AudioCollections.json under the content directory.
     static std::string DefaultPath();
     // `mixer` may be null (group names are then not checked).
-    static LoadResult<AudioAssets> Load(const std::string& path, const engine::AudioClips& clips,
-                                        const engine::AudioMixer* mixer);
-    static LoadResult<AudioAssets> Parse(std::string_view text, std::string_view fileName,
-                                         const engine::AudioClips& clips, const engine::AudioMixer* mixer);
+    static engine::LoadResult<AudioAssets> Load(const std::string& path, const engine::AudioClips& clips,
+                                                const engine::AudioMixer* mixer);
+    static engine::LoadResult<AudioAssets> Parse(std::string_view text, std::string_view fileName,
+                                                 const engine::AudioClips& clips, const engine::AudioMixer* mixer);
 
 private:
     std::map<std::string, CollectionPtr, std::less<>> m_collections;

@@ -4,13 +4,13 @@
 #include "engine/audio/AudioClips.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/AudioSystem.h"
-#include "engine/audio/SynthSounds.h"
 #include "engine/core/World.h"
 #include "game/ai/AILayeredAudioSourcePlayer.h"
 #include "game/ai/AudioCollectionPlayer.h"
 #include "game/audio/AudioAssets.h"
 #include "game/audio/AudioManager.h"
 #include "game/audio/AudioOnEnter.h"
+#include "game/audio/GameSounds.h"
 #include "game/audio/SoundList.h"
 #include "game/audio/audioFader.h"
 #include "game/audio/musicPlayer.h"
@@ -19,7 +19,7 @@ Morvane::AudioManager* AddAudioManager(engine::World& world, engine::AudioMixer*
                                        std::shared_ptr<const engine::AudioClips> clips, int maxSounds) {
     engine::AudioSystem& audio = world.Module<engine::AudioSystem>();
     if (!audio.Mixer()) audio.SetMixer(mixer);
-    if (audio.Clips().Count() == 0) audio.SetClips(clips ? std::move(clips) : engine::SynthSounds::Shared());
+    if (audio.Clips().Count() == 0) audio.SetClips(clips ? std::move(clips) : Morvane::GameSounds::Shared());
     if (Morvane::AudioManager* existing = Morvane::AudioManager::instance(world)) return existing;
 
     // The manager builds its tracks and voices at creation, so its settings go in first.
@@ -33,8 +33,8 @@ Morvane::AudioManager* AddAudioManager(engine::World& world, engine::AudioMixer*
 std::shared_ptr<const Morvane::AudioAssets> LoadGameAudio(std::shared_ptr<const engine::AudioClips> clips,
                                                           const engine::AudioMixer* mixer,
                                                           std::vector<std::string>* errors) {
-    if (!clips) clips = engine::SynthSounds::Shared();
-    LoadResult<Morvane::AudioAssets> result = Morvane::AudioAssets::Load(Morvane::AudioAssets::DefaultPath(), *clips, mixer);
+    if (!clips) clips = Morvane::GameSounds::Shared();
+    engine::LoadResult<Morvane::AudioAssets> result = Morvane::AudioAssets::Load(Morvane::AudioAssets::DefaultPath(), *clips, mixer);
     if (errors) errors->insert(errors->end(), result.errors.begin(), result.errors.end());
     auto assets = std::make_shared<const Morvane::AudioAssets>(std::move(result.value));
     Morvane::AudioOnEnter::Register(assets);

@@ -4,7 +4,7 @@
 // much later in play as a weapon that never has rounds.
 #include "game/content/GameConfigLoader.h"
 
-#include "game/content/JsonFields.h"
+#include "engine/data/JsonReader.h"
 #include "game/core/ContentDir.h"
 
 #include <fmt/format.h>
@@ -15,8 +15,9 @@
 
 namespace {
 
-using Json = nlohmann::json;
-using Need = JsonFields::Need;
+using engine::JsonReader;
+using Json = JsonReader::Json;
+using Need = JsonReader::Need;
 
 // An item as read, with its place in the file so later checks can name it.
 struct ReadItem {
@@ -24,17 +25,14 @@ struct ReadItem {
     VEZID::ItemID item;
 };
 
-bool ReadItemEntry(JsonFields& f, const Json& entry, const std::string& path, VEZID::ItemID& item) {
-    if (!entry.is_object()) {
-        f.Error(path, "expected an object");
-        return false;
-    }
+bool ReadItemEntry(JsonReader& f, const Json& entry, const std::string& path, VEZID::ItemID& item) {
+    if (!f.IsObject(entry, path)) return false;
     f.RejectUnknown(entry, path,
                     {"id", "type", "usage", "refId", "displayName", "description", "space", "image", "model",
                      "price", "group"});
 
     std::string id;
-    if (!f.String(entry, "id", path, id, Need::Required, true)) return false;  // nothing to key it by
+    if (!f.NonEmptyString(entry, "id", path, id, Need::Required)) return false;  // nothing to key it by
     item.SetId(id);
 
     std::string typeName;
@@ -43,7 +41,7 @@ bool ReadItemEntry(JsonFields& f, const Json& entry, const std::string& path, VE
         if (ParseItemType(typeName, type))
             item.SetType(type);
         else
-            f.Error(JsonFields::Field(path, "type"), fmt::format("unknown item type '{}'", typeName));
+            f.Error(JsonReader::Field(path, "type"), fmt::format("unknown item type '{}'", typeName));
     }
 
     int n = 0;
@@ -61,13 +59,13 @@ bool ReadItemEntry(JsonFields& f, const Json& entry, const std::string& path, VE
         if (s.empty() || s == "Armory" || s == "Items")
             item.SetGroup(s);
         else
-            f.Error(JsonFields::Field(path, "group"), fmt::format("unknown product group '{}'", s));
+            f.Error(JsonReader::Field(path, "group"), fmt::format("unknown product group '{}'", s));
     }
     return true;
 }
 
 // Links between items, checked once every item is known. A bad link is dropped.
-void CheckItemLinks(JsonFields& f, std::vector<ReadItem>& read) {
+void CheckItemLinks(JsonReader& f, std::vector<ReadItem>& read) {
     std::unordered_map<std::string, ItemType> types;
     for (const ReadItem& r : read) types.emplace(r.item.Id(), r.item.Type());
     auto isAmmo = [&](const std::string& id) {
@@ -77,8 +75,8 @@ void CheckItemLinks(JsonFields& f, std::vector<ReadItem>& read) {
 
     for (ReadItem& r : read) {
         VEZID::ItemID& item = r.item;
-        const std::string path = JsonFields::Index("items", r.index);
-        const std::string refField = JsonFields::Field(path, "refId");
+        const std::string path = JsonReader::Index("items", r.index);
+        const std::string refField = JsonReader::Field(path, "refId");
         if (item.Type() == ItemType::Weapon || item.Type() == ItemType::RandomBullets) {
             const bool needsAmmo = item.Type() == ItemType::RandomBullets || item.Usage() != -1;
             if (item.RefId().empty()) {
@@ -91,7 +89,7 @@ void CheckItemLinks(JsonFields& f, std::vector<ReadItem>& read) {
         }
         // The shop moves bought consumables into the inventory as ammunition, and owns weapons
         // through the armory; anything else in those groups could be bought but never arrive.
-        const std::string groupField = JsonFields::Field(path, "group");
+        const std::string groupField = JsonReader::Field(path, "group");
         if (item.Group() == "Armory" && item.Type() != ItemType::Weapon) {
             f.Error(groupField, fmt::format("'{}' is in 'Armory', which holds weapons only", item.Id()));
             item.SetGroup("");
@@ -102,7 +100,7 @@ void CheckItemLinks(JsonFields& f, std::vector<ReadItem>& read) {
     }
 }
 
-void ReadItems(JsonFields& f, const Json& root, GameConfig& config) {
+void ReadItems(JsonReader& f, const Json& root, GameConfig& config) {
     const Json* items = f.Array(root, "items", "", Need::Required);
     if (!items) return;
 
@@ -110,12 +108,12 @@ void ReadItems(JsonFields& f, const Json& root, GameConfig& config) {
     std::unordered_map<std::string, std::size_t> firstAt;
     read.reserve(items->size());
     for (std::size_t i = 0; i < items->size(); ++i) {
-        const std::string path = JsonFields::Index("items", i);
+        const std::string path = JsonReader::Index("items", i);
         VEZID::ItemID item;
         if (!ReadItemEntry(f, (*items)[i], path, item)) continue;
         auto [it, fresh] = firstAt.emplace(item.Id(), i);
         if (!fresh) {
-            f.Error(JsonFields::Field(path, "id"),
+            f.Error(JsonReader::Field(path, "id"),
                     fmt::format("duplicate id '{}' (first at items[{}])", item.Id(), it->second));
             continue;
         }
@@ -127,7 +125,7 @@ void ReadItems(JsonFields& f, const Json& root, GameConfig& config) {
 }
 
 // An id field that must name an ammunition item; a bad one falls back to `fallback`.
-void CheckAmmoId(JsonFields& f, const GameConfig& config, const char* field, std::string& id,
+void CheckAmmoId(JsonReader& f, const GameConfig& config, const char* field, std::string& id,
                  const std::string& fallback) {
     const VEZID::ItemID* item = config.items.Find(id);
     if (item && item->Type() == ItemType::Ammo) return;
@@ -137,9 +135,9 @@ void CheckAmmoId(JsonFields& f, const GameConfig& config, const char* field, std
 
 }  // namespace
 
-LoadResult<GameConfig> ParseGameConfig(std::string_view text, std::string_view fileName) {
-    LoadResult<GameConfig> result;
-    JsonFields f{std::string(fileName), result.errors};
+engine::LoadResult<GameConfig> ParseGameConfig(std::string_view text, std::string_view fileName) {
+    engine::LoadResult<GameConfig> result;
+    JsonReader f{std::string(fileName), result.errors};
     Json root;
     if (!f.ParseObject(text, root)) return result;
 
@@ -151,9 +149,9 @@ LoadResult<GameConfig> ParseGameConfig(std::string_view text, std::string_view f
 
     ReadItems(f, root, config);
 
-    f.String(root, "defaultAmmoId", "", config.defaultAmmoId, Need::Optional, true);
+    f.NonEmptyString(root, "defaultAmmoId", "", config.defaultAmmoId);
     f.Int(root, "defaultAmmoUsage", "", config.defaultAmmoUsage, 0);
-    f.String(root, "grenadeAmmoId", "", config.grenadeAmmoId, Need::Optional, true);
+    f.NonEmptyString(root, "grenadeAmmoId", "", config.grenadeAmmoId);
     f.Int(root, "grenadeAmmoUsage", "", config.grenadeAmmoUsage, 0);
     f.Int(root, "ContinueFunds", "", config.ContinueFunds, 0);
     f.StringList(root, "spawnAreas", "", config.spawnAreas);
@@ -167,13 +165,9 @@ LoadResult<GameConfig> ParseGameConfig(std::string_view text, std::string_view f
 
     if (const Json* weapons = f.Array(root, "weapons", "")) {
         for (std::size_t i = 0; i < weapons->size(); ++i) {
-            const Json& e = (*weapons)[i];
-            const std::string field = JsonFields::Index("weapons", i);
-            if (!e.is_string()) {
-                f.Error(field, "expected a string");
-                continue;
-            }
-            const std::string& id = e.get_ref<const std::string&>();
+            const std::string field = JsonReader::Index("weapons", i);
+            std::string id;
+            if (!f.AsString((*weapons)[i], field, id)) continue;
             const VEZID::ItemID* item = config.items.Find(id);
             if (item && item->Type() == ItemType::Weapon)
                 config.weapons.push_back(id);
@@ -189,10 +183,10 @@ LoadResult<GameConfig> ParseGameConfig(std::string_view text, std::string_view f
     return result;
 }
 
-LoadResult<GameConfig> LoadGameConfig(const std::string& path) {
-    return LoadAssetFile<GameConfig>(path, [](const std::string& text, const std::string& fileName) {
+engine::LoadResult<GameConfig> LoadGameConfig(const std::string& path) {
+    return engine::LoadAssetFile<GameConfig>(path, [](const std::string& text, const std::string& fileName) {
         return ParseGameConfig(text, fileName);
     });
 }
 
-LoadResult<GameConfig> LoadGameConfig() { return LoadGameConfig(ConfigPath("GameConfig")); }
+engine::LoadResult<GameConfig> LoadGameConfig() { return LoadGameConfig(ConfigPath("GameConfig")); }

@@ -11,14 +11,14 @@
 // Only "items" and each item's "id" and "type" are required.
 #pragma once
 
-#include "game/content/LoadResult.h"
+#include "engine/data/LoadResult.h"
 #include "game/core/GameConfig.h"
 
 #include <string>
 #include <string_view>
 
 // From config/GameConfig.json under the content directory.
-LoadResult<GameConfig> LoadGameConfig();
-LoadResult<GameConfig> LoadGameConfig(const std::string& path);
+engine::LoadResult<GameConfig> LoadGameConfig();
+engine::LoadResult<GameConfig> LoadGameConfig(const std::string& path);
 // From text; `fileName` is what the errors name.
-LoadResult<GameConfig> ParseGameConfig(std::string_view text, std::string_view fileName = "GameConfig.json");
+engine::LoadResult<GameConfig> ParseGameConfig(std::string_view text, std::string_view fileName = "GameConfig.json");

@@ -19,11 +19,11 @@ void Append(std::vector<std::string>& to, const std::vector<std::string>& from) 
 
 GameContent LoadGameContent() {
     GameContent content;
-    LoadResult<GameConfig> config = LoadGameConfig();
+    engine::LoadResult<GameConfig> config = LoadGameConfig();
     content.config = std::make_shared<GameConfig>(std::move(config.value));
     Append(content.errors, config.errors);
 
-    LoadResult<std::vector<Velmora::Level>> levels = LoadLevelList();
+    engine::LoadResult<std::vector<Velmora::Level>> levels = LoadLevelList();
     content.levels = std::move(levels.value);
     Append(content.errors, levels.errors);
 

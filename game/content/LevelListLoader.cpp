@@ -3,18 +3,18 @@
 // level against the save record.
 #include "game/content/LevelListLoader.h"
 
-#include "game/content/JsonFields.h"
+#include "engine/data/JsonReader.h"
 #include "game/core/ContentDir.h"
 
-
 namespace {
-using Json = nlohmann::json;
-using Need = JsonFields::Need;
+using engine::JsonReader;
+using Json = JsonReader::Json;
+using Need = JsonReader::Need;
 }  // namespace
 
-LoadResult<std::vector<Velmora::Level>> ParseLevelList(std::string_view text, std::string_view fileName) {
-    LoadResult<std::vector<Velmora::Level>> result;
-    JsonFields f{std::string(fileName), result.errors};
+engine::LoadResult<std::vector<Velmora::Level>> ParseLevelList(std::string_view text, std::string_view fileName) {
+    engine::LoadResult<std::vector<Velmora::Level>> result;
+    JsonReader f{std::string(fileName), result.errors};
     Json root;
     if (!f.ParseObject(text, root)) return result;
     f.RejectUnknown(root, "", {"levels"});
@@ -24,15 +24,14 @@ LoadResult<std::vector<Velmora::Level>> ParseLevelList(std::string_view text, st
     result.value.reserve(levels->size());
     for (std::size_t i = 0; i < levels->size(); ++i) {
         const Json& entry = (*levels)[i];
-        const std::string path = JsonFields::Index("levels", i);
+        const std::string path = JsonReader::Index("levels", i);
         Velmora::Level level;
-        if (!entry.is_object()) {
-            f.Error(path, "expected an object");
+        if (!f.IsObject(entry, path)) {
             result.value.push_back(std::move(level));
             continue;
         }
         f.RejectUnknown(entry, path, {"SceneName", "LevelName", "LevelText", "UnLocked"});
-        f.String(entry, "SceneName", path, level.SceneName, Need::Required, true);
+        f.NonEmptyString(entry, "SceneName", path, level.SceneName, Need::Required);
         f.String(entry, "LevelName", path, level.LevelName);
         std::string text;
         if (f.String(entry, "LevelText", path, text)) level.SetLevelText(std::move(text));
@@ -42,10 +41,10 @@ LoadResult<std::vector<Velmora::Level>> ParseLevelList(std::string_view text, st
     return result;
 }
 
-LoadResult<std::vector<Velmora::Level>> LoadLevelList(const std::string& path) {
-    return LoadAssetFile<std::vector<Velmora::Level>>(path, [](const std::string& text, const std::string& fileName) {
+engine::LoadResult<std::vector<Velmora::Level>> LoadLevelList(const std::string& path) {
+    return engine::LoadAssetFile<std::vector<Velmora::Level>>(path, [](const std::string& text, const std::string& fileName) {
         return ParseLevelList(text, fileName);
     });
 }
 
-LoadResult<std::vector<Velmora::Level>> LoadLevelList() { return LoadLevelList(ConfigPath("Levels")); }
+engine::LoadResult<std::vector<Velmora::Level>> LoadLevelList() { return LoadLevelList(ConfigPath("Levels")); }

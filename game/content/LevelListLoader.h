@@ -4,14 +4,14 @@
 // "SceneName" is required; "UnLocked" (0 or 1) is optional, the results come from the save.
 #pragma once
 
-#include "game/content/LoadResult.h"
+#include "engine/data/LoadResult.h"
 #include "game/core/Level.h"
 
 #include <string>
 #include <string_view>
 #include <vector>
 
-LoadResult<std::vector<Velmora::Level>> LoadLevelList();
-LoadResult<std::vector<Velmora::Level>> LoadLevelList(const std::string& path);
-LoadResult<std::vector<Velmora::Level>> ParseLevelList(std::string_view text,
-                                                       std::string_view fileName = "Levels.json");
+engine::LoadResult<std::vector<Velmora::Level>> LoadLevelList();
+engine::LoadResult<std::vector<Velmora::Level>> LoadLevelList(const std::string& path);
+engine::LoadResult<std::vector<Velmora::Level>> ParseLevelList(std::string_view text,
+                                                               std::string_view fileName = "Levels.json");

@@ -1,7 +1,6 @@
 // Builders of the game's scenes and the enemy templates. The menus are canvases of engine UI
-// whose buttons are bound to the menu components; the level (the yard, its spawn fields and
-// spawners, the player and the screens) runs on the interim player controller against walking
-// test enemies.
+// whose buttons are bound to the menu components; the level is the yard with its spawn fields
+// and spawners, the player character and the screens, against the pooled zombie template.
 #include "game/content/SceneBuilders.h"
 
 #include "engine/audio/AudioSource.h"
@@ -43,8 +42,7 @@
 #include "game/level/LevelManager.h"
 #include "game/level/LootTemplates.h"
 #include "game/level/SpawnManager.h"
-#include "game/level/TestAgent.h"
-#include "game/player/TestPlayer.h"
+#include "game/level/LootTemplates.h"
 #include "game/weapons/FirearmFactories.h"
 
 #include <functional>
@@ -396,8 +394,6 @@ void BuildLevel(engine::World& world, const SceneData& data) {
 
 void RegisterTemplates(engine::World& world, const GameConfig& config) {
     engine::Templates& templates = world.GetTemplates();
-    VEZID::TestAgent::RegisterTemplate(templates);
-    VEZID::TestPlayer::RegisterTemplate(templates);
     Screens::RegisterScreenTemplates(world);
     RegisterLootTemplates(world, config);
     RegisterImpactTemplates(world);

@@ -55,8 +55,9 @@ struct SceneOptions {
 // registers the scenes and the templates.
 void RegisterScenes(engine::World& world, const SceneOptions& options = {});
 
-// The enemy templates: the test zombie, and the zombie template (body parts, ragdoll, pooled
-// life) under every name in the game tables' zombie collection that has no template of its own.
+// The game's templates: the screens, the loot and the impacts, and the zombie template (body
+// parts, ragdoll, pooled life) under every name in the game tables' zombie collection that has
+// no template of its own.
 void RegisterTemplates(engine::World& world, const GameConfig& config);
 
 // The button at `path` under the root entity named `canvas` (active or not), or null.

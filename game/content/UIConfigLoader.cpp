@@ -1,7 +1,7 @@
 // Reading and checking the interface sprites.
 #include "game/content/UIConfigLoader.h"
 
-#include "game/content/JsonFields.h"
+#include "engine/data/JsonReader.h"
 #include "game/core/Config.h"
 #include "game/core/ContentDir.h"
 
@@ -12,50 +12,16 @@
 
 namespace {
 
-using Json = nlohmann::json;
-using Need = JsonFields::Need;
+using engine::JsonReader;
+using Json = JsonReader::Json;
+using Need = JsonReader::Need;
 
-// `count` numbers from an array; false (with an error) unless every one is a number.
-bool Numbers(JsonFields& f, const Json& arr, const std::string& field, float* out, std::size_t count) {
-    for (std::size_t i = 0; i < count; ++i) {
-        if (!arr[i].is_number()) {
-            f.Error(JsonFields::Index(field, i), "expected a number");
-            return false;
-        }
-        out[i] = arr[i].get<float>();
-    }
-    return true;
-}
-
-void ReadColor(JsonFields& f, const Json& sprite, const std::string& path, UISprite& out) {
-    auto it = sprite.find("color");
-    if (it == sprite.end()) return;
-    const std::string field = JsonFields::Field(path, "color");
-    if (!it->is_array() || (it->size() != 3 && it->size() != 4)) {
-        f.Error(field, "expected an array of 3 or 4 numbers");
-        return;
-    }
-    float c[4] = {1.0f, 1.0f, 1.0f, 1.0f};
-    if (!Numbers(f, *it, field, c, it->size())) return;
-    for (std::size_t i = 0; i < it->size(); ++i) {
-        if (c[i] < 0.0f || c[i] > 1.0f) {
-            f.Error(JsonFields::Index(field, i), "must be between 0 and 1");
-            return;
-        }
-    }
-    out.color = {c[0], c[1], c[2], c[3]};
-}
-
-void ReadRect(JsonFields& f, const Json& sprite, const std::string& path, UISprite& out) {
-    auto it = sprite.find("rect");
-    if (it == sprite.end()) return;
-    const std::string field = JsonFields::Field(path, "rect");
-    if (!it->is_array() || it->size() != 4) {
-        f.Error(field, "expected an array of 4 numbers [x, y, width, height]");
-        return;
-    }
+void ReadRect(JsonReader& f, const Json& sprite, const std::string& path, UISprite& out) {
+    const Json* rect = f.Find(sprite, "rect", path);
+    if (!rect) return;
+    const std::string field = JsonReader::Field(path, "rect");
     float r[4] = {};
-    if (!Numbers(f, *it, field, r, 4)) return;
+    if (!f.Numbers(*rect, field, r, 4, "[x, y, width, height]")) return;
     if (r[0] < 0.0f || r[1] < 0.0f) {
         f.Error(field, "x and y must not be negative");
         return;
@@ -70,9 +36,9 @@ void ReadRect(JsonFields& f, const Json& sprite, const std::string& path, UISpri
 
 }  // namespace
 
-LoadResult<UIConfig> ParseUIConfig(std::string_view text, std::string_view fileName) {
-    LoadResult<UIConfig> result;
-    JsonFields f{std::string(fileName), result.errors};
+engine::LoadResult<UIConfig> ParseUIConfig(std::string_view text, std::string_view fileName) {
+    engine::LoadResult<UIConfig> result;
+    JsonReader f{std::string(fileName), result.errors};
     Json root;
     if (!f.ParseObject(text, root)) return result;
     f.RejectUnknown(root, "", {"items"});
@@ -82,17 +48,14 @@ LoadResult<UIConfig> ParseUIConfig(std::string_view text, std::string_view fileN
     std::unordered_map<std::string, std::size_t> firstAt;
     for (std::size_t i = 0; i < items->size(); ++i) {
         const Json& entry = (*items)[i];
-        const std::string path = JsonFields::Index("items", i);
-        if (!entry.is_object()) {
-            f.Error(path, "expected an object");
-            continue;
-        }
+        const std::string path = JsonReader::Index("items", i);
+        if (!f.IsObject(entry, path)) continue;
         f.RejectUnknown(entry, path, {"name", "sprite"});
         std::string name;
-        if (!f.String(entry, "name", path, name, Need::Required, true)) continue;
+        if (!f.NonEmptyString(entry, "name", path, name, Need::Required)) continue;
         auto [it, fresh] = firstAt.emplace(name, i);
         if (!fresh) {
-            f.Error(JsonFields::Field(path, "name"),
+            f.Error(JsonReader::Field(path, "name"),
                     fmt::format("duplicate name '{}' (first at items[{}])", name, it->second));
             continue;
         }
@@ -100,10 +63,10 @@ LoadResult<UIConfig> ParseUIConfig(std::string_view text, std::string_view fileN
         UIItem item;
         item.sprite.name = name;
         if (const Json* sprite = f.Object(entry, "sprite", path)) {
-            const std::string spritePath = JsonFields::Field(path, "sprite");
+            const std::string spritePath = JsonReader::Field(path, "sprite");
             f.RejectUnknown(*sprite, spritePath, {"name", "color", "rect"});
-            f.String(*sprite, "name", spritePath, item.sprite.name, Need::Optional, true);
-            ReadColor(f, *sprite, spritePath, item.sprite);
+            f.NonEmptyString(*sprite, "name", spritePath, item.sprite.name);
+            f.Colour(*sprite, "color", spritePath, item.sprite.color);
             ReadRect(f, *sprite, spritePath, item.sprite);
         }
         result.value.items.Add(name, std::move(item));
@@ -114,16 +77,16 @@ LoadResult<UIConfig> ParseUIConfig(std::string_view text, std::string_view fileN
     return result;
 }
 
-LoadResult<UIConfig> LoadUIConfig(const std::string& path) {
-    return LoadAssetFile<UIConfig>(path, [](const std::string& text, const std::string& fileName) {
+engine::LoadResult<UIConfig> LoadUIConfig(const std::string& path) {
+    return engine::LoadAssetFile<UIConfig>(path, [](const std::string& text, const std::string& fileName) {
         return ParseUIConfig(text, fileName);
     });
 }
 
-LoadResult<UIConfig> LoadUIConfig() { return LoadUIConfig(ConfigPath("UIConfig")); }
+engine::LoadResult<UIConfig> LoadUIConfig() { return LoadUIConfig(ConfigPath("UIConfig")); }
 
 std::vector<std::string> ReloadUIConfig() {
-    LoadResult<UIConfig> result = LoadUIConfig();
+    engine::LoadResult<UIConfig> result = LoadUIConfig();
     Config::Set(std::move(result.value));
     return std::move(result.errors);
 }

@@ -7,16 +7,16 @@
 // is optional. The game asks for "coin" and "coins", so their absence is reported.
 #pragma once
 
-#include "game/content/LoadResult.h"
+#include "engine/data/LoadResult.h"
 #include "game/core/UIConfig.h"
 
 #include <string>
 #include <string_view>
 #include <vector>
 
-LoadResult<UIConfig> LoadUIConfig();
-LoadResult<UIConfig> LoadUIConfig(const std::string& path);
-LoadResult<UIConfig> ParseUIConfig(std::string_view text, std::string_view fileName = "UIConfig.json");
+engine::LoadResult<UIConfig> LoadUIConfig();
+engine::LoadResult<UIConfig> LoadUIConfig(const std::string& path);
+engine::LoadResult<UIConfig> ParseUIConfig(std::string_view text, std::string_view fileName = "UIConfig.json");
 
 // Loads the resource from the current content directory (after SetContentDir, say) and
 // installs it as Config::UIConfig; a bad or missing file installs the defaults (no sprites).

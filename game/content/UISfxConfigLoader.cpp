@@ -1,14 +1,13 @@
 // Reading and checking the interface sounds.
 #include "game/content/UISfxConfigLoader.h"
 
-#include "game/content/JsonFields.h"
+#include "engine/data/JsonReader.h"
 #include "game/core/ContentDir.h"
 
-
-LoadResult<UISfxConfig> ParseUISfxConfig(std::string_view text, std::string_view fileName) {
-    LoadResult<UISfxConfig> result;
-    JsonFields f{std::string(fileName), result.errors};
-    nlohmann::json root;
+engine::LoadResult<UISfxConfig> ParseUISfxConfig(std::string_view text, std::string_view fileName) {
+    engine::LoadResult<UISfxConfig> result;
+    engine::JsonReader f{std::string(fileName), result.errors};
+    engine::JsonReader::Json root;
     if (!f.ParseObject(text, root)) return result;
     f.RejectUnknown(root, "", {"hoverSound", "clickSound", "notificationSound"});
     f.String(root, "hoverSound", "", result.value.hoverSound);
@@ -17,10 +16,10 @@ LoadResult<UISfxConfig> ParseUISfxConfig(std::string_view text, std::string_view
     return result;
 }
 
-LoadResult<UISfxConfig> LoadUISfxConfig(const std::string& path) {
-    return LoadAssetFile<UISfxConfig>(path, [](const std::string& text, const std::string& fileName) {
+engine::LoadResult<UISfxConfig> LoadUISfxConfig(const std::string& path) {
+    return engine::LoadAssetFile<UISfxConfig>(path, [](const std::string& text, const std::string& fileName) {
         return ParseUISfxConfig(text, fileName);
     });
 }
 
-LoadResult<UISfxConfig> LoadUISfxConfig() { return LoadUISfxConfig(ConfigPath("UISfxConfig")); }
+engine::LoadResult<UISfxConfig> LoadUISfxConfig() { return LoadUISfxConfig(ConfigPath("UISfxConfig")); }

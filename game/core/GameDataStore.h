@@ -4,13 +4,19 @@
 // value never costs the player their progress.
 #pragma once
 
+#include "engine/data/LoadResult.h"
+
 #include <nlohmann/json.hpp>
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
 namespace Velmora {
+
+// The save key of the record; its error lines name it as their file.
+constexpr const char* kGameDataKey = "GameData";
 
 enum class GamePlayMode : int {
     Story = 0,     // numbered levels, one after another
@@ -54,29 +60,19 @@ struct GameDataStore {
     bool operator==(const GameDataStore&) const = default;
 };
 
-// Writing is plain: every field under its own name.
+// Writing is plain: every field under its own name (nlohmann's to_json, so SaveObject takes the
+// record as it is).
 void to_json(nlohmann::json& j, const LevelSaveData& v);
 void to_json(nlohmann::json& j, const PlayerData& v);
 void to_json(nlohmann::json& j, const GameDataStore& v);
 
 // Reading takes each field by name. A missing field keeps the default silently (older records
-// lack newer fields); a field of the wrong type keeps the default with a warning naming it.
-// A value that is not an object at all reads as all defaults with a warning.
-void from_json(const nlohmann::json& j, LevelSaveData& v);
-void from_json(const nlohmann::json& j, PlayerData& v);
-void from_json(const nlohmann::json& j, GameDataStore& v);
-
-// Result of turning a stored payload into a record.
-struct GameDataReadResult {
-    bool readable = false;  // false: not JSON, or JSON but not an object
-    std::string error;      // why it was unreadable
-    std::vector<std::string> defaultedFields;  // wrong-typed fields that took their default
-    GameDataStore data;
-};
-
-// Parses the text of a saved record. Never throws.
-GameDataReadResult ReadGameData(const std::string& payload);
+// lack newer fields); a field of the wrong type keeps the default, with a warning and an error
+// line naming it ("GameData: playerData.score: expected an integer"). Whole numbers written as
+// 3.0 still read as integers. The value is empty only when the record is unreadable as a whole
+// (not JSON, or JSON but not an object); its one error line says why. Never throws.
+engine::LoadResult<std::optional<GameDataStore>> ReadGameData(const std::string& payload);
 // Same, for an already parsed value.
-GameDataReadResult ReadGameData(const nlohmann::json& value);
+engine::LoadResult<std::optional<GameDataStore>> ReadGameData(const nlohmann::json& value);
 
 }  // namespace Velmora

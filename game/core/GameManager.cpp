@@ -19,7 +19,6 @@
 namespace Velmora {
 namespace {
 
-constexpr const char* kGameDataKey = "GameData";
 constexpr const char* kBackupPrefix = "GameData.backup.";
 constexpr const char* kLevelScene = "LevelAR";
 constexpr const char* kHomeScene = "MainMenu";
@@ -134,12 +133,12 @@ void GameManager::LoadData() {
 
     std::string reason = loaded.error;
     if (loaded.Ok()) {
-        GameDataReadResult read = ReadGameData(loaded.value);
-        if (read.readable) {
-            m_DataStore = std::move(read.data);
+        engine::LoadResult<std::optional<GameDataStore>> read = ReadGameData(loaded.value);
+        if (read.value) {
+            m_DataStore = std::move(*read.value);
             return;
         }
-        reason = read.error;
+        reason = read.errors.empty() ? "unreadable record" : read.errors.front();
     }
 
     // Unreadable: keep the payload before anything replaces it.
@@ -308,7 +307,7 @@ void GameManager::RestartLevel() {
 }
 
 // The one path of a paid continue (the failure screen's continue button comes here too).
-// Until the inventory exists, the price is paid straight from the ledger's coins.
+// The price is paid from the ledger's coins.
 ContinueResult GameManager::ContinueLevel() {
     VEZID::ILevelManager* lm = _levelManager.Get();
     if (!lm) {

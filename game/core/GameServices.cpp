@@ -67,13 +67,15 @@ void GameServiceHost::UseMemoryOnly() {
 }
 
 bool GameServiceHost::LoadMixer(const std::string& path) {
-    engine::AudioMixer::LoadResult loaded = engine::AudioMixer::Load(path);
-    if (!loaded.Ok()) {
-        engine::Log::Error("Mixer {} not loaded ({}); volumes are not applied", path, loaded.error);
+    engine::LoadResult<std::optional<engine::AudioMixer>> loaded = engine::AudioMixer::Load(path);
+    if (!loaded.value) {
+        // Each problem is logged already; this line says what they cost.
+        engine::Log::Error("Mixer {} not loaded ({}); volumes are not applied", path,
+                           loaded.errors.empty() ? std::string("no mixer") : loaded.errors.front());
         m_mixer.reset();
         return false;
     }
-    m_mixer = std::make_unique<engine::AudioMixer>(std::move(*loaded.mixer));
+    m_mixer = std::make_unique<engine::AudioMixer>(std::move(*loaded.value));
     return true;
 }
 

@@ -97,7 +97,7 @@ void EnemyHandler::BloodEffect(engine::Entity* /*hitBodyPart*/, engine::Entity* 
     SpawnEffect(hitEffect[static_cast<size_t>(i)], hitPoint, hitNormal, hitParent, kEffectLifetime);
 }
 
-void EnemyHandler::PlayOneShot(const engine::AudioClipPtr& clip, float volume) {
+void EnemyHandler::PlayOnce(const engine::AudioClipPtr& clip, float volume) {
     if (!clip) return;
     Morvane::AudioManager* audio = Morvane::AudioManager::instance(GetWorld());
     if (!audio) return;
@@ -137,7 +137,7 @@ void EnemyHandler::PlaySFX(States soundState) {
         case States::arise:
             return;
     }
-    PlayOneShot(clip, kClipVolume);
+    PlayOnce(clip, kClipVolume);
 }
 
 }  // namespace VEZID

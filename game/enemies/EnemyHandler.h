@@ -80,7 +80,7 @@ protected:
     engine::Entity* SpawnEffect(const std::string& name, const glm::vec3& point, const glm::vec3& normal,
                                 engine::Entity* parent, float lifetime);
     // A one-shot on the "Zombies" track at this enemy.
-    void PlayOneShot(const engine::AudioClipPtr& clip, float volume);
+    void PlayOnce(const engine::AudioClipPtr& clip, float volume);
 
     engine::Ref<engine::Animator> _animator;
     engine::Ref<engine::AudioSource> _audioSource;

@@ -143,7 +143,7 @@ void ZombieHandler::OnExplosion(Dispatcher* dispatcher, float damage, glm::vec3 
 
 void ZombieHandler::HandleHeadShot(const engine::CastHit& hit, const glm::vec3& origin,
                                    const glm::vec3& direction) {
-    PlayOneShot(headshotClip, kHeadshotVolume);
+    PlayOnce(headshotClip, kHeadshotVolume);
     SpawnEffect(headshotEffect, hit.point, hit.normal, ParentOf(hit.entity), kHeadshotEffectLifetime);
     // Severable limbs take head shots in place of the decal; this zombie has none yet.
     ProjectDecal(origin, direction, hit.normal);

@@ -14,7 +14,7 @@
 #include <utility>
 #include <vector>
 
-#include "game/content/LoadResult.h"
+#include "engine/data/LoadResult.h"
 #include "game/core/ItemType.h"
 
 class GameConfig;
@@ -44,10 +44,11 @@ struct LootTables {
 bool IsDroppableItemType(ItemType type);
 
 // `config` (may be null) lets the parser check that each kind has a catalogue item.
-LoadResult<LootTables> ParseLootTables(std::string_view text, std::string_view fileName = "LootTables.json",
-                                       const GameConfig* config = nullptr);
+engine::LoadResult<LootTables> ParseLootTables(std::string_view text,
+                                               std::string_view fileName = "LootTables.json",
+                                               const GameConfig* config = nullptr);
 // From config/LootTables.json under the content directory.
-LoadResult<LootTables> LoadLootTables(const GameConfig* config = nullptr);
+engine::LoadResult<LootTables> LoadLootTables(const GameConfig* config = nullptr);
 
 // The tables of config/LootTables.json under the content directory in effect, read once per
 // content directory (problems are logged on that read).

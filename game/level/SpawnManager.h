@@ -41,7 +41,7 @@ public:
     SpawnField::Mode FieldMode = SpawnField::Mode::Point;  // the built spawners use Area regardless
     engine::Ref<engine::Entity> spawnerContainer;   // parent of the built spawners
     std::vector<engine::Ref<SpawnField>> spawnFields;  // the level's spawn fields
-    std::vector<engine::Ref<Spawner>> spawners;        // replaced when the Story system is built
+    std::vector<engine::Ref<Spawner>> spawners;        // the built ones, made again by each build
 
     SpawnManager() = default;
     SpawnManager(const SpawnManager& o);

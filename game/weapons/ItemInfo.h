@@ -1,12 +1,16 @@
 // ItemInfo: one saved entry of the player's inventory. A weapon entry carries the weapon's
 // catalogue id; an ammunition entry carries the ammunition id and, in `usage`, the rounds the
-// player holds in reserve. The save record is a list of these (fields id, refId, usage).
+// player holds in reserve. The save record "PlayerInventory" is a list of these (fields id,
+// refId, usage).
 #pragma once
 
 #include <string>
 #include <utility>
+#include <vector>
 
 #include <nlohmann/json_fwd.hpp>
+
+#include "engine/data/LoadResult.h"
 
 namespace VEZID {
 
@@ -36,8 +40,11 @@ private:
 
 // Save-record layout: {"id": ..., "refId": ..., "usage": ...}.
 void to_json(nlohmann::json& j, const ItemInfo& item);
-// Strict: a missing or mistyped field throws nlohmann's type or out-of-range error, so the
-// caller can tell a damaged entry from a good one.
-void from_json(const nlohmann::json& j, ItemInfo& item);
+
+// Reads a saved inventory record: a list of entries, each with all three fields. A damaged
+// entry (a field missing or of the wrong type) is left out with an error line naming it
+// ("PlayerInventory: [1].usage: expected an integer"), so the caller can tell a damaged record
+// from a good one; a record that is not a list reads as no entries and one error line.
+engine::LoadResult<std::vector<ItemInfo>> ReadInventoryRecord(const nlohmann::json& record);
 
 }  // namespace VEZID

@@ -4,8 +4,6 @@
 
 #include <algorithm>
 
-#include <nlohmann/json.hpp>
-
 #include "engine/core/Log.h"
 #include "engine/core/MessageHub.h"
 #include "engine/core/World.h"
@@ -157,17 +155,10 @@ void PlayerInventory::Load() {
             engine::Log::Error("[PlayerInventory] the save store is unavailable: starting empty ({})", loaded.error);
         } else if (!loaded.Ok()) {
             damage = loaded.error.empty() ? "unreadable record" : loaded.error;
-        } else if (!loaded.value.is_array()) {
-            damage = "the record is not a list of entries";
         } else {
-            for (size_t i = 0; i < loaded.value.size(); ++i) {
-                try {
-                    entries.push_back(loaded.value[i].get<ItemInfo>());
-                } catch (const nlohmann::json::exception& e) {
-                    engine::Log::Error("[PlayerInventory] saved entry {} is damaged and skipped: {}", i, e.what());
-                    damage = "damaged entries";
-                }
-            }
+            engine::LoadResult<std::vector<ItemInfo>> read = ReadInventoryRecord(loaded.value);
+            entries = std::move(read.value);
+            if (!read.Ok()) damage = loaded.value.is_array() ? "damaged entries" : "the record is not a list of entries";
         }
         if (!damage.empty()) {
             const std::string backupKey = BackupRecord(*store, loaded.raw);

@@ -38,7 +38,7 @@ PlayerWeapons AddPlayerWeapons(engine::World& world, engine::Entity& player, eng
     }
     if (!config) config = std::make_shared<GameConfig>();
 
-    LoadResult<WeaponTable> loaded;
+    engine::LoadResult<WeaponTable> loaded;
     if (!table) {
         loaded = LoadWeaponTable();
         table = &loaded.value;

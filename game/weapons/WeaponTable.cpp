@@ -7,43 +7,30 @@
 #include "engine/animation/ClipLibrary.h"
 #include "engine/audio/AudioClips.h"
 #include "engine/core/Log.h"
-#include "game/content/JsonFields.h"
+#include "engine/data/JsonReader.h"
 #include "game/core/ContentDir.h"
+#include "game/weapons/WeaponModels.h"
 #include "game/core/GameConfig.h"
 #include "game/core/ItemID.h"
 #include "game/weapons/WeaponModels.h"
 
 namespace {
 
+using engine::JsonReader;
+using Json = JsonReader::Json;
+using Need = JsonReader::Need;
+
 const std::string kNone;
 
-bool Number(JsonFields& f, const nlohmann::json& obj, const char* key, const std::string& path, float& out, float min) {
-    auto it = obj.find(key);
-    if (it == obj.end()) return false;
-    if (!it->is_number()) {
-        f.Error(JsonFields::Field(path, key), "expected a number");
-        return false;
-    }
-    const float v = it->get<float>();
-    if (v < min) {
-        f.Error(JsonFields::Field(path, key), "must not be below " + std::to_string(min));
-        return false;
-    }
-    out = v;
-    return true;
-}
-
 // role -> name pairs; bad pairs are reported and skipped.
-void NameMap(JsonFields& f, const nlohmann::json& obj, const char* key, const std::string& path,
+void NameMap(JsonReader& f, const Json& obj, const char* key, const std::string& path,
              std::map<std::string, std::string>& out) {
-    const nlohmann::json* m = f.Object(obj, key, path);
+    const Json* m = f.Object(obj, key, path);
     if (!m) return;
+    const std::string field = JsonReader::Field(path, key);
     for (auto it = m->begin(); it != m->end(); ++it) {
-        if (!it.value().is_string() || it.value().get<std::string>().empty()) {
-            f.Error(JsonFields::Field(JsonFields::Field(path, key), it.key()), "expected a non-empty name");
-            continue;
-        }
-        out[it.key()] = it.value().get<std::string>();
+        std::string name;
+        if (f.AsString(it.value(), JsonReader::Field(field, it.key()), name, true)) out[it.key()] = std::move(name);
     }
 }
 
@@ -82,42 +69,39 @@ const WeaponDef* WeaponTable::Find(std::string_view id) const {
     return nullptr;
 }
 
-LoadResult<WeaponTable> ParseWeaponTable(std::string_view text, const std::string& fileName) {
-    LoadResult<WeaponTable> result;
-    JsonFields f(fileName, result.errors);
-    nlohmann::json root;
+engine::LoadResult<WeaponTable> ParseWeaponTable(std::string_view text, const std::string& fileName) {
+    engine::LoadResult<WeaponTable> result;
+    JsonReader f(fileName, result.errors);
+    Json root;
     if (!f.ParseObject(text, root)) return result;
     f.RejectUnknown(root, "", {"weapons"});
-    const nlohmann::json* list = f.Array(root, "weapons", "", JsonFields::Need::Required);
+    const Json* list = f.Array(root, "weapons", "", Need::Required);
     if (!list) return result;
     for (size_t i = 0; i < list->size(); ++i) {
-        const std::string path = JsonFields::Index("weapons", i);
-        const nlohmann::json& e = (*list)[i];
-        if (!e.is_object()) {
-            f.Error(path, "expected an object");
-            continue;
-        }
+        const std::string path = JsonReader::Index("weapons", i);
+        const Json& e = (*list)[i];
+        if (!f.IsObject(e, path)) continue;
         f.RejectUnknown(e, path,
                         {"id", "class", "damage", "force", "range", "soundRadius", "clipSize", "projectileCount",
                          "spreadNormal", "spreadAim", "fireAnimSpeed", "shellEjectDelay", "clips", "sounds"});
         WeaponDef w;
-        const bool named = f.String(e, "id", path, w.id, JsonFields::Need::Required, true);
-        f.String(e, "class", path, w.className, JsonFields::Need::Required, true);
-        Number(f, e, "damage", path, w.damage, 0.0f);
-        Number(f, e, "force", path, w.force, 0.0f);
-        Number(f, e, "range", path, w.range, 0.01f);
+        const bool named = f.NonEmptyString(e, "id", path, w.id, Need::Required);
+        f.NonEmptyString(e, "class", path, w.className, Need::Required);
+        f.Float(e, "damage", path, w.damage, 0.0f);
+        f.Float(e, "force", path, w.force, 0.0f);
+        f.Float(e, "range", path, w.range, 0.01f);
         f.Int(e, "soundRadius", path, w.soundRadius, 0);
         f.Int(e, "clipSize", path, w.clipSize, 0);
         f.Int(e, "projectileCount", path, w.projectileCount, 1, 64);
-        Number(f, e, "spreadNormal", path, w.spreadNormal, 0.0f);
-        Number(f, e, "spreadAim", path, w.spreadAim, 0.0f);
-        Number(f, e, "fireAnimSpeed", path, w.fireAnimSpeed, 0.01f);
-        Number(f, e, "shellEjectDelay", path, w.shellEjectDelay, 0.0f);
+        f.Float(e, "spreadNormal", path, w.spreadNormal, 0.0f);
+        f.Float(e, "spreadAim", path, w.spreadAim, 0.0f);
+        f.Float(e, "fireAnimSpeed", path, w.fireAnimSpeed, 0.01f);
+        f.Float(e, "shellEjectDelay", path, w.shellEjectDelay, 0.0f);
         NameMap(f, e, "clips", path, w.clips);
         NameMap(f, e, "sounds", path, w.sounds);
         if (!named || w.className.empty()) continue;
         if (result.value.Find(w.id)) {
-            f.Error(JsonFields::Field(path, "id"), "'" + w.id + "' is listed twice; the first entry is kept");
+            f.Error(JsonReader::Field(path, "id"), "'" + w.id + "' is listed twice; the first entry is kept");
             continue;
         }
         result.value.weapons.push_back(std::move(w));
@@ -125,13 +109,13 @@ LoadResult<WeaponTable> ParseWeaponTable(std::string_view text, const std::strin
     return result;
 }
 
-LoadResult<WeaponTable> LoadWeaponTable(const std::string& path) {
-    return LoadAssetFile<WeaponTable>(path, [](const std::string& text, const std::string& fileName) {
+engine::LoadResult<WeaponTable> LoadWeaponTable(const std::string& path) {
+    return engine::LoadAssetFile<WeaponTable>(path, [](const std::string& text, const std::string& fileName) {
         return ParseWeaponTable(text, fileName);
     });
 }
 
-LoadResult<WeaponTable> LoadWeaponTable() { return LoadWeaponTable(ContentDir() + "/weapons/Weapons.json"); }
+engine::LoadResult<WeaponTable> LoadWeaponTable() { return LoadWeaponTable(ContentDir() + "/weapons/Weapons.json"); }
 
 std::vector<WeaponDef> ResolveWeapons(const GameConfig& config, const WeaponTable& table, const engine::ClipLibrary* clips,
                                        const engine::AudioClips* sounds, std::vector<std::string>* problems) {

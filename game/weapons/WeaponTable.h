@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "game/content/LoadResult.h"
+#include "engine/data/LoadResult.h"
 
 class GameConfig;
 
@@ -51,10 +51,10 @@ struct WeaponTable {
 };
 
 // The table in `text` (file name for the error lines). A bad entry is reported and left out.
-LoadResult<WeaponTable> ParseWeaponTable(std::string_view text, const std::string& fileName);
-LoadResult<WeaponTable> LoadWeaponTable(const std::string& path);
+engine::LoadResult<WeaponTable> ParseWeaponTable(std::string_view text, const std::string& fileName);
+engine::LoadResult<WeaponTable> LoadWeaponTable(const std::string& path);
 // content/weapons/Weapons.json under the content dir.
-LoadResult<WeaponTable> LoadWeaponTable();
+engine::LoadResult<WeaponTable> LoadWeaponTable();
 
 // The catalogue's weapons, in catalogue order, that can be built: each has a model the weapon
 // models know, an entry in `table`, at least a "fire" clip and a "fire" sound, and every clip

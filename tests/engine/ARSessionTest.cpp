@@ -1,9 +1,11 @@
 // The AR session with the simulated room: states over time, camera frames, plane detection,
 // anchors, tracking loss and regain, pose drivers, mouse-and-keys driving and pose tracks.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <glm/gtc/quaternion.hpp>
 
+#include <filesystem>
 #include <memory>
 #include <vector>
 
@@ -17,7 +19,7 @@
 #include "engine/input/Input.h"
 #include "engine/input/ScriptedInputSource.h"
 #include "engine/render/Screen.h"
-#include "tests/engine/TestWorld.h"
+#include "tests/support/engine/TestWorld.h"
 #include "tests/support/TempDir.h"
 
 namespace {
@@ -364,51 +366,55 @@ TEST(ARPoseTrackTest, SamplesBetweenPosesAndHoldsOrLoopsAtTheEnds) {
         { "time": 1.0, "position": [0, 0, 0] },
         { "time": 3.0, "position": [2, 0, 4], "euler": [0, 90, 0] } ] })",
                                       "track.json");
-    ASSERT_TRUE(r.Ok()) << r.error;
-    EXPECT_FLOAT_EQ(r.track.Duration(), 3.0f);
-    EXPECT_NEAR(r.track.Sample(0.0f).position.x, 0.0f, kEps);
-    const ARPose mid = r.track.Sample(2.0f);
+    ASSERT_TRUE(r.Ok()) << testing::PrintToString(r.errors);
+    EXPECT_FLOAT_EQ(r.value.Duration(), 3.0f);
+    EXPECT_NEAR(r.value.Sample(0.0f).position.x, 0.0f, kEps);
+    const ARPose mid = r.value.Sample(2.0f);
     EXPECT_NEAR(mid.position.x, 1.0f, kEps);
     EXPECT_NEAR(mid.position.z, 2.0f, kEps);
     EXPECT_NEAR(glm::degrees(glm::angle(mid.rotation)), 45.0f, 1e-2f);
-    EXPECT_NEAR(r.track.Sample(10.0f).position.z, 4.0f, kEps);
+    EXPECT_NEAR(r.value.Sample(10.0f).position.z, 4.0f, kEps);
 
     auto looped = ARPoseTrack::Parse(R"({ "loop": true, "poses": [
         { "time": 0, "position": [0, 0, 0], "rotation": [0, 0, 0, 1] },
         { "time": 2, "position": [0, 2, 0], "rotation": [0, 0, 0, 1] } ] })",
                                      "loop.json");
-    ASSERT_TRUE(looped.Ok()) << looped.error;
-    EXPECT_NEAR(looped.track.Sample(3.0f).position.y, 1.0f, kEps);
+    ASSERT_TRUE(looped.Ok()) << testing::PrintToString(looped.errors);
+    EXPECT_NEAR(looped.value.Sample(3.0f).position.y, 1.0f, kEps);
 }
 
 TEST(ARPoseTrackTest, MissingOrMalformedTracksNameTheFileAndField) {
+    // Each case: the text and how its one error line goes on after "bad.json: ".
     struct Case {
         const char* text;
         const char* expect;
     } cases[] = {
-        {"not json", "not valid JSON"},
-        {"[1, 2]", "JSON object"},
-        {R"({ "poses": [] })", "\"poses\""},
-        {R"({ "loop": 1, "poses": [ { "time": 0 } ] })", "\"loop\""},
-        {R"({ "poses": [ 5 ] })", "poses[0] must be an object"},
-        {R"({ "poses": [ { "position": [0, 0, 0] } ] })", "poses[0].time"},
-        {R"({ "poses": [ { "time": 1 }, { "time": 1 } ] })", "poses[1].time must be later"},
-        {R"({ "poses": [ { "time": 0, "position": [0, 0] } ] })", "poses[0].position"},
-        {R"({ "poses": [ { "time": 0, "position": [0, "a", 0] } ] })", "poses[0].position"},
-        {R"({ "poses": [ { "time": 0, "rotation": [0, 0, 0, 0] } ] })", "poses[0].rotation must not be zero"},
-        {R"({ "poses": [ { "time": 0, "euler": [0, 0] } ] })", "poses[0].euler"},
-        {R"({ "poses": [ { "time": 0, "euler": [0, 0, 0], "rotation": [0, 0, 0, 1] } ] })", "both"},
+        {"not json", "malformed JSON ("},
+        {"[1, 2]", "expected an object at the top level"},
+        {R"({ "poses": [] })", "poses: must hold at least one pose"},
+        {R"({ "poses": 3 })", "poses: expected an array"},
+        {R"({ "loop": 1, "poses": [ { "time": 0 } ] })", "loop: expected true or false"},
+        {R"({ "poses": [ 5 ] })", "poses[0]: expected an object"},
+        {R"({ "poses": [ { "position": [0, 0, 0] } ] })", "poses[0].time: required field missing"},
+        {R"({ "poses": [ { "time": -1 } ] })", "poses[0].time: must be at least 0"},
+        {R"({ "poses": [ { "time": 1 }, { "time": 1 } ] })", "poses[1].time: must be later than the pose before it"},
+        {R"({ "poses": [ { "time": 0, "position": [0, 0] } ] })", "poses[0].position: expected an array of 3 numbers"},
+        {R"({ "poses": [ { "time": 0, "position": [0, "a", 0] } ] })", "poses[0].position[1]: expected a number"},
+        {R"({ "poses": [ { "time": 0, "rotation": [0, 0, 0, 0] } ] })", "poses[0].rotation: must not be zero"},
+        {R"({ "poses": [ { "time": 0, "euler": [0, 0] } ] })", "poses[0].euler: expected an array of 3 numbers"},
+        {R"({ "poses": [ { "time": 0, "euler": [0, 0, 0], "rotation": [0, 0, 0, 1] } ] })",
+         "poses[0]: has both rotation and euler"},
     };
     for (const Case& c : cases) {
         const auto r = ARPoseTrack::Parse(c.text, "bad.json");
         EXPECT_FALSE(r.Ok()) << c.text;
-        EXPECT_NE(r.error.find("bad.json: "), std::string::npos) << r.error;
-        EXPECT_NE(r.error.find(c.expect), std::string::npos) << c.text << " -> " << r.error;
-        EXPECT_TRUE(r.track.keys.empty());
+        ASSERT_EQ(r.errors.size(), 1u) << c.text << " -> " << testing::PrintToString(r.errors);
+        EXPECT_THAT(r.errors[0], testing::StartsWith(std::string("bad.json: ") + c.expect)) << c.text;
+        EXPECT_TRUE(r.value.keys.empty());
     }
     const auto missing = ARPoseTrack::Load("/nonexistent/track.json");
     EXPECT_FALSE(missing.Ok());
-    EXPECT_NE(missing.error.find("/nonexistent/track.json"), std::string::npos);
+    EXPECT_THAT(missing.errors, testing::ElementsAre("track.json: cannot open '/nonexistent/track.json'"));
 }
 
 TEST(ARPoseTrackTest, TheSimulatedSessionPlaysATrackOrFallsBackToTheMouseWithOneLogLine) {
@@ -435,8 +441,10 @@ TEST(ARPoseTrackTest, TheSimulatedSessionPlaysATrackOrFallsBackToTheMouseWithOne
         c.poseTrackPath = path;
         ARRig rig(c);
         EXPECT_FALSE(rig.sim->UsesPoseTrack());
+        // One line for the problem (naming the file), one for what it costs.
+        EXPECT_EQ(log.Count(engine::LogLevel::Error, std::filesystem::path(path).filename().string() + ": "), 1)
+            << path;
         EXPECT_EQ(log.Count("pose track"), 1) << path;
-        EXPECT_EQ(log.Count(path), 1);
         EXPECT_EQ(log.Count("follows the mouse and keys"), 1);
         ScriptedInputSource& input = rig.world.Module<Input>().AddSource<ScriptedInputSource>();
         rig.StepToTracking();

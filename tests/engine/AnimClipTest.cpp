@@ -145,7 +145,7 @@ TEST(ClipSampling, RootMotionIsInTheFrameOfTheStretchStart) {
     ExpectVec(early.rotation * glm::vec3(0, 0, 1), engine::RotationFromEulerDegrees({0, 45, 0}) * glm::vec3(0, 0, 1));
 }
 
-// Each case: the clip text and the part of the error that names the field.
+// Each case: the clip text and the part of its one error line that names the field.
 struct BadClip {
     const char* label;
     const char* json;
@@ -156,17 +156,19 @@ class ClipLoaderRefuses : public testing::TestWithParam<BadClip> {};
 
 TEST_P(ClipLoaderRefuses, NamingTheFileAndField) {
     engine::LogCapture log;
-    const AnimationClip::LoadResult r = AnimationClip::Parse(GetParam().json, "clips/bad.json");
+    const auto r = AnimationClip::Parse(GetParam().json, "clips/bad.json");
     EXPECT_FALSE(r.Ok());
-    EXPECT_THAT(r.error, testing::HasSubstr("clips/bad.json"));
-    EXPECT_THAT(r.error, testing::HasSubstr(GetParam().field));
-    EXPECT_TRUE(log.Contains(GetParam().field));
+    EXPECT_FALSE(r.value);
+    ASSERT_EQ(r.errors.size(), 1u) << testing::PrintToString(r.errors);
+    EXPECT_THAT(r.errors[0], testing::StartsWith("clips/bad.json: "));
+    EXPECT_THAT(r.errors[0], testing::HasSubstr(GetParam().field));
+    EXPECT_EQ(log.Count(engine::LogLevel::Error, r.errors[0]), 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Clips, ClipLoaderRefuses,
     testing::Values(
-        BadClip{"NotJson", "{ nope", "not valid JSON"},
+        BadClip{"NotJson", "{ nope", "malformed JSON"},
         BadClip{"NoName", R"({"length": 1, "bones": {"Head": {"rotation": [[0,0,0,0]]}}})", "name"},
         BadClip{"NegativeLength", R"({"name": "a", "length": -1, "bones": {"Head": {"rotation": [[0,0,0,0]]}}})", "length"},
         BadClip{"UnknownBone", R"({"name": "a", "length": 1, "bones": {"Tail": {"rotation": [[0,0,0,0]]}}})", "bones.Tail"},
@@ -232,10 +234,10 @@ TEST(ClipLoader, RootMotionFromABoneMovesTheRootAndPinsTheBone) {
 
 TEST(ClipLoader, AClipWithoutKeysIsSkippedWithALogLine) {
     engine::LogCapture log;
-    const AnimationClip::LoadResult r =
+    const auto r =
         AnimationClip::Parse(R"({"name": "empty", "length": 1, "events": [{"time": 0, "function": "F"}]})", "clips/empty.json");
-    EXPECT_FALSE(r.Ok());
-    EXPECT_TRUE(r.empty);
+    EXPECT_TRUE(r.Ok()) << "nothing is wrong in it";
+    EXPECT_FALSE(r.value);
     EXPECT_TRUE(log.Contains("clips/empty.json"));
     EXPECT_TRUE(log.Contains("skipped"));
 }

@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "engine/animation/AnimationClip.h"
@@ -13,7 +14,7 @@
 #include "engine/animation/AnimatorController.h"
 #include "engine/animation/ClipLibrary.h"
 #include "engine/animation/Skeleton.h"
-#include "engine/core/TestWorld.h"
+#include "tests/support/engine/TestWorld.h"
 
 namespace animtest {
 
@@ -23,17 +24,18 @@ inline std::filesystem::path ContentAnimationDir() {
 
 // A clip from JSON text; fails the test when it does not load.
 inline std::shared_ptr<const engine::AnimationClip> Clip(const std::string& json) {
-    engine::AnimationClip::LoadResult r = engine::AnimationClip::Parse(json, "test-clip.json");
-    EXPECT_TRUE(r.Ok()) << r.error;
-    if (!r.Ok()) return nullptr;
-    return std::make_shared<const engine::AnimationClip>(std::move(*r.clip));
+    engine::LoadResult<std::optional<engine::AnimationClip>> r = engine::AnimationClip::Parse(json, "test-clip.json");
+    EXPECT_TRUE(r.value) << testing::PrintToString(r.errors);
+    if (!r.value) return nullptr;
+    return std::make_shared<const engine::AnimationClip>(std::move(*r.value));
 }
 
 inline std::shared_ptr<const engine::AnimatorController> Controller(const std::string& json,
                                                                     const engine::ClipLibrary& clips) {
-    engine::AnimatorController::LoadResult r = engine::AnimatorController::Parse(json, "test-controller.json", clips);
-    EXPECT_TRUE(r.Ok()) << r.error;
-    return r.controller;
+    engine::LoadResult<std::shared_ptr<engine::AnimatorController>> r =
+        engine::AnimatorController::Parse(json, "test-controller.json", clips);
+    EXPECT_TRUE(r.value) << testing::PrintToString(r.errors);
+    return r.value;
 }
 
 // An entity with the humanoid bone entities below it and an animator running `controller`.

@@ -562,6 +562,64 @@ TEST_F(AnimatorFixture, BehavioursHearEnterUpdateAndExitInOrder) {
     engine::AnimatorBehaviours::Unregister("Recorder");
 }
 
+// A behaviour that unbinds or swaps its animator's controller from inside the update must not
+// pull the layers (and itself) away from under the update that is calling it: the change waits
+// for the end of that update and the next frame runs on what was asked for.
+struct Swapper : engine::StateBehaviour {
+    static inline std::shared_ptr<const engine::AnimatorController> next;
+    static inline bool onEnter = false;
+    void OnEnter(Animator& a, const engine::StatePlayback& i, int layer) override {
+        g_log.push_back(fmt::format("enter {}", i.name));
+        if (onEnter) Swap(a);
+        (void)layer;
+    }
+    void OnUpdate(Animator& a, const engine::StatePlayback& i, int) override {
+        g_log.push_back(fmt::format("update {}", i.name));
+        if (!onEnter) Swap(a);
+        g_log.push_back(fmt::format("still {}", i.name));  // this object is still whole
+    }
+    static void Swap(Animator& a) {
+        a.controller = next;
+        a.Rebind();
+    }
+};
+
+TEST_F(AnimatorFixture, ABehaviourThatRebindsItsAnimatorFinishesTheUpdateFirst) {
+    engine::AnimatorBehaviours::Register<Swapper>("Swapper");
+    const char* first = R"({"name": "First", "layers": [{"name": "Base Layer", "states": [
+          {"name": "Idle", "clip": "idle", "behaviours": ["Swapper"]}]}]})";
+    const auto second = animtest::Controller(R"({"name": "Second", "layers": [{"name": "Base Layer", "states": [
+          {"name": "Walk", "clip": "walk"}]}]})", clips);
+    struct Case {
+        const char* what;
+        bool onEnter;
+        std::shared_ptr<const engine::AnimatorController> next;
+        const char* stateAfter;  // "" when unbound
+    };
+    const Case cases[] = {{"unbound from OnUpdate", false, nullptr, ""},
+                          {"swapped from OnUpdate", false, second, "Walk"},
+                          {"swapped from OnEnter", true, second, "Walk"}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        g_log.clear();
+        Swapper::next = k.next;
+        Swapper::onEnter = k.onEnter;
+        Character c = Make(first, k.what);
+        world.Step(0.02f);  // enters Idle
+        if (!k.onEnter) world.Step(0.02f);  // updates Idle, which swaps
+        EXPECT_EQ(c.animator->Controller()->name, "First");  // until the update is over
+        world.Step(0.02f);
+        EXPECT_EQ(std::string(c.animator->CurrentState(0).name), k.stateAfter);
+        if (k.onEnter)
+            EXPECT_THAT(g_log, ElementsAre("enter Idle"));
+        else
+            EXPECT_THAT(g_log, ElementsAre("enter Idle", "update Idle", "still Idle"));
+        world.DestroyNow(c.entity);
+    }
+    Swapper::next = nullptr;
+    engine::AnimatorBehaviours::Unregister("Swapper");
+}
+
 TEST_F(AnimatorFixture, PlayBeforeTheFirstFrameDoesNotEnterTheDefaultState) {
     engine::AnimatorBehaviours::Register<Recorder>("Recorder");
     g_log.clear();
@@ -815,17 +873,19 @@ class ControllerLoaderRefuses : public testing::TestWithParam<BadController> {};
 TEST_P(ControllerLoaderRefuses, NamingTheFileAndField) {
     engine::LogCapture log;
     const engine::ClipLibrary clips = TestClips();
-    const engine::AnimatorController::LoadResult r = engine::AnimatorController::Parse(GetParam().json, "ctrl/bad.json", clips);
+    const auto r = engine::AnimatorController::Parse(GetParam().json, "ctrl/bad.json", clips);
     EXPECT_FALSE(r.Ok());
-    EXPECT_THAT(r.error, HasSubstr("ctrl/bad.json"));
-    EXPECT_THAT(r.error, HasSubstr(GetParam().field));
-    EXPECT_TRUE(log.Contains(GetParam().field));
+    EXPECT_FALSE(r.value);
+    ASSERT_EQ(r.errors.size(), 1u) << testing::PrintToString(r.errors);
+    EXPECT_THAT(r.errors[0], testing::StartsWith("ctrl/bad.json: "));
+    EXPECT_THAT(r.errors[0], HasSubstr(GetParam().field));
+    EXPECT_EQ(log.Count(engine::LogLevel::Error, r.errors[0]), 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Controllers, ControllerLoaderRefuses,
     testing::Values(
-        BadController{"NotJson", "[1, 2", "not valid JSON"},
+        BadController{"NotJson", "[1, 2", "malformed JSON"},
         BadController{"NoLayers", R"({"name": "x", "layers": []})", "layers"},
         BadController{"BadParameterType", R"({"name": "x", "parameters": [{"name": "a", "type": "vector"}], "layers": [{"name": "L"}]})",
                       "parameters[0].type"},

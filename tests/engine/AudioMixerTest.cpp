@@ -3,6 +3,7 @@
 #include "engine/audio/AudioMixer.h"
 #include "engine/core/Log.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <ostream>
@@ -22,8 +23,8 @@ std::filesystem::path GameMixerPath() {
 
 AudioMixer LoadGameMixer() {
     auto result = AudioMixer::Load(GameMixerPath());
-    EXPECT_TRUE(result.Ok()) << result.error;
-    return result.Ok() ? std::move(*result.mixer) : AudioMixer{};
+    EXPECT_TRUE(result.Ok()) << testing::PrintToString(result.errors);
+    return result.value ? std::move(*result.value) : AudioMixer{};
 }
 
 TEST(AudioMixer, GameMixerAssetHasTheTreeAndParameters) {
@@ -158,7 +159,7 @@ TEST(AudioMixer, BuiltInCodeWithAuthoredVolumesAndDefaults) {
 struct BadAsset {
     const char* name;
     const char* text;
-    const char* field;  // what the error must name after the file
+    const char* field;  // what the one error line must say after the file
 };
 
 // Names the case in test listings instead of dumping its bytes.
@@ -170,35 +171,38 @@ TEST_P(AudioMixerBadAsset, IsRefusedNamingFileAndField) {
     LogCapture log;
     const auto result = AudioMixer::Parse(GetParam().text, "content/audio/Broken.json");
     EXPECT_FALSE(result.Ok());
-    EXPECT_FALSE(result.mixer.has_value());
-    EXPECT_EQ(result.error.rfind("content/audio/Broken.json: ", 0), 0u) << result.error;
-    EXPECT_NE(result.error.find(GetParam().field), std::string::npos) << result.error;
-    EXPECT_EQ(log.Count(engine::LogLevel::Error, result.error), 1);
+    EXPECT_FALSE(result.value.has_value());
+    ASSERT_EQ(result.errors.size(), 1u) << testing::PrintToString(result.errors);
+    EXPECT_EQ(result.errors[0].rfind("content/audio/Broken.json: ", 0), 0u) << result.errors[0];
+    EXPECT_NE(result.errors[0].find(GetParam().field), std::string::npos) << result.errors[0];
+    EXPECT_EQ(log.Count(engine::LogLevel::Error, result.errors[0]), 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Assets, AudioMixerBadAsset,
     ::testing::Values(
-        BadAsset{"NotJson", "{\"groups\": [", "(file): not valid JSON"},
-        BadAsset{"NotAnObject", "[1, 2]", "(file): must be a JSON object"},
-        BadAsset{"UnknownTopField", R"({"groups": [{"name": "Master"}], "grups": []})", "(file): unknown field \"grups\""},
-        BadAsset{"NoGroups", R"({"name": "M"})", "groups: missing"},
-        BadAsset{"EmptyGroups", R"({"groups": []})", "groups: must be a list"},
-        BadAsset{"GroupNotObject", R"({"groups": ["Master"]})", "groups[0]: must be an object"},
-        BadAsset{"GroupWithoutName", R"({"groups": [{"volume": 0}]})", "groups[0].name: missing"},
-        BadAsset{"GroupNameNotText", R"({"groups": [{"name": 5}]})", "groups[0].name: must be text"},
+        BadAsset{"NotJson", "{\"groups\": [", "Broken.json: malformed JSON ("},
+        BadAsset{"NotAnObject", "[1, 2]", "Broken.json: expected an object at the top level"},
+        BadAsset{"UnknownTopField", R"({"groups": [{"name": "Master"}], "grups": []})", "Broken.json: grups: unknown field"},
+        BadAsset{"NoGroups", R"({"name": "M"})", "groups: required field missing"},
+        BadAsset{"GroupsNotList", R"({"groups": {"name": "M"}})", "groups: expected an array"},
+        BadAsset{"EmptyGroups", R"({"groups": []})", "groups: must hold at least one group"},
+        BadAsset{"GroupNotObject", R"({"groups": ["Master"]})", "groups[0]: expected an object"},
+        BadAsset{"GroupWithoutName", R"({"groups": [{"volume": 0}]})", "groups[0].name: required field missing"},
+        BadAsset{"GroupNameNotText", R"({"groups": [{"name": 5}]})", "groups[0].name: expected a string"},
         BadAsset{"DuplicateGroup", R"({"groups": [{"name": "M"}, {"name": "M", "parent": "M"}]})", "groups[1].name: \"M\" is already"},
         BadAsset{"RootWithParent", R"({"groups": [{"name": "M", "parent": "X"}]})", "groups[0].parent"},
         BadAsset{"SecondRoot", R"({"groups": [{"name": "M"}, {"name": "N"}]})", "groups[1].parent: missing"},
         BadAsset{"ParentAfterChild",
                  R"({"groups": [{"name": "M"}, {"name": "Z", "parent": "S"}, {"name": "S", "parent": "M"}]})",
                  "groups[1].parent: no group named \"S\""},
-        BadAsset{"VolumeNotNumber", R"({"groups": [{"name": "M", "volume": "loud"}]})", "groups[0].volume: must be a number"},
-        BadAsset{"VolumeTooHigh", R"({"groups": [{"name": "M", "volume": 40}]})", "groups[0].volume: 40 dB is outside"},
-        BadAsset{"MisspelledGroupField", R"({"groups": [{"name": "M", "volum": -3}]})", "groups[0]: unknown field \"volum\""},
-        BadAsset{"ParametersNotList", R"({"groups": [{"name": "M"}], "parameters": {}})", "parameters: must be a list"},
+        BadAsset{"VolumeNotNumber", R"({"groups": [{"name": "M", "volume": "loud"}]})", "groups[0].volume: expected a number"},
+        BadAsset{"VolumeTooHigh", R"({"groups": [{"name": "M", "volume": 40}]})",
+                 "groups[0].volume: must be between -80 and 20"},
+        BadAsset{"MisspelledGroupField", R"({"groups": [{"name": "M", "volum": -3}]})", "groups[0].volum: unknown field"},
+        BadAsset{"ParametersNotList", R"({"groups": [{"name": "M"}], "parameters": {}})", "parameters: expected an array"},
         BadAsset{"ParameterWithoutGroup", R"({"groups": [{"name": "M"}], "parameters": [{"name": "V"}]})",
-                 "parameters[0].group: missing"},
+                 "parameters[0].group: required field missing"},
         BadAsset{"ParameterOnUnknownGroup", R"({"groups": [{"name": "M"}], "parameters": [{"name": "V", "group": "Q"}]})",
                  "parameters[0].group: no group named \"Q\""},
         BadAsset{"DuplicateParameter",
@@ -206,14 +210,15 @@ INSTANTIATE_TEST_SUITE_P(
                  "parameters[1].name: \"V\" is already exposed"},
         BadAsset{"ParameterValueOutOfRange",
                  R"({"groups": [{"name": "M"}], "parameters": [{"name": "V", "group": "M", "value": -120}]})",
-                 "parameters[0].value"}),
+                 "parameters[0].value: must be between -80 and 20"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(AudioMixerBadAsset, MissingFileIsNamed) {
     LogCapture log;
     const auto result = AudioMixer::Load("/nonexistent/dir/Mixer.json");
     EXPECT_FALSE(result.Ok());
-    EXPECT_EQ(result.error, "/nonexistent/dir/Mixer.json: cannot be read");
+    EXPECT_FALSE(result.value.has_value());
+    EXPECT_THAT(result.errors, testing::ElementsAre("Mixer.json: cannot open '/nonexistent/dir/Mixer.json'"));
     EXPECT_EQ(log.Count(engine::LogLevel::Error, "/nonexistent/dir/Mixer.json"), 1);
 }
 
@@ -222,9 +227,10 @@ TEST(AudioMixerBadAsset, AValidAssetWithValuesLoads) {
         R"({"groups": [{"name": "M", "volume": -6.0206}, {"name": "S", "parent": "M"}],
             "parameters": [{"name": "SVol", "group": "S", "value": -6.0206}]})",
         "inline.json");
-    ASSERT_TRUE(result.Ok()) << result.error;
-    EXPECT_EQ(result.mixer->Name(), "inline");  // no name given: the file's stem
-    EXPECT_NEAR(result.mixer->EffectiveGain("S"), 0.25f, 1e-5f);
+    ASSERT_TRUE(result.Ok()) << testing::PrintToString(result.errors);
+    ASSERT_TRUE(result.value.has_value());
+    EXPECT_EQ(result.value->Name(), "inline");  // no name given: the file's stem
+    EXPECT_NEAR(result.value->EffectiveGain("S"), 0.25f, 1e-5f);
 }
 
 }  // namespace

@@ -8,9 +8,10 @@
 #include "engine/audio/AudioSystem.h"
 #include "engine/audio/NullAudioBackend.h"
 #include "engine/audio/OpenALBackend.h"
-#include "engine/audio/SynthSounds.h"
+#include "engine/audio/SynthLayers.h"
+#include "engine/audio/SynthRecipe.h"
 #include "engine/core/Log.h"
-#include "engine/core/TestWorld.h"
+#include "tests/support/engine/TestWorld.h"
 
 #include <gtest/gtest.h>
 
@@ -37,6 +38,17 @@ constexpr float kDt = 1.0f / 32.0f;
 
 AudioClipPtr Clip(const std::string& name, double seconds) {
     return AudioClip::FromFloat(name, 1000, std::vector<float>(static_cast<size_t>(seconds * 1000.0), 0.25f));
+}
+
+// Half a second of a struck bell at 44.1 kHz, loud from its first millisecond: a real sound for
+// the OpenAL backend to mix.
+AudioClipPtr Bell(const char* name) {
+    const engine::SynthRecipe recipe{name, false, [](engine::SynthContext& c) {
+                                         engine::SynthBuffer b = c.Make(0.5f);
+                                         engine::AddBell(c, b, 0.0f, 880.0f, 0.08f, 1.0f);
+                                         return engine::FinishSound(c, std::move(b), 0.0f, 0.8f);
+                                     }};
+    return recipe.Make(1);
 }
 
 AudioSource* AddSource(TestWorld& w, const std::string& name, glm::vec3 at, AudioClipPtr clip, int priority = 128) {
@@ -305,12 +317,12 @@ TEST(AudioOpenAL, OpensAndPlaysAClipWithoutError) {
     if (!al) GTEST_SKIP() << "no OpenAL device of any kind opens here";
     EXPECT_TRUE(al->IsOpen());
     EXPECT_EQ(al->VoiceCount(), 8);
-    const AudioClipPtr shot = engine::SynthSounds::Make("PistolShot");
-    ASSERT_NE(shot, nullptr);
+    const AudioClipPtr bell = Bell("Bell");
+    ASSERT_NE(bell, nullptr);
     engine::VoiceParams p;
     p.gain = 0.5f;
     p.direction = {1.0f, 0.0f, 0.0f};
-    al->Start(0, shot, 0.0, p, 0.0);
+    al->Start(0, bell, 0.0, p, 0.0);
     EXPECT_TRUE(al->VoiceIsPlaying(0));
     p.paused = true;
     al->Update(0, p, 0.1);
@@ -334,7 +346,7 @@ TEST(AudioOpenAL, LoopbackMixesTheClipIntoMemory) {
     EXPECT_EQ(al->Description(), "OpenAL loopback");
     al->EndFrame(0.0, 0.1f);
     EXPECT_EQ(al->LastPeak(), 0.0f);  // nothing plays yet
-    const AudioClipPtr clip = engine::SynthSounds::Make("UINotify");
+    const AudioClipPtr clip = Bell("Notify");
     engine::VoiceParams p;
     al->Start(0, clip, 0.0, p, 0.1);
     al->EndFrame(0.2, 0.1f);
@@ -361,7 +373,7 @@ TEST(AudioOpenAL, TheSystemPlaysThroughIt) {
     EXPECT_EQ(log.Count("Audio: OpenAL"), 1);
     auto* al = static_cast<OpenALBackend*>(&audio.Backend());
     EXPECT_EQ(audio.VoiceLimit(), AudioSystem::kDefaultVoices);
-    AudioSource* s = AddSource(w, "Gun", {}, engine::SynthSounds::Make("RifleShot"));
+    AudioSource* s = AddSource(w, "Gun", {}, Bell("Gun"));
     s->loop = false;
     s->Play();
     w.StepFrames(1, kDt);

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "Recorder.h"
-#include "TestWorld.h"
+#include "tests/support/engine/TestWorld.h"
 #include "engine/core/Log.h"
 #include "engine/core/Routine.h"
 

@@ -3,7 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "TestWorld.h"
+#include "tests/support/engine/TestWorld.h"
 #include "engine/core/MessageHub.h"
 
 using engine::HubMessage;

@@ -1,6 +1,7 @@
 // The input module: the map asset and its defaults, axis smoothing and raw values, one-frame
 // button and key edges, unknown names, mouse, wheel, scripted touches, acceleration, direct
 // overrides and several sources.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -9,7 +10,7 @@
 #include <vector>
 
 #include "engine/core/Log.h"
-#include "engine/core/TestWorld.h"
+#include "tests/support/engine/TestWorld.h"
 #include "engine/input/Input.h"
 #include "engine/input/InputMap.h"
 #include "engine/input/Key.h"
@@ -62,17 +63,17 @@ TEST(InputMapDefaults, NameEveryAxisAndButtonTheGameReads) {
 
 TEST(InputMapAsset, ShippedMapLoadsWithoutErrorsAndMatchesTheBuiltInBindings) {
     LogCapture log;
-    const InputMap::LoadResult r = InputMap::Load(ShippedMap());
-    ASSERT_TRUE(r.Ok()) << r.error;
+    const engine::LoadResult<InputMap> r = InputMap::Load(ShippedMap());
+    ASSERT_TRUE(r.Ok()) << testing::PrintToString(r.errors);
     EXPECT_EQ(log.Count(engine::LogLevel::Error, ""), 0);
     // The defaults stand in for a broken asset, so they must say the same as the asset.
-    EXPECT_TRUE(*r.map == InputMap::Defaults());
+    EXPECT_TRUE(r.value == InputMap::Defaults());
 }
 
 struct BadMap {
     const char* label;
     const char* text;
-    const char* field;  // the part of the error that names the field
+    const char* field;  // how the one error line goes on after the file name
 };
 
 class InputMapMalformed : public ::testing::TestWithParam<BadMap> {};
@@ -90,50 +91,55 @@ TEST_P(InputMapMalformed, NamesTheFileAndFieldAndTheDefaultsStandIn) {
     ASSERT_TRUE(input.SetMap(custom));
 
     LogCapture log;
-    const InputMap::LoadResult r = input.LoadMap(file);
+    const engine::LoadResult<InputMap> r = input.LoadMap(file);
     EXPECT_FALSE(r.Ok());
-    EXPECT_NE(r.error.find(file.string()), std::string::npos) << r.error;
-    EXPECT_NE(r.error.find(c.field), std::string::npos) << r.error;
-    EXPECT_EQ(log.Count(engine::LogLevel::Error, c.field), 1);
+    ASSERT_EQ(r.errors.size(), 1u) << testing::PrintToString(r.errors);
+    EXPECT_THAT(r.errors[0], testing::StartsWith(file.filename().string() + ": " + c.field));
+    EXPECT_EQ(log.Count(engine::LogLevel::Error, r.errors[0]), 1);
+    EXPECT_TRUE(r.value == InputMap::Defaults()) << "a refused map gives the defaults";
     EXPECT_TRUE(input.Map() == InputMap::Defaults());
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, InputMapMalformed,
     ::testing::Values(
-        BadMap{"NotJson", "{\"axes\": [", "(file): not valid JSON"},
-        BadMap{"NotAnObject", "[1, 2]", "(file): must be a JSON object"},
-        BadMap{"UnknownTopField", "{\"axis\": []}", "(file): unknown field \"axis\""},
-        BadMap{"Empty", "{}", "(file): names no axes and no buttons"},
-        BadMap{"AxesNotAList", "{\"axes\": {}}", "axes: must be a list"},
+        BadMap{"NotJson", "{\"axes\": [", "malformed JSON ("},
+        BadMap{"NotAnObject", "[1, 2]", "expected an object at the top level"},
+        BadMap{"UnknownTopField", "{\"axis\": []}", "axis: unknown field"},
+        BadMap{"Empty", "{}", "names no axes and no buttons"},
+        BadMap{"AxesNotAList", "{\"axes\": {}}", "axes: expected an array"},
         BadMap{"UnknownKey", "{\"axes\": [{\"name\": \"H\", \"positive\": [\"D\", \"Dee\"]}]}",
                "axes[0].positive[1]: unknown key \"Dee\""},
-        BadMap{"KeyNotText", "{\"buttons\": [{\"name\": \"B\", \"keys\": [3]}]}", "buttons[0].keys[0]: must be a key name"},
-        BadMap{"MissingName", "{\"buttons\": [{\"keys\": [\"A\"]}]}", "buttons[0].name: missing"},
+        BadMap{"KeyNotText", "{\"buttons\": [{\"name\": \"B\", \"keys\": [3]}]}", "buttons[0].keys[0]: expected a string"},
+        BadMap{"MissingName", "{\"buttons\": [{\"keys\": [\"A\"]}]}", "buttons[0].name: required field missing"},
         BadMap{"EmptyName", "{\"buttons\": [{\"name\": \"\", \"keys\": [\"A\"]}]}", "buttons[0].name: must not be empty"},
         BadMap{"DuplicateName",
                "{\"axes\": [{\"name\": \"Fire1\", \"positive\": [\"A\"]}], \"buttons\": [{\"name\": \"Fire1\", "
                "\"keys\": [\"B\"]}]}",
                "buttons[0].name: \"Fire1\" is used twice"},
-        BadMap{"BadSource", "{\"axes\": [{\"name\": \"M\", \"source\": \"Joystick\"}]}", "axes[0].source"},
+        BadMap{"BadSource", "{\"axes\": [{\"name\": \"M\", \"source\": \"Joystick\"}]}",
+               "axes[0].source: must be \"Keys\", \"MouseX\", \"MouseY\" or \"MouseWheel\""},
         BadMap{"SensitivityZero", "{\"axes\": [{\"name\": \"H\", \"positive\": [\"D\"], \"sensitivity\": 0}]}",
                "axes[0].sensitivity: must be above 0"},
         BadMap{"SensitivityText", "{\"axes\": [{\"name\": \"H\", \"positive\": [\"D\"], \"sensitivity\": \"3\"}]}",
-               "axes[0].sensitivity: must be a number"},
+               "axes[0].sensitivity: expected a number"},
         BadMap{"NegativeGravity", "{\"axes\": [{\"name\": \"H\", \"positive\": [\"D\"], \"gravity\": -1}]}",
                "axes[0].gravity: must not be negative"},
         BadMap{"DeadZoneOne", "{\"axes\": [{\"name\": \"H\", \"positive\": [\"D\"], \"deadZone\": 1}]}",
-               "axes[0].deadZone"},
+               "axes[0].deadZone: must be at least 0 and below 1"},
         BadMap{"SnapNotFlag", "{\"axes\": [{\"name\": \"H\", \"positive\": [\"D\"], \"snap\": 1}]}",
-               "axes[0].snap: must be true or false"},
-        BadMap{"KeysAxisWithoutKeys", "{\"axes\": [{\"name\": \"H\"}]}", "axes[0]: a Keys axis needs"},
+               "axes[0].snap: expected true or false"},
+        BadMap{"KeysAxisWithoutKeys", "{\"axes\": [{\"name\": \"H\"}]}",
+               "axes[0]: a Keys axis needs positive or negative keys"},
         BadMap{"MouseAxisWithKeys", "{\"axes\": [{\"name\": \"M\", \"source\": \"MouseX\", \"positive\": [\"D\"]}]}",
-               "axes[0]: only a Keys axis"},
+               "axes[0]: only a Keys axis takes positive and negative keys"},
         BadMap{"ButtonWithoutBindings", "{\"buttons\": [{\"name\": \"B\"}]}", "buttons[0]: needs keys or mouseButtons"},
         BadMap{"MouseButtonSeven", "{\"buttons\": [{\"name\": \"B\", \"mouseButtons\": [0, 7]}]}",
-               "buttons[0].mouseButtons[1]: 7 is not a mouse button"},
+               "buttons[0].mouseButtons[1]: 7 is not a mouse button (0 to 4)"},
+        BadMap{"MouseButtonBeyondInt", "{\"buttons\": [{\"name\": \"B\", \"mouseButtons\": [4294967296]}]}",
+               "buttons[0].mouseButtons[0]: must be at most 2147483647"},
         BadMap{"UnknownButtonField", "{\"buttons\": [{\"name\": \"B\", \"keys\": [\"A\"], \"key\": \"A\"}]}",
-               "buttons[0]: unknown field \"key\""}),
+               "buttons[0].key: unknown field"}),
     [](const ::testing::TestParamInfo<BadMap>& info) { return std::string(info.param.label); });
 
 TEST(InputMapAsset, MissingFileIsAnErrorAndTheDefaultsStandIn) {
@@ -142,7 +148,7 @@ TEST(InputMapAsset, MissingFileIsAnErrorAndTheDefaultsStandIn) {
     LogCapture log;
     const auto r = input.LoadMap("/nonexistent/deadyard/InputMap.json");
     EXPECT_FALSE(r.Ok());
-    EXPECT_NE(r.error.find("/nonexistent/deadyard/InputMap.json: cannot be read"), std::string::npos);
+    EXPECT_THAT(r.errors, testing::ElementsAre("InputMap.json: cannot open '/nonexistent/deadyard/InputMap.json'"));
     EXPECT_TRUE(input.Map() == InputMap::Defaults());
 }
 

@@ -8,7 +8,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
-#include "engine/core/TestWorld.h"
+#include "tests/support/engine/TestWorld.h"
 #include "engine/navigation/NavLink.h"
 #include "engine/navigation/NavMesh.h"
 

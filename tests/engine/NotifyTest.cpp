@@ -2,7 +2,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "TestWorld.h"
+#include "tests/support/engine/TestWorld.h"
 #include "engine/core/Log.h"
 
 using engine::Component;

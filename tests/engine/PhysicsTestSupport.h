@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "TestWorld.h"
+#include "tests/support/engine/TestWorld.h"
 #include "engine/core/Entity.h"
 #include "engine/core/World.h"
 #include "engine/physics/Collider.h"

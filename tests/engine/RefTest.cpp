@@ -3,7 +3,7 @@
 
 #include <unordered_set>
 
-#include "TestWorld.h"
+#include "tests/support/engine/TestWorld.h"
 
 using engine::Component;
 using engine::Entity;

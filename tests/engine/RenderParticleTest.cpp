@@ -8,7 +8,7 @@
 
 #include <cmath>
 
-#include "engine/core/TestWorld.h"
+#include "tests/support/engine/TestWorld.h"
 #include "engine/render/ParticleEmitter.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <cmath>
 
 #include "engine/core/Log.h"
-#include "engine/core/TestWorld.h"
+#include "tests/support/engine/TestWorld.h"
 #include "engine/render/ImageFile.h"
 #include "engine/render/TextureLibrary.h"
 #include "tests/support/TempDir.h"

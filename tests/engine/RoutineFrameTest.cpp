@@ -9,7 +9,7 @@
 #include <cstring>
 #include <vector>
 
-#include "TestWorld.h"
+#include "tests/support/engine/TestWorld.h"
 #include "engine/core/Routine.h"
 #include "engine/core/RoutineFrames.h"
 #include "engine/core/RoutineScheduler.h"

@@ -4,7 +4,7 @@
 
 #include <memory>
 
-#include "TestWorld.h"
+#include "tests/support/engine/TestWorld.h"
 #include "engine/core/Log.h"
 #include "engine/core/Routine.h"
 #include "engine/core/RoutineScheduler.h"

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "Recorder.h"
-#include "TestWorld.h"
+#include "tests/support/engine/TestWorld.h"
 #include "engine/core/Log.h"
 
 using engine::Component;

@@ -4,7 +4,7 @@
 
 #include <glm/gtc/constants.hpp>
 
-#include "TestWorld.h"
+#include "tests/support/engine/TestWorld.h"
 #include "engine/core/Log.h"
 
 using engine::Entity;

@@ -6,7 +6,7 @@
 
 #include <cmath>
 
-#include "engine/core/TestWorld.h"
+#include "tests/support/engine/TestWorld.h"
 #include "engine/input/Input.h"
 #include "engine/platform/Haptics.h"
 #include "engine/platform/SdlInputSource.h"

@@ -10,7 +10,7 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "engine/core/TestWorld.h"
+#include "tests/support/engine/TestWorld.h"
 #include "engine/input/Input.h"
 #include "engine/platform/Cursor.h"
 #include "engine/platform/DesktopLoop.h"

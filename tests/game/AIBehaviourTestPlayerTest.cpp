@@ -1,9 +1,10 @@
-// The stand-in player the zombie tests and headless runs play against: its object, damage by
+// The stand-in player the zombie tests and benchmarks play against: its object, damage by
 // name, the noise of a shot, and the scripted gun's hits and line of sight.
 #include "GameTestSupport.h"
 
 #include "engine/core/Log.h"
-#include "engine/core/TestWorld.h"
+#include "tests/support/engine/TestWorld.h"
+#include "engine/physics/Collider.h"
 #include "engine/physics/CastHit.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/RigidBody.h"
@@ -13,7 +14,7 @@
 #include "game/core/PhysicsLayer.h"
 #include "game/damage/Health.h"
 #include "game/player/PlayerHandler.h"
-#include "game/player/TestPlayer.h"
+#include "tests/support/game/TestPlayer.h"
 
 #include <gtest/gtest.h>
 

@@ -18,7 +18,7 @@
 #include "engine/animation/Animator.h"
 #include "engine/core/Entity.h"
 #include "engine/core/Log.h"
-#include "engine/core/TestWorld.h"
+#include "tests/support/engine/TestWorld.h"
 #include "engine/navigation/NavAgent.h"
 #include "engine/navigation/NavMesh.h"
 #include "engine/physics/Collider.h"
@@ -38,7 +38,7 @@
 #include "game/content/ZombieTemplate.h"
 #include "game/core/PhysicsLayer.h"
 #include "game/damage/Health.h"
-#include "game/player/TestPlayer.h"
+#include "tests/support/game/TestPlayer.h"
 
 namespace behaviour_test {
 

@@ -15,7 +15,7 @@
 #include "engine/ar/ARTrackers.h"
 #include "engine/ar/ARSession.h"
 #include "engine/ar/SimulatedARSession.h"
-#include "engine/core/TestWorld.h"
+#include "tests/support/engine/TestWorld.h"
 #include "engine/physics/Collider.h"
 #include "engine/render/Camera.h"
 #include "engine/render/MeshView.h"

@@ -3,11 +3,12 @@
 // its pooled template.
 #include "game/level/Agent.h"
 
-#include "engine/core/TestWorld.h"
+#include "tests/support/engine/TestWorld.h"
 #include "game/core/Binder.h"
 #include "game/damage/Health.h"
 #include "game/level/IAgentManager.h"
-#include "game/level/TestAgent.h"
+#include "tests/support/game/TestAgent.h"
+#include "game/damage/Health.h"
 
 #include <gtest/gtest.h>
 

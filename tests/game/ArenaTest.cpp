@@ -2,7 +2,7 @@
 // from them when the scene loads, the spawn fields along its edges on that mesh with a way to
 // the player, and pooled enemies spawned onto it.
 #include "engine/core/Log.h"
-#include "engine/core/TestWorld.h"
+#include "tests/support/engine/TestWorld.h"
 #include "engine/navigation/NavAgent.h"
 #include "engine/navigation/NavMesh.h"
 #include "engine/physics/Collider.h"
@@ -12,7 +12,7 @@
 #include "game/level/SpawnArea.h"
 #include "game/level/SpawnPoint.h"
 #include "game/level/SwarmSpawner.h"
-#include "game/level/TestWalker.h"
+#include "tests/support/game/TestWalker.h"
 #include "game/weapons/raycastfire.h"
 
 #include <glm/geometric.hpp>

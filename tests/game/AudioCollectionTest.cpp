@@ -12,13 +12,13 @@
 
 #include "engine/animation/Animator.h"
 #include "engine/animation/StateBehaviour.h"
-#include "engine/audio/SynthSounds.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "game/audio/AudioAssets.h"
 #include "game/audio/AudioOnEnter.h"
 #include "game/audio/CustomCurve.h"
 #include "game/core/ContentDir.h"
+#include "game/audio/GameSounds.h"
 
 namespace {
 
@@ -87,7 +87,7 @@ protected:
         for (const char* name : {"ZombieGroan1", "ZombieGroan2", "HitFlesh1", "MusicLevel", "MusicMenu"})
             clips.Add(MakeClip(name, 0.5));
     }
-    LoadResult<AudioAssets> Parse(const std::string& text) {
+    engine::LoadResult<AudioAssets> Parse(const std::string& text) {
         return AudioAssets::Parse(text, "AudioCollections.json", clips, &mixer);
     }
 
@@ -174,7 +174,7 @@ const BadCase kBadCases[] = {
      [](const AudioAssets& a) { EXPECT_EQ(a.FindCollection(kGroans)->priority(), 128); }},
     {"PriorityOutOfRange",
      R"({"collections": [{"name": "Groans", "audioGroup": "Zombies", "priority": 300, "banks": [["ZombieGroan1"]]}]})",
-     "collections[0].priority: must be at most 256",
+     "collections[0].priority: must be between 0 and 256",
      [](const AudioAssets& a) { EXPECT_EQ(a.FindCollection(kGroans)->priority(), 128); }},
     {"MisspeltField",
      R"({"collections": [{"name": "Groans", "audioGroup": "Zombies", "colume": 0.5, "banks": [["ZombieGroan1"]]}]})",
@@ -245,9 +245,9 @@ TEST(AudioAssetsLoad, AMissingFileGivesNothingAndOneErrorNamingIt) {
 // The collections the game ships, against the real sound set and mixer.
 TEST(AudioAssetsLoad, TheShippedCollectionsLoadCleanAgainstTheSoundSetAndTheGameMixer) {
     const auto mixerResult = engine::AudioMixer::Load(ContentDir() + "/audio/GameMixer.json");
-    ASSERT_TRUE(mixerResult.Ok()) << mixerResult.error;
-    const engine::AudioMixer& mixer = *mixerResult.mixer;
-    const auto clips = engine::SynthSounds::Shared();
+    ASSERT_TRUE(mixerResult.value) << testing::PrintToString(mixerResult.errors);
+    const engine::AudioMixer& mixer = *mixerResult.value;
+    const auto clips = Morvane::GameSounds::Shared();
     const auto r = AudioAssets::Load(AudioAssets::DefaultPath(), *clips, &mixer);
     EXPECT_TRUE(r.Ok()) << (r.errors.empty() ? "" : r.errors.front());
     for (const auto& [name, c] : r.value.Collections()) {

@@ -10,7 +10,7 @@
 #include <string>
 
 #include "engine/core/Log.h"
-#include "engine/core/TestWorld.h"
+#include "tests/support/engine/TestWorld.h"
 #include "engine/ui/Slider.h"
 #include "game/audio/SettingAudioManager.h"
 #include "game/core/GameDataStore.h"

@@ -14,7 +14,7 @@
 #include "engine/animation/ClipLibrary.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Entity.h"
-#include "engine/core/TestWorld.h"
+#include "tests/support/engine/TestWorld.h"
 #include "engine/navigation/NavAgent.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Joint.h"
@@ -33,7 +33,7 @@ constexpr const char* kController = R"({
 std::shared_ptr<const engine::AnimatorController> LimbController() {
     static engine::ClipLibrary clips;
     static auto loaded = engine::AnimatorController::Parse(kController, "Limbs.json", clips);
-    return loaded.controller;
+    return loaded.value;
 }
 
 // A character root with an animator, an agent and a body, an arm (body, joint, audio source,

@@ -12,7 +12,7 @@
 #include <vector>
 #include <nlohmann/json.hpp>
 
-#include "engine/core/TestWorld.h"
+#include "tests/support/engine/TestWorld.h"
 #include "game/bot/Bot.h"
 #include "game/content/SceneBuilders.h"
 #include "game/core/GameManager.h"

@@ -80,7 +80,7 @@ json BaseGameConfig() {
     })");
 }
 
-LoadResult<GameConfig> ParseGame(const json& j) { return ParseGameConfig(j.dump(), "GameConfig.json"); }
+engine::LoadResult<GameConfig> ParseGame(const json& j) { return ParseGameConfig(j.dump(), "GameConfig.json"); }
 
 TEST(GameConfigLoader, BaseCatalogueLoadsWithoutErrors) {
     const auto result = ParseGame(BaseGameConfig());
@@ -171,6 +171,12 @@ const BadGameConfig kBadGameConfigs[] = {
     {"UsageTooLarge", [](json& j) { j["items"][1]["usage"] = 99999999999LL; },
      {"GameConfig.json: items[1].usage: must be at most 2147483647"},
      [](const GameConfig& c) { EXPECT_EQ(Item(c, "ammo_pistol").Usage(), 0); }},
+    {"UsageJustBeyondInt", [](json& j) { j["items"][1]["usage"] = 2147483648LL; },
+     {"GameConfig.json: items[1].usage: must be at most 2147483647"},
+     [](const GameConfig& c) { EXPECT_EQ(Item(c, "ammo_pistol").Usage(), 0); }},
+    {"FundsBeyondUnsigned64", [](json& j) { j["ContinueFunds"] = 1e20; },
+     {"GameConfig.json: ContinueFunds: expected an integer"},
+     [](const GameConfig& c) { EXPECT_EQ(c.ContinueFunds, 50); }},
     {"UnknownItemType", [](json& j) { j["items"][3]["type"] = "Medkit"; },
      {"GameConfig.json: items[3].type: unknown item type 'Medkit'"},
      [](const GameConfig& c) {
@@ -320,10 +326,16 @@ TEST(GameConfigLoader, BrokenFilesGiveDefaultsAndOneErrorNamingTheFile) {
         {"", "GameConfig.json: malformed JSON ("},
         {"[1, 2]", "GameConfig.json: expected an object at the top level"},
         {"\"items\"", "GameConfig.json: expected an object at the top level"},
+        // Too large for a double: the parser itself refuses it (this once escaped as an exception).
+        {R"({"items": [{"id": "pistol", "type": "Weapon", "usage": 1e400}]})", "GameConfig.json: number out of range ("},
+        {R"({"items": [], "ContinueFunds": -1e400})", "GameConfig.json: number out of range ("},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
-        const auto result = ParseGameConfig(c.text, "GameConfig.json");
+        engine::LogCapture capture;
+        engine::LoadResult<GameConfig> result;
+        ASSERT_NO_THROW(result = ParseGameConfig(c.text, "GameConfig.json"));
+        EXPECT_EQ(capture.Count(engine::LogLevel::Error, "GameConfig.json: "), 1);
         ASSERT_EQ(result.errors.size(), 1u);
         EXPECT_EQ(result.errors[0].rfind(c.start, 0), 0u) << result.errors[0];
         EXPECT_TRUE(result.value.items.Empty());
@@ -358,13 +370,13 @@ TEST(GameConfigLoader, ErrorsNameTheFileThatWasRead) {
 
 class ShippedGameConfig : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() { s_result = new LoadResult<GameConfig>(LoadGameConfig(Shipped("GameConfig.json"))); }
+    static void SetUpTestSuite() { s_result = new engine::LoadResult<GameConfig>(LoadGameConfig(Shipped("GameConfig.json"))); }
     static void TearDownTestSuite() {
         delete s_result;
         s_result = nullptr;
     }
     const GameConfig& Config() const { return s_result->value; }
-    static inline LoadResult<GameConfig>* s_result = nullptr;
+    static inline engine::LoadResult<GameConfig>* s_result = nullptr;
 };
 
 TEST_F(ShippedGameConfig, LoadsWithoutErrors) {
@@ -499,7 +511,7 @@ const BadLevels kBadLevels[] = {
          EXPECT_EQ(l[1].LevelName, "Day 2");
      }},
     {"UnLockedOutOfRange", R"({"levels": [{"SceneName": "LevelAR", "UnLocked": 2}]})",
-     {"Levels.json: levels[0].UnLocked: must be at most 1"},
+     {"Levels.json: levels[0].UnLocked: must be between 0 and 1"},
      [](const std::vector<Velmora::Level>& l) { EXPECT_EQ(l.at(0).UnLocked, 0); }},
     {"LevelNameAsNumber", R"({"levels": [{"SceneName": "LevelAR", "LevelName": 3, "LevelText": "x"}]})",
      {"Levels.json: levels[0].LevelName: expected a string"},

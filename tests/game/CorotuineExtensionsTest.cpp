@@ -2,7 +2,7 @@
 // their moment.
 #include "game/core/CorotuineExtensions.h"
 
-#include "engine/core/TestWorld.h"
+#include "tests/support/engine/TestWorld.h"
 
 #include <gtest/gtest.h>
 

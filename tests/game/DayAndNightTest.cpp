@@ -2,7 +2,7 @@
 // with game time (a whole day, the end of a day, standing still while paused).
 #include "game/environment/DayAndNightControl.h"
 
-#include "engine/core/TestWorld.h"
+#include "tests/support/engine/TestWorld.h"
 #include "game/core/Util.h"
 
 #include <gtest/gtest.h>

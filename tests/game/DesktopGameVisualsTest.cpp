@@ -14,7 +14,7 @@
 #include "engine/animation/Skeleton.h"
 #include "engine/core/Log.h"
 #include "engine/core/Templates.h"
-#include "engine/core/TestWorld.h"
+#include "tests/support/engine/TestWorld.h"
 #include "engine/physics/Collider.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"
@@ -28,7 +28,7 @@
 #include "game/environment/DayAndNightControl.h"
 #include "game/environment/DayNightLighting.h"
 #include "game/environment/LevelViewCamera.h"
-#include "game/level/TestWalker.h"
+#include "tests/support/game/TestWalker.h"
 #include "game/weapons/WeaponModels.h"
 
 namespace {

@@ -3,7 +3,7 @@
 #include "game/core/Dispatcher.h"
 
 #include "engine/core/Log.h"
-#include "engine/core/TestWorld.h"
+#include "tests/support/engine/TestWorld.h"
 
 #include <gtest/gtest.h>
 

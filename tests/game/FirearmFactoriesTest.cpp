@@ -10,7 +10,7 @@
 #include "engine/animation/AnimationSystem.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Entity.h"
-#include "engine/core/TestWorld.h"
+#include "tests/support/engine/TestWorld.h"
 #include "engine/input/Input.h"
 #include "engine/input/ScriptedInputSource.h"
 #include "engine/physics/CastHit.h"
@@ -66,7 +66,7 @@ public:
         {
             engine::World::BuildScope build(world);
             Velmora::GameManager* gm = world.CreateEntity("GameManager")->Add<Velmora::GameManager>();
-            LoadResult<GameConfig> config = LoadGameConfig();
+            engine::LoadResult<GameConfig> config = LoadGameConfig();
             gm->_gameConfig = std::make_shared<GameConfig>(config.value);
             gm->_levelList.resize(5);
         }

@@ -19,7 +19,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/MessageHub.h"
 #include "engine/core/Receivers.h"
-#include "engine/core/TestWorld.h"
+#include "tests/support/engine/TestWorld.h"
 #include "engine/input/Input.h"
 #include "engine/input/ScriptedInputSource.h"
 #include "engine/physics/CastHit.h"

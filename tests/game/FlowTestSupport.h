@@ -4,7 +4,7 @@
 
 #include "GameTestSupport.h"
 
-#include "engine/core/TestWorld.h"
+#include "tests/support/engine/TestWorld.h"
 #include "engine/ui/Button.h"
 #include "game/content/SceneBuilders.h"
 #include "game/core/GameManager.h"

@@ -4,7 +4,7 @@
 #include "GameTestSupport.h"
 
 #include "engine/core/Log.h"
-#include "engine/core/TestWorld.h"
+#include "tests/support/engine/TestWorld.h"
 #include "game/core/GameDataStore.h"
 #include "game/core/GameManager.h"
 #include "game/player/PlayerHandler.h"
@@ -54,10 +54,10 @@ TEST(GameDataStoreTest, RoundTripKeepsEveryFieldUnderItsName) {
     for (const char* name : {"index", "score", "time", "killed"})
         EXPECT_TRUE(j["completedLevels"][0].contains(name)) << name;
 
-    const Velmora::GameDataReadResult r = Velmora::ReadGameData(j.dump());
-    ASSERT_TRUE(r.readable);
-    EXPECT_TRUE(r.defaultedFields.empty());
-    EXPECT_EQ(r.data, d);
+    const auto r = Velmora::ReadGameData(j.dump());
+    ASSERT_TRUE(r.value);
+    EXPECT_TRUE(r.errors.empty());
+    EXPECT_EQ(*r.value, d);
 }
 
 TEST(GameDataStoreTest, DefaultsMatchAFreshRecord) {
@@ -76,6 +76,7 @@ struct FieldCase {
     const char* name;
     const char* patch;      // merged over a good record (null removes a field)
     const char* defaulted;  // the field that must be reported ("" when none)
+    const char* what;       // what its error line says is wrong
     const char* expect;     // merged over the good record's reading: what must come out
 };
 
@@ -86,77 +87,91 @@ TEST_P(GameDataFieldTest, DamagedFieldTakesItsDefaultAndKeepsTheRest) {
         "completedLevels":[{"index":1,"score":5,"time":1.5,"killed":2},{"index":2,"score":7,"time":2.5,"killed":3}],
         "playerData":{"score":12,"storyDay":2,"storyKilled":5,"survivalDay":1.5,"survivalKilled":4,
                       "primaryWeapon":"rifle","runCount":0}})");
-    const Velmora::GameDataReadResult reference = Velmora::ReadGameData(good);
-    ASSERT_TRUE(reference.readable);
+    const auto reference = Velmora::ReadGameData(good);
+    ASSERT_TRUE(reference.value);
 
     json damaged = good;
     damaged.merge_patch(json::parse(GetParam().patch));
     LogCapture log;
-    const Velmora::GameDataReadResult r = Velmora::ReadGameData(damaged);
-    ASSERT_TRUE(r.readable);
+    const auto r = Velmora::ReadGameData(damaged);
+    ASSERT_TRUE(r.value) << "a damaged field leaves the record readable";
 
     const std::string field = GetParam().defaulted;
     if (field.empty()) {
-        EXPECT_TRUE(r.defaultedFields.empty());
-        EXPECT_EQ(log.Count(engine::LogLevel::Warn, "GameData field"), 0);
+        EXPECT_TRUE(r.errors.empty());
+        EXPECT_EQ(log.Count(engine::LogLevel::Warn, "GameData: "), 0);
     } else {
-        EXPECT_THAT(r.defaultedFields, ::testing::ElementsAre(field));
-        EXPECT_EQ(log.Count(engine::LogLevel::Warn, "'" + field + "'"), 1) << "the log names the field";
+        const std::string line = "GameData: " + field + ": " + GetParam().what;
+        EXPECT_THAT(r.errors, ::testing::ElementsAre(line));
+        EXPECT_EQ(log.Count(engine::LogLevel::Warn, line), 1) << "the log names the field";
     }
-    json want = reference.data;
+    json want = *reference.value;
     want.merge_patch(json::parse(GetParam().expect));
-    EXPECT_EQ(json(r.data), want);
+    EXPECT_EQ(json(*r.value), want);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Fields, GameDataFieldTest,
     ::testing::Values(
-        FieldCase{"missingMusic", R"({"musicVolume":null})", "", R"({"musicVolume":1.0})"},
-        FieldCase{"missingPlayerScore", R"({"playerData":{"score":null}})", "", R"({"playerData":{"score":0}})"},
-        FieldCase{"levelAsText", R"({"level":"three"})", "level", R"({"level":0})"},
-        FieldCase{"levelFractional", R"({"level":2.5})", "level", R"({"level":0})"},
-        FieldCase{"levelNull", R"({"level":[]})", "level", R"({"level":0})"},
-        FieldCase{"volumeAsBool", R"({"masterVolume":true})", "masterVolume", R"({"masterVolume":1.0})"},
+        FieldCase{"missingMusic", R"({"musicVolume":null})", "", "", R"({"musicVolume":1.0})"},
+        FieldCase{"missingPlayerScore", R"({"playerData":{"score":null}})", "", "", R"({"playerData":{"score":0}})"},
+        FieldCase{"levelAsText", R"({"level":"three"})", "level", "expected an integer", R"({"level":0})"},
+        FieldCase{"levelFractional", R"({"level":2.5})", "level", "expected an integer", R"({"level":0})"},
+        FieldCase{"levelNull", R"({"level":[]})", "level", "expected an integer", R"({"level":0})"},
+        FieldCase{"volumeAsBool", R"({"masterVolume":true})", "masterVolume", "expected a number",
+                  R"({"masterVolume":1.0})"},
         FieldCase{"weaponAsNumber", R"({"playerData":{"primaryWeapon":5}})", "playerData.primaryWeapon",
-                  R"({"playerData":{"primaryWeapon":""}})"},
+                  "expected a string", R"({"playerData":{"primaryWeapon":""}})"},
         FieldCase{"scoreTooLarge", R"({"playerData":{"score":99999999999}})", "playerData.score",
-                  R"({"playerData":{"score":0}})"},
-        FieldCase{"completedNotList", R"({"completedLevels":{"a":1}})", "completedLevels",
+                  "must be at most 2147483647", R"({"playerData":{"score":0}})"},
+        FieldCase{"wholeFloatTooLarge", R"({"playerData":{"storyKilled":3e9}})", "playerData.storyKilled",
+                  "must be at most 2147483647", R"({"playerData":{"storyKilled":0}})"},
+        FieldCase{"timeBeyondFloat", R"({"completedLevels":[{"index":1,"score":5,"time":1e300,"killed":2},
+                                                             {"index":2,"score":7,"time":2.5,"killed":3}]})",
+                  "completedLevels[0].time", "must be at most 3.4028235e+38",
+                  R"({"completedLevels":[{"index":1,"score":5,"time":0.0,"killed":2},{"index":2,"score":7,"time":2.5,"killed":3}]})"},
+        FieldCase{"completedNotList", R"({"completedLevels":{"a":1}})", "completedLevels", "expected an array",
                   R"({"completedLevels":[]})"},
         FieldCase{"entryNotObject", R"({"completedLevels":[{"index":1,"score":5,"time":1.5,"killed":2},7]})",
-                  "completedLevels[1]",
+                  "completedLevels[1]", "expected an object",
                   R"({"completedLevels":[{"index":1,"score":5,"time":1.5,"killed":2},
                                           {"index":0,"score":0,"time":0.0,"killed":0}]})"},
         FieldCase{"entryKilledAsText",
                   R"({"completedLevels":[{"index":1,"score":5,"time":1.5,"killed":"x"},{"index":2,"score":7,"time":2.5,"killed":3}]})",
-                  "completedLevels[0].killed",
+                  "completedLevels[0].killed", "expected an integer",
                   R"({"completedLevels":[{"index":1,"score":5,"time":1.5,"killed":0},{"index":2,"score":7,"time":2.5,"killed":3}]})"},
-        FieldCase{"playerDataNotObject", R"({"playerData":"none"})", "playerData",
+        FieldCase{"playerDataNotObject", R"({"playerData":"none"})", "playerData", "expected an object",
                   R"({"playerData":{"score":0,"storyDay":0,"storyKilled":0,"survivalDay":0.0,"survivalKilled":0,
                                     "primaryWeapon":"","runCount":0}})"}),
     [](const ::testing::TestParamInfo<FieldCase>& info) { return std::string(info.param.name); });
 
 TEST(GameDataStoreTest, WholeNumbersWrittenAsFloatsStillReadAsInts) {
     const auto r = Velmora::ReadGameData(std::string(R"({"level":3.0,"playerData":{"score":40.0}})"));
-    ASSERT_TRUE(r.readable);
-    EXPECT_EQ(r.data.level, 3);
-    EXPECT_EQ(r.data.playerData.score, 40);
-    EXPECT_TRUE(r.defaultedFields.empty());
+    ASSERT_TRUE(r.value);
+    EXPECT_EQ(r.value->level, 3);
+    EXPECT_EQ(r.value->playerData.score, 40);
+    EXPECT_TRUE(r.errors.empty());
 }
 
 TEST(GameDataStoreTest, OnlyNonJsonOrNonObjectsAreUnreadable) {
     struct Case {
         const char* payload;
-        bool readable;
+        const char* error;  // how the one error line starts; null: readable
     };
-    for (const Case& c : {Case{"{not json", false}, Case{"", false}, Case{"[1,2]", false}, Case{"42", false},
-                          Case{"\"text\"", false}, Case{"null", false}, Case{"{}", true}}) {
+    for (const Case& c : {Case{"{not json", "GameData: malformed JSON ("}, Case{"", "GameData: malformed JSON ("},
+                          Case{R"({"level": 1e400})", "GameData: number out of range ("},
+                          Case{"[1,2]", "GameData: the record is not an object but array"},
+                          Case{"42", "GameData: the record is not an object but number"},
+                          Case{"\"text\"", "GameData: the record is not an object but string"},
+                          Case{"null", "GameData: the record is not an object but null"}, Case{"{}", nullptr}}) {
         const auto r = Velmora::ReadGameData(std::string(c.payload));
-        EXPECT_EQ(r.readable, c.readable) << c.payload;
-        if (c.readable) {
-            EXPECT_EQ(r.data, GameDataStore{});
+        EXPECT_EQ(r.value.has_value(), c.error == nullptr) << c.payload;
+        if (!c.error) {
+            EXPECT_EQ(*r.value, GameDataStore{});
+            EXPECT_TRUE(r.errors.empty());
         } else {
-            EXPECT_FALSE(r.error.empty()) << c.payload;
+            ASSERT_EQ(r.errors.size(), 1u) << c.payload;
+            EXPECT_THAT(r.errors[0], ::testing::StartsWith(c.error));
         }
     }
 }
@@ -495,7 +510,7 @@ TEST_F(GameManagerTest, WrongTypedFieldIsReadAsItsDefaultWithALogLine) {
                                    "playerData":{"score":33}})")));
     LogCapture log;
     GameManager* gm = StartManager();
-    EXPECT_EQ(log.Count(engine::LogLevel::Warn, "'level'"), 1);
+    EXPECT_EQ(log.Count(engine::LogLevel::Warn, "GameData: level: "), 1);
     EXPECT_EQ(log.Count("Failed to load data"), 0);
     EXPECT_EQ(gm->DataStore().level, 0);
     EXPECT_EQ(gm->DataStore().completedLevels.size(), 1u);

@@ -5,7 +5,7 @@
 #include "game/core/GameUIManager.h"
 
 #include "LevelTestSupport.h"
-#include "engine/core/TestWorld.h"
+#include "tests/support/engine/TestWorld.h"
 #include "engine/ui/Text.h"
 #include "game/content/ScreenBuilders.h"
 #include "game/core/PopupViewModel.h"

@@ -1,7 +1,7 @@
 // Hit points: truncation, clamping, what is published, and the per-second damage rate.
 #include "game/damage/Health.h"
 
-#include "engine/core/TestWorld.h"
+#include "tests/support/engine/TestWorld.h"
 
 #include <gtest/gtest.h>
 

@@ -25,6 +25,11 @@ int SavedUsage(engine::SaveStore& store, const std::string& id) {
     return -997;
 }
 
+// The saved record, read back the way the inventory reads it.
+engine::LoadResult<std::vector<ItemInfo>> SavedEntries(engine::SaveStore& store) {
+    return VEZID::ReadInventoryRecord(store.Load(PlayerInventory::kSaveKey).value);
+}
+
 class InventoryTest : public ::testing::Test {
 protected:
     Rig R;
@@ -67,9 +72,9 @@ TEST_F(InventoryTest, SavedEntriesRoundTripAndRebuildTheLists) {
     for (const ItemInfo& e : R.inventory->Compartments()) pistols += e.Id() == "pistol";
     EXPECT_EQ(pistols, 1);
 
-    std::vector<ItemInfo> saved;
-    ASSERT_TRUE(R.services.SaveStore().LoadObject(PlayerInventory::kSaveKey, saved).Ok());
-    EXPECT_EQ(saved, R.inventory->Compartments());
+    const auto saved = SavedEntries(R.services.SaveStore());
+    ASSERT_TRUE(saved.Ok()) << testing::PrintToString(saved.errors);
+    EXPECT_EQ(saved.value, R.inventory->Compartments());
 }
 
 // An unreadable record is kept under a backup key before the inventory saves over it, and the
@@ -88,6 +93,10 @@ TEST_F(InventoryTest, UnreadableRecordIsBackedUpBeforeItIsReplaced) {
          R"([{"id": "rifle", "refId": "ammo_rifle", "usage": 30}, {"id": 5}, {"id": "ammo_rifle", "refId": "", "usage": 70}])",
          {"rifle", "pistol"},
          70},
+        {"rounds beyond int",
+         R"([{"id": "rifle", "refId": "ammo_rifle", "usage": 30}, {"id": "ammo_rifle", "refId": "", "usage": 2147483648}])",
+         {"rifle", "pistol"},
+         0},
     };
     for (const Case& c : cases) {
         Rig rig;
@@ -101,9 +110,38 @@ TEST_F(InventoryTest, UnreadableRecordIsBackedUpBeforeItIsReplaced) {
         EXPECT_EQ(backup.raw, c.raw) << c.name;
         EXPECT_GE(log.Count(engine::LogLevel::Error, "PlayerInventory.backup.1"), 1) << c.name;
         // The replacement is a readable record.
-        std::vector<ItemInfo> saved;
-        EXPECT_TRUE(rig.services.SaveStore().LoadObject(PlayerInventory::kSaveKey, saved).Ok()) << c.name;
-        EXPECT_EQ(saved, rig.inventory->Compartments()) << c.name;
+        const auto saved = SavedEntries(rig.services.SaveStore());
+        EXPECT_TRUE(saved.Ok()) << c.name;
+        EXPECT_EQ(saved.value, rig.inventory->Compartments()) << c.name;
+    }
+}
+
+// The record's own reading: every damaged entry is named and left out, the rest kept.
+TEST(InventoryRecordTest, DamagedEntriesAreNamedAndLeftOut) {
+    struct Case {
+        const char* name;
+        const char* record;
+        std::vector<ItemInfo> entries;
+        std::vector<std::string> errors;
+    };
+    const std::vector<Case> cases = {
+        {"good", R"([{"id": "rifle", "refId": "ammo_rifle", "usage": 30}, {"id": "ammo_rifle", "refId": "", "usage": 45}])",
+         {ItemInfo("rifle", "ammo_rifle", 30), ItemInfo("ammo_rifle", "", 45)},
+         {}},
+        {"whole float", R"([{"id": "ammo_rifle", "refId": "", "usage": 45.0}])", {ItemInfo("ammo_rifle", "", 45)}, {}},
+        {"fraction", R"([{"id": "ammo_rifle", "refId": "", "usage": 4.5}])", {},
+         {"PlayerInventory: [0].usage: expected an integer"}},
+        {"missing and mistyped fields", R"([{"id": "rifle", "usage": 30}, {"id": 5, "refId": "", "usage": true}, 7])", {},
+         {"PlayerInventory: [0].refId: required field missing", "PlayerInventory: [1].id: expected a string",
+          "PlayerInventory: [1].usage: expected an integer", "PlayerInventory: [2]: expected an object"}},
+        {"not a list", R"({"id": "rifle"})", {}, {"PlayerInventory: the record is not a list of entries"}},
+    };
+    for (const Case& c : cases) {
+        engine::LogCapture log;
+        const auto r = VEZID::ReadInventoryRecord(nlohmann::json::parse(c.record));
+        EXPECT_EQ(r.value, c.entries) << c.name;
+        EXPECT_EQ(r.errors, c.errors) << c.name;
+        for (const std::string& e : c.errors) EXPECT_EQ(log.Count(engine::LogLevel::Error, e), 1) << c.name;
     }
 }
 

@@ -14,7 +14,7 @@
 #include "GameTestSupport.h"
 
 #include "engine/core/Log.h"
-#include "engine/core/TestWorld.h"
+#include "tests/support/engine/TestWorld.h"
 #include "engine/input/Input.h"
 #include "engine/input/ScriptedInputSource.h"
 #include "engine/physics/CastHit.h"
@@ -40,7 +40,10 @@
 #include "game/level/LevelManager.h"
 #include "game/level/SpawnManager.h"
 #include "game/level/SpawnPoint.h"
-#include "game/level/TestAgent.h"
+#include "tests/support/game/TestAgent.h"
+#include "game/damage/Health.h"
+#include "game/core/Input.h"
+#include "game/core/MobileInput.h"
 #include "game/player/PlayerHandler.h"
 
 #include <glm/geometric.hpp>

@@ -9,7 +9,8 @@
 #include "GameTestSupport.h"
 
 #include "engine/core/Log.h"
-#include "engine/core/TestWorld.h"
+#include "tests/support/engine/TestWorld.h"
+#include "engine/physics/Collider.h"
 #include "engine/physics/CastHit.h"
 #include "engine/physics/Collider.h"
 #include "game/content/GameConfigLoader.h"
@@ -467,7 +468,7 @@ TEST(LootTables, ReadsTablesAndSkipsBadEntries) {
         "Dog": {"items": []}
     }})";
     engine::LogCapture log;
-    LoadResult<LootTables> r = ParseLootTables(text, "LootTables.json", &config);
+    engine::LoadResult<LootTables> r = ParseLootTables(text, "LootTables.json", &config);
     const LootTable* zombie = r.value.Find("Zombie");
     ASSERT_NE(zombie, nullptr);
     EXPECT_FLOAT_EQ(zombie->dropRate, 0.35f);
@@ -495,16 +496,16 @@ TEST(LootTables, ReadsTablesAndSkipsBadEntries) {
 TEST(LootTables, BadFilesGiveNoTables) {
     for (const char* text : {"not json", "[]", R"({"tables": 3})", R"({"tables": {"Z": 1}})", R"({})"}) {
         SCOPED_TRACE(text);
-        LoadResult<LootTables> r = ParseLootTables(text);
+        engine::LoadResult<LootTables> r = ParseLootTables(text);
         EXPECT_FALSE(r.Ok());
         EXPECT_TRUE(r.value.tables.empty());
     }
 }
 
 TEST(LootTables, TheShippedTablesMatchTheShippedCatalogue) {
-    LoadResult<GameConfig> config = LoadGameConfig();
+    engine::LoadResult<GameConfig> config = LoadGameConfig();
     ASSERT_TRUE(config.Ok()) << config.errors.front();
-    LoadResult<LootTables> r = LoadLootTables(&config.value);
+    engine::LoadResult<LootTables> r = LoadLootTables(&config.value);
     EXPECT_TRUE(r.Ok()) << (r.errors.empty() ? "" : r.errors.front());
     const LootTable* zombie = r.value.Find("Zombie");
     ASSERT_NE(zombie, nullptr);

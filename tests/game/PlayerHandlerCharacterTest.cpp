@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "engine/audio/AudioClip.h"
-#include "engine/core/TestWorld.h"
+#include "tests/support/engine/TestWorld.h"
 #include "engine/input/Input.h"
 #include "engine/input/ScriptedInputSource.h"
 #include "engine/physics/Collider.h"

@@ -4,7 +4,7 @@
 // around each test.
 #pragma once
 
-#include "engine/core/TestWorld.h"
+#include "tests/support/engine/TestWorld.h"
 #include "engine/input/Input.h"
 #include "engine/input/ScriptedInputSource.h"
 #include "engine/ui/UiSystem.h"

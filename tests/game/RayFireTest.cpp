@@ -6,7 +6,7 @@
 #include "engine/core/Entity.h"
 #include "engine/core/Log.h"
 #include "engine/core/Receivers.h"
-#include "engine/core/TestWorld.h"
+#include "tests/support/engine/TestWorld.h"
 #include "engine/core/Value.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/CastHit.h"

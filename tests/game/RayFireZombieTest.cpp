@@ -9,7 +9,7 @@
 
 #include "engine/core/Entity.h"
 #include "engine/core/ObjectPool.h"
-#include "engine/core/TestWorld.h"
+#include "tests/support/engine/TestWorld.h"
 #include "engine/navigation/NavMesh.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Physics.h"

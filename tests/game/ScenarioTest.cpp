@@ -11,6 +11,7 @@
 #include "game/core/GameUIManager.h"
 #include "game/environment/DayAndNightControl.h"
 #include "game/level/SpawnManager.h"
+#include "tests/support/game/TestPlayer.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -112,7 +113,9 @@ TEST_F(ScenarioTest, LevelSceneHoldsTheLevelPiecesAndTheManagerSurvivesIt) {
 
 TEST_F(ScenarioTest, ZombieCollectionNamesAreServedByTheZombieTemplate) {
     engine::Templates& templates = world.GetTemplates();
-    EXPECT_TRUE(templates.Has(VEZID::TestAgent::kTemplateName));
+    // The stand-ins are the tests' own: the shipped game registers neither.
+    EXPECT_FALSE(templates.Has(VEZID::TestAgent::kTemplateName));
+    EXPECT_FALSE(templates.Has(VEZID::TestPlayer::kTemplateName));
     ASSERT_NE(Boot(), nullptr);
     for (const std::string& name : GameManager::GameConfig().ZombieCollection.Collection()) {
         ASSERT_TRUE(templates.Has(name)) << name;

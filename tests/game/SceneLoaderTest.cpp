@@ -4,7 +4,7 @@
 // "SceneIDMap". Every wait is stepped on the exact clock.
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Log.h"
-#include "engine/core/TestWorld.h"
+#include "tests/support/engine/TestWorld.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"

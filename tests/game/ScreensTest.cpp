@@ -7,7 +7,7 @@
 #include "LevelTestSupport.h"
 
 #include "engine/core/Log.h"
-#include "engine/core/TestWorld.h"
+#include "tests/support/engine/TestWorld.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"

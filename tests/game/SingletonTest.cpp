@@ -5,7 +5,7 @@
 #include "game/core/Singleton.h"
 #include "game/core/Store.h"
 
-#include "engine/core/TestWorld.h"
+#include "tests/support/engine/TestWorld.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // Spawn fields: a point's raised position and its log line, and an area's random places
 // inside its rectangle, laid out in world axes and replayed by the world's seed.
 #include "engine/core/Log.h"
-#include "engine/core/TestWorld.h"
+#include "tests/support/engine/TestWorld.h"
 #include "game/level/SpawnArea.h"
 #include "game/level/SpawnPoint.h"
 

@@ -7,7 +7,7 @@
 #include "game/level/Timer.h"
 
 #include "engine/core/Log.h"
-#include "engine/core/TestWorld.h"
+#include "tests/support/engine/TestWorld.h"
 
 #include <gtest/gtest.h>
 

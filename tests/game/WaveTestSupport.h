@@ -5,14 +5,14 @@
 #pragma once
 
 #include "engine/core/Log.h"
-#include "engine/core/TestWorld.h"
+#include "tests/support/engine/TestWorld.h"
 #include "game/core/Binder.h"
 #include "game/level/Agent.h"
 #include "game/level/AgentConfiguration.h"
 #include "game/level/IAgentManager.h"
 #include "game/level/RandomPositionWave.h"
 #include "game/level/SpawnInstruction.h"
-#include "game/level/TestAgent.h"
+#include "tests/support/game/TestAgent.h"
 #include "game/level/TimedWave.h"
 #include "game/level/Wave.h"
 #include "game/level/WaveSpawner.h"

@@ -3,7 +3,7 @@
 // checks, the ammunition label, and the weapon objects it shows and hides.
 #include "engine/core/Log.h"
 #include "engine/core/Receivers.h"
-#include "engine/core/TestWorld.h"
+#include "tests/support/engine/TestWorld.h"
 #include "engine/input/Input.h"
 #include "engine/input/Key.h"
 #include "engine/input/ScriptedInputSource.h"

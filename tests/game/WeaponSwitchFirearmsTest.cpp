@@ -6,7 +6,7 @@
 
 #include "engine/animation/AnimationLibrary.h"
 #include "engine/animation/AnimationSystem.h"
-#include "engine/core/TestWorld.h"
+#include "tests/support/engine/TestWorld.h"
 #include "engine/input/Input.h"
 #include "engine/input/ScriptedInputSource.h"
 #include "game/content/GameConfigLoader.h"
@@ -158,10 +158,10 @@ TEST_F(WeaponSwitchFirearmsTest, LevelEndReturnsOnlyReserveRounds) {
     const int magazine = static_cast<int>(Weapon("assault_rifle")->m_CurrentAmmo.Value());
     const int pistolReserve = Reserve("ammo_pistol");
     world.DestroyNow(player);
-    std::vector<VEZID::ItemInfo> saved;
-    ASSERT_TRUE(services.SaveStore().LoadObject(VEZID::PlayerInventory::kSaveKey, saved).Ok());
+    const auto saved = VEZID::ReadInventoryRecord(services.SaveStore().Load(VEZID::PlayerInventory::kSaveKey).value);
+    ASSERT_TRUE(saved.Ok()) << testing::PrintToString(saved.errors);
     auto usage = [&](const char* id) {
-        for (const VEZID::ItemInfo& e : saved)
+        for (const VEZID::ItemInfo& e : saved.value)
             if (e.Id() == id) return e.Usage();
         return -1;
     };

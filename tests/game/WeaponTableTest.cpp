@@ -7,7 +7,8 @@
 #include "engine/animation/ClipLibrary.h"
 #include "engine/animation/ClipPlayer.h"
 #include "engine/audio/AudioClips.h"
-#include "engine/audio/SynthSounds.h"
+#include "game/audio/GameSounds.h"
+#include "game/core/ContentDir.h"
 #include "game/content/GameConfigLoader.h"
 #include "game/core/ContentDir.h"
 #include "game/weapons/PlayerWeapons.h"
@@ -27,14 +28,14 @@ engine::ClipLibrary ContentClips() {
 }
 
 TEST(WeaponTableTest, ShippedTableCoversTheCatalogue) {
-    LoadResult<WeaponTable> table = LoadWeaponTable();
+    engine::LoadResult<WeaponTable> table = LoadWeaponTable();
     EXPECT_TRUE(table.Ok()) << (table.errors.empty() ? "" : table.errors[0]);
-    LoadResult<GameConfig> config = LoadGameConfig();
+    engine::LoadResult<GameConfig> config = LoadGameConfig();
     ASSERT_TRUE(config.Ok());
     const engine::ClipLibrary clips = ContentClips();
     std::vector<std::string> problems;
     const std::vector<WeaponDef> weapons =
-        ResolveWeapons(config.value, table.value, &clips, engine::SynthSounds::Shared().get(), &problems);
+        ResolveWeapons(config.value, table.value, &clips, Morvane::GameSounds::Shared().get(), &problems);
     EXPECT_TRUE(problems.empty()) << (problems.empty() ? "" : problems[0]);
     std::vector<std::string> ids;
     for (const WeaponDef& w : weapons) ids.push_back(w.id);
@@ -67,7 +68,7 @@ TEST(WeaponTableTest, BadFieldsNameTheFileAndField) {
     };
     for (const Case& c : cases) {
         engine::LogCapture log;
-        LoadResult<WeaponTable> r = ParseWeaponTable(c.text, "Weapons.json");
+        engine::LoadResult<WeaponTable> r = ParseWeaponTable(c.text, "Weapons.json");
         ASSERT_FALSE(r.Ok()) << c.text;
         EXPECT_NE(r.errors[0].find("Weapons.json"), std::string::npos) << r.errors[0];
         bool named = false;
@@ -75,17 +76,17 @@ TEST(WeaponTableTest, BadFieldsNameTheFileAndField) {
         EXPECT_TRUE(named) << c.text << " -> " << r.errors[0];
         EXPECT_EQ(r.value.weapons.size(), c.kept) << c.text;
     }
-    LoadResult<WeaponTable> missing = LoadWeaponTable("/nonexistent/Weapons.json");
+    engine::LoadResult<WeaponTable> missing = LoadWeaponTable("/nonexistent/Weapons.json");
     EXPECT_FALSE(missing.Ok());
     EXPECT_TRUE(missing.value.weapons.empty());
 }
 
 // Each broken weapon is left out with its reason; the others stay.
 TEST(WeaponTableTest, WeaponsThatCannotBeBuiltAreLeftOut) {
-    LoadResult<GameConfig> loaded = LoadGameConfig();
+    engine::LoadResult<GameConfig> loaded = LoadGameConfig();
     ASSERT_TRUE(loaded.Ok());
     GameConfig config = loaded.value;
-    LoadResult<WeaponTable> table = LoadWeaponTable();
+    engine::LoadResult<WeaponTable> table = LoadWeaponTable();
     ASSERT_TRUE(table.Ok());
     WeaponTable& t = table.value;
     const_cast<VEZID::ItemID*>(config.items.Find("pistol"))->SetModel("");
@@ -97,7 +98,7 @@ TEST(WeaponTableTest, WeaponsThatCannotBeBuiltAreLeftOut) {
     const engine::ClipLibrary clips = ContentClips();
     std::vector<std::string> problems;
     engine::LogCapture log;
-    EXPECT_TRUE(ResolveWeapons(config, t, &clips, engine::SynthSounds::Shared().get(), &problems).empty());
+    EXPECT_TRUE(ResolveWeapons(config, t, &clips, Morvane::GameSounds::Shared().get(), &problems).empty());
     const std::vector<std::pair<std::string, std::string>> expected = {
         {"'pistol'", "has no model"},
         {"'assault_rifle'", "no sound 'NoSuchShot'"},
@@ -116,8 +117,8 @@ TEST(WeaponTableTest, WeaponsThatCannotBeBuiltAreLeftOut) {
 }
 
 TEST(WeaponTableTest, BuildsWeaponObjectsWithModelClipsAndValues) {
-    LoadResult<GameConfig> config = LoadGameConfig();
-    LoadResult<WeaponTable> table = LoadWeaponTable();
+    engine::LoadResult<GameConfig> config = LoadGameConfig();
+    engine::LoadResult<WeaponTable> table = LoadWeaponTable();
     std::vector<WeaponDef> defs = ResolveWeapons(config.value, table.value, nullptr, nullptr);
     ASSERT_EQ(defs.size(), 5u);
     defs[1].className = "railgun";  // no factory: left out
@@ -166,7 +167,7 @@ TEST(WeaponTableTest, PlayerWeaponsFromTheShippedContent) {
     {
         engine::World::BuildScope build(world);
         Velmora::GameManager* gm = world.CreateEntity("GameManager")->Add<Velmora::GameManager>();
-        LoadResult<GameConfig> config = LoadGameConfig();
+        engine::LoadResult<GameConfig> config = LoadGameConfig();
         gm->_gameConfig = std::make_shared<GameConfig>(config.value);
         gm->_levelList.resize(5);
     }

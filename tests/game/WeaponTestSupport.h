@@ -8,7 +8,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/MessageHub.h"
-#include "engine/core/TestWorld.h"
+#include "tests/support/engine/TestWorld.h"
 #include "game/core/GameConfig.h"
 #include "game/core/GameManager.h"
 #include "game/core/ItemID.h"

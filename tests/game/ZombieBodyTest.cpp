@@ -19,7 +19,7 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/core/DiagnosticLines.h"
 #include "engine/core/Entity.h"
-#include "engine/core/TestWorld.h"
+#include "tests/support/engine/TestWorld.h"
 #include "engine/input/Input.h"
 #include "engine/input/ScriptedInputSource.h"
 #include "engine/navigation/NavAgent.h"

@@ -23,7 +23,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/ObjectPool.h"
 #include "engine/core/Templates.h"
-#include "engine/core/TestWorld.h"
+#include "tests/support/engine/TestWorld.h"
 #include "engine/navigation/NavAgent.h"
 #include "engine/navigation/NavMesh.h"
 #include "engine/physics/CastHit.h"
@@ -70,17 +70,8 @@ protected:
         floor->GetTransform().SetPosition({0, -0.1f, 0});
         floor->Add<engine::BoxShape>(glm::vec3(40, 0.2f, 40))->navigationStatic = true;
         EXPECT_TRUE(world.Module<engine::NavMesh>().Bake(engine::NavBakeSettings{}));
-        // The template as the game registers it, with an Idle state for the revival to enter
-        // until the zombie's own states are part of it.
-        world.GetTemplates().Register(kZombie, [](engine::World& w) {
-            engine::Entity* z = ZombieTemplate::Build(w, kZombie, 0);
-            std::vector<Morvane::AIState*> states;
-            z->GetAll<Morvane::AIState>(states);
-            bool idle = false;
-            for (Morvane::AIState* s : states) idle = idle || s->GetStateType() == Morvane::AIStateType::Idle;
-            if (!idle) z->Add<ai_test::RecordingState>(Morvane::AIStateType::Idle, nullptr);
-            return z;
-        });
+        // The template as the game registers it.
+        world.GetTemplates().Register(kZombie, [](engine::World& w) { return ZombieTemplate::Build(w, kZombie, 0); });
         shooter = world.CreateEntity("Player")->Add<Shooter>();
     }
 

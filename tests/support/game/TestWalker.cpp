@@ -1,5 +1,5 @@
 // The walking stand-in enemy: chasing the player over the navmesh, reach, template.
-#include "game/level/TestWalker.h"
+#include "tests/support/game/TestWalker.h"
 
 #include <glm/geometric.hpp>
 
@@ -11,7 +11,7 @@
 #include "game/content/HumanoidVisual.h"
 #include "game/core/GameManager.h"
 #include "game/core/PhysicsLayer.h"
-#include "game/player/Health.h"
+#include "game/damage/Health.h"
 
 namespace VEZID {
 namespace {

@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "game/level/TestAgent.h"
+#include "tests/support/game/TestAgent.h"
 
 namespace engine {
 class NavAgent;

@@ -1,8 +1,8 @@
 // Stand-in enemy for tests of the level machinery, and its pooled template.
-#include "game/level/TestAgent.h"
+#include "tests/support/game/TestAgent.h"
 
 #include "engine/core/World.h"
-#include "game/player/Health.h"
+#include "game/damage/Health.h"
 
 namespace VEZID {
 

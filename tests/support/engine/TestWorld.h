@@ -1,6 +1,6 @@
-// A World with an exact clock for tests (engine and game): frames are stepped with fixed real
-// deltas, never with the wall clock. The default delta is one fixed step (0.02 s), so each
-// frame runs exactly one fixed step.
+// A World with an exact clock for tests (engine and game) and benchmarks: frames are stepped
+// with fixed real deltas, never with the wall clock. The default delta is one fixed step
+// (0.02 s), so each frame runs exactly one fixed step.
 #pragma once
 
 #include <cmath>

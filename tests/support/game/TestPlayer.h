@@ -1,9 +1,10 @@
-// A stand-in player for tests and headless runs until the player character exists: what the
-// zombies need to find, chase and hurt a player, and a scripted gun. The player object is
-// tagged "Player" on the player layer with a kinematic capsule (so sensors and hand triggers
-// touch it), a Health, the player handler (which takes "TakeDamage" by name and ends the level
-// when the player dies), a noise emitter ("AI Sound Emitter") that a gunshot swells and that
-// then fades back to the walking noise, and a melee zone that tells zombies they are in reach.
+// A stand-in player for tests and benchmarks of the zombies: what they need to find, chase and
+// hurt a player, and a scripted gun, without the player character's controls and weapons. The
+// player object is tagged "Player" on the player layer with a kinematic capsule (so sensors and
+// hand triggers touch it), a Health, the player handler (which takes "TakeDamage" by name and
+// ends the level when the player dies), a noise emitter ("AI Sound Emitter") that a gunshot
+// swells and that then fades back to the walking noise, and a melee zone that tells zombies
+// they are in reach.
 //
 // The script stands still. Fire() is one gunshot; FireAt() is a gunshot that hits a zombie
 // through the hit call "OnHit", aimed at its head; with fireAtZombiesInSight set it shoots the

@@ -25,10 +25,12 @@
 #include "engine/audio/AudioClip.h"
 
 namespace engine {
-
 class AudioClips;
+}
 
-class SynthSounds {
+namespace Morvane {
+
+class GameSounds {
 public:
     static constexpr int kSampleRate = 44100;       // effects
     static constexpr int kVoiceSampleRate = 22050;  // voices and music
@@ -39,11 +41,11 @@ public:
     // Whether the sound is meant to loop (its end joins its start).
     static bool IsLoop(std::string_view name);
     // One sound; nullptr (with a log line) for a name not in the set.
-    static AudioClipPtr Make(std::string_view name, uint64_t seed = kDefaultSeed);
+    static engine::AudioClipPtr Make(std::string_view name, uint64_t seed = kDefaultSeed);
     // Makes the whole set into `clips`; returns how many were added.
-    static int AddAll(AudioClips& clips, uint64_t seed = kDefaultSeed);
+    static int AddAll(engine::AudioClips& clips, uint64_t seed = kDefaultSeed);
     // The whole set with the default seed, made once per program on first use.
-    static std::shared_ptr<const AudioClips> Shared();
+    static std::shared_ptr<const engine::AudioClips> Shared();
 };
 
-}  // namespace engine
+}  // namespace Morvane
