@@ -120,7 +120,7 @@ void GameManager::LoadData() {
         return;
     }
 
-    engine::SaveStore::LoadResult loaded = store->Load(kGameDataKey);
+    engine::SaveStore::Record loaded = store->Load(kGameDataKey);
     if (loaded.status == engine::SaveStore::LoadStatus::Unavailable) {
         engine::Log::Warn("The save store is unavailable: the game runs without saving (progress stays in memory)");
         return;

@@ -218,7 +218,7 @@ TEST_F(BotScenarioTest, ASurvivalRunEndsInDeathWithKillsAndASavedRecord) {
     ASSERT_EQ(r.state, LevelState::Lose);
     EXPECT_GT(r.kills, 0);
     EXPECT_EQ(r.health, 0);
-    const engine::SaveStore::LoadResult saved = services.SaveStore().Load("GameData");
+    const engine::SaveStore::Record saved = services.SaveStore().Load("GameData");
     ASSERT_TRUE(saved.Ok()) << saved.error;
     EXPECT_EQ(saved.value["playerData"]["survivalKilled"], r.kills);
     EXPECT_GT(saved.value["playerData"]["survivalDay"].get<float>(), 0.0f);

@@ -212,7 +212,7 @@ protected:
     }
 
     json SavedRecord() {
-        const engine::SaveStore::LoadResult r = services.SaveStore().Load("GameData");
+        const engine::SaveStore::Record r = services.SaveStore().Load("GameData");
         EXPECT_TRUE(r.Ok()) << r.error;
         return r.value;
     }
@@ -536,7 +536,7 @@ TEST_F(GameManagerTest, UnreadableRecordIsBackedUpUnderAKeyNeverOverwritten) {
     }
     // Each reset kept its own payload; the second did not replace the first.
     for (size_t i = 0; i < payloads.size(); ++i) {
-        const engine::SaveStore::LoadResult b = services.SaveStore().Load(backups[i]);
+        const engine::SaveStore::Record b = services.SaveStore().Load(backups[i]);
         EXPECT_EQ(b.raw, payloads[i]) << backups[i];
     }
 }

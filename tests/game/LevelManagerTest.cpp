@@ -408,7 +408,7 @@ TEST_F(LevelManagerTest, LostStoryLevelAddsItsScoreWonLevelThroughItsSave) {
     EXPECT_EQ(L.Coins(), 20);
 
     // Saved, not only in memory.
-    const engine::SaveStore::LoadResult saved = L.services.SaveStore().Load("GameData");
+    const engine::SaveStore::Record saved = L.services.SaveStore().Load("GameData");
     ASSERT_TRUE(saved.Ok());
     EXPECT_EQ(saved.value["playerData"]["score"], 150);
     EXPECT_EQ(saved.value["playerData"]["storyKilled"], 12);
