@@ -18,8 +18,8 @@
 #include "tests/support/engine/TestWorld.h"
 #include "game/audio/AudioCollection.h"
 #include "game/audio/AudioManager.h"
-#include "game/audio/GameAudio.h"
 #include "game/audio/ILayeredAudioSource.h"
+#include "game/content/GameAudio.h"
 
 namespace {
 

@@ -18,12 +18,12 @@
 #include "engine/core/World.h"
 #include "engine/storage/SaveStore.h"
 #include "game/bot/Bot.h"
-#include "game/content/ContentDir.h"
 #include "game/content/SceneBuilders.h"
+#include "game/core/ContentDir.h"
 #include "game/core/GameManager.h"
 #include "game/core/GameServices.h"
+#include "game/core/Input.h"
 #include "game/level/LevelManager.h"
-#include "game/player/Input.h"
 #include "game/weapons/PlayerInventory.h"
 
 namespace {

@@ -40,7 +40,7 @@
 #include "game/ai/AIZombieState_Pursuit.h"
 #include "game/content/ArenaBuilder.h"
 #include "game/content/ZombieTemplate.h"
-#include "game/player/Health.h"
+#include "game/damage/Health.h"
 #include "tests/support/game/TestPlayer.h"
 
 namespace {

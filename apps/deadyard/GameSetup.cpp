@@ -5,7 +5,7 @@
 #include "engine/core/World.h"
 #include "engine/storage/DataDir.h"
 #include "engine/ui/Button.h"
-#include "game/content/ContentDir.h"
+#include "game/core/ContentDir.h"
 #include "game/core/GameManager.h"
 #include "game/core/SceneLoader.h"
 #include "game/core/Store.h"

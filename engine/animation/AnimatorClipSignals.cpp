@@ -107,25 +107,18 @@ void AnimatorClipSignals::WriteCurves(const AnimatorController& ac, const Animat
             m_curveLayerHas[k] = 0;
         }
         const AnimatorLayer& al = ac.layers[l];
-        for (int slot = 0; slot < 2; ++slot) {
-            const AnimatorLayerRuntime::Slot& s = slot == 0 ? rt.current : rt.next;
-            const float sw = slot == 0 ? 1.0f - nextW : nextW;
-            if (s.state < 0 || sw <= 0.0f) continue;
-            const AnimatorState& st = al.states[static_cast<size_t>(s.state)];
-            for (size_t i = 0; i < st.motions.size(); ++i) {
-                const float w = sw * s.weights[i];
-                if (w <= 0.0f) continue;
-                const AnimationClip& clip = *st.motions[i].clip;
-                if (clip.curves.empty()) continue;
-                const float t = clip.ClipTime(s.time + st.cycleOffset);
-                for (size_t k = 0; k < count; ++k)
-                    for (const FloatCurve& c : clip.curves)
-                        if (c.nameHash == ac.curveParameters[k].second) {
-                            m_curveLayerValue[k] += w * c.Evaluate(t);
-                            m_curveLayerHas[k] = 1;
-                        }
-            }
-        }
+        rt.ForEachWeightedMotion(al, [&](const AnimatorLayerRuntime::Slot& s, const AnimatorState& st,
+                                         const AnimatorMotion& m, float w) {
+            const AnimationClip& clip = *m.clip;
+            if (clip.curves.empty()) return;
+            const float t = clip.ClipTime(s.time + st.cycleOffset);
+            for (size_t k = 0; k < count; ++k)
+                for (const FloatCurve& c : clip.curves)
+                    if (c.nameHash == ac.curveParameters[k].second) {
+                        m_curveLayerValue[k] += w * c.Evaluate(t);
+                        m_curveLayerHas[k] = 1;
+                    }
+        });
         for (size_t k = 0; k < count; ++k) {
             if (l == 0)
                 m_curveValue[k] = m_curveLayerValue[k];

@@ -97,6 +97,25 @@ struct AnimatorLayerRuntime {
         if (!inTransition) return 0.0f;
         return duration > 0.0f ? std::clamp(elapsed / duration, 0.0f, 1.0f) : 1.0f;
     }
+
+    // Calls fn(slot, state, motion, weight) for every motion that weighs in: those of the state
+    // playing, then, in a transition, those of the state faded to; the weight is the slot's share
+    // of the fade times the motion's blend weight, and motions at 0 are skipped. The pose and the
+    // clip curves both sample the layer this way, so they always agree on what plays.
+    template <class Fn>
+    void ForEachWeightedMotion(const AnimatorLayer& al, Fn&& fn) const {
+        const float nextW = NextWeight();
+        for (int slot = 0; slot < 2; ++slot) {
+            const Slot& s = slot == 0 ? current : next;
+            const float sw = slot == 0 ? 1.0f - nextW : nextW;
+            if (s.state < 0 || sw <= 0.0f) continue;
+            const AnimatorState& st = al.states[static_cast<size_t>(s.state)];
+            for (size_t i = 0; i < st.motions.size(); ++i) {
+                const float w = sw * s.weights[i];
+                if (w > 0.0f) fn(s, st, st.motions[i], w);
+            }
+        }
+    }
 };
 
 class AnimatorLayers {

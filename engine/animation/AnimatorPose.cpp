@@ -52,7 +52,6 @@ void AnimatorPose::Pose(const AnimatorController& ac, const AnimatorLayers& laye
         const float lw = l == 0 ? 1.0f : rt.weight;
         if (lw <= 0.0f) continue;
         const bool additive = al.blending == AnimatorLayerBlending::Additive;
-        const float nextW = rt.NextWeight();
         // A layer resting in a state without motion (an "Empty" state) poses nothing.
         bool anyMotion = false;
         if (rt.current.state >= 0 && !al.states[static_cast<size_t>(rt.current.state)].motions.empty()) anyMotion = true;
@@ -63,30 +62,22 @@ void AnimatorPose::Pose(const AnimatorController& ac, const AnimatorLayers& laye
         glm::vec3 layerPos(0.0f);
         glm::vec4 layerRot(0.0f);
         float rootWeight = 0.0f;
-        for (int slot = 0; slot < 2; ++slot) {
-            const AnimatorLayerRuntime::Slot& s = slot == 0 ? rt.current : rt.next;
-            const float sw = slot == 0 ? 1.0f - nextW : nextW;
-            if (s.state < 0 || sw <= 0.0f) continue;
-            const AnimatorState& st = al.states[static_cast<size_t>(s.state)];
-            for (size_t i = 0; i < st.motions.size(); ++i) {
-                const float w = sw * s.weights[i];
-                if (w <= 0.0f) continue;
-                const AnimatorMotion& m = st.motions[i];
-                const AnimationClip& clip = *m.clip;
-                const float t = clip.ClipTime(s.time + st.cycleOffset);
-                if (additive)
-                    m_acc.AddClipAdditive(clip, t, w, m.bones.data());
-                else
-                    m_acc.AddClip(clip, t, w, m.bones.data());
-                if (!additive && clip.HasRootMotion()) {
-                    const RootDelta d = clip.SampleRootDelta(s.prevTime + st.cycleOffset, s.time + st.cycleOffset);
-                    layerPos += d.position * w;
-                    glm::vec4 q(d.rotation.x, d.rotation.y, d.rotation.z, d.rotation.w);
-                    layerRot += glm::dot(layerRot, q) < 0.0f ? -q * w : q * w;
-                    rootWeight += w;
-                }
+        rt.ForEachWeightedMotion(al, [&](const AnimatorLayerRuntime::Slot& s, const AnimatorState& st,
+                                         const AnimatorMotion& m, float w) {
+            const AnimationClip& clip = *m.clip;
+            const float t = clip.ClipTime(s.time + st.cycleOffset);
+            if (additive)
+                m_acc.AddClipAdditive(clip, t, w, m.bones.data());
+            else
+                m_acc.AddClip(clip, t, w, m.bones.data());
+            if (!additive && clip.HasRootMotion()) {
+                const RootDelta d = clip.SampleRootDelta(s.prevTime + st.cycleOffset, s.time + st.cycleOffset);
+                layerPos += d.position * w;
+                glm::vec4 q(d.rotation.x, d.rotation.y, d.rotation.z, d.rotation.w);
+                layerRot += glm::dot(layerRot, q) < 0.0f ? -q * w : q * w;
+                rootWeight += w;
             }
-        }
+        });
         const uint8_t* mask = rt.mask.empty() ? nullptr : rt.mask.data();
         if (additive)
             m_acc.AddOnto(m_poseRot.data(), m_posePos.data(), lw, mask);

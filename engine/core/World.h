@@ -35,12 +35,12 @@
 #include "engine/core/Component.h"
 #include "engine/core/Entity.h"
 #include "engine/core/MessageHub.h"
+#include "engine/core/ObjectPool.h"
 #include "engine/core/Random.h"
 #include "engine/core/Ref.h"
+#include "engine/core/Scenes.h"
+#include "engine/core/Templates.h"
 #include "engine/core/Time.h"
-#include "engine/scene/ObjectPool.h"
-#include "engine/scene/Scenes.h"
-#include "engine/scene/Templates.h"
 
 namespace engine {
 

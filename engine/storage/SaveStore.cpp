@@ -90,8 +90,8 @@ bool SaveStore::SaveRaw(std::string_view key, std::string_view text) {
     return ok;
 }
 
-SaveStore::LoadResult SaveStore::Load(std::string_view key) const {
-    LoadResult result;
+SaveStore::Record SaveStore::Load(std::string_view key) const {
+    Record result;
     if (!Ready()) {
         ReportUnavailable("Load", key);
         result.status = LoadStatus::Unavailable;

@@ -20,7 +20,9 @@ class SaveStore {
 public:
     enum class LoadStatus { Ok, Missing, Unreadable, Unavailable };
 
-    struct LoadResult {
+    // What a load found under a key (not a data asset's LoadResult: a record may rightly be
+    // missing, and an unreadable one is kept for a backup).
+    struct Record {
         LoadStatus status = LoadStatus::Missing;
         nlohmann::json value;  // the record when Ok
         std::string raw;       // the stored text when Ok or Unreadable (back it up before replacing)
@@ -47,7 +49,7 @@ public:
     bool Save(std::string_view key, const nlohmann::json& value);
     // Stores text as it is (a backup of an unreadable record, for instance).
     bool SaveRaw(std::string_view key, std::string_view text);
-    LoadResult Load(std::string_view key) const;
+    Record Load(std::string_view key) const;
     bool Has(std::string_view key) const;
     // True when a record was there and is now gone.
     bool Remove(std::string_view key);
@@ -59,7 +61,7 @@ public:
     template <typename T>
     bool SaveObject(std::string_view key, const T& object);
     template <typename T>
-    LoadResult LoadObject(std::string_view key, T& out) const;
+    Record LoadObject(std::string_view key, T& out) const;
 
 private:
     bool Ready() const;
@@ -85,8 +87,8 @@ bool SaveStore::SaveObject(std::string_view key, const T& object) {
 }
 
 template <typename T>
-SaveStore::LoadResult SaveStore::LoadObject(std::string_view key, T& out) const {
-    LoadResult result = Load(key);
+SaveStore::Record SaveStore::LoadObject(std::string_view key, T& out) const {
+    Record result = Load(key);
     if (!result.Ok()) return result;
     try {
         T parsed = result.value.template get<T>();

@@ -15,8 +15,7 @@
 #include "engine/physics/Physics.h"
 #include "game/ai/AISoundEmitter.h"
 #include "game/audio/AudioManager.h"
-#include "game/enemies/ZombieHandler.h"
-#include "game/player/Health.h"
+#include "game/damage/Health.h"
 
 namespace Morvane {
 
@@ -37,7 +36,7 @@ const char* AIZombieStateMachine::ParamName(int p) {
 
 VEZID::Health* AIZombieStateMachine::health() const { return _health.Get(); }
 
-bool AIZombieStateMachine::NamesMissingPieces() const { return Get<VEZID::ZombieHandler>() == nullptr; }
+bool AIZombieStateMachine::NamesMissingPieces() const { return Get<IDeathHandler>() == nullptr; }
 
 bool AIZombieStateMachine::isReanimating() const {
     return !_reanimationCoroutine.IsNull() && IsRoutineRunning(_reanimationCoroutine);
@@ -64,7 +63,7 @@ void AIZombieStateMachine::WarnOnce(const char* piece, const std::string& line) 
 void AIZombieStateMachine::OnCreate() {
     AIStateMachine::OnCreate();
     _health = engine::Ref<VEZID::Health>(Get<VEZID::Health>());
-    _zombieHandler = engine::Ref<VEZID::ZombieHandler>(Get<VEZID::ZombieHandler>());
+    _deathHandler = engine::Ref<IDeathHandler>(Get<IDeathHandler>());
     for (int p = 0; p < PCount; ++p) m_hashes[p] = engine::Animator::HashName(ParamName(p));
 }
 
@@ -349,8 +348,8 @@ engine::Routine AIZombieStateMachine::Reanimate() {
         SetHitPoints(0);
         if (engine::NavAgent* n = _navAgent.Get()) n->SetEnabled(false);
         // Looked up again: a handler added after this component was created is found here.
-        if (!_zombieHandler) _zombieHandler = engine::Ref<VEZID::ZombieHandler>(Get<VEZID::ZombieHandler>());
-        if (VEZID::ZombieHandler* handler = _zombieHandler.Get()) handler->HandleDead(true);
+        if (!_deathHandler) _deathHandler = engine::Ref<IDeathHandler>(Get<IDeathHandler>());
+        if (IDeathHandler* handler = _deathHandler.Get()) handler->HandleDead(true);
         OnDeath->Invoke(*this);
         SetEnabled(false);
         co_return;

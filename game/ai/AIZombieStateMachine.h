@@ -27,11 +27,11 @@
 #include "engine/physics/CastHit.h"
 #include "game/ai/AIStateMachine.h"
 #include "game/ai/BodyPartSnapshot.h"
+#include "game/ai/IDeathHandler.h"
 #include "game/audio/AudioLayer.h"
 
 namespace VEZID {
 class Health;
-class ZombieHandler;
 }  // namespace VEZID
 
 namespace Morvane {
@@ -148,7 +148,8 @@ public:
 
 protected:
     void UpdateAnimatorDamage();
-    // The zombie's handler names what its object lacks; without one the machine does.
+    // The zombie's handler (its death handler) names what its object lacks; without one the
+    // machine does.
     bool NamesMissingPieces() const override;
 
 private:
@@ -174,7 +175,7 @@ private:
     void WarnOnce(const char* piece, const std::string& line);
 
     engine::Ref<VEZID::Health> _health;
-    engine::Ref<VEZID::ZombieHandler> _zombieHandler;
+    engine::Ref<IDeathHandler> _deathHandler;
     int _seeking = 0;
     bool _feeding = false;
     bool _crawling = false;

@@ -9,8 +9,8 @@
 #include "engine/core/World.h"
 #include "engine/navigation/NavAgent.h"
 #include "game/ai/AIZombieStateMachine.h"
+#include "game/core/Store.h"
 #include "game/environment/DayAndNightControl.h"
-#include "game/level/LevelManager.h"
 
 namespace Morvane {
 
@@ -37,7 +37,7 @@ void AIZombieState_Pursuit::OnEnterState() {
         }
     }
     // No running in the first days. Without a level clock the zombie counts as in its first day.
-    const DayAndNightControl* clock = VEZID::LevelManager::TimeController();
+    const DayAndNightControl* clock = Store::Find<DayAndNightControl>(Store::LevelClock);
     const int day = clock ? clock->settings.currentDay : 1;
     if (day < kRunningDay) settings._speed = std::min(2.0f, settings._speed);
 

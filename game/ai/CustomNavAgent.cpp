@@ -18,7 +18,6 @@
 #include "engine/physics/RigidBody.h"
 #include "game/core/GameManager.h"
 #include "game/core/Store.h"
-#include "game/player/PlayerHandler.h"
 
 namespace Morvane {
 namespace {
@@ -113,16 +112,13 @@ float CustomNavAgent::Radius() const {
     return r * std::max({s.x, s.y, s.z});
 }
 
-// The player handler's position, plus half the spread ahead of the player, plus a random
+// The player's position, plus half the spread ahead of the player, plus a random
 // offset within the spread; the spread is 6 units for a dull agent and 4 for a clever one.
 glm::vec3 CustomNavAgent::GetRandomWaypointPosition() {
     const float r = (1.0f - _inteligence) * 2.0f + 4.0f;
     glm::vec3 origin(0.0f), forward(0.0f, 0.0f, 1.0f);
     engine::Entity* player = nullptr;
-    if (Velmora::GameManager::instance()) {
-        if (VEZID::PlayerHandler* handler = Velmora::GameManager::PlayerHandler()) player = &handler->GetEntity();
-        if (!player) player = Velmora::GameManager::Player();
-    }
+    if (Velmora::GameManager::instance()) player = Velmora::GameManager::Player();
     if (player) {
         origin = player->GetTransform().Position();
         forward = player->GetTransform().Forward();

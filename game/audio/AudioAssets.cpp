@@ -9,7 +9,7 @@
 #include "engine/audio/AudioClips.h"
 #include "engine/audio/AudioMixer.h"
 #include "engine/data/JsonReader.h"
-#include "game/content/ContentDir.h"
+#include "game/core/ContentDir.h"
 
 namespace Morvane {
 namespace {

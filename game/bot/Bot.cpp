@@ -19,10 +19,10 @@
 #include "game/core/GameManager.h"
 #include "game/core/GameUIManager.h"
 #include "game/core/ItemID.h"
+#include "game/damage/Health.h"
 #include "game/level/Agent.h"
 #include "game/level/LevelManager.h"
 #include "game/level/LootItem.h"
-#include "game/player/Health.h"
 #include "game/player/PlayerHandler.h"
 #include "game/player/VEZIDController.h"
 #include "game/weapons/FirearmFactories.h"
@@ -78,7 +78,7 @@ void Bot::OnDestroying() {
 
 PlayerHandler* Bot::FindPlayer() {
     if (PlayerHandler* p = m_player.Get(); p && p->IsEnabledInTree()) return p;
-    PlayerHandler* found = Velmora::GameManager::instance() ? Velmora::GameManager::PlayerHandler() : nullptr;
+    PlayerHandler* found = Velmora::GameManager::instance() ? PlayerHandler::Current() : nullptr;
     if (!found)
         if (engine::Entity* e = GetWorld().FindTagged("Player")) found = e->Get<PlayerHandler>();
     m_player = found ? found->RefThis<PlayerHandler>() : engine::Ref<PlayerHandler>();

@@ -5,7 +5,7 @@
 #include "game/content/GameConfigLoader.h"
 
 #include "engine/data/JsonReader.h"
-#include "game/content/ContentDir.h"
+#include "game/core/ContentDir.h"
 
 #include <fmt/format.h>
 

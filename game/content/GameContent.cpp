@@ -4,10 +4,10 @@
 
 #include "engine/core/Log.h"
 #include "engine/storage/PurchaseLedger.h"
-#include "game/content/ContentDir.h"
 #include "game/content/GameConfigLoader.h"
 #include "game/content/LevelListLoader.h"
-#include "game/core/Config.h"
+#include "game/content/UIConfigLoader.h"
+#include "game/core/ContentDir.h"
 
 namespace {
 
@@ -27,7 +27,7 @@ GameContent LoadGameContent() {
     content.levels = std::move(levels.value);
     Append(content.errors, levels.errors);
 
-    Append(content.errors, Config::Reload());
+    Append(content.errors, ReloadUIConfig());
 
     if (content.errors.empty())
         engine::Log::Info("Content loaded from {}", ContentDir());

@@ -4,7 +4,7 @@
 #include "game/content/LevelListLoader.h"
 
 #include "engine/data/JsonReader.h"
-#include "game/content/ContentDir.h"
+#include "game/core/ContentDir.h"
 
 namespace {
 using engine::JsonReader;

@@ -2,11 +2,13 @@
 #include "game/content/UIConfigLoader.h"
 
 #include "engine/data/JsonReader.h"
-#include "game/content/ContentDir.h"
+#include "game/core/Config.h"
+#include "game/core/ContentDir.h"
 
 #include <fmt/format.h>
 
 #include <unordered_map>
+#include <utility>
 
 namespace {
 
@@ -82,3 +84,9 @@ engine::LoadResult<UIConfig> LoadUIConfig(const std::string& path) {
 }
 
 engine::LoadResult<UIConfig> LoadUIConfig() { return LoadUIConfig(ConfigPath("UIConfig")); }
+
+std::vector<std::string> ReloadUIConfig() {
+    engine::LoadResult<UIConfig> result = LoadUIConfig();
+    Config::Set(std::move(result.value));
+    return std::move(result.errors);
+}

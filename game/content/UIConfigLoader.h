@@ -12,7 +12,13 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 engine::LoadResult<UIConfig> LoadUIConfig();
 engine::LoadResult<UIConfig> LoadUIConfig(const std::string& path);
 engine::LoadResult<UIConfig> ParseUIConfig(std::string_view text, std::string_view fileName = "UIConfig.json");
+
+// Loads the resource from the current content directory (after SetContentDir, say) and
+// installs it as Config::UIConfig; a bad or missing file installs the defaults (no sprites).
+// Returns the errors, which are logged as well.
+std::vector<std::string> ReloadUIConfig();

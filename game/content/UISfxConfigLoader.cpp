@@ -2,7 +2,7 @@
 #include "game/content/UISfxConfigLoader.h"
 
 #include "engine/data/JsonReader.h"
-#include "game/content/ContentDir.h"
+#include "game/core/ContentDir.h"
 
 engine::LoadResult<UISfxConfig> ParseUISfxConfig(std::string_view text, std::string_view fileName) {
     engine::LoadResult<UISfxConfig> result;

@@ -12,6 +12,7 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Entity.h"
 #include "engine/core/Log.h"
+#include "engine/core/Templates.h"
 #include "engine/core/World.h"
 #include "engine/navigation/NavAgent.h"
 #include "engine/physics/Collider.h"
@@ -19,7 +20,6 @@
 #include "engine/physics/Physics.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/RigidBody.h"
-#include "engine/scene/Templates.h"
 #include "game/ai/AIDamageTrigger.h"
 #include "game/ai/AISensor.h"
 #include "game/ai/AIStateMachine.h"
@@ -32,13 +32,13 @@
 #include "game/ai/AIZombieState_Pursuit.h"
 #include "game/ai/AIZombieState_Rise.h"
 #include "game/ai/LayerEnabler.h"
-#include "game/content/ContentDir.h"
 #include "game/content/HumanoidVisual.h"
+#include "game/core/ContentDir.h"
 #include "game/core/PhysicsLayer.h"
+#include "game/damage/Health.h"
 #include "game/damage/SkinnedDecalSystem.h"
 #include "game/enemies/ZombieHandler.h"
 #include "game/level/LootTables.h"
-#include "game/player/Health.h"
 
 namespace VEZID {
 namespace {

@@ -15,6 +15,7 @@
 #include <string>
 
 #include "engine/animation/Skeleton.h"
+#include "game/core/PhysicsLayer.h"
 
 namespace engine {
 class AnimatorController;
@@ -27,13 +28,13 @@ namespace VEZID {
 
 class ZombieTemplate {
 public:
-    static constexpr int kEntityLayer = 10;  // "AI Entity": the zombie's root and capsule
+    static constexpr int kEntityLayer = PhysicsLayer::AI_ENTITY;  // the zombie's root and capsule
     static constexpr const char* kEntityLayerName = "AI Entity";
-    static constexpr int kTriggerLayer = 12;  // "AI Trigger": sensor, target and hand triggers
+    static constexpr int kTriggerLayer = PhysicsLayer::AI_TRIGGER;  // sensor, target and hand triggers
     static constexpr const char* kTriggerLayerName = "AI Trigger";
     // "AI Sensor": the sensor sphere alone. It perceives the player, noises, food and lights,
     // never other zombies or the yard, so in a crowd it makes no pairs with their bodies.
-    static constexpr int kSensorLayer = 14;
+    static constexpr int kSensorLayer = PhysicsLayer::AI_SENSOR;
     static constexpr const char* kSensorLayerName = "AI Sensor";
     static constexpr const char* kControllerName = "Zombie";
     static constexpr int kVariantCount = 3;

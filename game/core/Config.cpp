@@ -1,30 +1,17 @@
 // Holder of the program's UI configuration.
 #include "game/core/Config.h"
 
-#include "game/content/ContentDir.h"
-#include "game/content/UIConfigLoader.h"
-
-#include <optional>
 #include <utility>
 
 namespace {
 
-std::optional<::UIConfig>& Loaded() {
-    static std::optional<::UIConfig> config;
+::UIConfig& Held() {
+    static ::UIConfig config;
     return config;
 }
 
 }  // namespace
 
-const ::UIConfig& Config::UIConfig() {
-    if (!Loaded()) Reload();
-    return *Loaded();
-}
+const ::UIConfig& Config::UIConfig() { return Held(); }
 
-std::vector<std::string> Config::Reload() {
-    auto result = LoadUIConfig(ConfigPath("UIConfig"));
-    Loaded() = std::move(result.value);
-    return std::move(result.errors);
-}
-
-void Config::Set(::UIConfig config) { Loaded() = std::move(config); }
+void Config::Set(::UIConfig config) { Held() = std::move(config); }

@@ -1,23 +1,16 @@
-// Program-wide interface configuration. The UI sprites come from the resource "UIConfig"
-// (config/UIConfig.json under the content directory) and are loaded once, on first use, which
-// the program makes happen at start.
+// Program-wide interface configuration: the UI sprites. Core only holds them; the content
+// floor loads the resource "UIConfig" into it (ReloadUIConfig in game/content/UIConfigLoader.h,
+// which the game's content load runs at start, before the first scene). Until then it holds
+// the built-in default, no sprites.
 #pragma once
 
 #include "game/core/UIConfig.h"
 
-#include <string>
-#include <vector>
-
 class Config {
 public:
-    // The loaded sprites; loads them on the first call. A bad or missing file leaves the
-    // defaults (no sprites) and logs why.
+    // The sprites last set (the built-in default, no sprites, before any).
     static const ::UIConfig& UIConfig();
 
-    // Loads the resource again from the current content directory (after SetContentDir, say).
-    // Returns the errors, which are logged as well.
-    static std::vector<std::string> Reload();
-
-    // Replaces the sprites outright (tests, tools).
+    // Replaces the sprites outright (the content load, tests, tools).
     static void Set(::UIConfig config);
 };

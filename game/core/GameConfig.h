@@ -6,7 +6,7 @@
 #include "game/core/ItemDic.h"
 #include "game/core/ItemID.h"
 #include "game/core/ItemType.h"
-#include "game/level/ZombieCollection.h"
+#include "game/core/ZombieCollection.h"
 
 #include <string>
 #include <vector>

@@ -7,11 +7,10 @@
 #include "engine/storage/PurchaseLedger.h"
 #include "engine/storage/SaveStore.h"
 #include "game/core/GameServices.h"
+#include "game/core/ILevelManager.h"
 #include "game/core/LoadingScreen.h"
 #include "game/core/SceneLoader.h"
 #include "game/core/Store.h"
-#include "game/level/LevelManager.h"
-#include "game/player/PlayerHandler.h"
 
 #include <algorithm>
 #include <cmath>
@@ -50,17 +49,10 @@ bool GameManager::IsPaused() { return Instance().isPaused; }
 GamePlayMode GameManager::PlayMode() { return Instance()._playMode; }
 engine::Entity* GameManager::Player() { return Instance()._player.Get(); }
 
-void GameManager::SetPlayer(engine::Entity* player) {
-    GameManager& gm = Instance();
-    gm._player = player;
-    if (player) gm._playerHandler = player->Get<VEZID::PlayerHandler>();
-}
+void GameManager::SetPlayer(engine::Entity* player) { Instance()._player = player; }
 
-VEZID::PlayerHandler* GameManager::PlayerHandler() { return Instance()._playerHandler.Get(); }
 Velmora::PlayerData& GameManager::PlayerData() { return Instance().m_DataStore.playerData; }
 void GameManager::SavePlayerData() { Instance().CommitPlayerData(); }
-
-VEZID::PlayerHandler* GameManager::player() const { return _playerHandler.Get(); }
 
 bool GameManager::SavingAvailable() const {
     engine::SaveStore* store = GameServices::Current().saveStore;
@@ -104,14 +96,12 @@ void GameManager::OnDestroying() {
 }
 
 void GameManager::OnSceneLoaded() {
-    _levelManager = Store::Get<VEZID::LevelManager>(Store::LevelManager);
+    _levelManager = Store::Get<VEZID::ILevelManager>(Store::LevelManager);
     FindPlayer();
 }
 
 void GameManager::FindPlayer() {
-    engine::Entity* p = GetWorld().FindTagged("Player");
-    _player = p;
-    if (p) _playerHandler = p->Get<VEZID::PlayerHandler>();
+    _player = GetWorld().FindTagged("Player");
 }
 
 // ---- Save record ----
@@ -130,7 +120,7 @@ void GameManager::LoadData() {
         return;
     }
 
-    engine::SaveStore::LoadResult loaded = store->Load(kGameDataKey);
+    engine::SaveStore::Record loaded = store->Load(kGameDataKey);
     if (loaded.status == engine::SaveStore::LoadStatus::Unavailable) {
         engine::Log::Warn("The save store is unavailable: the game runs without saving (progress stays in memory)");
         return;
@@ -309,17 +299,17 @@ void GameManager::LoadLevelScene() { LoadingScreen::LoadScene(GetWorld(), kLevel
 
 void GameManager::LoadHome() {
     Core::SceneLoader::Load(GetWorld(), kHomeScene, engine::LoadMode::Single);
-    if (VEZID::LevelManager* lm = _levelManager.Get()) lm->OnMainMenu();
+    if (VEZID::ILevelManager* lm = _levelManager.Get()) lm->OnMainMenu();
 }
 
 void GameManager::RestartLevel() {
-    if (VEZID::LevelManager* lm = _levelManager.Get()) lm->OnRestartLevel();
+    if (VEZID::ILevelManager* lm = _levelManager.Get()) lm->OnRestartLevel();
 }
 
 // The one path of a paid continue (the failure screen's continue button comes here too).
 // The price is paid from the ledger's coins.
 ContinueResult GameManager::ContinueLevel() {
-    VEZID::LevelManager* lm = _levelManager.Get();
+    VEZID::ILevelManager* lm = _levelManager.Get();
     if (!lm) {
         engine::Log::Warn("[GameManager] ContinueLevel: no level manager; nothing is charged");
         return ContinueResult::Unavailable;
@@ -350,7 +340,7 @@ ContinueResult GameManager::ContinueLevel() {
 
 void GameManager::NextLevel() {
     _currentLevel += 1;
-    if (VEZID::LevelManager* lm = _levelManager.Get()) lm->OnNextLevel();
+    if (VEZID::ILevelManager* lm = _levelManager.Get()) lm->OnNextLevel();
 }
 
 }  // namespace Velmora

@@ -22,8 +22,7 @@ class SaveStore;
 }  // namespace engine
 
 namespace VEZID {
-class LevelManager;
-class PlayerHandler;
+class ILevelManager;
 }  // namespace VEZID
 
 namespace Velmora {
@@ -68,10 +67,9 @@ public:
     static bool IsPaused();
     static GamePlayMode PlayMode();
     static engine::Entity* Player();
-    // Stores the player object and takes its PlayerHandler (the player controller calls this
-    // at its creation). Null clears it.
+    // Stores the player object (the player controller calls this at its creation). Null clears
+    // it. The controller itself is found through the registry (PlayerHandler::Current).
     static void SetPlayer(engine::Entity* player);
-    static VEZID::PlayerHandler* PlayerHandler();
     static Velmora::PlayerData& PlayerData();
     // Copies the player statistics into the record and saves it.
     static void SavePlayerData();
@@ -81,7 +79,6 @@ public:
     // program's --level, before it presses a play button).
     void SetCurrentLevel(int level) { _currentLevel = level; }
     int CompletedLevel() const { return _completedLevel; }
-    VEZID::PlayerHandler* player() const;
 
     // Main menu's play buttons: sets the mode, moves on one level and loads "LevelAR".
     void PlayGame(GamePlayMode playMode);
@@ -138,10 +135,9 @@ private:
     GameDataStore m_DataStore;
     int _currentLevel = 0;
     int _completedLevel = 0;
-    engine::Ref<VEZID::LevelManager> _levelManager;
+    engine::Ref<VEZID::ILevelManager> _levelManager;
     bool isPaused = false;
     engine::Ref<engine::Entity> _player;
-    engine::Ref<VEZID::PlayerHandler> _playerHandler;
     engine::EventToken m_sceneLoaded;
     // Set when an unreadable record could not be backed up: this run must not save over it.
     bool m_saveBlocked = false;

@@ -9,10 +9,10 @@
 #include "engine/core/World.h"
 #include "engine/ui/Text.h"
 #include "game/core/GameManager.h"
+#include "game/core/ILevelManager.h"
+#include "game/core/PopupViewModel.h"
 #include "game/core/Store.h"
 #include "game/core/ViewModel.h"
-#include "game/level/LevelManager.h"
-#include "game/ui/PopupViewModel.h"
 
 namespace Velmora {
 
@@ -35,7 +35,7 @@ void GameUIManager::OnStart() {
     if (IsInstance()) {
         _gameManager = Store::Get<GameManager>(Store::GameManager);
         PopupManager();
-        m_levelMessages = VEZID::LevelManager::LevelMessageListener.Subscribe(
+        m_levelMessages = VEZID::ILevelManager::LevelMessageListener.Subscribe(
             [this](VEZID::LevelMessage m) { OnLevelStateChanged(m); });
     }
     SetState(State::Intro, SubState::Complete);

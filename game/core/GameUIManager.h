@@ -13,8 +13,8 @@
 #include "engine/core/Event.h"
 #include "engine/core/Ref.h"
 #include "game/core/GameState.h"
+#include "game/core/LevelState.h"
 #include "game/core/Singleton.h"
-#include "game/level/LevelState.h"
 
 class PopupViewModel;
 

@@ -12,7 +12,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
-#include "engine/scene/Scenes.h"
+#include "engine/core/Scenes.h"
 
 namespace engine {
 class Image;

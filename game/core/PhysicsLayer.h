@@ -5,8 +5,11 @@ struct PhysicsLayer {
     static constexpr int Default = 0;
     static constexpr int PLAYER = 8;
     static constexpr int ENEMY = 9;
+    static constexpr int AI_ENTITY = 10;   // "AI Entity": a zombie's root and capsule
     static constexpr int WALL = 11;
+    static constexpr int AI_TRIGGER = 12;  // "AI Trigger": sensor, target and hand triggers
     static constexpr int SCENE_OBJECT = 13;
+    static constexpr int AI_SENSOR = 14;   // "AI Sensor": the sensor sphere alone
     static constexpr int FLOOR = 15;
     static constexpr int TRANSPARENT_WALL = 16;
     static constexpr int SKY = 17;

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "engine/core/Component.h"
-#include "engine/scene/Scenes.h"
+#include "engine/core/Scenes.h"
 
 namespace engine {
 class World;

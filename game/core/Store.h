@@ -17,6 +17,10 @@ public:
     static constexpr std::string_view GameManager = "GameManager";
     static constexpr std::string_view LevelManager = "LevelManager";
     static constexpr std::string_view GameUIManager = "GameUIManager";
+    // The last player controller created (the player floor's PlayerHandler::Current reads it).
+    static constexpr std::string_view PlayerHandler = "PlayerHandler";
+    // The live level manager's day-and-night clock; none while there is no level manager.
+    static constexpr std::string_view LevelClock = "LevelClock";
 
     // Adds or replaces the entry (none is a value like any other).
     static void Set(std::string_view key, engine::Ref<engine::Object> val);
@@ -33,10 +37,16 @@ public:
             engine::Log::Warn(std::string(key) + " not exist!!!");
             return nullptr;
         }
-        if (!o) return nullptr;
-        T* t = dynamic_cast<T*>(o);
-        if (!t) WrongType(key, *o);
-        return t;
+        return As<T>(key, o);
+    }
+
+    // Get for entries that may rightly be absent (asked before their owner exists, or polled):
+    // an absent key is nullptr without the warning. Another class is still an error.
+    template <class T>
+    static T* Find(std::string_view key) {
+        bool found = false;
+        engine::Object* o = Lookup(key, found);
+        return found ? As<T>(key, o) : nullptr;
     }
 
     static bool Has(std::string_view key);
@@ -44,6 +54,13 @@ public:
     static void Clear();
 
 private:
+    template <class T>
+    static T* As(std::string_view key, engine::Object* o) {
+        if (!o) return nullptr;
+        T* t = dynamic_cast<T*>(o);
+        if (!t) WrongType(key, *o);
+        return t;
+    }
     static engine::Object* Lookup(std::string_view key, bool& found);
     static void WrongType(std::string_view key, const engine::Object& o);
 };

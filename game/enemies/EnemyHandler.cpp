@@ -10,12 +10,12 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Entity.h"
 #include "engine/core/Log.h"
+#include "engine/core/Templates.h"
 #include "engine/core/World.h"
-#include "engine/scene/Templates.h"
 #include "game/audio/AudioCollection.h"
 #include "game/audio/AudioManager.h"
+#include "game/damage/Health.h"
 #include "game/level/LootManager.h"
-#include "game/player/Health.h"
 
 namespace VEZID {
 namespace {

@@ -12,13 +12,13 @@
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/navigation/NavAgent.h"
-#include "engine/physics/Collider.h"
 #include "engine/physics/CastHit.h"
+#include "engine/physics/Collider.h"
 #include "engine/physics/RigidBody.h"
 #include "game/ai/AIStateMachine.h"
 #include "game/audio/AudioManager.h"
+#include "game/damage/Health.h"
 #include "game/damage/HitRouting.h"
-#include "game/player/Health.h"
 
 namespace VEZID {
 namespace {

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "engine/audio/AudioClip.h"
+#include "game/ai/IDeathHandler.h"
 #include "game/damage/SkinnedDecalSystem.h"
 #include "game/enemies/EnemyHandler.h"
 
@@ -31,7 +32,7 @@ class AIStateMachine;
 
 namespace VEZID {
 
-class ZombieHandler : public EnemyHandler {
+class ZombieHandler : public EnemyHandler, public Morvane::IDeathHandler {
 public:
     struct Settings {
         std::string deadEffect;      // not used
@@ -59,6 +60,8 @@ public:
     void OnCreate() override;
     // Names what the template lacks, once.
     void OnStart() override;
+    // The enemy's death, also as the state machine's death handler.
+    void HandleDead(bool destroy) override { EnemyHandler::HandleDead(destroy); }
 
     // Enters play: counted in, full hit points (quietly), the state machine revived into Idle.
     void Initialize() override;

@@ -4,7 +4,8 @@
 #include <fmt/format.h>
 
 #include "engine/core/World.h"
-#include "game/level/LevelManager.h"
+#include "game/core/ILevelManager.h"
+#include "game/core/Util.h"
 
 void DayAndNightControl::OnStart() {
     if (settings._startDay) settings.currentTime = 0.3f;
@@ -18,7 +19,7 @@ void DayAndNightControl::OnFrame() {
     if (settings.currentTime >= 1.0f) {
         settings.currentTime = 0.0f;
         _start = false;
-        if (VEZID::LevelManager* lm = settings.levelManager.Get()) lm->OnDayPassed(settings.currentDay);
+        if (VEZID::ILevelManager* lm = settings.levelManager.Get()) lm->OnDayPassed(settings.currentDay);
     }
 }
 
@@ -27,11 +28,4 @@ std::string DayAndNightControl::ToString() const {
     return fmt::format("{:02}:{:02}", minutes / 60, minutes % 60);
 }
 
-std::string DayAndNightControl::TimeOfDay(float t) {
-    if (t > 0.0f && t < 0.1f) return "Midnight";
-    if (t > 0.1f && t < 0.5f) return "Morning";
-    if (t > 0.5f && t < 0.6f) return "Mid Noon";
-    if (t > 0.6f && t < 0.8f) return "Evening";
-    if (t > 0.8f && t < 1.0f) return "Night";
-    return {};
-}
+std::string DayAndNightControl::TimeOfDay(float t) { return Util::TimeOfDay(t); }

@@ -9,7 +9,7 @@
 #include "engine/core/Ref.h"
 
 namespace VEZID {
-class LevelManager;
+class ILevelManager;
 }
 
 class DayAndNightControl : public engine::Component {
@@ -21,7 +21,7 @@ public:
         float SecondsInAFullDay = 360.0f;
         float currentTime = 0.0f;        // 0 is midnight, 1 the next midnight
         float timeMultiplier = 1.0f;
-        engine::Ref<VEZID::LevelManager> levelManager;  // told when a day ends; may be empty
+        engine::Ref<VEZID::ILevelManager> levelManager;  // told when a day ends; may be empty
         bool operator==(const Settings&) const = default;
     };
 
@@ -37,8 +37,7 @@ public:
     // Clock time of currentTime as "HH:MM".
     std::string ToString() const;
 
-    // Name of the time of day for a day fraction t. Every bound is exclusive: exactly 0, 0.1,
-    // 0.5, 0.6 and 0.8, and anything outside (0, 1), name nothing.
+    // Name of the time of day for a day fraction t (Util::TimeOfDay: every bound exclusive).
     static std::string TimeOfDay(float t);
 
     void OnStart() override;

@@ -68,6 +68,9 @@ void LevelManager::OnCreate() {
     agentManager = Binder<IAgentManager>::Handle();
     m_boundAgentManager = true;
     _timeController = Get<DayAndNightControl>();
+    // The AI below the level reads the clock from the registry; the entry lives as long as
+    // this instance, so it reads none exactly when TimeController() does.
+    Store::Set(Store::LevelClock, _timeController);
 }
 
 // The spawners' start and completion are heard only while enabled.
@@ -91,7 +94,7 @@ void LevelManager::OnStart() {
     if (!IsInstance()) return;
     _gameManager = Store::Get<Velmora::GameManager>(Store::GameManager);
     Velmora::GameManager* gm = _gameManager.Get();
-    _playerHandler = gm ? gm->player() : nullptr;
+    _playerHandler = gm ? PlayerHandler::Current() : nullptr;
 
     if (auto manager = agentManager.lock()) {
         m_onCreated = manager->OnCreated.Subscribe([this](Agent* a) { IncrementNumberOfEnemies(a); });
@@ -121,6 +124,7 @@ void LevelManager::OnDestroying() {
     }
     m_spawnStarted.Reset();
     m_spawnCompleted.Reset();
+    if (IsInstance()) Store::Set(Store::LevelClock, nullptr);
     Singleton<LevelManager>::OnDestroying();
 }
 

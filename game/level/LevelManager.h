@@ -13,8 +13,9 @@
 #include "engine/core/Event.h"
 #include "engine/core/Ref.h"
 #include "engine/core/Routine.h"
+#include "game/core/ILevelManager.h"
+#include "game/core/LevelState.h"
 #include "game/core/Singleton.h"
-#include "game/level/LevelState.h"
 
 class DayAndNightControl;
 
@@ -29,10 +30,9 @@ class IAgentManager;
 class PlayerHandler;
 class SpawnManager;
 
-class LevelManager : public Singleton<LevelManager> {
+class LevelManager : public Singleton<LevelManager>, public ILevelManager {
 public:
-    // The broadcast; listeners subscribe and keep the token for as long as they listen.
-    static inline engine::Event<LevelMessage> LevelMessageListener;
+    // The broadcast, LevelMessageListener, comes from ILevelManager.
     // Run score and kill count after every scored kill.
     static inline engine::Event<float, int> OnScoreChanged;
 
@@ -66,7 +66,7 @@ public:
     // "Day " + the clock's day + " " + its time-of-day name; "" without a clock.
     std::string GetLevelDate() const;
 
-    LevelState GetLevelState() const { return _levelState; }
+    LevelState GetLevelState() const override { return _levelState; }
     LevelState OldState() const { return oldState; }
     float StartTime() const { return startTime; }
     float EndTime() const { return endTime; }
@@ -79,17 +79,17 @@ public:
     // Resets the run and enters Intro.
     void StartLevel();
     // The player controller's death sequence is over: enters Lose (ignored after a win).
-    void OnPlayerDeath();
+    void OnPlayerDeath() override;
     // A kill credited to the player.
-    void HandlePlayerScore(int score);
+    void HandlePlayerScore(int score) override;
     // The clock finished a day: the next day in Survival, nothing in Story.
-    void OnDayPassed(int currentDay);
-    void OnMainMenu();
-    void OnRestartLevel();
+    void OnDayPassed(int currentDay) override;
+    void OnMainMenu() override;
+    void OnRestartLevel() override;
     // Resumes after a paid continue.
-    void OnContinueLevel();
+    void OnContinueLevel() override;
     // The game manager raised its level number: starts that level in this scene.
-    void OnNextLevel();
+    void OnNextLevel() override;
 
     virtual void IncrementNumberOfEnemies(Agent* agent);
     virtual void DecrementNumberOfEnemies(Agent* agent);

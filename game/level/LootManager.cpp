@@ -64,7 +64,7 @@ engine::Entity* LootManager::SpawnItem(ItemType itemType) {
             item = config.FindItemByType(itemType);
             break;
         case ItemType::RandomBullets: {
-            VEZID::PlayerHandler* player = Velmora::GameManager::PlayerHandler();
+            VEZID::PlayerHandler* player = VEZID::PlayerHandler::Current();
             if (!player) return nullptr;
             const std::string refId = player->GetRandomBulletId();
             if (refId.empty()) return nullptr;

@@ -6,7 +6,7 @@
 #include "engine/core/Entity.h"
 #include "engine/core/Log.h"
 #include "engine/data/JsonReader.h"
-#include "game/content/ContentDir.h"
+#include "game/core/ContentDir.h"
 #include "game/core/GameConfig.h"
 #include "game/level/LootManager.h"
 

@@ -12,10 +12,10 @@
 #include "engine/core/Entity.h"
 #include "engine/core/Event.h"
 #include "engine/core/Ref.h"
-#include "game/level/LevelState.h"
+#include "game/core/LevelState.h"
+#include "game/core/ZombieCollection.h"
 #include "game/level/SpawnField.h"
 #include "game/level/SwarmInstruction.h"
-#include "game/level/ZombieCollection.h"
 
 class Spawner;
 

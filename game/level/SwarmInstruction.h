@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "game/level/ZombieCollection.h"
+#include "game/core/ZombieCollection.h"
 
 namespace VEZID {
 

@@ -10,7 +10,7 @@
 #include "engine/core/World.h"
 #include "engine/input/Input.h"
 #include "engine/platform/Cursor.h"
-#include "game/player/Input.h"
+#include "game/core/Input.h"
 
 namespace VEZID {
 

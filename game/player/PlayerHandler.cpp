@@ -17,12 +17,12 @@
 #include "game/audio/AudioManager.h"
 #include "game/core/GameManager.h"
 #include "game/core/GameState.h"
+#include "game/core/ILevelManager.h"
+#include "game/core/Input.h"
 #include "game/core/ItemID.h"
 #include "game/core/Store.h"
 #include "game/core/ViewModel.h"
-#include "game/level/LevelManager.h"
-#include "game/player/Health.h"
-#include "game/player/Input.h"
+#include "game/damage/Health.h"
 #include "game/player/VEZIDController.h"
 #include "game/weapons/PlayerInventory.h"
 #include "game/weapons/WeaponManager.h"
@@ -54,16 +54,21 @@ void PlayerHandler::TakeComponents() {
     if (!m_Health) engine::Log::Warn("[PlayerHandler] {} has no Health", GetEntity().Name());
 }
 
+PlayerHandler* PlayerHandler::Current() { return Store::Find<PlayerHandler>(Store::PlayerHandler); }
+
 void PlayerHandler::OnCreate() {
     Dispatcher::OnCreate();
     TakeComponents();
+    // The weapons report to this controller, whatever else on the object dispatches.
+    if (WeaponManager* manager = m_WeaponManager.Get()) manager->SetOwner(this);
+    Store::Set(Store::PlayerHandler, RefThis());
     if (Velmora::GameManager::instance()) Velmora::GameManager::SetPlayer(&GetEntity());
 }
 
-void PlayerHandler::OnStart() { _levelManager = Store::Get<LevelManager>(Store::LevelManager); }
+void PlayerHandler::OnStart() { _levelManager = Store::Get<ILevelManager>(Store::LevelManager); }
 
 void PlayerHandler::OnEnabled() {
-    m_levelMessages = LevelManager::LevelMessageListener.Subscribe([this](LevelMessage m) {
+    m_levelMessages = ILevelManager::LevelMessageListener.Subscribe([this](LevelMessage m) {
         // A player who owns nothing selected yet takes the best weapon it has.
         if (m != LevelMessage::Start) return;
         PlayerInventory* inventory = Inventory();
@@ -217,7 +222,7 @@ void PlayerHandler::OnFire(int soundRadius) {
 }
 
 void PlayerHandler::OnEnemyKilled(int /*type*/, int score) {
-    if (LevelManager* lm = _levelManager.Get()) lm->HandlePlayerScore(score);
+    if (ILevelManager* lm = _levelManager.Get()) lm->HandlePlayerScore(score);
 }
 
 std::string PlayerHandler::GetRandomBulletId() const {
@@ -283,7 +288,7 @@ void PlayerHandler::HandleDead() {
 
 engine::Routine PlayerHandler::WaitForDeath() {
     co_await engine::Seconds(kDeathDelay);
-    if (LevelManager* lm = _levelManager.Get()) lm->OnPlayerDeath();
+    if (ILevelManager* lm = _levelManager.Get()) lm->OnPlayerDeath();
 }
 
 void PlayerHandler::Restart() {

@@ -40,7 +40,7 @@ class AudioCollection;
 namespace VEZID {
 
 class Health;
-class LevelManager;
+class ILevelManager;
 class PlayerInventory;
 class VEZIDController;
 
@@ -84,6 +84,10 @@ public:
     PlayerHandler() = default;
     // The settings; the parts are taken again at creation.
     PlayerHandler(const PlayerHandler& o);
+
+    // The last player controller created (registry key "PlayerHandler"); null before the
+    // first one, and once it is destroyed.
+    static PlayerHandler* Current();
 
     void DeclareDispatch(DispatchTable& table) override;
 
@@ -137,7 +141,7 @@ protected:
     engine::Ref<engine::AudioSource> m_AudioSource;
     engine::Ref<Health> m_Health;
     engine::Ref<engine::Collider> _collider;
-    engine::Ref<LevelManager> _levelManager;
+    engine::Ref<ILevelManager> _levelManager;
     bool isDead = false;
     float _changeWeaponTime = -1.0e9f;
 

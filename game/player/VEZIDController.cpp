@@ -13,7 +13,7 @@
 #include "engine/physics/Physics.h"
 #include "engine/render/Camera.h"
 #include "game/core/GameManager.h"
-#include "game/player/Input.h"
+#include "game/core/Input.h"
 
 namespace VEZID {
 namespace {

@@ -19,7 +19,6 @@
 #include "engine/render/Mesh.h"
 #include "engine/render/MeshView.h"
 #include "engine/render/ParticleEmitter.h"
-#include "game/content/ZombieTemplate.h"
 #include "game/core/PhysicsLayer.h"
 #include "game/weapons/WeaponBuilder.h"
 #include "game/weapons/akimboShooter.h"
@@ -143,7 +142,7 @@ uint32_t PlayerShotMask() {
     // A zombie's main capsule (its root's layer) wraps its bones: the rays must reach the
     // tagged bones to tell a head from a leg.
     return engine::kAllLayers & ~engine::LayerBit(PhysicsLayer::PLAYER) & ~engine::LayerBit(PhysicsLayer::PLAYER_WEAPON) &
-           ~engine::LayerBit(VEZID::ZombieTemplate::kEntityLayer);
+           ~engine::LayerBit(PhysicsLayer::AI_ENTITY);
 }
 
 void RegisterFirearmFactories(WeaponFactories& factories) {

@@ -143,7 +143,7 @@ void PlayerInventory::Load() {
     if (!store || !store->Available()) {
         engine::Log::Error("[PlayerInventory] no save store: the inventory starts empty and is not saved");
     } else {
-        engine::SaveStore::LoadResult loaded = store->Load(kSaveKey);
+        engine::SaveStore::Record loaded = store->Load(kSaveKey);
         std::string damage;
         if (loaded.status == engine::SaveStore::LoadStatus::Missing) {
             engine::Log::Info("[PlayerInventory] no saved inventory yet: starting empty");

@@ -6,9 +6,9 @@
 #include "engine/animation/ClipPlayer.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
-#include "game/content/WeaponModels.h"
 #include "game/core/ItemID.h"
 #include "game/weapons/WeaponHandler.h"
+#include "game/weapons/WeaponModels.h"
 
 void WeaponFactories::Register(std::string className, WeaponFactory factory) {
     m_factories[std::move(className)] = std::move(factory);

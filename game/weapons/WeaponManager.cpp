@@ -5,8 +5,8 @@
 #include "engine/core/Log.h"
 #include "engine/core/MessageHub.h"
 #include "engine/core/World.h"
+#include "game/core/Dispatcher.h"
 #include "game/core/ItemID.h"
-#include "game/player/PlayerHandler.h"
 #include "game/weapons/ItemInfo.h"
 #include "game/weapons/PlayerInventory.h"
 #include "game/weapons/WeaponHandler.h"
@@ -18,27 +18,24 @@ constexpr const char* kTakeInRoutine = "TakeInWeapon";
 }  // namespace
 
 WeaponManager::WeaponManager(const WeaponManager& o)
-    : engine::Component(o),
-      settings(o.settings),
-      m_Inventory(o.m_Inventory),
-      m_PlayerHandler(o.m_PlayerHandler) {}
+    : engine::Component(o), settings(o.settings), m_Inventory(o.m_Inventory), m_Owner(o.m_Owner) {}
 
 void WeaponManager::OnCreate() {
     for (const engine::Ref<VEZID::WeaponHandler>& w : settings.Weapons)
         if (VEZID::WeaponHandler* handler = w.Get()) handler->GetEntity().Activate(false);
-    if (!m_PlayerHandler) m_PlayerHandler = Get<VEZID::PlayerHandler>();
+    if (!m_Owner) m_Owner = Get<Dispatcher>();
     if (!m_Inventory) m_Inventory = Get<VEZID::PlayerInventory>();
 }
 
 void WeaponManager::SetInventory(VEZID::PlayerInventory* inventory) { m_Inventory = inventory; }
-void WeaponManager::SetPlayerHandler(VEZID::PlayerHandler* handler) { m_PlayerHandler = handler; }
+void WeaponManager::SetOwner(Dispatcher* owner) { m_Owner = owner; }
 VEZID::PlayerInventory* WeaponManager::Inventory() {
     if (!m_Inventory) m_Inventory = Get<VEZID::PlayerInventory>();
     return m_Inventory.Get();
 }
-VEZID::PlayerHandler* WeaponManager::GetPlayerHandler() {
-    if (!m_PlayerHandler) m_PlayerHandler = Get<VEZID::PlayerHandler>();
-    return m_PlayerHandler.Get();
+Dispatcher* WeaponManager::Owner() {
+    if (!m_Owner) m_Owner = Get<Dispatcher>();
+    return m_Owner.Get();
 }
 VEZID::WeaponHandler* WeaponManager::CurrentWeapon() const { return m_WeaponHandler.Get(); }
 bool WeaponManager::IsSwitching() const { return IsRoutineRunning(kSwitchRoutine); }
@@ -128,7 +125,7 @@ engine::Routine WeaponManager::ChangeWeapon(int index, bool refreshWeapons) {
         }
         m_WeaponHandler = next;
         next->ActivateTakeOut();
-        next->SetOwner(GetPlayerHandler());
+        next->SetOwner(Owner());
     }
     SendWeapon(refreshWeapons, index);
 }

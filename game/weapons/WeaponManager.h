@@ -14,10 +14,11 @@
 #include "engine/core/Ref.h"
 #include "engine/core/Routine.h"
 
+class Dispatcher;
+
 namespace VEZID {
 class ItemID;
 class ItemInfo;
-class PlayerHandler;
 class PlayerInventory;
 class WeaponHandler;
 }  // namespace VEZID
@@ -44,7 +45,7 @@ public:
     bool SameSettings(const engine::Component& other) const override { return engine::SettingsMatch(*this, other); }
 
     WeaponManager() = default;
-    // The settings and the inventory and player handler set on it; no weapon in hand.
+    // The settings and the inventory and owner set on it; no weapon in hand.
     WeaponManager(const WeaponManager& o);
 
     // Level start: sort the owned weapons and draw the one to begin with.
@@ -64,10 +65,13 @@ public:
 
     // Editor-set references; found on the same object at creation when left empty.
     void SetInventory(VEZID::PlayerInventory* inventory);
-    void SetPlayerHandler(VEZID::PlayerHandler* handler);
+    // The weapons' owner, whom a drawn weapon reports to by name: the player controller (it
+    // sets itself at its creation), else the Dispatcher on the same object.
+    void SetOwner(Dispatcher* owner);
     // The inventory (on the same object unless set; looked up again while missing).
     VEZID::PlayerInventory* Inventory();
-    VEZID::PlayerHandler* GetPlayerHandler();
+    // The owner (looked up again while missing).
+    Dispatcher* Owner();
     // The weapon in hand, or null before the first selection.
     VEZID::WeaponHandler* CurrentWeapon() const;
     // The weapon object whose item id is `id`, or null.
@@ -83,7 +87,7 @@ private:
     void SendWeapon(bool withList, int index);
 
     engine::Ref<VEZID::PlayerInventory> m_Inventory;
-    engine::Ref<VEZID::PlayerHandler> m_PlayerHandler;
+    engine::Ref<Dispatcher> m_Owner;
     engine::Ref<VEZID::WeaponHandler> m_WeaponHandler;
     bool m_puttingAway = false;  // the weapon in hand is being put away by a switch
 };

@@ -8,10 +8,11 @@
 #include "engine/audio/AudioClips.h"
 #include "engine/core/Log.h"
 #include "engine/data/JsonReader.h"
-#include "game/content/ContentDir.h"
-#include "game/content/WeaponModels.h"
+#include "game/core/ContentDir.h"
+#include "game/weapons/WeaponModels.h"
 #include "game/core/GameConfig.h"
 #include "game/core/ItemID.h"
+#include "game/weapons/WeaponModels.h"
 
 namespace {
 

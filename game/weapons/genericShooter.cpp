@@ -18,7 +18,7 @@
 #include "engine/render/Camera.h"
 #include "engine/render/ParticleEmitter.h"
 #include "game/core/Dispatcher.h"
-#include "game/player/Input.h"
+#include "game/core/Input.h"
 #include "game/weapons/PlayerInventory.h"
 #include "game/weapons/camerarotate.h"
 #include "game/weapons/raycastfire.h"

@@ -5,7 +5,7 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Entity.h"
 #include "engine/core/World.h"
-#include "game/player/Input.h"
+#include "game/core/Input.h"
 #include "game/weapons/PlayerInventory.h"
 
 namespace VEZID {

@@ -6,10 +6,10 @@
 
 #include "engine/animation/Animator.h"
 #include "engine/audio/AudioSource.h"
+#include "game/ai/AILayeredAudioSourcePlayer.h"
 #include "game/ai/AIStateMachine.h"
-#include "game/audio/AILayeredAudioSourcePlayer.h"
+#include "game/ai/AudioCollectionPlayer.h"
 #include "game/audio/AudioAssets.h"
-#include "game/audio/AudioCollectionPlayer.h"
 #include "game/audio/LayeredAudioSource.h"
 #include "tests/engine/AnimTestSupport.h"
 #include "tests/game/AITestSupport.h"

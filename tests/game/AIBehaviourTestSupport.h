@@ -37,7 +37,7 @@
 #include "game/ai/AIZombieState_Rise.h"
 #include "game/content/ZombieTemplate.h"
 #include "game/core/PhysicsLayer.h"
-#include "game/player/Health.h"
+#include "game/damage/Health.h"
 #include "tests/support/game/TestPlayer.h"
 
 namespace behaviour_test {

@@ -9,8 +9,8 @@
 #include "engine/core/Log.h"
 #include "game/ai/AIZombieStateMachine.h"
 #include "game/content/ZombieTemplate.h"
+#include "game/damage/Health.h"
 #include "game/enemies/ZombieHandler.h"
-#include "game/player/Health.h"
 #include "tests/game/AITestSupport.h"
 
 namespace {

@@ -16,7 +16,7 @@
 #include "engine/navigation/NavAgent.h"
 #include "engine/physics/Joint.h"
 #include "game/ai/AIZombieStateMachine.h"
-#include "game/player/Health.h"
+#include "game/damage/Health.h"
 #include "tests/engine/AnimTestSupport.h"
 #include "tests/game/AITestSupport.h"
 

@@ -5,9 +5,10 @@
 
 #include "tests/support/engine/TestWorld.h"
 #include "game/core/Binder.h"
+#include "game/damage/Health.h"
 #include "game/level/IAgentManager.h"
 #include "tests/support/game/TestAgent.h"
-#include "game/player/Health.h"
+#include "game/damage/Health.h"
 
 #include <gtest/gtest.h>
 

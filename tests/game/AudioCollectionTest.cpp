@@ -17,8 +17,8 @@
 #include "game/audio/AudioAssets.h"
 #include "game/audio/AudioOnEnter.h"
 #include "game/audio/CustomCurve.h"
+#include "game/core/ContentDir.h"
 #include "game/audio/GameSounds.h"
-#include "game/content/ContentDir.h"
 
 namespace {
 

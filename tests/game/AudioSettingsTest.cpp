@@ -61,7 +61,7 @@ protected:
     }
 
     Volumes Saved() {
-        const engine::SaveStore::LoadResult r = services.SaveStore().Load("GameData");
+        const engine::SaveStore::Record r = services.SaveStore().Load("GameData");
         EXPECT_TRUE(r.Ok());
         const nlohmann::json& j = r.value;
         return {j["masterVolume"].get<float>(), j["sfxVolume"].get<float>(), j["musicVolume"].get<float>()};

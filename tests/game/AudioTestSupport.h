@@ -19,7 +19,7 @@
 #include "tests/support/engine/TestWorld.h"
 #include "game/audio/AudioCollection.h"
 #include "game/audio/AudioManager.h"
-#include "game/audio/GameAudio.h"
+#include "game/content/GameAudio.h"
 
 namespace audio_test {
 

@@ -16,11 +16,11 @@
 #include "game/bot/Bot.h"
 #include "game/content/SceneBuilders.h"
 #include "game/core/GameManager.h"
+#include "game/core/Input.h"
+#include "game/core/MobileInput.h"
+#include "game/damage/Health.h"
 #include "game/level/LevelManager.h"
 #include "game/level/SpawnManager.h"
-#include "game/player/Health.h"
-#include "game/player/Input.h"
-#include "game/player/MobileInput.h"
 #include "game/player/PlayerHandler.h"
 #include "game/weapons/PlayerInventory.h"
 
@@ -66,8 +66,8 @@ public:
         GameManager* gm = GameManager::instance();
         if (!gm) return false;
         gm->PlayGame(mode, level);
-        if (!world.StepUntil([&] { return GameManager::PlayerHandler() != nullptr; }, 100, kFrame)) return false;
-        if (health != 100) GameManager::PlayerHandler()->GetHealth()->SetValue(health);
+        if (!world.StepUntil([&] { return VEZID::PlayerHandler::Current() != nullptr; }, 100, kFrame)) return false;
+        if (health != 100) VEZID::PlayerHandler::Current()->GetHealth()->SetValue(health);
         return LevelManager::instance() != nullptr;
     }
     static bool Over() {
@@ -90,7 +90,7 @@ public:
         r.kills = lm->LevelKilled();
         r.score = lm->LevelScore();
         if (const VEZID::SpawnManager* s = lm->settings.spawnManager.Get()) r.spawned = s->Spawned();
-        if (const VEZID::PlayerHandler* p = GameManager::PlayerHandler(); p && p->GetHealth())
+        if (const VEZID::PlayerHandler* p = VEZID::PlayerHandler::Current(); p && p->GetHealth())
             r.health = p->GetHealth()->Value();
         r.shotFrames = bot->ShotsHeldFrames();
         return r;
@@ -218,7 +218,7 @@ TEST_F(BotScenarioTest, ASurvivalRunEndsInDeathWithKillsAndASavedRecord) {
     ASSERT_EQ(r.state, LevelState::Lose);
     EXPECT_GT(r.kills, 0);
     EXPECT_EQ(r.health, 0);
-    const engine::SaveStore::LoadResult saved = services.SaveStore().Load("GameData");
+    const engine::SaveStore::Record saved = services.SaveStore().Load("GameData");
     ASSERT_TRUE(saved.Ok()) << saved.error;
     EXPECT_EQ(saved.value["playerData"]["survivalKilled"], r.kills);
     EXPECT_GT(saved.value["playerData"]["survivalDay"].get<float>(), 0.0f);

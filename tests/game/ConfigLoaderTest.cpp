@@ -2,12 +2,12 @@
 // and field it came from and keeps its default; bad files give defaults; the shipped content
 // loads clean.
 #include "engine/core/Log.h"
-#include "game/content/ContentDir.h"
 #include "game/content/GameConfigLoader.h"
 #include "game/content/LevelListLoader.h"
 #include "game/content/UIConfigLoader.h"
 #include "game/content/UISfxConfigLoader.h"
 #include "game/core/Config.h"
+#include "game/core/ContentDir.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -677,7 +677,7 @@ protected:
         else
             ::unsetenv("DEADYARD_CONTENT_DIR");
         ResetContentDir();
-        Config::Reload();
+        ReloadUIConfig();
     }
     bool m_hadEnv = false;
     std::string m_savedEnv;
@@ -712,16 +712,16 @@ TEST_F(ContentDirTest, DefaultPathLoadersReadTheContentDirectory) {
     EXPECT_THAT(ui.errors, ElementsAre("UIConfig.json: cannot open '" + dir.Path() + "/config/UIConfig.json'"));
 }
 
-TEST_F(ContentDirTest, ConfigUIConfigLoadsTheResourceAndFallsBackToNoSprites) {
+TEST_F(ContentDirTest, ReloadUIConfigInstallsTheResourceAndFallsBackToNoSprites) {
     TempDir dir;
     dir.Write("UIConfig.json", R"({"items": [{"name": "coin", "sprite": {"name": "gold_coin"}}, {"name": "coins"}]})");
     SetContentDir(dir.Path());
-    EXPECT_THAT(Config::Reload(), ::testing::IsEmpty());
+    EXPECT_THAT(ReloadUIConfig(), ::testing::IsEmpty());
     EXPECT_EQ(Config::UIConfig().coin().name, "gold_coin");
 
     std::filesystem::remove(dir.Path() + "/config/UIConfig.json");
     engine::LogCapture capture;
-    const Errors errors = Config::Reload();
+    const Errors errors = ReloadUIConfig();
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_THAT(errors[0], HasSubstr("UIConfig.json: cannot open"));
     EXPECT_EQ(capture.Count(engine::LogLevel::Error, "UIConfig.json: cannot open"), 1);
@@ -736,7 +736,7 @@ TEST_F(ContentDirTest, ConfigUIConfigLoadsTheResourceAndFallsBackToNoSprites) {
 }
 
 TEST_F(ContentDirTest, ConfigUIConfigDefaultsToTheShippedSprites) {
-    Config::Reload();
+    ReloadUIConfig();
     EXPECT_FALSE(Config::UIConfig().coin().Empty());
     EXPECT_FALSE(Config::UIConfig().coins().Empty());
 }

@@ -11,7 +11,7 @@
 #include "engine/physics/RigidBody.h"
 #include "game/ai/CustomNavAgent.h"
 #include "game/core/GameManager.h"
-#include "game/player/Health.h"
+#include "game/damage/Health.h"
 #include "game/player/PlayerHandler.h"
 
 #include <glm/geometric.hpp>

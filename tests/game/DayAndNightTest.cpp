@@ -3,6 +3,7 @@
 #include "game/environment/DayAndNightControl.h"
 
 #include "tests/support/engine/TestWorld.h"
+#include "game/core/Util.h"
 
 #include <gtest/gtest.h>
 
@@ -21,7 +22,8 @@ class TimeOfDayTest : public ::testing::TestWithParam<NameCase> {};
 
 TEST_P(TimeOfDayTest, NamesTheFractionWithExclusiveBounds) {
     const NameCase c = GetParam();
-    EXPECT_EQ(DayAndNightControl::TimeOfDay(c.t), c.name) << "t = " << c.t;
+    EXPECT_EQ(Util::TimeOfDay(c.t), c.name) << "t = " << c.t;
+    EXPECT_EQ(DayAndNightControl::TimeOfDay(c.t), c.name) << "the clock's name, t = " << c.t;
 }
 
 INSTANTIATE_TEST_SUITE_P(

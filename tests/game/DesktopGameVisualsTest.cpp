@@ -13,6 +13,7 @@
 
 #include "engine/animation/Skeleton.h"
 #include "engine/core/Log.h"
+#include "engine/core/Templates.h"
 #include "tests/support/engine/TestWorld.h"
 #include "engine/physics/Collider.h"
 #include "engine/render/Camera.h"
@@ -20,16 +21,15 @@
 #include "engine/render/MeshView.h"
 #include "engine/render/RenderScene.h"
 #include "engine/render/RenderSettings.h"
-#include "engine/scene/Templates.h"
 #include "game/content/ArenaBuilder.h"
 #include "game/content/HumanoidVisual.h"
 #include "game/content/LevelVisuals.h"
-#include "game/content/WeaponModels.h"
 #include "game/core/GameManager.h"
 #include "game/environment/DayAndNightControl.h"
 #include "game/environment/DayNightLighting.h"
 #include "game/environment/LevelViewCamera.h"
 #include "tests/support/game/TestWalker.h"
+#include "game/weapons/WeaponModels.h"
 
 namespace {
 

@@ -22,14 +22,14 @@
 #include "tests/support/engine/TestWorld.h"
 #include "engine/input/Input.h"
 #include "engine/input/ScriptedInputSource.h"
-#include "engine/physics/Collider.h"
 #include "engine/physics/CastHit.h"
+#include "engine/physics/Collider.h"
 #include "engine/platform/Haptics.h"
 #include "game/core/Dispatcher.h"
 #include "game/core/GameConfig.h"
 #include "game/core/GameManager.h"
+#include "game/core/Input.h"
 #include "game/core/ItemID.h"
-#include "game/player/Input.h"
 #include "game/weapons/PlayerInventory.h"
 
 #include <gtest/gtest.h>

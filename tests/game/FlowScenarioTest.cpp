@@ -9,9 +9,9 @@
 #include "engine/ui/UiTree.h"
 #include "game/content/ScreenBuilders.h"
 #include "game/core/GameUIManager.h"
+#include "game/damage/Health.h"
 #include "game/level/LevelManager.h"
 #include "game/level/SpawnManager.h"
-#include "game/player/Health.h"
 #include "game/player/PlayerHandler.h"
 
 #include <gtest/gtest.h>
@@ -68,7 +68,7 @@ protected:
     // the player (the zombie credits the kill to it).
     void ShootEveryone() {
         for (VEZID::ZombieHandler* z : level_test::LivingZombies())
-            if (level_test::HeadShot(world, *z, GameManager::PlayerHandler())) ++shot;
+            if (level_test::HeadShot(world, *z, VEZID::PlayerHandler::Current())) ++shot;
     }
 
     flow_test::FlowWorld f;
@@ -108,7 +108,7 @@ TEST_F(FlowScenarioTest, AStoryEveningPlayedWithTheButtons) {
     EXPECT_GE(LM()->settings.spawnManager->Spawned(), spawnedBefore);
 
     // ---- A scripted death: the level is lost, the end screen says so ----
-    VEZID::PlayerHandler* player = GameManager::PlayerHandler();
+    VEZID::PlayerHandler* player = VEZID::PlayerHandler::Current();
     ASSERT_NE(player, nullptr);
     player->TakeDamage({}, 1.0e6f, true, true);
     EXPECT_EQ(player->GetHealth()->Value(), 0);

@@ -63,7 +63,7 @@ public:
     }
 
     nlohmann::json SavedRecord() {
-        const engine::SaveStore::LoadResult r = services.SaveStore().Load("GameData");
+        const engine::SaveStore::Record r = services.SaveStore().Load("GameData");
         EXPECT_TRUE(r.Ok()) << r.error;
         return r.value;
     }

@@ -8,8 +8,9 @@
 
 #include "engine/core/Log.h"
 #include "engine/storage/PurchaseLedger.h"
-#include "game/content/ContentDir.h"
+#include "game/content/UIConfigLoader.h"
 #include "game/core/Config.h"
+#include "game/core/ContentDir.h"
 
 namespace {
 
@@ -30,7 +31,7 @@ TEST(GameContent, MissingDirectoryGivesDefaultsAndOneErrorPerFile) {
     engine::LogCapture log;
     GameContent content = LoadGameContent();
     ResetContentDir();
-    Config::Reload();
+    ReloadUIConfig();
     EXPECT_EQ(content.errors.size(), 3u);
     EXPECT_EQ(content.config->ContinueFunds, 50);
     EXPECT_TRUE(content.levels.empty());

@@ -212,7 +212,7 @@ protected:
     }
 
     json SavedRecord() {
-        const engine::SaveStore::LoadResult r = services.SaveStore().Load("GameData");
+        const engine::SaveStore::Record r = services.SaveStore().Load("GameData");
         EXPECT_TRUE(r.Ok()) << r.error;
         return r.value;
     }
@@ -448,16 +448,23 @@ TEST_F(GameManagerTest, LevelCallsWithoutALevelManagerDoNotFail) {
     EXPECT_EQ(GameManager::instance(), gm) << "the manager survives the scene change";
 }
 
-TEST_F(GameManagerTest, SettingThePlayerTakesItsController) {
-    GameManager* gm = StartManager();
+// The player controller registers itself and hands its object to the manager at its creation;
+// the manager keeps only the object.
+TEST_F(GameManagerTest, ThePlayerControllerHandsOverItsObject) {
+    StartManager();
     engine::Entity* player = world.CreateEntity("Player");
     auto* handler = player->Add<VEZID::PlayerHandler>();
-    GameManager::SetPlayer(player);
     EXPECT_EQ(GameManager::Player(), player);
-    EXPECT_EQ(GameManager::PlayerHandler(), handler);
-    EXPECT_EQ(gm->player(), handler);
+    EXPECT_EQ(VEZID::PlayerHandler::Current(), handler);
+
+    engine::Entity* other = world.CreateEntity("Other");
+    GameManager::SetPlayer(other);
+    EXPECT_EQ(GameManager::Player(), other);
     GameManager::SetPlayer(nullptr);
     EXPECT_EQ(GameManager::Player(), nullptr);
+
+    world.DestroyNow(player);
+    EXPECT_EQ(VEZID::PlayerHandler::Current(), nullptr) << "a destroyed controller reads as none";
 }
 
 TEST_F(GameManagerTest, PrimaryWeaponAndPauseFlag) {
@@ -529,7 +536,7 @@ TEST_F(GameManagerTest, UnreadableRecordIsBackedUpUnderAKeyNeverOverwritten) {
     }
     // Each reset kept its own payload; the second did not replace the first.
     for (size_t i = 0; i < payloads.size(); ++i) {
-        const engine::SaveStore::LoadResult b = services.SaveStore().Load(backups[i]);
+        const engine::SaveStore::Record b = services.SaveStore().Load(backups[i]);
         EXPECT_EQ(b.raw, payloads[i]) << backups[i];
     }
 }

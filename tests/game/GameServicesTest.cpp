@@ -2,7 +2,7 @@
 #include "GameTestSupport.h"
 
 #include "engine/core/Log.h"
-#include "game/content/ContentDir.h"
+#include "game/core/ContentDir.h"
 
 #include <gtest/gtest.h>
 

@@ -8,10 +8,10 @@
 #include "tests/support/engine/TestWorld.h"
 #include "engine/ui/Text.h"
 #include "game/content/ScreenBuilders.h"
+#include "game/core/PopupViewModel.h"
 #include "game/core/Store.h"
 #include "game/core/ViewModel.h"
 #include "game/level/LevelManager.h"
-#include "game/ui/PopupViewModel.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

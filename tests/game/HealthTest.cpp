@@ -1,5 +1,5 @@
 // Hit points: truncation, clamping, what is published, and the per-second damage rate.
-#include "game/player/Health.h"
+#include "game/damage/Health.h"
 
 #include "tests/support/engine/TestWorld.h"
 

@@ -12,7 +12,7 @@
 #include "game/content/PlayerBuilder.h"
 #include "game/player/CommonUI.h"
 #include "game/player/Crosshair.h"
-#include "game/player/WaveUI.h"
+#include "game/ui/WaveUI.h"
 
 #include <gtest/gtest.h>
 

@@ -18,7 +18,7 @@ nlohmann::json Entry(const std::string& id, const std::string& refId, int usage)
 }
 
 int SavedUsage(engine::SaveStore& store, const std::string& id) {
-    engine::SaveStore::LoadResult r = store.Load(PlayerInventory::kSaveKey);
+    engine::SaveStore::Record r = store.Load(PlayerInventory::kSaveKey);
     if (!r.Ok() || !r.value.is_array()) return -999;
     for (const nlohmann::json& e : r.value)
         if (e.value("id", "") == id) return e.value("usage", -998);
@@ -106,7 +106,7 @@ TEST_F(InventoryTest, UnreadableRecordIsBackedUpBeforeItIsReplaced) {
         rig.Build();
         EXPECT_EQ(rig.OwnedIds(), c.owned) << c.name;
         EXPECT_EQ(rig.inventory->GetWeaponAmmo("ammo_rifle"), c.rifleRounds) << c.name;
-        engine::SaveStore::LoadResult backup = rig.services.SaveStore().Load("PlayerInventory.backup.1");
+        engine::SaveStore::Record backup = rig.services.SaveStore().Load("PlayerInventory.backup.1");
         EXPECT_EQ(backup.raw, c.raw) << c.name;
         EXPECT_GE(log.Count(engine::LogLevel::Error, "PlayerInventory.backup.1"), 1) << c.name;
         // The replacement is a readable record.

@@ -82,6 +82,19 @@ TEST_F(LevelManagerTest, RegistersItselfAndStartsTheIntroDialog) {
     EXPECT_EQ(L.ui->stateMain(), Core::GameState::State::Normal);
 }
 
+// The floors below the level read the clock from the registry: the same clock, for as long as
+// the instance lives, and none once it is gone even while the clock itself stays.
+TEST_F(LevelManagerTest, TheClockIsInTheRegistryWhileTheInstanceLives) {
+    ASSERT_TRUE(L.Play(GamePlayMode::Story, 3));
+    EXPECT_EQ(Store::Find<DayAndNightControl>(Store::LevelClock), L.tc.Get());
+    EXPECT_EQ(Store::Find<DayAndNightControl>(Store::LevelClock), VEZID::LevelManager::TimeController());
+
+    L.world.DestroyNow(L.lm.Get());
+    ASSERT_NE(L.tc.Get(), nullptr);
+    EXPECT_EQ(VEZID::LevelManager::TimeController(), nullptr);
+    EXPECT_EQ(Store::Find<DayAndNightControl>(Store::LevelClock), nullptr);
+}
+
 TEST_F(LevelManagerTest, SurvivalIntroAndClockStartOnDayOne) {
     ASSERT_TRUE(L.Play(GamePlayMode::Survival, 4));
     EXPECT_EQ(L.ui->DialogTitle(), "Survival!");
@@ -395,7 +408,7 @@ TEST_F(LevelManagerTest, LostStoryLevelAddsItsScoreWonLevelThroughItsSave) {
     EXPECT_EQ(L.Coins(), 20);
 
     // Saved, not only in memory.
-    const engine::SaveStore::LoadResult saved = L.services.SaveStore().Load("GameData");
+    const engine::SaveStore::Record saved = L.services.SaveStore().Load("GameData");
     ASSERT_TRUE(saved.Ok());
     EXPECT_EQ(saved.value["playerData"]["score"], 150);
     EXPECT_EQ(saved.value["playerData"]["storyKilled"], 12);

@@ -17,30 +17,33 @@
 #include "tests/support/engine/TestWorld.h"
 #include "engine/input/Input.h"
 #include "engine/input/ScriptedInputSource.h"
+#include "engine/physics/CastHit.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Physics.h"
-#include "engine/physics/CastHit.h"
 #include "engine/physics/RigidBody.h"
 #include "game/bot/Bot.h"
 #include "game/content/SceneBuilders.h"
+#include "game/content/ScreenBuilders.h"
 #include "game/content/ZombieTemplate.h"
+#include "game/core/Binder.h"
 #include "game/core/GameConfig.h"
+#include "game/core/GameManager.h"
+#include "game/core/GameUIManager.h"
+#include "game/core/Input.h"
+#include "game/core/MobileInput.h"
 #include "game/core/PhysicsLayer.h"
+#include "game/damage/Health.h"
 #include "game/damage/HitRouting.h"
 #include "game/enemies/ZombieHandler.h"
-#include "game/core/GameManager.h"
-#include "game/core/Binder.h"
-#include "game/content/ScreenBuilders.h"
-#include "game/core/GameUIManager.h"
 #include "game/environment/DayAndNightControl.h"
 #include "game/level/IAgentManager.h"
 #include "game/level/LevelManager.h"
 #include "game/level/SpawnManager.h"
 #include "game/level/SpawnPoint.h"
 #include "tests/support/game/TestAgent.h"
-#include "game/player/Health.h"
-#include "game/player/Input.h"
-#include "game/player/MobileInput.h"
+#include "game/damage/Health.h"
+#include "game/core/Input.h"
+#include "game/core/MobileInput.h"
 #include "game/player/PlayerHandler.h"
 
 #include <glm/geometric.hpp>
@@ -272,13 +275,13 @@ public:
             gm->PlayGame(mode, level);
         else
             gm->PlayGame(mode);
-        return world.StepUntil([] { return LM() && Velmora::GameManager::PlayerHandler(); }, 200, kFrame);
+        return world.StepUntil([] { return LM() && VEZID::PlayerHandler::Current(); }, 200, kFrame);
     }
     // Runs the intro dialog out (2 s) so play has begun.
     void PassIntro() { world.StepSeconds(2.5f, kFrame); }
 
     static VEZID::LevelManager* LM() { return VEZID::LevelManager::instance(); }
-    static VEZID::PlayerHandler* Player() { return Velmora::GameManager::PlayerHandler(); }
+    static VEZID::PlayerHandler* Player() { return VEZID::PlayerHandler::Current(); }
     static bool LevelOver() {
         const VEZID::LevelManager* lm = LM();
         return lm && (lm->GetLevelState() == LevelState::Win || lm->GetLevelState() == LevelState::Lose);
@@ -307,7 +310,7 @@ public:
     }
 
     nlohmann::json SavedRecord() {
-        const engine::SaveStore::LoadResult r = services.SaveStore().Load("GameData");
+        const engine::SaveStore::Record r = services.SaveStore().Load("GameData");
         EXPECT_TRUE(r.Ok()) << r.error;
         return r.value;
     }

@@ -28,11 +28,11 @@
 #include "game/core/GameManager.h"
 #include "game/core/GameState.h"
 #include "game/core/GameUIManager.h"
+#include "game/core/Input.h"
 #include "game/core/ItemType.h"
+#include "game/core/MobileInput.h"
+#include "game/damage/Health.h"
 #include "game/level/LevelManager.h"
-#include "game/player/Health.h"
-#include "game/player/Input.h"
-#include "game/player/MobileInput.h"
 #include "game/player/PlayerHandler.h"
 #include "game/player/PlayerUIHandler.h"
 #include "game/player/VEZIDController.h"
@@ -72,7 +72,7 @@ protected:
         }
         if (!GameRun::Play(GamePlayMode::Story, 1)) return nullptr;
         PassIntro();
-        return GameManager::PlayerHandler();
+        return VEZID::PlayerHandler::Current();
     }
 };
 
@@ -229,7 +229,7 @@ TEST_F(PlayerCharacterTest, DeathPutsTheWeaponAwayAndSilencesTheBodyRestartBring
     GameManager::instance()->RestartLevel();
     world.StepSeconds(5.0f, kFrame);
     EXPECT_NE(LevelManager::instance()->GetLevelState(), LevelState::Lose);
-    PlayerHandler* again = GameManager::PlayerHandler();
+    PlayerHandler* again = VEZID::PlayerHandler::Current();
     ASSERT_NE(again, nullptr);
     EXPECT_TRUE(again->IsAlive());
 

@@ -28,7 +28,7 @@ protected:
 TEST_F(PlayerHandlerTest, RegistersAsThePlayerAndAnswersByName) {
     ASSERT_TRUE(L.Play(GamePlayMode::Story, 1));
     EXPECT_EQ(Velmora::GameManager::Player(), &L.player->GetEntity());
-    EXPECT_EQ(Velmora::GameManager::PlayerHandler(), L.player.Get());
+    EXPECT_EQ(VEZID::PlayerHandler::Current(), L.player.Get());
 
     EXPECT_TRUE(Dispatcher::DispatchOn(&L.player->GetEntity(), "OnEnemyKilled", {2, 20}));
     EXPECT_EQ(L.lm->LevelScore(), 20);

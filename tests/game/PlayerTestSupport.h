@@ -8,9 +8,9 @@
 #include "engine/input/Input.h"
 #include "engine/input/ScriptedInputSource.h"
 #include "engine/ui/UiSystem.h"
-#include "game/content/ContentDir.h"
-#include "game/player/Input.h"
-#include "game/player/MobileInput.h"
+#include "game/core/ContentDir.h"
+#include "game/core/Input.h"
+#include "game/core/MobileInput.h"
 
 #include <gtest/gtest.h>
 

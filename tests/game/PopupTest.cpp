@@ -1,7 +1,7 @@
 // The popup screen: the plain message with its OK button, the timed dialog on real time (it
 // closes while the game is frozen), overlapping dialogs, missing parts, and the listeners it
 // leaves behind at destruction (none).
-#include "game/ui/PopupViewModel.h"
+#include "game/core/PopupViewModel.h"
 
 #include "engine/core/Log.h"
 #include "tests/support/engine/TestWorld.h"

@@ -8,19 +8,19 @@
 #include <vector>
 
 #include "engine/core/Entity.h"
+#include "engine/core/ObjectPool.h"
 #include "tests/support/engine/TestWorld.h"
 #include "engine/navigation/NavMesh.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Physics.h"
-#include "engine/physics/RigidBody.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/RigidBody.h"
-#include "engine/scene/ObjectPool.h"
+#include "engine/physics/RigidBody.h"
 #include "game/content/ZombieTemplate.h"
 #include "game/core/Dispatcher.h"
 #include "game/core/PhysicsLayer.h"
+#include "game/damage/Health.h"
 #include "game/enemies/ZombieHandler.h"
-#include "game/player/Health.h"
 #include "game/weapons/FirearmFactories.h"
 
 namespace {

@@ -78,7 +78,7 @@ TEST_F(ScenarioTest, LevelSceneHoldsTheLevelPiecesAndTheManagerSurvivesIt) {
     EXPECT_NE(player->Get<VEZID::PlayerHandler>(), nullptr);
     // The manager picked the player up on the scene load.
     EXPECT_EQ(GameManager::Player(), player);
-    EXPECT_EQ(gm->player(), player->Get<VEZID::PlayerHandler>());
+    EXPECT_EQ(VEZID::PlayerHandler::Current(), player->Get<VEZID::PlayerHandler>());
 
     // The spawn manager hands out the yard's spawn fields, all along its edges, inside the walls.
     const VEZID::SpawnManager* sm = lm->settings.spawnManager.Get();

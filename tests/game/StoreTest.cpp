@@ -34,6 +34,8 @@ TEST_F(StoreTest, KeysHaveTheirNames) {
     EXPECT_EQ(Store::GameManager, "GameManager");
     EXPECT_EQ(Store::LevelManager, "LevelManager");
     EXPECT_EQ(Store::GameUIManager, "GameUIManager");
+    EXPECT_EQ(Store::PlayerHandler, "PlayerHandler");
+    EXPECT_EQ(Store::LevelClock, "LevelClock");
 }
 
 TEST_F(StoreTest, AbsentKeyWarnsWithItsTextAndReturnsNone) {
@@ -63,6 +65,27 @@ TEST_F(StoreTest, EntryGoesStaleWhenTheWorldIsGone) {
         Store::Set(Store::LevelManager, other.CreateEntity("A")->Add<Alpha>());
     }
     EXPECT_EQ(Store::Get<Alpha>(Store::LevelManager), nullptr);
+}
+
+// Find is Get without the absent-key warning: the same object, the same none, the same error
+// for another class.
+TEST_F(StoreTest, FindIsAQuietGet) {
+    engine::LogCapture log;
+    EXPECT_EQ(Store::Find<Alpha>(Store::LevelClock), nullptr);
+    EXPECT_FALSE(Store::Has(Store::LevelClock)) << "Find does not create the entry";
+
+    Alpha* a = world.CreateEntity("A")->Add<Alpha>();
+    Store::Set(Store::LevelClock, a);
+    EXPECT_EQ(Store::Find<Alpha>(Store::LevelClock), a);
+    EXPECT_EQ(Store::Find<engine::Component>(Store::LevelClock), a);
+    Store::Set(Store::LevelClock, nullptr);
+    EXPECT_EQ(Store::Find<Alpha>(Store::LevelClock), nullptr);
+    EXPECT_EQ(log.Lines().size(), 0u);
+
+    Store::Set(Store::PlayerHandler, world.CreateEntity("B")->Add<Beta>());
+    EXPECT_EQ(Store::Find<Alpha>(Store::PlayerHandler), nullptr);
+    EXPECT_EQ(log.Count(engine::LogLevel::Error, "PlayerHandler"), 1);
+    EXPECT_EQ(log.Count(engine::LogLevel::Warn, "not exist"), 0);
 }
 
 TEST_F(StoreTest, AnotherClassIsAnErrorAndNone) {

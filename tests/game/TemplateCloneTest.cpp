@@ -35,7 +35,7 @@
 #include "game/level/LootItem.h"
 #include "game/level/SwarmSpawner.h"
 #include "game/level/TimedWave.h"
-#include "game/player/Health.h"
+#include "game/damage/Health.h"
 #include "game/player/PlayerHandler.h"
 #include "game/weapons/FirearmFactories.h"
 #include "game/weapons/shotgun.h"

@@ -1,8 +1,6 @@
 // Day strings of the level screens.
 #include "game/core/Util.h"
 
-#include "game/environment/DayAndNightControl.h"
-
 #include <gtest/gtest.h>
 
 namespace {
@@ -17,7 +15,7 @@ TEST(Util, DayStringOfAWholeDay) {
 TEST(Util, DayStringOfADateNamesTheTimeOfDay) {
     EXPECT_EQ(Util::DayString(0.0f), "--");
     EXPECT_EQ(Util::DayString(-1.5f), "--");
-    EXPECT_EQ(Util::DayString(3.25f), "Day 3 " + DayAndNightControl::TimeOfDay(0.25f));
+    EXPECT_EQ(Util::DayString(3.25f), "Day 3 " + Util::TimeOfDay(0.25f));
     EXPECT_EQ(Util::DayString(3.25f), "Day 3 Morning");
     EXPECT_EQ(Util::DayString(2.9f), "Day 2 Night");
     EXPECT_EQ(Util::DayString(0.55f), "Day 0 Mid Noon");

@@ -307,4 +307,27 @@ TEST_F(WeaponSwitchTest, TakeInAndTakeOutForDeathAndRestart) {
     EXPECT_TRUE(R.ActiveWeapons().empty());
 }
 
+// Something else on the object that answers calls by name.
+class OtherDispatcher : public Dispatcher {};
+
+// A drawn weapon reports to the player controller, even when another dispatcher sits first on
+// its object; without a controller the object's dispatcher owns the weapons.
+TEST(WeaponOwner, IsThePlayerControllerElseTheObjectsDispatcher) {
+    engine::TestWorld world;
+    VEZID::PlayerHandler* handler = nullptr;
+    WeaponManager* manager = nullptr;
+    {
+        engine::World::BuildScope build(world);
+        engine::Entity* player = world.CreateEntity("Player");
+        player->Add<OtherDispatcher>();
+        handler = player->Add<VEZID::PlayerHandler>();
+        manager = player->Add<WeaponManager>();
+    }
+    EXPECT_EQ(manager->Owner(), handler);
+
+    engine::Entity* bare = world.CreateEntity("Bare");
+    OtherDispatcher* other = bare->Add<OtherDispatcher>();
+    EXPECT_EQ(bare->Add<WeaponManager>()->Owner(), other);
+}
+
 }  // namespace

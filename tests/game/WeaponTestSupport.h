@@ -12,7 +12,7 @@
 #include "game/core/GameConfig.h"
 #include "game/core/GameManager.h"
 #include "game/core/ItemID.h"
-#include "game/player/Health.h"
+#include "game/damage/Health.h"
 #include "game/player/PlayerHandler.h"
 #include "game/weapons/PlayerInventory.h"
 #include "game/weapons/WeaponHandler.h"

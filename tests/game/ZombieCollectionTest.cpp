@@ -1,7 +1,7 @@
 // Drawing enemy templates from a zombie collection.
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
-#include "game/level/ZombieCollection.h"
+#include "game/core/ZombieCollection.h"
 
 #include <gtest/gtest.h>
 

@@ -11,7 +11,8 @@
 #include "engine/physics/Joint.h"
 #include "game/ai/AIZombieStateMachine.h"
 #include "game/content/ZombieTemplate.h"
-#include "game/player/Health.h"
+#include "game/damage/Health.h"
+#include "game/enemies/ZombieHandler.h"
 #include "tests/game/AITestSupport.h"
 
 namespace {
@@ -126,6 +127,11 @@ TEST_F(ZombieRagdollFall, ProppedUpWithItsHeadAboveItsFeetItDies) {
     EXPECT_EQ(root->Get<VEZID::Health>()->Value(), 0);
     EXPECT_FALSE(m->Enabled());
     EXPECT_NE(m->boneControlType(), AIBoneControlType::Animated);
+    // The machine hands the death to the zombie's handler, which sends the body back to the pool.
+    const auto* handler = root->Get<VEZID::ZombieHandler>();
+    ASSERT_NE(handler, nullptr);
+    EXPECT_TRUE(handler->_deathHandled);
+    EXPECT_TRUE(handler->IsRoutineRunning(VEZID::EnemyHandler::kDespawnRoutine));
 }
 
 }  // namespace

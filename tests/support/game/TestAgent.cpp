@@ -2,7 +2,7 @@
 #include "tests/support/game/TestAgent.h"
 
 #include "engine/core/World.h"
-#include "game/player/Health.h"
+#include "game/damage/Health.h"
 
 namespace VEZID {
 

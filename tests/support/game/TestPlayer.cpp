@@ -13,12 +13,12 @@
 #include "engine/physics/Collider.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/RigidBody.h"
-#include "engine/scene/Templates.h"
+#include "engine/core/Templates.h"
 #include "game/ai/AISoundEmitter.h"
 #include "game/ai/MeleeZoneTrigger.h"
 #include "game/core/PhysicsLayer.h"
 #include "game/damage/HitRouting.h"
-#include "game/player/Health.h"
+#include "game/damage/Health.h"
 #include "game/player/PlayerHandler.h"
 
 namespace VEZID {

@@ -11,7 +11,7 @@
 #include "game/content/HumanoidVisual.h"
 #include "game/core/GameManager.h"
 #include "game/core/PhysicsLayer.h"
-#include "game/player/Health.h"
+#include "game/damage/Health.h"
 
 namespace VEZID {
 namespace {

@@ -1,11 +1,11 @@
 // The scene's on-screen controls.
-#include "game/player/MobileInput.h"
+#include "game/core/MobileInput.h"
 
 #include "engine/core/Entity.h"
 #include "engine/core/World.h"
 #include "engine/platform/Cursor.h"
 #include "game/core/GameManager.h"
-#include "game/player/Input.h"
+#include "game/core/Input.h"
 
 namespace VEZID {
 

@@ -1,5 +1,5 @@
 // The popup screen and the timed dialog.
-#include "game/ui/PopupViewModel.h"
+#include "game/core/PopupViewModel.h"
 
 #include <utility>
 

@@ -1,5 +1,5 @@
 // Scene registry and loading at frame ends.
-#include "engine/scene/Scenes.h"
+#include "engine/core/Scenes.h"
 
 #include <algorithm>
 

@@ -1,5 +1,5 @@
 // Drawing enemy templates without immediate repeats.
-#include "game/level/ZombieCollection.h"
+#include "game/core/ZombieCollection.h"
 
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"

@@ -14,7 +14,7 @@
 
 #include <string_view>
 
-#include "game/player/Inputs.h"
+#include "game/core/Inputs.h"
 
 namespace VEZID {
 

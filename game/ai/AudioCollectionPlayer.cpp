@@ -1,5 +1,5 @@
 // Command-driven one-shots from animation states.
-#include "game/audio/AudioCollectionPlayer.h"
+#include "game/ai/AudioCollectionPlayer.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,14 +1,14 @@
 // Making the game's audio objects.
-#include "game/audio/GameAudio.h"
+#include "game/content/GameAudio.h"
 
 #include "engine/audio/AudioClips.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/World.h"
+#include "game/ai/AILayeredAudioSourcePlayer.h"
+#include "game/ai/AudioCollectionPlayer.h"
 #include "game/audio/AudioAssets.h"
 #include "game/audio/AudioManager.h"
-#include "game/audio/AILayeredAudioSourcePlayer.h"
-#include "game/audio/AudioCollectionPlayer.h"
 #include "game/audio/AudioOnEnter.h"
 #include "game/audio/GameSounds.h"
 #include "game/audio/SoundList.h"

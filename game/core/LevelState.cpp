@@ -1,5 +1,5 @@
 // Names of the level states and messages, for log lines and test output.
-#include "game/level/LevelState.h"
+#include "game/core/LevelState.h"
 
 namespace VEZID {
 

@@ -1,5 +1,5 @@
 // Pooled template copies.
-#include "engine/scene/ObjectPool.h"
+#include "engine/core/ObjectPool.h"
 
 #include <algorithm>
 

@@ -1,9 +1,9 @@
 // The input facade.
-#include "game/player/Input.h"
+#include "game/core/Input.h"
 
 #include "engine/core/World.h"
 #include "engine/input/Input.h"
-#include "game/player/MobileInput.h"
+#include "game/core/MobileInput.h"
 
 namespace VEZID {
 namespace {

@@ -1,5 +1,5 @@
 // Content directory lookup: override, then environment, then the built-in default.
-#include "game/content/ContentDir.h"
+#include "game/core/ContentDir.h"
 
 #include <cstdlib>
 #include <utility>

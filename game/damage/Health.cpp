@@ -1,5 +1,5 @@
 // Hit points on top of the notifying value.
-#include "game/player/Health.h"
+#include "game/damage/Health.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,5 +1,5 @@
 // Template registry and instantiation.
-#include "engine/scene/Templates.h"
+#include "engine/core/Templates.h"
 
 #include "engine/core/Log.h"
 #include "engine/core/World.h"

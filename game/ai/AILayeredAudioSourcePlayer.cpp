@@ -1,5 +1,5 @@
 // Layered sounds from animation states.
-#include "game/audio/AILayeredAudioSourcePlayer.h"
+#include "game/ai/AILayeredAudioSourcePlayer.h"
 
 #include <string>
 

@@ -7,8 +7,8 @@
 #include <glm/vec3.hpp>
 
 #include "engine/core/Component.h"
-#include "game/player/Inputs.h"
-#include "game/player/MobileInputImpl.h"
+#include "game/core/Inputs.h"
+#include "game/core/MobileInputImpl.h"
 
 namespace VEZID {
 

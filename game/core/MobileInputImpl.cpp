@@ -1,5 +1,5 @@
 // The on-screen controls' answers to the facade.
-#include "game/player/MobileInputImpl.h"
+#include "game/core/MobileInputImpl.h"
 
 #include "engine/core/Entity.h"
 

@@ -1,6 +1,6 @@
 // Weapon models from boxes and cylinders: one small builder per kind, sharing the rig's
 // moving parts and a per-world set of materials.
-#include "game/content/WeaponModels.h"
+#include "game/weapons/WeaponModels.h"
 
 #include <glm/gtc/quaternion.hpp>
 
@@ -11,11 +11,11 @@
 #include <string>
 
 #include "engine/core/Log.h"
+#include "engine/core/Templates.h"
 #include "engine/core/World.h"
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/MeshView.h"
-#include "engine/scene/Templates.h"
 
 namespace {
 

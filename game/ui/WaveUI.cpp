@@ -1,5 +1,5 @@
 // The wave counter.
-#include "game/player/WaveUI.h"
+#include "game/ui/WaveUI.h"
 
 #include <fmt/format.h>
 
