@@ -55,6 +55,7 @@ public:
         return Agent::SameSettings(other) && engine::SettingsMatch(*this, other);
     }
 
+    // Run-time state.
     bool _deathHandled = false;
     engine::Ref<PlayerHandler> m_TargetHandler;
     engine::Ref<Velmora::GameManager> gameManager;

@@ -39,6 +39,7 @@ public:
     Settings settings;
     bool SameSettings(const engine::Component& other) const override { return engine::SettingsMatch(*this, other); }
 
+    // The bob as it runs.
     float deltaTime = 0.0f;  // time gathered since the last motion step
     bool moveUp = false;
 

@@ -57,6 +57,7 @@ public:
     Settings settings;
     bool SameSettings(const engine::Component& other) const override { return engine::SettingsMatch(*this, other); }
 
+    // Run-time switches: paused, and the mode and controls read at creation.
     bool isPaused = false;
     bool isAR = false;
     bool useMouseInput = false;

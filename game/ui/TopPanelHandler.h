@@ -36,6 +36,7 @@ public:
     Settings settings;
     bool SameSettings(const engine::Component& other) const override { return engine::SettingsMatch(*this, other); }
 
+    // The switch in progress.
     engine::Ref<engine::Entity> currentPanel;
     engine::Ref<engine::Entity> nextPanel;
     engine::Ref<engine::UiAnimator> currentPanelAnimator;

@@ -32,6 +32,7 @@ public:
     Settings settings;
     bool SameSettings(const engine::Component& other) const override { return engine::SettingsMatch(*this, other); }
 
+    // The tab and button shown, and the switch in progress.
     engine::Ref<engine::Entity> currentPanel;
     engine::Ref<engine::Entity> nextPanel;
     engine::Ref<engine::Entity> currentButton;

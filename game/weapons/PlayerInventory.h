@@ -45,6 +45,7 @@ public:
     Settings settings;
     bool SameSettings(const engine::Component& other) const override { return engine::SettingsMatch(*this, other); }
 
+    // Run-time state: what the inventory holds, filled from the save record and the ledger.
     std::vector<const ItemID*> Ammos;    // catalogue items of the ammunition entries
     std::vector<const ItemID*> Weapons;  // owned weapons, in selection order
     float lastGrenade = 0.0f;            // level time of the last grenade throw

@@ -41,6 +41,7 @@ public:
     Settings settings;
     bool SameSettings(const engine::Component& other) const override { return engine::SettingsMatch(*this, other); }
 
+    // What was shown last.
     int lastHealth = 0;  // no behaviour
     int lastWeapon = 0;  // the page last sent
 

@@ -48,6 +48,7 @@ public:
     Settings settings;
     bool SameSettings(const engine::Component& other) const override { return engine::SettingsMatch(*this, other); }
 
+    // Run-time state the weapons and the throws write.
     int grenade = 0;
     float lastGrenade = 0.0f;  // level time of the last grenade throw
     bool canswitch = true;     // weapons clear it while reloading

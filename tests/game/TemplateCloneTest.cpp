@@ -38,6 +38,7 @@
 #include "game/damage/Health.h"
 #include "game/player/PlayerHandler.h"
 #include "game/weapons/FirearmFactories.h"
+#include "game/weapons/WeaponModels.h"
 #include "game/weapons/shotgun.h"
 
 namespace {
@@ -212,8 +213,11 @@ protected:
 
 TEST_F(TemplateCloneTest, EveryRegisteredTemplateCopiesWithItsSettings) {
     engine::Templates& templates = run.world.GetTemplates();
+    // The weapon models' templates too: the game defines them, though the level builds its
+    // weapons' models straight from the same builder.
+    RegisterWeaponModelTemplates(templates);
     const std::vector<std::string> names = templates.Names();
-    // All of them: the compass marker, the impacts, the loot and the zombies.
+    // All of them: the compass marker, the impacts, the loot, the zombies and the weapon models.
     const std::set<std::string> all(names.begin(), names.end());
     EXPECT_TRUE(all.count(Screens::kCompassMarker));
     EXPECT_TRUE(all.count(ImpactNames::Blood));
@@ -223,6 +227,10 @@ TEST_F(TemplateCloneTest, EveryRegisteredTemplateCopiesWithItsSettings) {
     int loot = 0;
     for (const VEZID::ItemID& item : Velmora::GameManager::GameConfig().items) loot += all.count(item.Model()) ? 1 : 0;
     EXPECT_GT(loot, 0);
+    int models = 0;
+    for (const VEZID::ItemID* item : Velmora::GameManager::GameConfig().GetItemsByType(ItemType::Weapon))
+        models += item && all.count(item->Model()) ? 1 : 0;
+    EXPECT_GT(models, 0);
 
     TreeWalk walk;
     engine::LogCapture log;
