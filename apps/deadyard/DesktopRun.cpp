@@ -1,6 +1,6 @@
 // The desktop run. The loop owns the window, the renderer and the UI drawer; this file decides
 // what the program does around it: where the mouse belongs, when the run ends, and which play
-// button an unattended run presses.
+// button an unattended run presses. The window tests open the same DesktopGame.
 //
 // The mouse: while a level is played the player's controller locks it (hidden, held, aiming)
 // or leaves it free for the on-screen controls; everywhere else it is free. Escape frees it
@@ -56,6 +56,8 @@ engine::UiSpriteResolver MakeSpriteResolver() {
     };
 }
 
+}  // namespace
+
 // Frame by frame, after the game's own updates: Escape's pause, a free mouse outside play, the
 // quit button, and an unattended run's press of the play button.
 class DesktopPlay {
@@ -85,59 +87,77 @@ private:
     bool m_pressed = false;
 };
 
-}  // namespace
+namespace {
 
-int RunDesktop(const RunOptions& options) {
+RunOptions Prepared(const RunOptions& options) {
     RunOptions run = options;
-    const bool unattended = !run.screenshot.empty();
-    if (unattended) run.playAtOnce = true;
+    if (!run.screenshot.empty()) run.playAtOnce = true;
+    return run;
+}
 
-    // A person (or the bot) plays.
+SceneOptions ScenesFor(const RunOptions& run) {
     SceneOptions scenes;
     scenes.arSim = run.arSim;
     scenes.arPoseTrack = run.arTrack;
     scenes.touchControls = run.touch;
-    GameSetup setup(run, scenes);
-    engine::World& world = setup.World();
-    if (run.bot) VEZID::Bot::Create(world);
+    return scenes;
+}
+
+}  // namespace
+
+DesktopGame::DesktopGame(const RunOptions& options)
+    : m_options(Prepared(options)), m_setup(m_options, ScenesFor(m_options)) {
+    engine::World& world = m_setup.World();
+    // A person (or the bot) plays.
+    if (m_options.bot) VEZID::Bot::Create(world);
     // Touch play: presses and drags of the left button are one finger for the controls.
-    world.Module<engine::Cursor>().SetSimulatesTouches(run.touch);
+    world.Module<engine::Cursor>().SetSimulatesTouches(m_options.touch);
     world.Module<engine::AudioSystem>().SetBackend(engine::AudioBackendKind::OpenAL);
     Velmora::GameUIManager::ClearQuitRequest();
 
-    engine::DesktopSettings ds;
-    ds.window.title = run.arSim ? "Deadyard (simulated AR)" : "Deadyard";
+    const bool unattended = !m_options.screenshot.empty();
+    m_settings.window.title = m_options.arSim ? "Deadyard (simulated AR)" : "Deadyard";
     if (unattended) {
-        ds.screenshotPath = run.screenshot;
-        ds.screenshotAfterFrames = static_cast<int>(run.frames > 0 ? run.frames : RunOptions::kScreenshotFrames);
+        m_settings.screenshotPath = m_options.screenshot;
+        m_settings.screenshotAfterFrames =
+            static_cast<int>(m_options.frames > 0 ? m_options.frames : RunOptions::kScreenshotFrames);
         // A build machine has no display: SDL's offscreen driver draws the same picture.
-        ds.window.offscreen = !engine::Window::HasDisplay();
-        ds.window.vsync = false;
-        ds.window.msaaSamples = 0;
+        m_settings.window.offscreen = !engine::Window::HasDisplay();
+        m_settings.window.vsync = false;
+        m_settings.window.msaaSamples = 0;
     }
-    ds.maxFrames = run.frames;
-    ds.showFrameTimes = run.frameTimes;
-
+    m_settings.maxFrames = m_options.frames;
+    m_settings.showFrameTimes = m_options.frameTimes;
     // Made after the world, so it closes (freeing the GL objects) before the world goes.
-    engine::DesktopLoop loop(world);
-    if (!loop.Open(ds)) {
-        std::cerr << "deadyard: " << loop.Error() << "\n";
+    m_loop = std::make_unique<engine::DesktopLoop>(world);
+}
+
+DesktopGame::~DesktopGame() {
+    if (m_system >= 0) World().RemoveSystem(m_system);
+    m_loop->Close();
+}
+
+bool DesktopGame::Open() {
+    if (!m_loop->Open(m_settings)) return false;
+    m_loop->SetSpriteResolver(MakeSpriteResolver());
+    if (m_system < 0) {
+        m_play = std::make_unique<DesktopPlay>(*m_loop, m_options);
+        m_system = World().AddSystem(engine::SystemPhase::Animation, [this](engine::World& w) { m_play->Update(w); });
+    }
+    return true;
+}
+
+int RunDesktop(const RunOptions& options) {
+    DesktopGame game(options);
+    if (!game.Open()) {
+        std::cerr << "deadyard: " << game.Error() << "\n";
         return 1;
     }
-    loop.SetSpriteResolver(MakeSpriteResolver());
-
-    DesktopPlay play(loop, run);
-    const int system = world.AddSystem(engine::SystemPhase::Animation, [&play](engine::World& w) { play.Update(w); });
-    int status = 0;
-    if (unattended) {
-        while (loop.Frame(RunOptions::kFrameSeconds)) {
-        }
-        status = loop.LastScreenshotOk() ? 0 : 1;
-        if (status != 0) std::cerr << "deadyard: the screenshot could not be written to " << run.screenshot << "\n";
-    } else {
-        status = loop.Run();
+    if (game.Options().screenshot.empty()) return game.Loop().Run();
+    // Unattended: exactly 1/60 s a frame, however slowly it draws.
+    while (game.Frame(RunOptions::kFrameSeconds)) {
     }
-    world.RemoveSystem(system);
-    loop.Close();
-    return status;
+    if (game.Loop().LastScreenshotOk()) return 0;
+    std::cerr << "deadyard: the screenshot could not be written to " << game.Options().screenshot << "\n";
+    return 1;
 }
