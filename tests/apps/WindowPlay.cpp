@@ -23,8 +23,8 @@
 namespace window_test {
 namespace {
 
-// Texts fainter than this are fading in or out: a player cannot read them.
-constexpr float kReadableAlpha = 0.05f;
+// Texts fainter than this are fading in or out: a player cannot read them yet.
+constexpr float kReadableAlpha = 0.5f;
 
 std::string PathOf(const engine::Entity& e) {
     std::string path = e.Name();
@@ -50,7 +50,8 @@ ShotFolder::ShotFolder() {
 
 ShotFolder::~ShotFolder() {
     if (m_path.empty()) return;
-    if (::testing::Test::HasFailure()) {
+    const char* keep = std::getenv("DEADYARD_KEEP_SHOTS");
+    if (::testing::Test::HasFailure() || (keep && *keep && std::string(keep) != "0")) {
         std::cout << "[window test] kept " << m_path.string() << " (the pictures and the game's log):\n";
         std::vector<std::filesystem::path> pictures;
         std::error_code ec;

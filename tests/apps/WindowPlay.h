@@ -93,7 +93,7 @@ public:
     bool IsMouseDown(uint8_t button) const;
     // Moves there, presses and lets go of the left button over two frames.
     void ClickAt(glm::vec2 screen);
-    // Clicks the middle of the button at `path` under the canvas root `canvas`, where it is on
+    // Clicks the middle of the button at `path` under the root entity `canvas`, where it is on
     // the screen. False with the reason in Error() when it is not shown there.
     bool ClickButton(std::string_view canvas, std::string_view path);
     // Lets go of every key and button still held.
@@ -134,7 +134,8 @@ private:
     bool m_running = true;
 };
 
-// A folder per test under the temp dir, kept (and its pictures listed) when the test failed.
+// A folder per test under the temp dir, kept (and its pictures listed) when the test failed,
+// or always with DEADYARD_KEEP_SHOTS=1 in the environment.
 class ShotFolder {
 public:
     ShotFolder();
