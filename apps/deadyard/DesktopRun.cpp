@@ -100,6 +100,7 @@ SceneOptions ScenesFor(const RunOptions& run) {
     scenes.arSim = run.arSim;
     scenes.arPoseTrack = run.arTrack;
     scenes.touchControls = run.touch;
+    scenes.startAtMorning = run.morning;
     return scenes;
 }
 

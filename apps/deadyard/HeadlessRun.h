@@ -20,6 +20,8 @@ struct RunOptions {
     bool arSim = false;
     // A recorded device-pose track for the simulated AR room (empty: mouse and keys).
     std::string arTrack;
+    // The level's clock starts each run at morning (07:12, by daylight) instead of midnight.
+    bool morning = false;
     // Desktop: play with the on-screen controls, the mouse standing in for a finger.
     bool touch = false;
     // The bot plays (through the scripted input source); without it nobody is at the controls.

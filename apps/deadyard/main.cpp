@@ -34,6 +34,7 @@ int main(int argc, char** argv) {
                    "With --ar-sim: drive the device from a recorded pose track (JSON) instead of mouse and keys")
         ->type_name("PATH");
     app.add_flag("--bot", options.bot, "The bot plays (aiming, firing, reloading and changing weapons like a player)");
+    app.add_flag("--morning", options.morning, "Start the level's clock at morning (07:12) instead of midnight");
     app.add_flag("--touch", options.touch, "Desktop: play with the on-screen controls, the mouse as a finger");
     app.add_flag("--frame-times", options.frameTimes,
                  "Desktop: show frame, simulation and render milliseconds from the start (F3 toggles them)");

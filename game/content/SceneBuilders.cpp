@@ -375,6 +375,7 @@ void BuildLevel(engine::World& world, const SceneData& data) {
     lm->settings.spawnerName = "Spawner";
     lm->settings.spawnManager = spawner;
     clock->settings.levelManager = lm;
+    clock->settings._startDay = data.options.startAtMorning;
     spawner->settings.spawnFields = arena.spawnFields;
     spawner->settings.spawnerContainer = world.CreateEntity("Spawners", level);
 

@@ -48,6 +48,8 @@ struct SceneOptions {
     // With arSim: a recorded device-pose track (JSON) drives the simulated device instead of
     // the mouse and keys; empty, missing or malformed falls back to them.
     std::string arPoseTrack;
+    // The level's clock starts at morning instead of midnight (--morning: daylight pictures).
+    bool startAtMorning = false;
 };
 
 // Loads the content once (the splash hands it to the game manager), enters the item catalogue

@@ -153,6 +153,25 @@ TEST_F(DesktopGameTest, TheFrameTimeOverlayIsDrawnOnlyWhenAskedFor) {
     EXPECT_LT(differing(plain.image, timed.image, w / 3, h / 3, w, h), w * h / 1000) << "and nowhere else";
 }
 
+// --morning starts the level's clock at 07:12: the same moment drawn by daylight has a far
+// brighter sky than the default midnight.
+TEST_F(DesktopGameTest, MorningStartsTheClockByDaylight) {
+    const auto sky = [&](const std::string& name, const std::string& extra) {
+        const std::filesystem::path shot = dir.Path() / (name + ".png");
+        const ProgramRun run = RunDeadyard("--mode story --level 1 --frames 120 --screenshot " + shot.string() +
+                                           " --data-dir " + (dir.Path() / name).string() + " " + extra);
+        EXPECT_EQ(run.exitCode, 0) << run.output;
+        const engine::ImageLoadResult loaded = engine::ImageFile::Load(shot);
+        EXPECT_TRUE(loaded.Ok()) << loaded.error;
+        return loaded.Ok() ? Mean(loaded.image, loaded.image.height / 6, loaded.image.height / 4) : Rgb{};
+    };
+    const Rgb night = sky("night", "");
+    const Rgb day = sky("day", "--morning");
+    EXPECT_GT(day.r + day.g + day.b, night.r + night.g + night.b + 150)
+        << "night " << night.r << "," << night.g << "," << night.b << "; morning " << day.r << "," << day.g << ","
+        << day.b;
+}
+
 // (A windowed run without any display is checked with the other program tests: it points to
 // --headless and exits 1.)
 
