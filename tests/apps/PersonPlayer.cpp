@@ -97,6 +97,15 @@ bool PersonPlayer::CrosshairOnZombie(const glm::vec3& eye, const glm::vec3& forw
     return agent && (!health || health->IsAlive());
 }
 
+bool PersonPlayer::InSight(const glm::vec3& eye, const Target& target) const {
+    const glm::vec3 along = target.point - eye;
+    const float distance = glm::length(along);
+    if (distance < 1e-3f) return true;
+    const auto hit = engine::Physics::CastRay(m_play.World(), eye, along / distance, distance + 0.3f,
+                                              PlayerShotMask(), engine::QueryTriggers::Ignore);
+    return !hit || !hit->entity || hit->entity->Root() == target.zombie.Get();
+}
+
 float PersonPlayer::OpenSpace(const glm::vec3& from, const glm::vec3& direction, float reach) const {
     const uint32_t mask = ~(engine::LayerBit(PhysicsLayer::AI_ENTITY) | engine::LayerBit(PhysicsLayer::PLAYER));
     const auto hit =
@@ -126,9 +135,16 @@ void PersonPlayer::Look(const glm::vec3& eye, const glm::vec3& forward, const Ta
     if (now - m_noticedAt < m_settings.reactionSeconds) return;
 
     const glm::vec3 want = glm::normalize(target->point - eye);
+    // A hand is never still: two slow waves (no randomness, so a seed replays) move the aim
+    // around the point it wants by up to `tremor` degrees.
+    const float t = static_cast<float>(now);
+    const float shakeYaw = m_settings.tremor * (0.6f * std::sin(t * 2.3f) + 0.4f * std::sin(t * 7.1f + 1.0f));
+    const float shakePitch = m_settings.tremor * (0.6f * std::sin(t * 1.7f + 2.0f) + 0.4f * std::sin(t * 5.3f));
     const float maxStep = m_settings.maxTurnSpeed * WindowPlay::kFrameSeconds;
-    const float yaw = std::clamp(m_settings.turnGain * Wrap(Heading(want) - heading), -maxStep, maxStep);
-    const float pitch = std::clamp(m_settings.turnGain * (Elevation(want) - elevation), -maxStep, maxStep);
+    const float yaw =
+        std::clamp(m_settings.turnGain * Wrap(Heading(want) + shakeYaw - heading), -maxStep, maxStep);
+    const float pitch =
+        std::clamp(m_settings.turnGain * (Elevation(want) + shakePitch - elevation), -maxStep, maxStep);
     const float perPixel = std::max(m_degreesPerPixel, 0.01f);
     // Mouse right turns right; mouse forward (up the desk, y down in SDL's terms) looks up.
     const float dx = std::round(yaw / perPixel);
@@ -137,7 +153,7 @@ void PersonPlayer::Look(const glm::vec3& eye, const glm::vec3& forward, const Ta
     m_lastPixels = glm::vec2(dx, dy);
 }
 
-void PersonPlayer::Move(const Target* target) {
+void PersonPlayer::Move(const Target* target, bool hidden) {
     const VEZID::PlayerHandler* player = VEZID::PlayerHandler::Current();
     if (!player) return;
     const double now = m_play.Seconds();
@@ -176,6 +192,22 @@ void PersonPlayer::Move(const Target* target) {
         // Cornered: step past it rather than stand.
         if (!backOff && side == 0) side = m_strafeSide;
     }
+    // Out of sight: first a step to the side, then straight on towards it.
+    bool forward = false;
+    if (!m_givingGround && hidden) {
+        const double hiddenFor = now - m_hiddenSince;
+        if (hiddenFor > m_settings.hiddenSeconds) {
+            if (OpenSpace(chest, right * static_cast<float>(m_strafeSide), reach) <= m_settings.wallMargin)
+                m_strafeSide = -m_strafeSide;
+            side = m_strafeSide;
+        }
+        if (hiddenFor > 3.0 * m_settings.hiddenSeconds) {
+            glm::vec3 ahead = body.Forward();
+            ahead.y = 0.0f;
+            forward = OpenSpace(chest, glm::normalize(ahead), reach) > m_settings.wallMargin;
+        }
+    }
+    Hold(SDL_SCANCODE_W, forward);
     Hold(SDL_SCANCODE_S, backOff);
     Hold(SDL_SCANCODE_D, side > 0);
     Hold(SDL_SCANCODE_A, side < 0);
@@ -205,12 +237,24 @@ void PersonPlayer::Act() {
         Stop();
         return;
     }
+    if (m_settings.distractedUntilHurt) {
+        const VEZID::Health* health = player->GetHealth();
+        const int now = health ? health->Value() : 0;
+        if (m_healthSeen < 0) m_healthSeen = now;
+        if (now >= m_healthSeen) return;
+        m_settings.distractedUntilHurt = false;
+    }
     const glm::vec3 eye = camera->GetTransform().Position();
     const glm::vec3 forward = glm::normalize(camera->GetTransform().Forward());
     Target target;
     const bool found = FindTarget(eye, target);
     Look(eye, forward, found ? &target : nullptr);
-    Move(found ? &target : nullptr);
+    const bool hidden = found && !InSight(eye, target);
+    if (!hidden)
+        m_hiddenSince = -1.0;
+    else if (m_hiddenSince < 0.0)
+        m_hiddenSince = m_play.Seconds();
+    Move(found ? &target : nullptr, hidden);
 
     const double now = m_play.Seconds();
     if (m_tapFrames == 0 && now - m_lastKeyTap > 1.0) {

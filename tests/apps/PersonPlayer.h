@@ -6,11 +6,12 @@
 //   - turns (mouse motion) towards the zombie it attends to: the nearest one, seen or heard (it
 //     reads the zombies' positions from the world as a stand-in for its eyes and ears, never
 //     their state machines). A new target is noticed after a reaction time, and the turn is
-//     eased and capped at a wrist's speed, so it overshoots nothing but is not instant either;
+//     eased and capped at a wrist's speed, and the hand trembles a little around the aim;
 //   - fires (a click of the left button, at a finger's pace) only while the crosshair is on a
 //     zombie: the view's ray meets one of its parts first;
 //   - backs off (S) and strafes (A or D, away from walls) while a zombie is close, and stands
-//     to shoot once there is room again;
+//     to shoot once there is room again; when the zombie it turns to stays hidden behind
+//     something, it steps sideways and then walks (W) until it sees it again;
 //   - reloads (R) when the HUD's reload prompt shows, and changes weapon (Q) when the HUD shows
 //     the weapon in hand empty with nothing in reserve.
 // What it reads on the screen comes through the `Hud` it is given, so the test decides which of
@@ -45,11 +46,16 @@ public:
         float reactionSeconds = 0.3f;  // from a new target to the first turn towards it
         float turnGain = 0.25f;        // share of the aim error turned per frame
         float maxTurnSpeed = 400.0f;   // degrees per second
+        float tremor = 0.8f;           // degrees the aim wanders around the point it wants
         float clickSeconds = 0.18f;    // between two clicks of the fire button
         float closeDistance = 4.0f;    // a zombie this close makes the person give ground...
         float safeDistance = 6.5f;     // ...until it is this far again
         float strafeSeconds = 1.2f;    // before the strafe changes side
         float wallMargin = 1.5f;       // metres kept from a wall behind or beside
+        float hiddenSeconds = 1.0f;    // a target out of sight this long makes it move to see it
+        // Looks away (does nothing at all) until the first hit lands: the zombie that got
+        // through, which the person must then turn to and deal with.
+        bool distractedUntilHurt = false;
     };
 
     PersonPlayer(WindowPlay& play, Hud hud, Settings settings);
@@ -75,9 +81,10 @@ private:
 
     bool FindTarget(const glm::vec3& eye, Target& out) const;
     bool CrosshairOnZombie(const glm::vec3& eye, const glm::vec3& forward) const;
+    bool InSight(const glm::vec3& eye, const Target& target) const;
     float OpenSpace(const glm::vec3& from, const glm::vec3& direction, float reach) const;
     void Look(const glm::vec3& eye, const glm::vec3& forward, const Target* target);
-    void Move(const Target* target);
+    void Move(const Target* target, bool hidden);
     void Fire(bool onTarget);
     void Hold(int scancode, bool down);
 
@@ -91,6 +98,7 @@ private:
     double m_strafeSince = -1.0;
     int m_strafeSide = 1;  // +1 right (D), -1 left (A)
     bool m_givingGround = false;
+    double m_hiddenSince = -1.0;  // game time the target went out of sight
     int m_tapFrames = 0;  // frames the tapped key (R or Q) stays down
     float m_degreesPerPixel;
     float m_lastHeading = 0.0f;
@@ -99,6 +107,7 @@ private:
     int m_reloads = 0;
     int m_changes = 0;
     float m_closest = 1e9f;
+    int m_healthSeen = -1;  // while distracted: the health it started with
 };
 
 }  // namespace window_test

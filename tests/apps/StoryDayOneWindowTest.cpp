@@ -112,6 +112,37 @@ INSTANTIATE_TEST_SUITE_P(Seeds, StoryDayOneWindowTest, ::testing::Values(1u, 2u,
                              return "Seed" + std::to_string(info.param);
                          });
 
+// The person looks away until the first zombie has reached them and struck, then turns to it,
+// gives ground and shoots: one zombie let through does not end day 1.
+TEST_F(StoryDayOneWindowTest, APersonWhoLetsAZombieThroughStillWins) {
+    Open(1);
+    EnterStoryFromTheMenu();
+    if (HasFatalFailure()) return;
+    PersonPlayer::Settings distracted;
+    distracted.distractedUntilHurt = true;
+    PersonPlayer person(*play, {[] { return Magazine() == 0 && Reserve() > 0; },
+                                [] { return Magazine() == 0 && Reserve() == 0; }},
+                        distracted);
+    const int startHealth = PlayerHealth();
+    bool hurtShot = false;
+    const bool over = play->StepUntil(
+        [&] {
+            person.Act();
+            if (!hurtShot && PlayerHealth() < startHealth) {
+                hurtShot = true;
+                play->Shot("struck-from-behind");
+            }
+            return LevelOver();
+        },
+        kDayFrames);
+    person.Stop();
+    play->Shot("level-over");
+    ASSERT_TRUE(hurtShot) << "no zombie ever reached the player";
+    ASSERT_TRUE(over) << ZombiesAlive() << " zombies left";
+    EXPECT_EQ(LevelStateNow(), VEZID::LevelState::Win) << "the zombie that got through won";
+    EXPECT_GT(PlayerHealth(), 0);
+}
+
 // Nobody touches the mouse or the keys after entering the level: the zombies reach the player
 // and kill them, and the end screen says "Defeat".
 TEST_F(StoryDayOneWindowTest, StandingStillTheZombiesWin) {
