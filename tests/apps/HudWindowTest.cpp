@@ -11,15 +11,14 @@
 
 #include "engine/core/World.h"
 #include "engine/ui/UiSystem.h"
-#include "game/content/SceneBuilders.h"
 #include "game/weapons/WeaponHud.h"
 #include "tests/apps/GameReads.h"
+#include "tests/apps/MenuSteps.h"
 #include "tests/apps/WindowPlay.h"
 
 namespace window_test {
 namespace {
 
-constexpr int kSecond = 60;  // frames
 
 // The figure a HUD text shows ("12", "x12", "12/48": the first number), if it shows one.
 std::optional<int> Figure(const std::string& text) {
@@ -36,12 +35,8 @@ protected:
         options.height = 450;
         play = std::make_unique<WindowPlay>(folder.Path(), options);
         ASSERT_TRUE(play->Ok()) << play->Error();
-        ASSERT_TRUE(play->StepUntil([&] { return play->World().GetScenes().ActiveScene() == SceneNames::MainMenu; },
-                                    5 * kSecond));
-        ASSERT_TRUE(play->StepUntil([&] { return play->FindText(std::string(MenuNames::Story) + "/Label").has_value(); },
-                                    5 * kSecond));
-        ASSERT_TRUE(play->ClickButton(SceneNames::MainMenu, MenuNames::Story)) << play->Error();
-        ASSERT_TRUE(play->StepUntil([] { return LevelPlaying(); }, 30 * kSecond)) << play->Describe();
+        std::string why;
+        ASSERT_TRUE(EnterStoryFromTheMenu(*play, why)) << why;
     }
 
     std::optional<int> Shown(const std::string& path) { return Figure(play->Text(path)); }

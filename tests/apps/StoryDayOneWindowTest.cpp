@@ -13,13 +13,13 @@
 #include "game/content/ScreenBuilders.h"
 #include "game/ui/CompleteViewModel.h"
 #include "tests/apps/GameReads.h"
+#include "tests/apps/MenuSteps.h"
 #include "tests/apps/PersonPlayer.h"
 #include "tests/apps/WindowPlay.h"
 
 namespace window_test {
 namespace {
 
-constexpr int kSecond = 60;  // frames
 // Far more than day 1 takes either way (the bot wins it in about 30 s, standing still loses
 // it in under 50 s).
 constexpr int kDayFrames = 180 * kSecond;
@@ -36,25 +36,9 @@ protected:
         ASSERT_TRUE(play->Ok()) << play->Error();
     }
 
-    std::string ActiveScene() { return play->World().GetScenes().ActiveScene(); }
-
-    // From the splash to the main menu, then a click on its Story button, the loading screen
-    // and the level until the zombies come.
     void EnterStoryFromTheMenu() {
-        ASSERT_TRUE(play->StepUntil([&] { return ActiveScene() == SceneNames::MainMenu; }, 5 * kSecond))
-            << "the splash never gave way to the main menu";
-        // Until the Story button is drawn (the menu fades in).
-        ASSERT_TRUE(play->StepUntil([&] { return play->FindText(std::string(MenuNames::Story) + "/Label").has_value(); },
-                                    5 * kSecond))
-            << "the main menu shows no Story button:\n" << play->Describe();
-        play->Shot("main-menu");
-        ASSERT_TRUE(play->ClickButton(SceneNames::MainMenu, MenuNames::Story)) << play->Error();
-        ASSERT_TRUE(play->StepUntil([&] { return ActiveScene() != SceneNames::MainMenu; }, 5 * kSecond))
-            << "the click on Story did nothing";
-        play->Shot("after-story-click");
-        ASSERT_TRUE(play->StepUntil([&] { return LevelPlaying(); }, 30 * kSecond))
-            << "the level never began; the screen shows:\n" << play->Describe();
-        play->Shot("level-begins");
+        std::string why;
+        ASSERT_TRUE(window_test::EnterStoryFromTheMenu(*play, why)) << why;
     }
 
     void ExpectEndScreen(const char* title) {
@@ -101,7 +85,7 @@ TEST_P(StoryDayOneWindowTest, APersonWinsDayOneThroughMouseAndKeys) {
     EXPECT_GT(person.Clicks(), 5);
 
     ASSERT_TRUE(play->ClickButton(Screens::kGameUIManager, std::string(Screens::kComplete) + "/View/ButtonHome")) << play->Error();
-    ASSERT_TRUE(play->StepUntil([&] { return ActiveScene() == SceneNames::MainMenu; }, 10 * kSecond))
+    ASSERT_TRUE(play->StepUntil([&] { return ActiveScene(*play) == SceneNames::MainMenu; }, 10 * kSecond))
         << "Home did not lead back to the main menu";
     play->Step(kSecond);
     play->Shot("main-menu-after-win");
