@@ -123,8 +123,9 @@ int RunDesktop(const RunOptions& options) {
     ds.maxFrames = run.frames;
     ds.showFrameTimes = run.frameTimes;
     // The left edge's middle: under the HUD's day, health and counts, beside the end screen's
-    // figures and the pause menu's buttons, so it covers nothing a player reads.
-    ds.ui.frameTimesAnchor = glm::vec2(0.0f, 0.5f);
+    // figures and the pause menu's buttons, so it covers nothing a player reads. The on-screen
+    // controls' run button is there in touch play, so it goes up under the compass then.
+    ds.ui.frameTimesAnchor = run.touch ? glm::vec2(0.5f, 0.17f) : glm::vec2(0.0f, 0.5f);
 
     // Made after the world, so it closes (freeing the GL objects) before the world goes.
     engine::DesktopLoop loop(world);

@@ -378,7 +378,15 @@ Entity* MakeCompleteTree(World& w, Entity* parent, const LevelScreensOptions& op
     const glm::vec2 bottom(0.5f, 0.0f);
     const glm::vec2 button(380.0f, 110.0f);
     Entity* cont = MakeButton(w, view, "ButtonContinue", "Continue", bottom, button, glm::vec2(-420.0f, 140.0f));
-    MakeLabel(w, cont, "ContinueFunds", "0", glm::vec2(0.5f, 0.0f), glm::vec2(200.0f, 50.0f), glm::vec2(0.0f, -30.0f), 28);
+    // The continue's price in coins, under the button beside a coin.
+    Entity* priceIcon = MakeRect(w, cont, "ContinueCoin");
+    Pin(priceIcon, glm::vec2(0.5f, 0.0f), glm::vec2(32.0f, 32.0f), glm::vec2(-30.0f, -30.0f));
+    engine::Image* priceCoin = priceIcon->Add<engine::Image>();
+    priceCoin->settings.sprite = "coin";
+    priceCoin->Graphic::settings.pointerTarget = false;
+    Entity* price = MakeLabel(w, cont, "ContinueFunds", "0", glm::vec2(0.5f, 0.0f), glm::vec2(120.0f, 50.0f),
+                              glm::vec2(50.0f, -30.0f), 28);
+    price->Get<engine::Text>()->settings.alignment = engine::Text::Alignment::MiddleLeft;
     MakeButton(w, view, "ButtonNext", "Next", bottom, button, glm::vec2(-420.0f, 140.0f));
     MakeButton(w, view, "ButtonRestart", "Restart", bottom, button, glm::vec2(0.0f, 140.0f));
     MakeButton(w, view, "ButtonHome", "Home", bottom, button, glm::vec2(420.0f, 140.0f));
