@@ -22,6 +22,7 @@ const glm::vec4 kFigureColor{0.95f, 0.94f, 0.90f, 1.0f};
 const glm::vec4 kCaptionColor{0.75f, 0.74f, 0.70f, 1.0f};
 const glm::vec4 kPromptColor{1.0f, 0.82f, 0.30f, 1.0f};
 const glm::vec4 kBackdropColor{0.0f, 0.0f, 0.0f, 0.35f};
+const glm::vec4 kStripColor{1.0f, 1.0f, 1.0f, 0.06f};
 
 // A label hanging from the canvas's top-right corner: `right` and `top` are its right and top
 // edges' distances from the corner.
@@ -94,6 +95,8 @@ WeaponHud BuildWeaponHud(engine::World& world, engine::Entity& canvas, bool with
     if (withStrip) {
         engine::PageScroller* strip = engine::UiTree::Create<engine::PageScroller>(world, WeaponHudNames::Strip, root);
         strip->Get<engine::UiRect>()->Pin(kTopRight, pictureSize, glm::vec2(-40.0f, -250.0f), kTopRight);
+        // What a finger finds: the pages' pictures and names take no pointer.
+        strip->GetEntity().Add<engine::Image>()->Graphic::settings.color = kStripColor;
         engine::UiRect* content = engine::UiTree::CreateRect(world, "Content", &strip->GetEntity());
         content->SetAnchors(glm::vec2(0.0f), glm::vec2(1.0f));
         content->SetSizeDelta(glm::vec2(0.0f));

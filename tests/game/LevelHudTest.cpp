@@ -8,7 +8,10 @@
 
 #include "engine/input/Input.h"
 #include "engine/input/ScriptedInputSource.h"
+#include "engine/storage/PurchaseLedger.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/PageScroller.h"
+#include "engine/ui/UiSystem.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiRect.h"
 #include "engine/ui/UiTree.h"
@@ -310,6 +313,47 @@ TEST_F(TouchLevelHudTest, EveryPartIsClearOfTheOnScreenControls) {
                              PlayerNames::JumpButton, PlayerNames::CrouchButton})
         parts.push_back({own, name});
     ExpectLaidOutApart(parts);
+}
+
+// A swipe along the HUD's weapon strip chooses the next owned weapon: the strip sends it to the
+// player, who takes it out; its page names it, and its empty magazine asks for nothing it
+// cannot have ("No ammo").
+TEST_F(TouchLevelHudTest, ASwipeOnTheWeaponStripTakesOutTheNextWeapon) {
+    ASSERT_TRUE(f.services.Ledger().SetFunds("coins", 1000));
+    ASSERT_TRUE(f.services.Ledger().PurchaseWithCoins("assault_rifle").status == engine::PurchaseStatus::Ok);
+    Enter();
+    world.StepSeconds(1.0f, kFrame);
+    const engine::PageScroller* strip = hud->FindInChildren<engine::PageScroller>();
+    ASSERT_NE(strip, nullptr);
+    ASSERT_EQ(strip->PageCount(), 2);
+    EXPECT_EQ(strip->CurrentPage(), 0);
+    ASSERT_NE(Weapon(), nullptr);
+    EXPECT_EQ(Weapon()->WeaponId(), "pistol");
+    const auto pageName = [&](int page) {
+        const engine::Entity* p = hud->FindChild("WeaponPage" + std::to_string(page));
+        const engine::Text* t = p ? engine::UiTree::FindComponent<engine::Text>(*p, "Name") : nullptr;
+        return t ? t->GetText() : std::string();
+    };
+    EXPECT_EQ(pageName(0), "Pistol");
+    EXPECT_EQ(pageName(1), "Assault Rifle");
+
+    // A finger drags the strip leftwards and lifts.
+    engine::UiSystem& ui = world.Module<engine::UiSystem>();
+    const glm::vec2 from = strip->GetEntity().Get<engine::UiRect>()->ScreenCenter();
+    EXPECT_EQ(ui.HitTest(from).GetEntity(), &strip->GetEntity()) << "the finger finds the strip, not the look pad under it";
+    ui.PointerDown(from);
+    for (int i = 1; i <= 6; ++i) {
+        ui.PointerMove(from - glm::vec2(25.0f * static_cast<float>(i), 0.0f));
+        world.Step(kFrame);
+    }
+    ui.PointerUp(from - glm::vec2(150.0f, 0.0f));
+    ASSERT_TRUE(world.StepUntil([&] { return Weapon() && Weapon()->WeaponId() == "assault_rifle"; }, 180, kFrame));
+    EXPECT_EQ(strip->CurrentPage(), 1);
+    world.StepSeconds(1.0f, kFrame);
+    EXPECT_EQ(Shown(WeaponHudNames::Bullets), std::to_string(static_cast<int>(Weapon()->settings.m_CurrentAmmo.Value())));
+    if (Weapon()->settings.m_CurrentAmmo.Value() < 1.0f && Weapon()->settings.m_Ammo.Value() < 1.0f) {
+        EXPECT_EQ(Shown(WeaponHudNames::Prompt), "No ammo");
+    }
 }
 
 }  // namespace
