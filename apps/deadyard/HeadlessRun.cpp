@@ -41,6 +41,7 @@ RunSummary RunHeadless(const RunOptions& options) {
     scenes.arSim = options.arSim;
     scenes.arPoseTrack = options.arTrack;
     scenes.startAtMorning = options.morning;
+    scenes.debug = options.debug;
     GameSetup setup(options, scenes);
     engine::World& world = setup.World();
     if (options.bot) VEZID::Bot::Create(world);
