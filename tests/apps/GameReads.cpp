@@ -3,6 +3,7 @@
 
 #include <cmath>
 
+#include "engine/animation/ClipPlayer.h"
 #include "engine/core/Entity.h"
 #include "game/damage/Health.h"
 #include "game/level/Agent.h"
@@ -76,6 +77,17 @@ bool WeaponBusy() {
     WeaponManager* m = p ? p->GetWeaponManager() : nullptr;
     const VEZID::WeaponHandler* w = m ? m->CurrentWeapon() : nullptr;
     return !m || !w || m->IsSwitching() || !w->IsInHand();
+}
+
+bool WeaponReady() {
+    if (WeaponBusy()) return false;
+    engine::ClipPlayer* clips = InHand()->GetEntity().Get<engine::ClipPlayer>();
+    return !clips || !clips->IsPlaying();
+}
+
+int LevelKills() {
+    const VEZID::LevelManager* lm = VEZID::LevelManager::instance();
+    return lm ? lm->LevelKilled() : 0;
 }
 
 }  // namespace window_test

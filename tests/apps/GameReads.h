@@ -22,5 +22,10 @@ int Magazine();
 int Reserve();
 // Whether a weapon switch or a reload is under way (the figures are in motion).
 bool WeaponBusy();
+// The weapon in hand is up and still, as a player sees it: not being switched, drawn, fired
+// or reloaded (no clip of its own plays), so a click now is a shot.
+bool WeaponReady();
+// Zombies the level counts as killed.
+int LevelKills();
 
 }  // namespace window_test

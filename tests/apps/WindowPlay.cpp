@@ -16,6 +16,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiSystem.h"
 #include "game/content/SceneBuilders.h"
@@ -277,6 +278,28 @@ std::vector<ShownText> WindowPlay::ShownTexts() {
 std::optional<ShownText> WindowPlay::FindText(std::string_view path) {
     for (ShownText& t : ShownTexts())
         if (EndsWithPath(t.path, path)) return t;
+    return std::nullopt;
+}
+
+std::optional<ShownImage> WindowPlay::FindImage(std::string_view path) {
+    engine::UiSystem& ui = World().Module<engine::UiSystem>();
+    ui.UpdateLayout();
+    const engine::Rect2D screen{glm::vec2(0.0f), ui.ScreenSize()};
+    for (const engine::UiNode& n : ui.Nodes()) {
+        const engine::Image* image = n.image.Get();
+        const engine::Entity* e = n.entity.Get();
+        if (!image || !e || !image->Enabled() || !EndsWithPath(PathOf(*e), path)) continue;
+        const glm::vec4 color = image->DrawColor();
+        if (n.alpha * color.a < kReadableAlpha) continue;
+        const float scale = ui.CanvasAt(n.canvas).scaleFactor;
+        engine::Rect2D r = n.area.Intersect(n.clip);
+        r.min *= scale;
+        r.max *= scale;
+        r = r.Intersect(screen);
+        if (r.IsEmpty()) continue;
+        const bool filled = image->settings.type == engine::Image::Type::Filled;
+        return ShownImage{PathOf(*e), filled ? image->FillAmount() : 1.0f, color, r};
+    }
     return std::nullopt;
 }
 

@@ -14,6 +14,7 @@
 
 #include <SDL2/SDL.h>
 #include <glm/vec2.hpp>
+#include <glm/vec4.hpp>
 
 #include <cstdint>
 #include <filesystem>
@@ -34,6 +35,15 @@ class World;
 }  // namespace engine
 
 namespace window_test {
+
+// One image of the interface as it is shown: its path, the share a filled image shows (1 for
+// any other), the colour it is drawn with and where it is on the screen.
+struct ShownImage {
+    std::string path;
+    float fill = 1.0f;
+    glm::vec4 color{1.0f};
+    engine::Rect2D screen;
+};
 
 // One text of the interface as it is shown: its path of entity names from the canvas root
 // ("GameUIManager/MobileInputUI/Funds"), its plain text and where it is on the screen.
@@ -106,6 +116,8 @@ public:
     std::optional<ShownText> FindText(std::string_view path);
     // Its text, "" when it is not shown.
     std::string Text(std::string_view path);
+    // The shown image whose path ends with `path` (whole names), if any.
+    std::optional<ShownImage> FindImage(std::string_view path);
     // Whether some shown text contains `needle` (case sensitive).
     bool Shows(std::string_view needle);
     // Where an entity's rect is on the screen (drawable pixels), when it is laid out and shown.
