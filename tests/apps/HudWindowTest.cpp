@@ -116,8 +116,7 @@ TEST_F(HudWindowTest, TheFiguresOnTheScreenFollowTheGame) {
     // ---- Kills and zombies left ----
     EXPECT_EQ(Shown(kKills), 0) << play->Describe();
     EXPECT_EQ(Shown(kLeft), kDayOneZombies) << play->Describe();
-    PersonPlayer person(*play, {[&] { return play->Text(kPrompt) == "R: Reload"; },
-                                [&] { return play->Text(kPrompt) == "No ammo"; }});
+    PersonPlayer person(*play, PersonPlayer::ReadTheScreen(*play));
     ASSERT_TRUE(play->StepUntil(
         [&] {
             person.Act();

@@ -19,6 +19,8 @@
 #include "game/level/LevelManager.h"
 #include "game/player/PlayerHandler.h"
 #include "game/weapons/FirearmFactories.h"
+#include "game/weapons/ReloadPrompt.h"
+#include "game/weapons/WeaponHud.h"
 #include "tests/apps/WindowPlay.h"
 
 namespace window_test {
@@ -49,6 +51,12 @@ constexpr float kFirstDegreesPerPixel = 0.2f;
 constexpr int kTapFrames = 3;
 
 }  // namespace
+
+PersonPlayer::Hud PersonPlayer::ReadTheScreen(WindowPlay& play) {
+    const std::string prompt = std::string(WeaponHudNames::Panel) + "/" + WeaponHudNames::Prompt;
+    return {[&play, prompt] { return play.Text(prompt).find("Reload") != std::string::npos; },
+            [&play, prompt] { return play.Text(prompt) == ReloadPrompt::Settings{}.noAmmoText; }};
+}
 
 PersonPlayer::PersonPlayer(WindowPlay& play, Hud hud, Settings settings)
     : m_play(play), m_hud(std::move(hud)), m_settings(settings), m_degreesPerPixel(kFirstDegreesPerPixel) {}

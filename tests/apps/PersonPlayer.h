@@ -41,6 +41,9 @@ public:
         std::function<bool()> reloadPrompt;  // the prompt to reload shows
         std::function<bool()> dry;           // the weapon in hand is empty with no reserve
     };
+    // The level HUD's reload prompt as shown in the window: "R: Reload" asks for R, "No ammo"
+    // says the weapon in hand is dry.
+    static Hud ReadTheScreen(WindowPlay& play);
 
     struct Settings {
         float reactionSeconds = 0.3f;  // from a new target to the first turn towards it

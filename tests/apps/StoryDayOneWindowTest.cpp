@@ -61,8 +61,7 @@ TEST_P(StoryDayOneWindowTest, APersonWinsDayOneThroughMouseAndKeys) {
     EnterStoryFromTheMenu();
     if (HasFatalFailure()) return;
 
-    PersonPlayer person(*play, {[] { return Magazine() == 0 && Reserve() > 0; },
-                                [] { return Magazine() == 0 && Reserve() == 0; }});
+    PersonPlayer person(*play, PersonPlayer::ReadTheScreen(*play));
     int frame = 0;
     const bool over = play->StepUntil(
         [&] {
@@ -83,6 +82,8 @@ TEST_P(StoryDayOneWindowTest, APersonWinsDayOneThroughMouseAndKeys) {
     play->Shot("won");
     EXPECT_EQ(play->Text(std::string(Screens::kComplete) + "/View/Killed"), "5") << play->Describe();
     EXPECT_GT(person.Clicks(), 5);
+    // Day 1 takes more than a magazine: the prompt showed and the person pressed R on it.
+    EXPECT_GE(person.Reloads(), 1) << "the person never saw the reload prompt";
 
     ASSERT_TRUE(play->ClickButton(Screens::kGameUIManager, std::string(Screens::kComplete) + "/View/ButtonHome")) << play->Error();
     ASSERT_TRUE(play->StepUntil([&] { return ActiveScene(*play) == SceneNames::MainMenu; }, 10 * kSecond))
@@ -104,9 +105,7 @@ TEST_F(StoryDayOneWindowTest, APersonWhoLetsAZombieThroughStillWins) {
     if (HasFatalFailure()) return;
     PersonPlayer::Settings distracted;
     distracted.distractedUntilHurt = true;
-    PersonPlayer person(*play, {[] { return Magazine() == 0 && Reserve() > 0; },
-                                [] { return Magazine() == 0 && Reserve() == 0; }},
-                        distracted);
+    PersonPlayer person(*play, PersonPlayer::ReadTheScreen(*play), distracted);
     const int startHealth = PlayerHealth();
     bool hurtShot = false;
     const bool over = play->StepUntil(
