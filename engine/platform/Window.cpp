@@ -153,7 +153,10 @@ bool Window::Open(const WindowSettings& settings) {
         return Fail(fmt::format("No display to open a window on (only the \"{}\" video driver started). {}", m_driver,
                                 kHeadlessHint));
 
-    // Controllers are a nicety: a machine without joystick support still plays.
+    // Controllers are a nicety: a machine without joystick support still plays. SDL drops
+    // controller events while none of its windows has the focus; an offscreen window never
+    // gets it, so there they are always heard.
+    SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, IsHeadlessDriver(m_driver) ? "1" : "0");
     if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0)
         m_padsStarted = true;
     else
