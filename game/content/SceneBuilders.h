@@ -34,6 +34,8 @@ inline constexpr const char* Levels = "Levels";      // to the level select, aft
 inline constexpr const char* Audio = "Audio";        // opens the audio settings
 inline constexpr const char* AudioSettings = "AudioSettings";
 inline constexpr const char* Close = "Close";        // closes the audio settings
+inline constexpr const char* LookSpeed = "LookSpeed";    // the settings' look speed slider
+inline constexpr const char* InvertLook = "InvertLook";  // the settings' inverted look toggle
 inline constexpr const char* Back = "Back";          // level select back to the menu
 // A level-select button: "Level" + the level number.
 inline constexpr const char* LevelButtonPrefix = "Level";
