@@ -4,6 +4,7 @@
 #include <SDL2/SDL.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 
 #include "engine/core/Log.h"
@@ -430,7 +431,7 @@ bool Window::CanRumble() const {
     return false;
 }
 
-void Window::PushMouseMove(glm::vec2 position) {
+void Window::PushMouseMove(glm::vec2 position, glm::vec2 delta) {
     if (!m_sdlStarted) return;
     const glm::ivec2 ws = WindowSize();
     const glm::ivec2 ds = DrawableSize();
@@ -441,6 +442,11 @@ void Window::PushMouseMove(glm::vec2 position) {
     e.motion.y = ds.y > 0 ? static_cast<Sint32>((static_cast<float>(ds.y) - position.y) * static_cast<float>(ws.y) /
                                                  static_cast<float>(ds.y))
                           : 0;
+    // Window units, y down, as SDL reports a movement.
+    const float sx = ds.x > 0 ? static_cast<float>(ws.x) / static_cast<float>(ds.x) : 0.0f;
+    const float sy = ds.y > 0 ? static_cast<float>(ws.y) / static_cast<float>(ds.y) : 0.0f;
+    e.motion.xrel = static_cast<Sint32>(std::lround(delta.x * sx));
+    e.motion.yrel = static_cast<Sint32>(std::lround(-delta.y * sy));
     SDL_PushEvent(&e);
 }
 
