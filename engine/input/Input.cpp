@@ -175,8 +175,12 @@ void Input::UpdateAxis(const InputAxis& def, AxisState& s, float dt) {
         s.raw = v;
         s.value = v;
         s.held = s.held || v != 0.0f;
+        s.padDriven = !s.overridden;
         return;
     }
+    // A stick let go reads its own centre: it stops at once, as it does under the thumb.
+    if (s.padDriven) s.value = 0.0f;
+    s.padDriven = false;
     s.raw = target;
     if (target != 0.0f) {
         if (def.snap && s.value * target < 0.0f) s.value = 0.0f;

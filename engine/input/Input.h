@@ -121,6 +121,7 @@ private:
         bool wasHeld = false;
         bool overridden = false;
         float overrideValue = 0.0f;
+        bool padDriven = false;  // last frame's value came from a controller stick
     };
     struct ButtonState {
         bool held = false;

@@ -221,6 +221,8 @@ TEST_F(SdlSourceTest, ControllersAnswerByTheMapsNames) {
         EXPECT_NEAR(input.AxisRaw("Vertical"), c.read, 1e-5f) << c.raw;
     }
     source.HandleEvent(AxisEvent(7, GamepadAxis::LeftY, 0.0f));
+    Frame();
+    EXPECT_FLOAT_EQ(input.Axis("Vertical"), 0.0f) << "a stick let go stops at once, not eased like keys";
 
     // Triggers hold buttons from halfway; pad buttons hold the names bound to them.
     source.HandleEvent(AxisEvent(7, GamepadAxis::RightTrigger, 0.4f));
