@@ -167,8 +167,9 @@ void Input::UpdateAxis(const InputAxis& def, AxisState& s, float dt) {
     s.held = pos || neg;
     float target = (pos ? 1.0f : 0.0f) - (neg ? 1.0f : 0.0f);
     if (def.invert) target = -target;
-    // Given directly (a bot, an on-screen stick), or a stick out of its dead zone: read as it
-    // stands, and eased back from there once it ends. Inside the dead zone the keys answer.
+    // Given directly (a bot, an on-screen stick): read as given, and eased back from there once
+    // it ends. A controller stick out of its dead zone: read as it stands. Inside the dead zone
+    // the keys answer.
     const float stick = s.overridden ? 0.0f : PadStick(def);
     if (s.overridden || stick != 0.0f) {
         const float v = std::clamp(s.overridden ? s.overrideValue : (def.invert ? -stick : stick), -1.0f, 1.0f);

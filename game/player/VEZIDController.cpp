@@ -92,13 +92,6 @@ void VEZIDController::UpdateCrouch(float dt) {
         camera->GetTransform().SetLocalPosition(m_OriginalCameraPosition - glm::vec3(0.0f, m_viewDrop, 0.0f));
 }
 
-void VEZIDController::StandUp() {
-    m_Crouching = false;
-    m_viewDrop = 0.0f;
-    MobileInput::InputImpl.isCrouching = false;
-    if (engine::Camera* camera = m_Camera.Get()) camera->GetTransform().SetLocalPosition(m_OriginalCameraPosition);
-}
-
 void VEZIDController::OnDestroying() {
     // The answerer outlives the scene: the next player must not start out unable to run.
     if (m_Crouching) MobileInput::InputImpl.isCrouching = false;

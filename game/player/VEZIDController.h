@@ -92,8 +92,6 @@ public:
     bool IsRunning() const { return m_Running; }
     // How far the view is down from its standing height now (0 standing, crouchDrop crouched).
     float ViewDrop() const { return m_viewDrop; }
-    // Stands up at once (a revived player starts on their feet).
-    void StandUp();
 
     // Moves the body by `offset` (world metres, horizontal), sliding along what blocks it.
     // Returns where it ended.

@@ -239,20 +239,13 @@ TEST_F(FirstPersonTest, CTogglesACrouchThatLowersTheViewAndNotTheBody) {
     w.Step(10);
     EXPECT_NEAR(camera->GetTransform().LocalPosition().y, standing, kEps);
 
-    // Paused, the key is not taken; StandUp puts a crouched player on their feet at once.
+    // Paused, the key is not taken.
     controller->SetPause(true);
     w.script.PressKey(engine::Key::C);
     w.Step();
     w.script.ReleaseKey(engine::Key::C);
     w.Step();
     EXPECT_FALSE(controller->IsCrouching());
-    controller->SetPause(false);
-    w.script.PressKey(engine::Key::C);
-    w.Step(20);
-    ASSERT_TRUE(controller->IsCrouching());
-    controller->StandUp();
-    EXPECT_FALSE(controller->IsCrouching());
-    EXPECT_NEAR(camera->GetTransform().LocalPosition().y, standing, kEps);
 }
 
 // The player's look settings scale both turns and can turn the pitch upside down; the tilt
