@@ -5,8 +5,9 @@
 //
 // Game code asks by name: axes ("Horizontal", "Mouse X") and buttons ("Fire1", "Jump") from the
 // input map (keys, mouse and game controllers behind them); keys by Key; mouse buttons by
-// number (0 left, 1 right, 2 middle); controller elements; touches; the accelerometer. A Down or Up edge is true for exactly the one frame in which the state changed.
-// An unknown name logs one warning per name and reads 0 / false.
+// number (0 left, 1 right, 2 middle); controller elements; touches; the accelerometer. A Down
+// or Up edge is true for exactly the one frame in which the state changed. An unknown name
+// logs one warning per name and reads 0 / false.
 //
 // Axes and buttons share one set of names, and either kind answers both kinds of question: a
 // button read as an axis is 1 while held, and a Keys axis reads as a button held while any of

@@ -45,7 +45,8 @@ void SettingLookManager::UpdateLook(bool save) {
     ShowLabel();
     Velmora::GameManager* gm = Manager();
     if (!gm) {
-        if (!m_warned) engine::Log::Warn("[SettingLookManager] no game manager: the look settings are neither applied nor saved");
+        if (!m_warned)
+            engine::Log::Warn("[SettingLookManager] no game manager: the look settings are neither applied nor saved");
         m_warned = true;
         return;
     }

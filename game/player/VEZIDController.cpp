@@ -105,7 +105,8 @@ void VEZIDController::OnFixedStep() {
     // Touch play's RUN is in "Vertical" already (the answerer adds it, and leaves it out
     // crouched); with keys, "Run" doubles the forward walk.
     const bool touch = MobileInput::InputImpl.UseMobileInput;
-    m_Running = !m_Crouching && (touch ? MobileInput::InputImpl.runState != 0 : Input::GetButton("Run") && vertical > 0.0f);
+    m_Running = !m_Crouching &&
+                (touch ? MobileInput::InputImpl.runState != 0 : Input::GetButton("Run") && vertical > 0.0f);
     if (m_Running && !touch) vertical *= 2.0f;
     float speed = settings.walkSpeed;
     if (m_Crouching) speed *= k_Half;

@@ -93,7 +93,10 @@ TEST_P(InputMapMalformed, NamesTheFileAndFieldAndTheDefaultsStandIn) {
     Input& input = world.Module<Input>();
     // Something other than the defaults first, to see them come back.
     InputMap custom;
-    custom.buttons.push_back({"Only", {Key::K}, {}});
+    engine::InputButton only;
+    only.name = "Only";
+    only.keys = {Key::K};
+    custom.buttons.push_back(only);
     ASSERT_TRUE(input.SetMap(custom));
 
     LogCapture log;
@@ -155,7 +158,8 @@ INSTANTIATE_TEST_SUITE_P(
                "buttons[0].pad[0]: expected a string"},
         BadMap{"MouseAxisWithKeys", "{\"axes\": [{\"name\": \"M\", \"source\": \"MouseX\", \"positive\": [\"D\"]}]}",
                "axes[0]: only a Keys axis takes positive and negative keys"},
-        BadMap{"ButtonWithoutBindings", "{\"buttons\": [{\"name\": \"B\"}]}", "buttons[0]: needs keys, mouseButtons or pad"},
+        BadMap{"ButtonWithoutBindings", "{\"buttons\": [{\"name\": \"B\"}]}",
+               "buttons[0]: needs keys, mouseButtons or pad"},
         BadMap{"MouseButtonSeven", "{\"buttons\": [{\"name\": \"B\", \"mouseButtons\": [0, 7]}]}",
                "buttons[0].mouseButtons[1]: 7 is not a mouse button (0 to 4)"},
         BadMap{"MouseButtonBeyondInt", "{\"buttons\": [{\"name\": \"B\", \"mouseButtons\": [4294967296]}]}",
@@ -178,7 +182,11 @@ TEST(InputMapAsset, InvalidMapIsRefusedAndTheCurrentOneStays) {
     engine::TestWorld world;
     Input& input = world.Module<Input>();
     InputMap bad;
-    bad.axes.push_back({"H", AxisSource::Keys, {Key::D}, {}, -1.0f});
+    engine::InputAxis h;
+    h.name = "H";
+    h.positive = {Key::D};
+    h.sensitivity = -1.0f;
+    bad.axes.push_back(h);
     LogCapture log;
     EXPECT_FALSE(input.SetMap(bad));
     EXPECT_EQ(log.Count(engine::LogLevel::Error, "axes[0].sensitivity"), 1);
