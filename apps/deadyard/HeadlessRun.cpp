@@ -43,6 +43,7 @@ RunSummary RunHeadless(const RunOptions& options) {
     // With --touch the level answers its input names from the on-screen controls (the bot's
     // names still reach it).
     scenes.touchControls = options.touch;
+    scenes.debug = options.debug;
     GameSetup setup(options, scenes);
     engine::World& world = setup.World();
     if (options.bot) VEZID::Bot::Create(world);

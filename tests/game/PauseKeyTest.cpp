@@ -56,7 +56,9 @@ TEST(PauseKeyTest, PausesResumesLeavesTheShopAndIgnoresTheOtherScreens) {
         script.ReleaseKey(engine::Key::Escape);
         f.world.Step(flow_test::kFrame);
         EXPECT_EQ(ui->stateMain(), c.state);
-        if (c.state != GameState::State::Normal) EXPECT_EQ(ui->stateSub(), c.sub);
+        if (c.state != GameState::State::Normal) {
+            EXPECT_EQ(ui->stateSub(), c.sub);
+        }
     }
     VEZID::Input::Detach(f.world);
 }
