@@ -184,7 +184,8 @@ void BuildLookSettings(engine::World& world, engine::Entity* panel) {
     engine::Image* box = MakeImage(world, panel, MenuNames::InvertLook, glm::vec4(0.2f, 0.2f, 0.2f, 1.0f));
     box->GetEntity().Get<engine::UiRect>()->Pin(glm::vec2(0.5f), glm::vec2(48.0f), glm::vec2(-176.0f, -160.0f));
     engine::Toggle* invert = box->GetEntity().Add<engine::Toggle>();
-    engine::Image* mark = MakeImage(world, &box->GetEntity(), "Checkmark", kButtonColor);
+    // The sliders' fill colour, so "on" reads as clearly as a full slider.
+    engine::Image* mark = MakeImage(world, &box->GetEntity(), "Checkmark", kFillColor);
     mark->GetEntity().Get<engine::UiRect>()->Pin(glm::vec2(0.5f), glm::vec2(32.0f));
     mark->Graphic::settings.pointerTarget = false;
     invert->settings.graphic = mark->RefThis<engine::Graphic>();
