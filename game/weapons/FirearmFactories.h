@@ -9,7 +9,8 @@
 // leaves its step silent.
 //
 // RegisterImpactTemplates registers the ray firers' impact effects: a short particle burst and
-// a fading mark per surface, gone after a few seconds.
+// a fading mark per surface, gone after a few seconds; the blood one also makes its sound
+// (a bloodimpact). Zombies show it where a shot lands on them.
 #pragma once
 
 #include <cstdint>
