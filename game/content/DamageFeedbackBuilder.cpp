@@ -106,11 +106,12 @@ void BuildScreen(engine::World& world, DamageFeedback& out, const char* healthMe
     indicator->settings.tip = Mark(world, root, DamageNames::HitTip, glm::vec2(90.0f, 18.0f))->RefThis<engine::Image>();
     out.hitDirection = indicator->RefThis<HitDirectionIndicator>();
 
-    // The health read-out in the lower left, clear of the on-screen stick's corner.
-    Label(world, root, "HealthCaption", "HEALTH", glm::vec2(160.0f, 40.0f), glm::vec2(40.0f, 86.0f), 26,
+    // The health read-out in the lower left corner, below the on-screen stick (which starts
+    // 100 units up).
+    Label(world, root, "HealthCaption", "HEALTH", glm::vec2(160.0f, 30.0f), glm::vec2(30.0f, 68.0f), 22,
           engine::Text::Alignment::LowerLeft);
-    engine::Text* value = Label(world, root, DamageNames::HealthText, "100", glm::vec2(160.0f, 60.0f),
-                                glm::vec2(40.0f, 28.0f), 52, engine::Text::Alignment::LowerLeft);
+    engine::Text* value = Label(world, root, DamageNames::HealthText, "100", glm::vec2(160.0f, 56.0f),
+                                glm::vec2(30.0f, 12.0f), 50, engine::Text::Alignment::LowerLeft);
     HealthEventHandler* health = root->Add<HealthEventHandler>();
     health->settings.eventName = healthMessage;
     health->settings.healthText = value->RefThis<engine::Text>();
