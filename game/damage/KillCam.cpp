@@ -125,10 +125,10 @@ void KillCam::UpdateKillCam() {
     engine::Transform& t = cam->GetTransform();
     const engine::Transform* root = &t.Root();
 
-    std::vector<engine::Collider*> near;
+    m_near.clear();
     engine::Physics::Overlap(world, t.Position(), settings.radius, engine::kAllLayers, engine::QueryTriggers::Ignore,
-                             near);
-    for (engine::Collider* c : near) {
+                             m_near);
+    for (engine::Collider* c : m_near) {
         if (!c || &c->GetTransform() == root) continue;
         const glm::vec3 at = t.Position();
         const glm::vec3 other = c->GetTransform().Position();

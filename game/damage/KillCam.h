@@ -24,6 +24,7 @@
 
 namespace engine {
 class Camera;
+class Collider;
 class Entity;
 }  // namespace engine
 
@@ -92,6 +93,7 @@ private:
     void SetBodyAnimator(bool enabled);
 
     glm::vec3 _origin{0.0f};
+    std::vector<engine::Collider*> m_near;  // the overlap's scratch, kept between frames
     bool m_deathView = false;
     glm::vec3 m_cameraLocalPosition{0.0f};
     glm::quat m_cameraLocalRotation{1.0f, 0.0f, 0.0f, 0.0f};
