@@ -15,6 +15,8 @@
 #include "engine/core/Templates.h"
 #include "engine/core/World.h"
 #include "engine/physics/Collider.h"
+#include "engine/physics/Physics.h"
+#include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/RigidBody.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Material.h"
@@ -167,6 +169,12 @@ engine::Entity* BuildPopup(engine::World& world) {
 
 // Flesh flying apart: a few dark chunks that the burst throws out, and a dismember sound.
 engine::Entity* BuildGibs(engine::World& world) {
+    // The chunks land on the yard and bounce off its walls and props; they are nothing to the
+    // zombies' bodies, triggers and senses, nor to the player.
+    engine::PhysicsWorld& physics = engine::Physics::Of(world);
+    for (int layer : {PhysicsLayer::PLAYER, PhysicsLayer::ENEMY, PhysicsLayer::AI_ENTITY, PhysicsLayer::AI_TRIGGER,
+                      PhysicsLayer::AI_SENSOR, PhysicsLayer::DEADBODY})
+        physics.SetLayerCollision(PhysicsLayer::DEADBODY, layer, false);
     engine::Entity* e = world.CreateEntity(DamageNames::Gibs);
     static const glm::vec3 kChunks[] = {{0.06f, 0.05f, 0.0f}, {-0.05f, 0.04f, 0.03f}, {0.0f, 0.08f, -0.05f},
                                         {0.03f, -0.02f, 0.06f}, {-0.04f, -0.03f, -0.04f}, {0.0f, 0.0f, 0.0f}};

@@ -143,9 +143,9 @@ void SetUp(genericShooter& w, Entity& weapon, const WeaponDef& def, const glm::v
 
 uint32_t PlayerShotMask() {
     // A zombie's main capsule (its root's layer) wraps its bones: the rays must reach the
-    // tagged bones to tell a head from a leg.
+    // tagged bones to tell a head from a leg. Gibs flying about never stop a shot.
     return engine::kAllLayers & ~engine::LayerBit(PhysicsLayer::PLAYER) & ~engine::LayerBit(PhysicsLayer::PLAYER_WEAPON) &
-           ~engine::LayerBit(PhysicsLayer::AI_ENTITY);
+           ~engine::LayerBit(PhysicsLayer::AI_ENTITY) & ~engine::LayerBit(PhysicsLayer::DEADBODY);
 }
 
 void RegisterFirearmFactories(WeaponFactories& factories) {
