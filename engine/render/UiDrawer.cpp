@@ -691,7 +691,11 @@ void UiDrawer::DrawFrameTimes(const FrameTimes& times, std::string_view extra) {
     Impl& d = *m_impl;
     if (!d.inFrame) return;
     const float k = std::max(d.screen.y / 720.0f, 1.0f);
-    ImGui::SetNextWindowPos(ImVec2(10.0f * k, 10.0f * k));
+    const float margin = 10.0f * k;
+    const glm::vec2 a = glm::clamp(d.settings.frameTimesAnchor, glm::vec2(0.0f), glm::vec2(1.0f));
+    // Edge points move in by the margin; the pivot's x follows the anchor's.
+    const ImVec2 at(a.x * d.screen.x + margin * (1.0f - 2.0f * a.x), a.y * d.screen.y + (a.y < 1.0f ? margin : -margin));
+    ImGui::SetNextWindowPos(at, ImGuiCond_Always, ImVec2(a.x, a.y < 1.0f ? 0.0f : 1.0f));
     ImGui::SetNextWindowBgAlpha(0.6f);
     ImGui::Begin("##frametimes", nullptr,
                  ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_AlwaysAutoResize | ImGuiWindowFlags_NoInputs |

@@ -59,6 +59,11 @@ struct UiDrawerSettings {
     std::vector<std::string> boldFonts{"/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf"};
     std::vector<std::string> italicFonts{"/usr/share/fonts/truetype/dejavu/DejaVuSans-Oblique.ttf"};
     float minTextPixels = 12.0f;
+    // Where the frame-time overlay goes: a point of the screen as fractions of its width and
+    // height from the top-left corner. The overlay hangs from it by its top edge, centred on it
+    // as far as the point is from the left (0: its left edge there, 0.5: centred on it); a
+    // point on the screen's edge keeps a small margin. The game puts it where its HUD is not.
+    glm::vec2 frameTimesAnchor{0.0f, 0.0f};
     // The GLSL version line for ImGui's own shaders ("#version 300 es" on WebGL 2).
     std::string glslVersion = "#version 330 core";
 };
