@@ -25,14 +25,12 @@
 #include "engine/render/WorldText.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
-#include "engine/ui/Text.h"
 #include "engine/ui/UiTree.h"
 #include "game/content/HumanoidVisual.h"
 #include "game/core/PhysicsLayer.h"
 #include "game/damage/CameraBloodEffect.h"
 #include "game/damage/DamagePopup.h"
 #include "game/damage/DamangePopupManager.h"
-#include "game/damage/HealthEventHandler.h"
 #include "game/damage/HitDirectionIndicator.h"
 #include "game/damage/KillCam.h"
 #include "game/damage/PainFader.h"
@@ -43,7 +41,6 @@ namespace {
 // Under the touch controls (-1) and the HUD (0): the flash reddens the view, not the numbers.
 constexpr int kFeedbackOrder = -2;
 constexpr glm::vec4 kPainColour{0.75f, 0.0f, 0.0f, 0.38f};
-constexpr glm::vec4 kTextColour{0.92f, 0.90f, 0.84f, 1.0f};
 
 // The kill camera stands to the right of and above where the player stood, looking at the
 // chest of the body as it falls back; the obstacle sphere keeps it out of walls.
@@ -79,20 +76,7 @@ engine::Image* Mark(engine::World& world, engine::Entity* parent, const char* na
     return image;
 }
 
-engine::Text* Label(engine::World& world, engine::Entity* parent, const char* name, const char* text, glm::vec2 size,
-                    glm::vec2 position, int fontSize, engine::Text::Alignment alignment) {
-    engine::Text* label = engine::UiTree::Create<engine::Text>(world, name, parent);
-    label->GetEntity().Get<engine::UiRect>()->Pin(glm::vec2(0.0f), size, position, glm::vec2(0.0f));
-    label->SetText(text);
-    label->settings.fontSize = fontSize;
-    label->settings.alignment = alignment;
-    label->settings.fontStyle = engine::Text::FontStyle::Bold;
-    label->Graphic::settings.color = kTextColour;
-    label->Graphic::settings.pointerTarget = false;
-    return label;
-}
-
-void BuildScreen(engine::World& world, DamageFeedback& out, const char* healthMessage) {
+void BuildScreen(engine::World& world, DamageFeedback& out) {
     engine::Canvas* canvas = engine::UiTree::CreateCanvas(world, DamageNames::Canvas, glm::vec2(1920.0f, 1080.0f),
                                                           kFeedbackOrder);
     engine::Entity* root = &canvas->GetEntity();
@@ -108,16 +92,6 @@ void BuildScreen(engine::World& world, DamageFeedback& out, const char* healthMe
     indicator->settings.tip = Mark(world, root, DamageNames::HitTip, glm::vec2(90.0f, 18.0f))->RefThis<engine::Image>();
     out.hitDirection = indicator->RefThis<HitDirectionIndicator>();
 
-    // The health read-out in the lower left corner, below the on-screen stick (which starts
-    // 100 units up).
-    Label(world, root, "HealthCaption", "HEALTH", glm::vec2(160.0f, 30.0f), glm::vec2(30.0f, 68.0f), 22,
-          engine::Text::Alignment::LowerLeft);
-    engine::Text* value = Label(world, root, DamageNames::HealthText, "100", glm::vec2(160.0f, 56.0f),
-                                glm::vec2(30.0f, 12.0f), 50, engine::Text::Alignment::LowerLeft);
-    HealthEventHandler* health = root->Add<HealthEventHandler>();
-    health->settings.eventName = healthMessage;
-    health->settings.healthText = value->RefThis<engine::Text>();
-    out.health = health->RefThis<HealthEventHandler>();
 }
 
 void BuildDeathView(engine::World& world, engine::Entity& player, engine::Entity& eye, DamageFeedback& out) {
@@ -209,13 +183,12 @@ engine::Entity* BuildGibs(engine::World& world) {
 
 }  // namespace
 
-DamageFeedback BuildDamageFeedback(engine::World& world, engine::Entity& player, engine::Entity& eye,
-                                   const char* healthMessage) {
+DamageFeedback BuildDamageFeedback(engine::World& world, engine::Entity& player, engine::Entity& eye) {
     engine::World::BuildScope scope(world);
     DamageFeedback out;
     CameraBloodEffect* blood = eye.Add<CameraBloodEffect>();
     out.blood = blood->RefThis<CameraBloodEffect>();
-    BuildScreen(world, out, healthMessage);
+    BuildScreen(world, out);
     BuildDeathView(world, player, eye, out);
     engine::Entity* popups = world.CreateEntity(DamageNames::PopupManager);
     out.popups = popups->Add<DamangePopupManager>()->RefThis<DamangePopupManager>();

@@ -277,8 +277,7 @@ engine::Entity* BuildPlayer(engine::World& world, const Arena& arena, const Scen
     for (const std::string& problem : weapons.problems) engine::Log::Warn("[Player] {}", problem);
 
     engine::Entity* controls = BuildPlayerControls(world);
-    const DamageFeedback feedback =
-        BuildDamageFeedback(world, *player, *eye, health->settings.m_HealthValue.m_Name.c_str());
+    const DamageFeedback feedback = BuildDamageFeedback(world, *player, *eye);
     handler->settings._cameraBloodEffect = feedback.blood;
     if (engine::Entity* crosshair = engine::UiTree::Find(*controls, PlayerNames::Crosshair))
         feedback.killCam->settings.hideInDeathView.push_back(crosshair->RefThis());

@@ -57,7 +57,7 @@ protected:
         std::vector<engine::Entity*> all;
         world.GetAllEntities(all);
         for (engine::Entity* e : all)
-            if (e->Name() == DamageNames::HealthText) return e->Get<engine::Text>()->GetText();
+            if (e->Name() == "HealthValue") return e->Get<engine::Text>()->GetText();
         return {};
     }
 };

@@ -1,6 +1,6 @@
 // The hurt feedback as the window draws it: a real window (SDL's offscreen driver and Mesa's
 // software GL when there is no display or GPU), the player's camera with its blood overlay,
-// the feedback screen as the level builds it (pain flash, hit marks, health read-out) and a
+// the feedback screen as the level builds it (pain flash, hit marks) and a
 // floating number, read back from screenshots. A clean view is the scene's own colour; a hit
 // reddens the whole view, blood covers the edges and leaves the middle clear, the marks light
 // on the side of an unseen hit and the number shows where its point is; once the flash and
@@ -18,7 +18,6 @@
 #include "engine/render/Camera.h"
 #include "engine/render/ImageFile.h"
 #include "engine/render/WorldText.h"
-#include "engine/ui/Text.h"
 #include "engine/ui/UiTree.h"
 #include "game/content/DamageFeedbackBuilder.h"
 #include "game/damage/CameraBloodEffect.h"
@@ -131,7 +130,7 @@ TEST(DamageFeedbackWindowTest, AHitReddensTheViewBloodiesItsEdgesAndShowsItsSide
     eye->GetTransform().SetLocalPosition(glm::vec3(0.0f, 1.6f, 0.0f));
     engine::Camera* camera = eye->Add<engine::Camera>();
     camera->settings.backgroundColor = kScene;
-    const DamageFeedback feedback = BuildDamageFeedback(world, *player, *eye, "PlayerHealth");
+    const DamageFeedback feedback = BuildDamageFeedback(world, *player, *eye);
     RegisterDamageTemplates(world);
     CameraBloodEffect* blood = feedback.blood.Get();
     ASSERT_NE(blood, nullptr);
@@ -170,7 +169,6 @@ TEST(DamageFeedbackWindowTest, AHitReddensTheViewBloodiesItsEdgesAndShowsItsSide
     blood->SetBloodAmount(0.7f);
     world.Hub().Send(PainFader::kMessage);
     world.Hub().Send(HitDirectionIndicator::kMessage, {}, glm::vec3(0.0f, 0.0f, -1.5f));
-    world.Hub().Send("PlayerHealth", {}, 20.0f);
     number->SetEnabled(true);
     const engine::ImageData hit = shoot("hit.png", 2);
     const Looks during = Measure(hit);
@@ -182,11 +180,6 @@ TEST(DamageFeedbackWindowTest, AHitReddensTheViewBloodiesItsEdgesAndShowsItsSide
     const float below = feedback.hitDirection->settings.radius * (static_cast<float>(kHeight) / 1080.0f);
     const Rgb mark = PixelAt(hit, kWidth * 0.5f, kHeight * 0.5f - below);
     EXPECT_GT(Redness(mark), 120) << mark.r << "," << mark.g << "," << mark.b;
-    // The health read-out says 20.
-    engine::Entity* canvas = feedback.pain->GetEntity().Root();
-    engine::Text* health = engine::UiTree::FindComponent<engine::Text>(*canvas, DamageNames::HealthText);
-    ASSERT_NE(health, nullptr);
-    EXPECT_EQ(health->GetText(), "20");
 
     // A second and a half later the flash and the marks are gone; the stain stays. The number
     // stands where its point is, white and readable.
