@@ -20,6 +20,7 @@
 #include "game/audio/SettingAudioManager.h"
 #include "game/content/ARBuilder.h"
 #include "game/content/ArenaBuilder.h"
+#include "game/content/DamageFeedbackBuilder.h"
 #include "game/content/GameAudio.h"
 #include "game/content/GameContent.h"
 #include "game/content/LevelVisuals.h"
@@ -484,6 +485,7 @@ void RegisterTemplates(engine::World& world, const GameConfig& config) {
     Screens::RegisterScreenTemplates(world);
     RegisterLootTemplates(world, config);
     RegisterImpactTemplates(world);
+    RegisterDamageTemplates(world);
 
     // The spawners draw the zombie collection's names: each name without a template of its own
     // is a zombie, its variant by its place in the collection.
