@@ -41,6 +41,9 @@ RunSummary RunHeadless(const RunOptions& options) {
     scenes.arSim = options.arSim;
     scenes.arPoseTrack = options.arTrack;
     scenes.startAtMorning = options.morning;
+    // With --touch the level answers its input names from the on-screen controls (the bot's
+    // names still reach it).
+    scenes.touchControls = options.touch;
     scenes.debug = options.debug;
     GameSetup setup(options, scenes);
     engine::World& world = setup.World();

@@ -2,7 +2,8 @@
 // frame: canvases scaled to the screen, images (coloured shapes, atlas sprites, the fill
 // methods), labels with their rich-text runs (colour, size, bold, italic) wrapped in their
 // rects, and plain looks for widgets that carry no image of their own (buttons, toggles,
-// sliders, scroll bars) plus the page dots of page scrollers. ImGui only draws here: the model
+// sliders, scroll bars) plus the page dots of page scrollers, and under them all the world's
+// labels (WorldText) where the main camera sees them. ImGui only draws here: the model
 // keeps all state, and pointer input reaches it through UiSystem's pointer calls.
 //
 // Sprite names mean nothing to the engine; a resolver that the game provides turns a name

@@ -32,6 +32,7 @@
 #include "game/ai/AIZombieState_Pursuit.h"
 #include "game/ai/AIZombieState_Rise.h"
 #include "game/ai/LayerEnabler.h"
+#include "game/content/DamageFeedbackBuilder.h"
 #include "game/content/HumanoidVisual.h"
 #include "game/core/ContentDir.h"
 #include "game/core/PhysicsLayer.h"
@@ -39,6 +40,7 @@
 #include "game/damage/SkinnedDecalSystem.h"
 #include "game/enemies/ZombieHandler.h"
 #include "game/level/LootTables.h"
+#include "game/weapons/FirearmFactories.h"
 
 namespace VEZID {
 namespace {
@@ -311,6 +313,10 @@ engine::Entity* ZombieTemplate::Build(engine::World& world, const std::string& n
     smear.randomSizeRange = glm::vec2(0.12f, 0.3f);
     smear.color = glm::vec4(0.30f, 0.01f, 0.01f, 0.85f);
     handler->settings.skinnedDecal = {splat, smear};
+    // Blood where a shot lands (arm, other parts, body), and gibs when a head shot kills.
+    handler->EnemyHandler::settings.hitEffect = {ImpactNames::Blood, ImpactNames::Blood, ImpactNames::Blood};
+    handler->settings.headshotEffect = ImpactNames::Blood;
+    handler->settings.headshotKillEffect = DamageNames::Gibs;
     return root;
 }
 
