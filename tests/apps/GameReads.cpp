@@ -72,6 +72,11 @@ int Reserve() {
     return w ? static_cast<int>(std::lround(w->settings.m_Ammo.Value())) : -1;
 }
 
+int MagazineSize() {
+    const VEZID::WeaponHandler* w = InHand();
+    return w ? w->settings.ClipSize : -1;
+}
+
 bool WeaponBusy() {
     VEZID::PlayerHandler* p = VEZID::PlayerHandler::Current();
     WeaponManager* m = p ? p->GetWeaponManager() : nullptr;

@@ -20,6 +20,8 @@ bool PlayerAlive();
 // The weapon in hand's magazine and reserve; -1 without one.
 int Magazine();
 int Reserve();
+// What a full magazine of the weapon in hand holds; -1 without one.
+int MagazineSize();
 // Whether a weapon switch or a reload is under way (the figures are in motion).
 bool WeaponBusy();
 // The weapon in hand is up and still, as a player sees it: not being switched, drawn, fired

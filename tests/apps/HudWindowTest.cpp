@@ -70,22 +70,29 @@ protected:
 };
 
 TEST_F(HudWindowTest, TheFiguresOnTheScreenFollowTheGame) {
-    // The first click in the window captures the mouse for looking; the gun is drawn meanwhile.
+    // The first click in the window captures the mouse for looking; it is a shot as well, once
+    // the gun being drawn is up (a click is never lost). Then the gun stays up and still.
     play->ClickAt(play->World().Module<engine::UiSystem>().ScreenSize() * 0.5f);
-    play->Step(kSecond / 2);
-    ASSERT_TRUE(play->StepUntil([&] { return WeaponReady() && Shown(kMagazine) == Magazine(); }, 3 * kSecond))
+    int still = 0;
+    ASSERT_TRUE(play->StepUntil(
+        [&] {
+            still = WeaponReady() ? still + 1 : 0;
+            return still >= kSecond / 2 && Shown(kMagazine) == Magazine();
+        },
+        5 * kSecond))
         << "the magazine on the screen never matched the game's " << Magazine() << ":\n" << play->Describe();
-    const int full = Magazine();
-    ASSERT_GE(full, 4);
+    const int full = MagazineSize();
+    const int before = Magazine();
+    ASSERT_GE(before, 4);
     EXPECT_EQ(Shown(kReserve), Reserve()) << play->Describe();
-    EXPECT_EQ(play->Text(kPrompt), "") << "a reload prompt over a full magazine";
-    play->Shot("magazine-full");
+    EXPECT_EQ(play->Text(kPrompt), "") << "a reload prompt over a loaded magazine";
+    play->Shot("magazine-before");
 
     // ---- Three clicks, three rounds fewer on the screen ----
     for (int i = 0; i < 3; ++i) ASSERT_TRUE(ClickWhenReady()) << "the gun never came back up after shot " << i;
     play->Step();
-    EXPECT_EQ(Magazine(), full - 3) << "three clicks, three shots";
-    EXPECT_EQ(Shown(kMagazine), full - 3) << play->Describe();
+    EXPECT_EQ(Magazine(), before - 3) << "three clicks, three shots";
+    EXPECT_EQ(Shown(kMagazine), before - 3) << play->Describe();
     play->Shot("magazine-after-three-shots");
 
     // ---- R fills the magazine from the reserve ----
@@ -93,7 +100,7 @@ TEST_F(HudWindowTest, TheFiguresOnTheScreenFollowTheGame) {
     ASSERT_TRUE(play->StepUntil([] { return WeaponReady(); }, 3 * kSecond));
     play->TapKey(SDL_SCANCODE_R);
     ASSERT_TRUE(play->StepUntil([&] { return Magazine() == full && WeaponReady(); }, 5 * kSecond))
-        << "R did not reload: the magazine holds " << Magazine();
+        << "R did not reload: the magazine holds " << Magazine() << " of " << full;
     EXPECT_LT(Reserve(), reserveBefore);
     EXPECT_EQ(Shown(kMagazine), full) << play->Describe();
     EXPECT_EQ(Shown(kReserve), Reserve()) << play->Describe();
