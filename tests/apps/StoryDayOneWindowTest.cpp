@@ -138,6 +138,7 @@ TEST_F(StoryDayOneWindowTest, StandingStillTheZombiesWin) {
     play->Shot("first-hurt");
     ASSERT_TRUE(play->StepUntil([] { return !PlayerAlive() || LevelOver(); }, kDayFrames)) << "the player never died";
     play->Shot("died");
+    EXPECT_EQ(play->Text("Health/HealthValue"), "0") << "the HUD does not show the death:\n" << play->Describe();
     ASSERT_TRUE(play->StepUntil([] { return LevelOver(); }, 30 * kSecond)) << "the level did not end after the death";
     EXPECT_EQ(LevelStateNow(), VEZID::LevelState::Lose);
     ExpectEndScreen(CompleteViewModel::kLossTitle);
