@@ -356,6 +356,9 @@ engine::Routine AIZombieStateMachine::Reanimate() {
     }
 
     engine::Animator* a = _animator.Get();
+    // The animator went off with the fall in the middle of its states; back on, it enters them
+    // again, and the walk's root motion must be asked for once, not twice.
+    ForgetRootMotionRequests();
     a->SetEnabled(true);
     if (engine::Entity* root = AIStateMachine::settings._rootBone.Get()) {
         const engine::Transform& t = root->GetTransform();

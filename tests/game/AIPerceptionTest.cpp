@@ -96,7 +96,7 @@ TEST(AISoundEmitter, WithoutASphereNothingHappens) {
 
 // --- melee zone --------------------------------------------------------------------------------
 
-TEST(AIMeleeZone, MarksTheMachineOnTheEnteringBodysRootAndUnmarksOnLeaving) {
+TEST(AIMeleeZone, MarksTheMachineWhoseBodyEntersAndUnmarksItWhenTheBodyLeaves) {
     ai_test::AIWorld w;
     AIStateMachine* m = w.MakeCharacter({-5, 0, 0});
     m->settings._sensorTrigger->SetEnabled(false);  // only the character's own capsule in this test
@@ -115,9 +115,23 @@ TEST(AIMeleeZone, MarksTheMachineOnTheEnteringBodysRootAndUnmarksOnLeaving) {
     w.world.StepFrames(2);
     EXPECT_FALSE(m->inMeleeRange());
 
+    // A limb of its own (a bone's body under the root) reaching in and out of the zone while
+    // the body stays outside, or inside, changes nothing: only the body counts.
+    engine::Entity* arm = w.world.CreateEntity("Arm", &m->GetEntity());
+    arm->GetTransform().SetLocalPosition({4.5f, 1, 0});
+    arm->Add<engine::RigidBody>()->SetIsKinematic(true);
+    arm->Add<engine::SphereShape>(0.2f);
+    w.world.StepFrames(2);
+    EXPECT_FALSE(m->inMeleeRange()) << "the arm alone reached in";
+
     m->GetTransform().SetPosition({0, 0, 0});
     w.world.StepFrames(2);
     EXPECT_TRUE(m->inMeleeRange());
+    arm->GetTransform().SetLocalPosition({0.5f, 1, 0});
+    w.world.StepFrames(2);
+    arm->GetTransform().SetLocalPosition({3.0f, 1, 0});
+    w.world.StepFrames(2);
+    EXPECT_TRUE(m->inMeleeRange()) << "the arm swung out while the body stayed in";
     m->GetTransform().SetPosition({6, 0, 0});
     w.world.StepFrames(2);
     EXPECT_FALSE(m->inMeleeRange());
