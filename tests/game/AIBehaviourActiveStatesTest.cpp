@@ -1,7 +1,8 @@
 // The active states on a bare zombie in the yard: Pursuit's gait table (no running before day
 // 5), following a player who moves in sight at a pace set by the distance, the one slow-down
 // within 3 units and the 40 s give-up; Attack in and out of the melee zone; Feeding until
-// satisfied; and the rises, each ending with its animation on the "Cinematic" layer.
+// satisfied; and the rises, each ending with its animation on the "Cinematic" layer. A zombie
+// kept from the player for a minute is sent to them.
 #include "AIBehaviourTestSupport.h"
 
 #include <glm/geometric.hpp>
@@ -10,6 +11,7 @@
 #include <map>
 #include <set>
 
+#include "game/core/GameManager.h"
 #include "game/environment/DayAndNightControl.h"
 #include "game/level/LevelManager.h"
 
@@ -170,6 +172,35 @@ TEST(AIBehaviourPursuit, GivesUpAfterFortySeconds) {
     ASSERT_TRUE(y.world.StepUntil([&] { return z.State() != AIStateType::Pursuit; }, 3000));
     EXPECT_NEAR(y.world.GetTime().TimeSinceStart() - start, 40.0f, 0.1f);
     EXPECT_EQ(z.State(), AIStateType::Patrol);
+}
+
+// A zombie that neither sees the player nor comes within reach for a minute (here it patrols a
+// far corner, facing away) hears the player where they stand and goes for them.
+TEST(AIBehaviourPursuit, AZombieLostFromThePlayerForAMinuteIsSentToThem) {
+    YardWorld y;
+    engine::Entity* gm = y.world.CreateEntity("GameManager");
+    gm->Add<Velmora::GameManager>();
+    Zombie z = y.MakeZombie({-15, 0, -15}, ZombieOptions().Yaw(180.0f));
+    y.GiveWaypoints(z, {{-15, 0, -17}, {-17, 0, -15}});
+    VEZID::TestPlayer* p = y.MakePlayer({15, 0, 15});
+    Velmora::GameManager::SetPlayer(&p->GetEntity());
+    const float lost = z.brain->settings._lostPlayerSeconds;
+    ASSERT_EQ(lost, 60.0f);
+
+    y.world.StepSeconds(lost - 1.0f);
+    EXPECT_NE(z.State(), AIStateType::Pursuit) << "it never came near the player";
+    EXPECT_NEAR(z.brain->lostPlayerTimer(), lost - 1.0f, 0.1f);
+    ASSERT_TRUE(y.world.StepUntil([&] { return z.State() == AIStateType::Pursuit; }, static_cast<int>(2.0f / kDt)));
+    EXPECT_EQ(z.brain->targetType(), AITargetType::Audio);
+    EXPECT_EQ(z.brain->targetPosition(), glm::vec3(15, 0, 15));
+    EXPECT_LT(glm::distance(z.agent->Destination(), glm::vec3(15, 0, 15)), 0.5f);
+    EXPECT_NEAR(z.brain->lostPlayerTimer(), 0.0f, 0.05f);
+
+    const float before = glm::distance(z.root->GetTransform().Position(), p->GetTransform().Position());
+    y.world.StepSeconds(10.0f);
+    EXPECT_LT(glm::distance(z.root->GetTransform().Position(), p->GetTransform().Position()), before - 10.0f)
+        << "on its way to the player";
+    Velmora::GameManager::SetPlayer(nullptr);
 }
 
 TEST(AIBehaviourPursuit, ATargetWithNoMeshToWalkToIsGivenUpWithOneLine) {
