@@ -94,6 +94,9 @@ public:
     // A hit: `damage` is a rate per second over the frame of the call (attack triggers call it
     // on every step of contact). Ignored while dead.
     void TakeDamage(engine::Ref<engine::Entity> trigger, float damage, bool damageSound, bool painSound);
+    // One blow dealt whole (a zombie's swipe): `damage` hit points at once, with the same blood
+    // and sounds as TakeDamage. Ignored while dead.
+    void TakeHit(engine::Ref<engine::Entity> trigger, float damage, bool damageSound, bool painSound);
     // A kill credited to the player: its score goes to the level manager.
     void OnEnemyKilled(int type, int score);
     // A pick-up handed over by a shot (loot): Hp heals by `value`, Gold adds `value` coins to
@@ -151,6 +154,8 @@ protected:
 private:
     void HandleDead();
     engine::Routine WaitForDeath();
+    // What every hit shows and sounds once the health has taken it.
+    void Hurt(engine::Entity* trigger, bool damageSound, bool painSound);
     void PlayBlood(engine::Entity* trigger);
     void PlayHitSounds(bool damageSound, bool painSound);
     void SetAliveParts(bool alive);
