@@ -32,7 +32,8 @@
 namespace {
 
 // The UI configuration's sprites as the drawer wants them: a tint and a plain shape (the
-// game ships no atlas picture, so the colour is the look). The crosshair gets its mark.
+// game ships no atlas picture, so the colour is the look). The crosshair gets its mark, the
+// coins are round.
 engine::UiSpriteResolver MakeSpriteResolver() {
     auto looks = std::make_shared<std::unordered_map<std::string, engine::UiSpriteLook>>();
     for (const auto& [name, item] : Config::UIConfig().items) {
@@ -40,7 +41,9 @@ engine::UiSpriteResolver MakeSpriteResolver() {
         look.color = item.sprite.color;
         look.shape = engine::UiSpriteShape::RoundedRect;
         look.thickness = 8.0f;
-        (*looks)[item.sprite.name.empty() ? name : item.sprite.name] = look;
+        const std::string& sprite = item.sprite.name.empty() ? name : item.sprite.name;
+        if (sprite == "coin" || sprite == "coins" || sprite == "icon_gold") look.shape = engine::UiSpriteShape::Circle;
+        (*looks)[sprite] = look;
     }
     return [looks](std::string_view name, engine::UiSpriteLook& out) {
         if (name == "crosshair" || name == "Crosshair") {
@@ -97,6 +100,8 @@ int RunDesktop(const RunOptions& options) {
     scenes.arSim = run.arSim;
     scenes.arPoseTrack = run.arTrack;
     scenes.touchControls = run.touch;
+    scenes.debug = run.debug;
+    scenes.quitButton = true;
     GameSetup setup(run, scenes);
     engine::World& world = setup.World();
     if (run.bot) VEZID::Bot::Create(world);
@@ -117,6 +122,10 @@ int RunDesktop(const RunOptions& options) {
     }
     ds.maxFrames = run.frames;
     ds.showFrameTimes = run.frameTimes;
+    // The left edge's middle: under the HUD's day, health and counts, beside the end screen's
+    // figures and the pause menu's buttons, so it covers nothing a player reads. The on-screen
+    // controls' run button is there in touch play, so it goes up under the compass then.
+    ds.ui.frameTimesAnchor = run.touch ? glm::vec2(0.5f, 0.17f) : glm::vec2(0.0f, 0.5f);
 
     // Made after the world, so it closes (freeing the GL objects) before the world goes.
     engine::DesktopLoop loop(world);

@@ -40,6 +40,7 @@ RunSummary RunHeadless(const RunOptions& options) {
     SceneOptions scenes;
     scenes.arSim = options.arSim;
     scenes.arPoseTrack = options.arTrack;
+    scenes.debug = options.debug;
     GameSetup setup(options, scenes);
     engine::World& world = setup.World();
     if (options.bot) VEZID::Bot::Create(world);

@@ -26,6 +26,8 @@ struct RunOptions {
     bool bot = false;
     // Desktop: the frame-time overlay shown from the start (F3 toggles it).
     bool frameTimes = false;
+    // The developer's switch: the debug hit keys (H, Shift+H) and their overlay line.
+    bool debug = false;
     // Desktop: after `frames` frames (kScreenshotFrames without --frames) the picture is
     // written here and the program ends.
     std::string screenshot;

@@ -37,6 +37,8 @@ int main(int argc, char** argv) {
     app.add_flag("--touch", options.touch, "Desktop: play with the on-screen controls, the mouse as a finger");
     app.add_flag("--frame-times", options.frameTimes,
                  "Desktop: show frame, simulation and render milliseconds from the start (F3 toggles them)");
+    app.add_flag("--debug", options.debug,
+                 "Developer keys: H deals a hit along the crosshair (Shift+H a hard one), its line on the F3 overlay");
     app.add_option("--screenshot", options.screenshot,
                    "Desktop: write the picture after --frames frames (default 120) to PATH, then exit")
         ->type_name("PATH");

@@ -242,7 +242,10 @@ void main() {
 
 // Blood creeping over the view: the blood texture's alpha says how early each pixel is
 // covered as _BloodAmount rises, the normal map bends the view behind wet blood by
-// _Distortion, and a faint highlight makes it read as liquid.
+// _Distortion, and a faint highlight makes it read as liquid. The amount reaches in at three
+// quarters of its value, so even the heaviest blood a game sets (0.8) leaves the middle of the
+// view clear and what comes at the player can still be seen; the stain lets some of the view
+// show through.
 constexpr std::string_view kBloodFragment = R"(
 precision highp float;
 in vec2 vUV;
@@ -256,12 +259,13 @@ void main() {
     vec4 blood = texture(_BloodTex, vUV);
     vec3 bump = normalize(texture(_BloodBump, vUV).xyz * 2.0 - 1.0);
     float amount = clamp(_BloodAmount, 0.0, 1.5);
-    float cover = amount > 0.0 ? smoothstep(1.0 - amount, 1.0 - amount + 0.08, blood.a) : 0.0;
+    float reach = amount * 0.75;
+    float cover = amount > 0.0 ? smoothstep(1.0 - reach, 1.0 - reach + 0.08, blood.a) : 0.0;
     vec2 offset = bump.xy * _Distortion * 0.015 * cover;
     vec3 scene = texture(_MainTex, vUV + offset).rgb;
     vec3 wet = scene * blood.rgb * 1.2 + blood.rgb * 0.35;
     float shine = pow(max(dot(bump, normalize(vec3(0.3, 0.5, 1.0))), 0.0), 16.0) * 0.25 * cover;
-    fragColor = vec4(mix(scene, wet, cover * 0.9) + shine, 1.0);
+    fragColor = vec4(mix(scene, wet, cover * 0.8) + shine, 1.0);
 }
 )";
 

@@ -11,6 +11,8 @@
 
 #include "engine/core/Entity.h"
 #include "engine/core/World.h"
+#include "engine/physics/CastHit.h"
+#include "engine/physics/Physics.h"
 #include "engine/render/RenderScene.h"
 
 namespace engine {
@@ -31,6 +33,7 @@ ParticleEmitter::ParticleEmitter(const ParticleEmitter& o)
 
 void ParticleEmitter::OnCreate() {
     m_particles.resize(static_cast<size_t>(std::clamp(settings.maxParticles, 1, 100000)));
+    if (settings.collidesWith != 0) m_collisions.reserve(m_particles.size());
 }
 
 void ParticleEmitter::OnEnabled() { GetWorld().Module<RenderScene>().Add(this); }
@@ -100,7 +103,19 @@ void ParticleEmitter::EmitOne() {
     p.tint = settings.startColor + (settings.startColorRange - settings.startColor) * mix;
 }
 
+bool ParticleEmitter::Collides(const glm::vec3& from, const glm::vec3& to) {
+    const glm::vec3 step = to - from;
+    const float length = glm::length(step);
+    if (!(length > 1e-6f)) return false;
+    const std::optional<CastHit> hit = Physics::CastRay(GetWorld(), from, step / length, length, settings.collidesWith,
+                                                        QueryTriggers::Ignore);
+    if (!hit || !hit->entity) return false;
+    m_collisions.push_back({hit->entity->RefThis(), hit->point});
+    return true;
+}
+
 void ParticleEmitter::Simulate(float dt) {
+    m_collisions.clear();
     if (!(dt > 0.0f)) return;
     if (m_playing) {
         const float cycle = std::max(settings.duration, 1e-3f);
@@ -128,8 +143,13 @@ void ParticleEmitter::Simulate(float dt) {
             continue;
         }
         p.velocity = (p.velocity + gravity * dt) * keep;
+        const glm::vec3 from = p.position;
         p.position += p.velocity * dt;
         p.rotation += p.spin * dt;
+        if (settings.collidesWith != 0 && Collides(from, p.position)) {
+            p = m_particles[static_cast<size_t>(--m_count)];
+            continue;
+        }
         ++i;
     }
 }

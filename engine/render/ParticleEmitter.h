@@ -7,6 +7,10 @@
 // a pool sized by maxParticles once, so a steady frame allocates nothing; emission beyond the
 // pool is dropped. Random numbers come from the system's own generator (seeded from a count
 // of the systems made), so particles never disturb the game's random sequence.
+//
+// With collidesWith set, each particle's step is a ray against those layers (triggers
+// ignored): a particle that meets a collider dies there, and the hit is listed in Collisions()
+// until the next step, for components that make such a touch do something (damage, a splash).
 #pragma once
 
 #include <glm/vec2.hpp>
@@ -19,6 +23,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Random.h"
+#include "engine/core/Ref.h"
 #include "engine/render/Material.h"
 
 namespace engine {
@@ -61,6 +66,7 @@ public:
         float endSize = 1.0f;  // size multiplier at the end of life
         BlendMode blend = BlendMode::AlphaBlend;
         std::string texture = "SoftDot";  // a TextureLibrary name
+        uint32_t collidesWith = 0;  // layer bits whose colliders stop particles; 0: none
         bool operator==(const Settings&) const = default;
     };
 
@@ -93,6 +99,13 @@ public:
 
     int ParticleCount() const { return m_count; }
     const Particle* Particles() const { return m_particles.data(); }
+    // Where particles met a collider during the last step (cleared by the next one).
+    struct Collision {
+        Ref<Entity> entity;
+        glm::vec3 point{0.0f};
+    };
+    const std::vector<Collision>& Collisions() const { return m_collisions; }
+
     // The colour and size a particle shows now.
     glm::vec4 ColorOf(const Particle& p) const;
     float SizeOf(const Particle& p) const;
@@ -100,7 +113,10 @@ public:
 private:
     void EmitOne();
 
+    bool Collides(const glm::vec3& from, const glm::vec3& to);
+
     std::vector<Particle> m_particles;  // [0, m_count) are alive
+    std::vector<Collision> m_collisions;
     int m_count = 0;
     Random m_random;
     bool m_playing = false;

@@ -1,5 +1,5 @@
 // What there is to draw in a world (world.Module<engine::RenderScene>()): the cameras, mesh
-// renderers, lights, decals, particle systems and image effects that are active and enabled
+// renderers, lights, decals, particle systems, image effects and world labels that are active and enabled
 // right now. Each of those components adds itself when enabled and takes itself out when
 // disabled, so the renderer never searches the entity list, and headless runs keep the same
 // lists without drawing them.
@@ -18,6 +18,7 @@ class Light;
 class Decal;
 class ParticleEmitter;
 class ImageEffect;
+class WorldText;
 
 class RenderScene : public WorldModule {
 public:
@@ -29,6 +30,7 @@ public:
     const std::vector<Decal*>& Decals() const { return m_decals; }
     const std::vector<ParticleEmitter*>& ParticleEmitters() const { return m_particles; }
     const std::vector<ImageEffect*>& ImageEffects() const { return m_effects; }
+    const std::vector<WorldText*>& WorldTexts() const { return m_texts; }
 
     // Cameras in drawing order: by depth, then by the order they were enabled.
     void SortedCameras(std::vector<Camera*>& out) const;
@@ -46,6 +48,8 @@ public:
     void Remove(ParticleEmitter* p) { RemoveFrom(m_particles, p); }
     void Add(ImageEffect* e) { AddTo(m_effects, e); }
     void Remove(ImageEffect* e) { RemoveFrom(m_effects, e); }
+    void Add(WorldText* t) { AddTo(m_texts, t); }
+    void Remove(WorldText* t) { RemoveFrom(m_texts, t); }
 
 private:
     template <class T>
@@ -65,6 +69,7 @@ private:
     std::vector<Decal*> m_decals;
     std::vector<ParticleEmitter*> m_particles;
     std::vector<ImageEffect*> m_effects;
+    std::vector<WorldText*> m_texts;
 };
 
 }  // namespace engine

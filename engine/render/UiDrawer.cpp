@@ -17,7 +17,10 @@
 #include "engine/core/Entity.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
+#include "engine/render/Camera.h"
+#include "engine/render/RenderScene.h"
 #include "engine/render/Renderer.h"
+#include "engine/render/WorldText.h"
 #include "engine/render/TextureLibrary.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
@@ -544,12 +547,62 @@ struct UiDrawer::Impl {
         ++elements;
     }
 
+    // --- world labels --------------------------------------------------------------------
+
+    // One line centred on the label's point, with a dark shadow so it reads over sky and blood.
+    void DrawWorldText(const Camera& cam, const WorldText& label) {
+        const std::string& plain = label.PlainText();
+        if (plain.empty() || label.settings.color.a <= 0.002f) return;
+        glm::vec2 at(0.0f);
+        float px = 0.0f;
+        if (!label.ScreenPlacement(cam, at, px)) return;
+        const float least = std::max(settings.minTextPixels, label.settings.minPixels);
+        px = std::clamp(px, least, std::max(label.settings.maxPixels, least));
+        bool fake = false;
+        ImFont* font = FontFor(label.settings.bold ? 1 : 0, px, fake);
+        float width = 0.0f;
+        for (const TextRun& run : label.Runs()) {
+            if (run.start >= plain.size()) continue;
+            const char* b = plain.data() + run.start;
+            const char* e = plain.data() + std::min<size_t>(plain.size(), run.start + run.length);
+            width += font->CalcTextSizeA(px, FLT_MAX, 0.0f, b, e).x;
+        }
+        float x = std::round(at.x - width * 0.5f);
+        const float y = std::round(screen.y - at.y - px * 0.5f);
+        const float shadow = std::max(1.0f, px / 16.0f);
+        for (const TextRun& run : label.Runs()) {
+            if (run.start >= plain.size()) continue;
+            const char* b = plain.data() + run.start;
+            const char* e = plain.data() + std::min<size_t>(plain.size(), run.start + run.length);
+            glm::vec4 c = (run.hasColor ? run.color : glm::vec4(1.0f)) * label.settings.color;
+            const ImU32 col = ToColor(c);
+            const ImU32 dark = ToColor(glm::vec4(0.0f, 0.0f, 0.0f, c.a * 0.8f));
+            dl->AddText(font, px, ImVec2(x + shadow, y + shadow), dark, b, e);
+            dl->AddText(font, px, ImVec2(x, y), col, b, e);
+            if (fake) dl->AddText(font, px, ImVec2(x + shadow * 0.5f, y), col, b, e);
+            x += font->CalcTextSizeA(px, FLT_MAX, 0.0f, b, e).x;
+        }
+        ++elements;
+    }
+
+    void DrawWorldTexts(World& w) {
+        const RenderScene* scene = w.FindModule<RenderScene>();
+        if (!scene || scene->WorldTexts().empty()) return;
+        const Camera* cam = Camera::Main(w);
+        if (!cam) return;
+        dl = ImGui::GetBackgroundDrawList();
+        for (const WorldText* label : scene->WorldTexts())
+            if (label && label->GetEntity().IsActiveInTree()) DrawWorldText(*cam, *label);
+    }
+
     // --- the frame -----------------------------------------------------------------------
 
     void DrawUi(World& w) {
         UiSystem* ui = w.FindModule<UiSystem>();
         world = &w;
         renderer = w.FindModule<Renderer>();
+        // Under every canvas: the labels belong to the world.
+        DrawWorldTexts(w);
         if (!ui) return;
         ui->UpdateLayout();
         dl = ImGui::GetBackgroundDrawList();
@@ -638,7 +691,11 @@ void UiDrawer::DrawFrameTimes(const FrameTimes& times, std::string_view extra) {
     Impl& d = *m_impl;
     if (!d.inFrame) return;
     const float k = std::max(d.screen.y / 720.0f, 1.0f);
-    ImGui::SetNextWindowPos(ImVec2(10.0f * k, 10.0f * k));
+    const float margin = 10.0f * k;
+    const glm::vec2 a = glm::clamp(d.settings.frameTimesAnchor, glm::vec2(0.0f), glm::vec2(1.0f));
+    // Edge points move in by the margin; the pivot's x follows the anchor's.
+    const ImVec2 at(a.x * d.screen.x + margin * (1.0f - 2.0f * a.x), a.y * d.screen.y + (a.y < 1.0f ? margin : -margin));
+    ImGui::SetNextWindowPos(at, ImGuiCond_Always, ImVec2(a.x, a.y < 1.0f ? 0.0f : 1.0f));
     ImGui::SetNextWindowBgAlpha(0.6f);
     ImGui::Begin("##frametimes", nullptr,
                  ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_AlwaysAutoResize | ImGuiWindowFlags_NoInputs |

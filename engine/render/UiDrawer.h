@@ -2,7 +2,8 @@
 // frame: canvases scaled to the screen, images (coloured shapes, atlas sprites, the fill
 // methods), labels with their rich-text runs (colour, size, bold, italic) wrapped in their
 // rects, and plain looks for widgets that carry no image of their own (buttons, toggles,
-// sliders, scroll bars) plus the page dots of page scrollers. ImGui only draws here: the model
+// sliders, scroll bars) plus the page dots of page scrollers, and under them all the world's
+// labels (WorldText) where the main camera sees them. ImGui only draws here: the model
 // keeps all state, and pointer input reaches it through UiSystem's pointer calls.
 //
 // Sprite names mean nothing to the engine; a resolver that the game provides turns a name
@@ -58,6 +59,11 @@ struct UiDrawerSettings {
     std::vector<std::string> boldFonts{"/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf"};
     std::vector<std::string> italicFonts{"/usr/share/fonts/truetype/dejavu/DejaVuSans-Oblique.ttf"};
     float minTextPixels = 12.0f;
+    // Where the frame-time overlay goes: a point of the screen as fractions of its width and
+    // height from the top-left corner. The overlay hangs from it by its top edge, centred on it
+    // as far as the point is from the left (0: its left edge there, 0.5: centred on it); a
+    // point on the screen's edge keeps a small margin. The game puts it where its HUD is not.
+    glm::vec2 frameTimesAnchor{0.0f, 0.0f};
     // The GLSL version line for ImGui's own shaders ("#version 300 es" on WebGL 2).
     std::string glslVersion = "#version 330 core";
 };

@@ -30,6 +30,16 @@ void Slider::Set(float v, bool notify) {
 
 void Slider::SetValue(float v) { Set(v, true); }
 
+void Slider::SetFillRect(UiRect* rect) {
+    m_settings.fillRect = Ref<UiRect>(rect);
+    UpdateVisuals();
+}
+
+void Slider::SetHandleRect(UiRect* rect) {
+    m_settings.handleRect = Ref<UiRect>(rect);
+    UpdateVisuals();
+}
+
 void Slider::SetValueQuietly(float v) { Set(v, false); }
 
 void Slider::SetDirection(Direction d) {
@@ -82,11 +92,19 @@ void Slider::UpdateVisuals() {
         else
             hi[axis] = n;
         fill->SetAnchors(lo, hi);
+        // Edges on the anchors: whatever size the fill was made with, it covers its part only.
+        fill->SetSizeDelta(glm::vec2(0.0f));
+        fill->SetAnchoredPosition(glm::vec2(0.0f));
     }
     if (UiRect* handle = m_settings.handleRect.Get()) {
         glm::vec2 lo(0.0f), hi(1.0f);
         lo[axis] = hi[axis] = reversed ? 1.0f - n : n;
         handle->SetAnchors(lo, hi);
+        // Centred on the value and as tall (or wide) as the slider; its length is its own.
+        glm::vec2 size = handle->SizeDelta();
+        size[1 - axis] = 0.0f;
+        handle->SetSizeDelta(size);
+        handle->SetAnchoredPosition(glm::vec2(0.0f));
     }
 }
 

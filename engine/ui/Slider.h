@@ -1,7 +1,11 @@
 // A value between minValue and maxValue, set from code or by pressing and dragging along the
 // slider's rect. wholeNumbers rounds to integers. onValueChanged fires once for each change of
 // the value (never for a set that leaves it unchanged, never for SetValueQuietly).
-// The optional fill and handle rects are anchored to show the value.
+// The optional fill and handle rects are placed to show the value: the slider owns their
+// placement. The fill spans exactly the filled part of the slider's rect (its anchors follow the
+// value, its offsets are zero), so a fill made with any default size never spills over the
+// slider's neighbours; the handle sits at the value, across the whole rect, and keeps only its
+// own length along the axis.
 // A copy made by World::Clone still points at the original's fill and handle rects: set them again.
 #pragma once
 
@@ -40,12 +44,12 @@ public:
     void OnEnabled() override;
 
     Event<float> onValueChanged;
-    // The rects anchored to show the value (either may be null); they follow the value from
-    // its next change or the next enabling.
+    // The rects placed to show the value (either may be null); placed at once, then on every
+    // change of the value or the direction and on enabling.
     UiRect* FillRect() const { return m_settings.fillRect.Get(); }
-    void SetFillRect(UiRect* rect) { m_settings.fillRect = Ref<UiRect>(rect); }
+    void SetFillRect(UiRect* rect);
     UiRect* HandleRect() const { return m_settings.handleRect.Get(); }
-    void SetHandleRect(UiRect* rect) { m_settings.handleRect = Ref<UiRect>(rect); }
+    void SetHandleRect(UiRect* rect);
 
     Direction GetDirection() const { return m_settings.direction; }
     void SetDirection(Direction d);

@@ -126,16 +126,14 @@ HumanoidLook HumanoidVisual::Look(int variant) {
     return look;
 }
 
-void BuildHumanoidVisual(engine::World& world, const engine::BoneEntityTable& bones, int variant) {
-    engine::World::BuildScope build(world);
+namespace {
+
+// The parts on the bones, in the given materials; no hair without a hair material.
+void DressBones(engine::World& world, const engine::BoneEntityTable& bones, const std::shared_ptr<Material>& skin,
+                const std::shared_ptr<Material>& shirt, const std::shared_ptr<Material>& trousers,
+                const std::shared_ptr<Material>& hairMaterial) {
     HumanoidParts& parts = world.Module<HumanoidParts>();
     const Shapes& s = parts.shapes;
-    const int v = Wrap(variant, HumanoidVisual::kVariants);
-    const auto& skin = HumanoidParts::Get(parts.skin, kSkin, v % kSkins, 0.15f);
-    const auto& shirt = HumanoidParts::Get(parts.shirt, kShirt, (v * 3 + 1) % kShirts, 0.05f);
-    const auto& trousers = HumanoidParts::Get(parts.trousers, kTrouser, (v * 5 + 2) % kTrousers, 0.05f);
-    const HumanoidLook look = HumanoidVisual::Look(v);
-
     // Arms lie along the bone's local X in the bind pose (left arm towards -X), so their
     // capsules are turned from upright to lie along it.
     const glm::quat alongX = glm::angleAxis(glm::radians(90.0f), glm::vec3(0.0f, 0.0f, 1.0f));
@@ -178,14 +176,34 @@ void BuildHumanoidVisual(engine::World& world, const engine::BoneEntityTable& bo
             eye->GetTransform().SetLocalPosition({side * 0.04f, 0.015f, 0.095f});
             eye->Add<engine::MeshView>(s.eye, parts.Eyes());
         }
-        if (look.hasHair) {
+        if (hairMaterial) {
             engine::Entity* hair = world.CreateEntity("Hair", part);
             // A cap over the crown and the back of the head, clear of the face.
             hair->GetTransform().SetLocalPosition({0.0f, 0.05f, -0.025f});
             hair->GetTransform().SetLocalScale({1.02f, 0.55f, 0.95f});
-            hair->Add<engine::MeshView>(s.hair, HumanoidParts::Get(parts.hair, kHair, v % 2, 0.1f));
+            hair->Add<engine::MeshView>(s.hair, hairMaterial);
         }
     }
+}
+
+}  // namespace
+
+void BuildHumanoidVisual(engine::World& world, const engine::BoneEntityTable& bones, int variant) {
+    engine::World::BuildScope build(world);
+    HumanoidParts& parts = world.Module<HumanoidParts>();
+    const int v = Wrap(variant, HumanoidVisual::kVariants);
+    const auto& skin = HumanoidParts::Get(parts.skin, kSkin, v % kSkins, 0.15f);
+    const auto& shirt = HumanoidParts::Get(parts.shirt, kShirt, (v * 3 + 1) % kShirts, 0.05f);
+    const auto& trousers = HumanoidParts::Get(parts.trousers, kTrouser, (v * 5 + 2) % kTrousers, 0.05f);
+    const bool hasHair = HumanoidVisual::Look(v).hasHair;
+    DressBones(world, bones, skin, shirt, trousers,
+               hasHair ? HumanoidParts::Get(parts.hair, kHair, v % 2, 0.1f) : std::shared_ptr<Material>());
+}
+
+void BuildHumanoidVisual(engine::World& world, const engine::BoneEntityTable& bones, const HumanoidLook& look) {
+    engine::World::BuildScope build(world);
+    DressBones(world, bones, Cloth(look.skin, 0.15f), Cloth(look.shirt, 0.05f), Cloth(look.trousers, 0.05f),
+               look.hasHair ? Cloth(look.hair, 0.1f) : std::shared_ptr<Material>());
 }
 
 void PoseArmsForward(const engine::BoneEntityTable& bones) {

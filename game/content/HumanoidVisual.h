@@ -41,6 +41,8 @@ public:
 // Dresses the bone entities (from BuildSkeletonEntities) with the parts of `variant`.
 // Bones missing from the table are skipped.
 void BuildHumanoidVisual(engine::World& world, const engine::BoneEntityTable& bones, int variant);
+// The same in a look of the caller's (the player's own body), with materials of its own.
+void BuildHumanoidVisual(engine::World& world, const engine::BoneEntityTable& bones, const HumanoidLook& look);
 
 // Holds both arms forward at shoulder height, the stance of a walking corpse, for figures that
 // no animation poses.

@@ -26,12 +26,14 @@
 #include "game/ai/MeleeZoneTrigger.h"
 #include "game/audio/AudioAssets.h"
 #include "game/content/ArenaBuilder.h"
+#include "game/content/DamageFeedbackBuilder.h"
 #include "game/content/SceneData.h"
 #include "game/core/ContentDir.h"
 #include "game/core/GameManager.h"
 #include "game/core/MobileInput.h"
 #include "game/core/PhysicsLayer.h"
 #include "game/damage/Health.h"
+#include "game/damage/KillCam.h"
 #include "game/level/WaveSpawner.h"
 #include "game/player/CommonUI.h"
 #include "game/player/Crosshair.h"
@@ -274,6 +276,10 @@ engine::Entity* BuildPlayer(engine::World& world, const Arena& arena, const Scen
     const PlayerWeapons weapons = AddPlayerWeapons(world, *player, *eye, factories);
     for (const std::string& problem : weapons.problems) engine::Log::Warn("[Player] {}", problem);
 
-    BuildPlayerControls(world);
+    engine::Entity* controls = BuildPlayerControls(world);
+    const DamageFeedback feedback = BuildDamageFeedback(world, *player, *eye);
+    handler->settings._cameraBloodEffect = feedback.blood;
+    if (engine::Entity* crosshair = engine::UiTree::Find(*controls, PlayerNames::Crosshair))
+        feedback.killCam->settings.hideInDeathView.push_back(crosshair->RefThis());
     return player;
 }

@@ -19,6 +19,7 @@
 #include "game/audio/SettingAudioManager.h"
 #include "game/content/ARBuilder.h"
 #include "game/content/ArenaBuilder.h"
+#include "game/content/DamageFeedbackBuilder.h"
 #include "game/content/GameAudio.h"
 #include "game/content/GameContent.h"
 #include "game/content/LevelVisuals.h"
@@ -29,6 +30,7 @@
 #include "game/core/ContentDir.h"
 #include "game/core/GameManager.h"
 #include "game/core/GameServices.h"
+#include "game/core/GameUIManager.h"
 #include "game/core/LevelList.h"
 #include "game/core/LoadSceneButton.h"
 #include "game/core/LoadingSceneLoader.h"
@@ -45,6 +47,7 @@
 #include "game/level/LootTemplates.h"
 #include "game/weapons/FirearmFactories.h"
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <string>
@@ -66,9 +69,16 @@ constexpr int kMenuOrder = 0;
 constexpr int kLoadingOrder = 1000;
 
 constexpr glm::vec4 kPanelColor{0.08f, 0.09f, 0.08f, 0.92f};
+constexpr glm::vec4 kOpaquePanelColor{0.08f, 0.09f, 0.08f, 1.0f};
+// Slider and progress fills: brighter than the buttons, so the part filled reads at a glance.
+constexpr glm::vec4 kFillColor{0.70f, 0.16f, 0.10f, 1.0f};
 constexpr glm::vec4 kButtonColor{0.30f, 0.07f, 0.05f, 1.0f};
 constexpr glm::vec4 kTextColor{0.92f, 0.90f, 0.84f, 1.0f};
 constexpr glm::vec2 kButtonSize{420.0f, 110.0f};
+// The level select's marks: a locked day is greyed out, a won one says so in gold.
+constexpr glm::vec4 kLockedColor{0.14f, 0.14f, 0.14f, 1.0f};
+constexpr glm::vec4 kLockedTextColor{0.50f, 0.50f, 0.48f, 1.0f};
+constexpr glm::vec4 kWonColor{1.0f, 0.80f, 0.30f, 1.0f};
 
 // ---- Small UI pieces ----
 
@@ -116,7 +126,7 @@ engine::Slider* MakeSlider(engine::World& world, engine::Entity* parent, const c
     engine::Entity& e = track->GetEntity();
     e.Get<engine::UiRect>()->Pin(glm::vec2(0.5f), glm::vec2(600.0f, 40.0f), position);
     engine::Slider* slider = e.Add<engine::Slider>();
-    engine::Image* fill = MakeImage(world, &e, "Fill", kButtonColor);
+    engine::Image* fill = MakeImage(world, &e, "Fill", kFillColor);
     fill->Graphic::settings.pointerTarget = false;
     slider->SetFillRect(fill->GetEntity().Get<engine::UiRect>());
     MakeText(world, &e, "Label", label, 32, glm::vec2(0.0f, 0.5f), glm::vec2(260.0f, 40.0f))
@@ -162,7 +172,8 @@ void BuildSplash(engine::World& world, const SceneData& data) {
 // The volume sliders on a panel that the menu's audio button opens; the settings are saved
 // when the panel goes with the menu. Returns the panel (closed).
 engine::Entity* BuildAudioSettings(engine::World& world, engine::Entity* canvas) {
-    engine::Image* panel = MakeImage(world, canvas, MenuNames::AudioSettings, kPanelColor);
+    // Opaque: the menu's buttons behind it must not show through.
+    engine::Image* panel = MakeImage(world, canvas, MenuNames::AudioSettings, kOpaquePanelColor);
     engine::Entity* e = &panel->GetEntity();
     e->Get<engine::UiRect>()->Pin(glm::vec2(0.5f), glm::vec2(900.0f, 600.0f));
     MakeText(world, e, MenuNames::Title, "Audio", 56, glm::vec2(0.5f, 1.0f), glm::vec2(600.0f, 100.0f))
@@ -236,6 +247,9 @@ void BuildMainMenu(engine::World& world, const SceneData& data) {
 
     engine::Button* audio =
         MakeButton(world, canvas, MenuNames::Audio, "Audio", centre, glm::vec2(0.0f, -270.0f), nullptr);
+    if (data.options.quitButton)
+        MakeButton(world, canvas, MenuNames::Quit, "Quit", centre, glm::vec2(0.0f, -400.0f),
+                   [] { Velmora::GameUIManager::ExitGame(); });
     Screens::BuildProfilePanel(world, canvas);
     // Built after the buttons, so it draws over them while it is open.
     engine::Ref<engine::Entity> settingsRef = BuildAudioSettings(world, canvas)->RefThis();
@@ -250,8 +264,9 @@ void BuildMainMenu(engine::World& world, const SceneData& data) {
 
 // ---- Level select ----
 
-// A button per unlocked level (unlocked in the list, or already completed); each plays that
-// Story level behind the loading screen.
+// Every level of the list in a grid, in order: the ones a player may play (unlocked in the
+// list, already won, or the day after the last one won) play that Story level behind the
+// loading screen; the others are marked locked and take no press.
 void BuildSelectLevel(engine::World& world, const SceneData& data) {
     engine::Entity* canvas = MakeCanvas(world, SceneNames::SelectLevel, kMenuOrder);
     MakeImage(world, canvas, "Background", glm::vec4(0.04f, 0.05f, 0.04f, 1.0f))
@@ -262,27 +277,52 @@ void BuildSelectLevel(engine::World& world, const SceneData& data) {
         ->GetEntity()
         .Get<engine::UiRect>()
         ->SetAnchoredPosition(glm::vec2(0.0f, -110.0f));
+    // Between the title and the back button.
+    const glm::vec2 insetMin(100.0f, 200.0f), insetMax(100.0f, 200.0f);
+    const glm::vec2 gridSize = glm::vec2(1920.0f, 1080.0f) - insetMin - insetMax;
     engine::Entity* grid = &engine::UiTree::CreateRect(world, "Grid", canvas)->GetEntity();
-    grid->Get<engine::UiRect>()->Stretch(glm::vec2(100.0f, 200.0f), glm::vec2(-100.0f, -220.0f));
+    grid->Get<engine::UiRect>()->Stretch(insetMin, insetMax);
 
     const Velmora::GameManager* gm = Velmora::GameManager::instance();
     if (!gm) engine::Log::Warn("[SelectLevel] no game manager: no level can be chosen");
-    constexpr int kColumns = 4;
-    int shown = 0;
-    for (int i = 0; gm && i < data.levels->Count(); ++i) {
+    const int count = data.levels->Count();
+    constexpr int kColumns = 6;
+    const int rows = std::max(1, (count + kColumns - 1) / kColumns);
+    const glm::vec2 cell(gridSize.x / kColumns, gridSize.y / static_cast<float>(rows));
+    const glm::vec2 buttonSize(std::min(cell.x - 30.0f, 260.0f), std::min(cell.y - 24.0f, 100.0f));
+    for (int i = 0; i < count; ++i) {
         const int number = i + 1;
-        const bool listed = static_cast<size_t>(i) < gm->LevelList().size() &&
+        const bool listed = gm && static_cast<size_t>(i) < gm->LevelList().size() &&
                             gm->LevelList()[static_cast<size_t>(i)].UnLocked == 1;
-        if (!listed && number > gm->CompletedLevel()) continue;
+        const bool won = gm && number <= gm->CompletedLevel();
+        const bool playable = gm && (listed || number <= gm->CompletedLevel() + 1);
         const Velmora::LevelItem* item = (*data.levels)[i];
-        const glm::vec2 at(-675.0f + 450.0f * static_cast<float>(shown % kColumns),
-                           -70.0f - 140.0f * static_cast<float>(shown / kColumns));
+        const int column = i % kColumns, row = i / kColumns;
+        const glm::vec2 anchor((static_cast<float>(column) + 0.5f) / kColumns,
+                               1.0f - (static_cast<float>(row) + 0.5f) / static_cast<float>(rows));
         const std::string name = std::string(MenuNames::LevelButtonPrefix) + std::to_string(number);
-        MakeButton(world, grid, name.c_str(), item->name, glm::vec2(0.5f, 1.0f), at, [number] {
+        engine::Button* button = MakeButton(world, grid, name.c_str(), item->name, anchor, glm::vec2(0.0f), [number] {
             if (Velmora::GameManager* g = Velmora::GameManager::instance())
                 g->PlayGame(Velmora::GamePlayMode::Story, number);
         });
-        ++shown;
+        engine::Entity& e = button->GetEntity();
+        e.Get<engine::UiRect>()->SetSizeDelta(buttonSize);
+        // The day's name in the upper part, what it is to the player below it.
+        engine::Text* label = engine::UiTree::FindComponent<engine::Text>(e, "Label");
+        label->settings.fontSize = 36;
+        label->GetEntity().Get<engine::UiRect>()->Stretch(glm::vec2(0.0f, buttonSize.y * 0.35f), glm::vec2(0.0f));
+        const char* state = won ? MenuNames::LevelWon : playable ? MenuNames::LevelNew : MenuNames::LevelLocked;
+        engine::Text* caption =
+            MakeText(world, &e, MenuNames::LevelState, state, 24, glm::vec2(0.5f, 0.0f), glm::vec2(buttonSize.x, 36.0f));
+        caption->GetEntity().Get<engine::UiRect>()->SetAnchoredPosition(glm::vec2(0.0f, 24.0f));
+        if (!playable) {
+            button->SetInteractable(false);
+            e.Get<engine::Image>()->Graphic::settings.color = kLockedColor;
+            label->Graphic::settings.color = kLockedTextColor;
+            caption->Graphic::settings.color = kLockedTextColor;
+        } else if (won) {
+            caption->Graphic::settings.color = kWonColor;
+        }
     }
 
     engine::World* w = &world;
@@ -309,11 +349,12 @@ void BuildLoading(engine::World& world) {
     track->GetEntity().Add<engine::CanvasGroup>();
     engine::Slider* bar = track->GetEntity().Add<engine::Slider>();
     bar->SetInteractable(false);
-    engine::Image* fill = MakeImage(world, &track->GetEntity(), "Fill", kButtonColor);
+    engine::Image* fill = MakeImage(world, &track->GetEntity(), "Fill", kFillColor);
     bar->SetFillRect(fill->GetEntity().Get<engine::UiRect>());
 
-    engine::Image* ring = MakeImage(world, canvas, "FilledImage", kButtonColor);
-    ring->GetEntity().Get<engine::UiRect>()->Pin(glm::vec2(0.9f, 0.12f), glm::vec2(120.0f, 120.0f));
+    // A small pie beside the percentage.
+    engine::Image* ring = MakeImage(world, canvas, "FilledImage", kFillColor);
+    ring->GetEntity().Get<engine::UiRect>()->Pin(glm::vec2(0.5f, 0.22f), glm::vec2(44.0f, 44.0f), glm::vec2(-110.0f, 0.0f));
     ring->settings.fillMethod = engine::Image::FillMethod::Radial360;
     engine::Text* progress =
         MakeText(world, canvas, "Progress", "0%", 40, glm::vec2(0.5f, 0.22f), glm::vec2(400.0f, 80.0f));
@@ -345,6 +386,8 @@ void BuildLoading(engine::World& world) {
     screen->settings.progressFill = ring->RefThis<engine::Image>();
     screen->settings.progressText = progress->RefThis<engine::Text>();
     screen->settings.sceneNameText = sceneName->RefThis<engine::Text>();
+    // The level takes over once the fade-in is done, so the title and the bar were readable.
+    screen->settings.fadeIn = fadeGroup->RefThis<engine::CanvasGroup>();
 
     loaderEntity->Add<engine::AudioSource>()->settings.mixerGroup = "Music";
     Velmora::LoadingSceneLoader* loader = loaderEntity->Add<Velmora::LoadingSceneLoader>();
@@ -358,9 +401,19 @@ void BuildLoading(engine::World& world) {
     loader->settings.FlashImage = flash->RefThis();
     loader->settings.SkipKeyText = skip->RefThis();
     loader->settings.FadeImageCanvas = fadeGroup->RefThis<engine::CanvasGroup>();
+    // A quarter of a second from black: every entry into a level waits for it.
+    loader->settings.FadeOutSpeed = 4.0f;
 }
 
 // ---- Level ----
+
+// The first key bound to "Reload", or "R" (the on-screen button's letter) without one.
+std::string ReloadKeyName(const engine::World& world) {
+    const engine::Input* input = world.FindModule<engine::Input>();
+    const engine::InputButton* reload = input ? input->Map().FindButton("Reload") : nullptr;
+    if (!reload || reload->keys.empty()) return "R";
+    return std::string(engine::KeyName(reload->keys.front()));
+}
 
 void BuildLevel(engine::World& world, const SceneData& data) {
     const Arena arena = ArenaBuilder::Build(world);
@@ -368,8 +421,9 @@ void BuildLevel(engine::World& world, const SceneData& data) {
     engine::Entity* level = world.CreateEntity("LevelManager");
     VEZID::LevelManager* lm = level->Add<VEZID::LevelManager>();
     DayAndNightControl* clock = level->Add<DayAndNightControl>();
-    // H deals a hit along the crosshair ray (Shift+H a hard one); F3 shows what it hit.
-    level->Add<VEZID::DebugHitRay>();
+    // With the developer's switch, H deals a hit along the crosshair ray (Shift+H a hard one)
+    // and F3 shows what it hit.
+    if (data.options.debug) level->Add<VEZID::DebugHitRay>();
     VEZID::SpawnManager* spawner = level->Add<VEZID::SpawnManager>();
     lm->settings.LevelName = "LevelAR";
     lm->settings.spawnerName = "Spawner";
@@ -379,7 +433,10 @@ void BuildLevel(engine::World& world, const SceneData& data) {
     spawner->settings.spawnerContainer = world.CreateEntity("Spawners", level);
 
     BuildLevelVisuals(world, arena, clock);
-    Screens::BuildLevelScreens(world);
+    Screens::LevelScreensOptions screens;
+    // The prompt names the key the input map reloads with (the on-screen button says "R" too).
+    screens.reloadKey = ReloadKeyName(world);
+    Screens::BuildLevelScreens(world, screens);
     Screens::BuildCompassDirections(world);
 
     BuildPlayer(world, arena, data);
@@ -400,6 +457,7 @@ void RegisterTemplates(engine::World& world, const GameConfig& config,
     Screens::RegisterScreenTemplates(world);
     RegisterLootTemplates(world, config);
     RegisterImpactTemplates(world);
+    RegisterDamageTemplates(world);
 
     // The spawners draw the zombie collection's names: each name without a template of its own
     // is a zombie, its variant by its place in the collection.
@@ -422,6 +480,8 @@ void RegisterScenes(engine::World& world, const SceneOptions& options) {
         DefineProducts(*data->content->config, *ledger);
 
     LoadingScreen::loadingSceneName = SceneNames::Loading;
+    LoadingScreen::SetSceneTitle(world, SceneNames::SelectLevel, "Select Level");
+    LoadingScreen::SetSceneTitle(world, SceneNames::MainMenu, "Main Menu");
     engine::Scenes& scenes = world.GetScenes();
     std::shared_ptr<const SceneData> shared = data;
     scenes.Register(SceneNames::Splash, [shared](engine::World& w) { BuildSplash(w, *shared); });

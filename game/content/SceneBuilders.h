@@ -1,8 +1,9 @@
 // The game's scenes and templates, registered with a world by name: "Splash" (the persistent
 // game manager and audio manager; it goes straight on to the menu), "MainMenu" (title, the
-// Story and Survival play buttons, level select, audio settings), "SelectLevel" (a button per
-// unlocked level), "Loading" (the loading screen that enters the level) and "LevelAR" (the
-// level that serves every Story day and Survival, with its screens). The builders read the
+// Story and Survival play buttons, level select, audio settings, the player's figures, Quit on
+// the desktop), "SelectLevel" (a button per level, the locked ones marked), "Loading" (the
+// loading screen that enters the level) and "LevelAR" (the level that serves every Story day
+// and Survival, with its screens). The builders read the
 // data assets under the content directory and take the mixer from the installed services.
 #pragma once
 
@@ -40,8 +41,14 @@ inline constexpr const char* Audio = "Audio";        // opens the audio settings
 inline constexpr const char* AudioSettings = "AudioSettings";
 inline constexpr const char* Close = "Close";        // closes the audio settings
 inline constexpr const char* Back = "Back";          // level select back to the menu
-// A level-select button: "Level" + the level number.
+inline constexpr const char* Quit = "Quit";          // ends the program (desktop only)
+// A level-select button: "Level" + the level number, with its name in "Label" and under it
+// "State": "Won", "New" (playable, not won yet) or "Locked" (greyed out, takes no press).
 inline constexpr const char* LevelButtonPrefix = "Level";
+inline constexpr const char* LevelState = "State";
+inline constexpr const char* LevelWon = "Won";
+inline constexpr const char* LevelNew = "New";
+inline constexpr const char* LevelLocked = "Locked";
 }  // namespace MenuNames
 
 struct SceneOptions {
@@ -53,6 +60,13 @@ struct SceneOptions {
     // With arSim: a recorded device-pose track (JSON) drives the simulated device instead of
     // the mouse and keys; empty, missing or malformed falls back to them.
     std::string arPoseTrack;
+    // The developer's switch (--debug): the level gets the debug hit keys (H deals a hit along
+    // the crosshair ray, Shift+H a hard one) and their line on the diagnostics overlay. Off, a
+    // player's H does nothing and the overlay shows only the frame times.
+    bool debug = false;
+    // The main menu has a Quit button that ends the program (the desktop's; a phone app is
+    // left the phone's way).
+    bool quitButton = false;
 };
 
 // Loads the content once (the splash hands it to the game manager), enters the item catalogue

@@ -21,12 +21,14 @@
 #include "engine/ui/UiRect.h"
 #include "game/core/GameUIManager.h"
 #include "game/core/PopupViewModel.h"
+#include "game/player/HealthBar.h"
 #include "game/ui/CompassElement.h"
 #include "game/ui/CompassMarker.h"
 #include "game/ui/CompleteViewModel.h"
 #include "game/ui/CustomShopManager.h"
 #include "game/ui/HudCompass.h"
 #include "game/ui/InputUIHandler.h"
+#include "game/ui/KillCounter.h"
 #include "game/ui/PanelAnimationHandler.h"
 #include "game/ui/PauseMenu.h"
 #include "game/ui/PauseViewModel.h"
@@ -37,6 +39,9 @@
 #include "game/ui/TimeViewModel.h"
 #include "game/ui/TopPanelHandler.h"
 #include "game/ui/TopPanelManager.h"
+#include "game/weapons/ReloadPrompt.h"
+#include "game/weapons/WeaponEventHandler.h"
+#include "game/weapons/WeaponHud.h"
 
 namespace Screens {
 
@@ -56,6 +61,8 @@ const glm::vec4 kDimColor{0.0f, 0.0f, 0.0f, 0.6f};
 const glm::vec4 kTopPanelDisabled{0.25f, 0.25f, 0.25f, 1.0f};
 const glm::vec4 kTabPressed{1.0f, 0.75f, 0.2f, 1.0f};
 const glm::vec4 kTabNormal{1.0f, 1.0f, 1.0f, 1.0f};
+// Captions beside figures: dimmer than the figures they name.
+const glm::vec4 kCaptionColor{0.75f, 0.74f, 0.70f, 1.0f};
 
 // ---- Tree pieces ----
 
@@ -235,7 +242,55 @@ Entity* MakeHudTree(World& w, Entity* parent, const LevelScreensOptions& options
     Pin(time, glm::vec2(0.0f, 1.0f), glm::vec2(400.0f, 140.0f), glm::vec2(220.0f, -90.0f));
     MakeLabel(w, time, "DayText", "", kCenter, glm::vec2(400.0f, 70.0f), glm::vec2(0.0f, 30.0f), 44);
     MakeLabel(w, time, "TimeText", "", kCenter, glm::vec2(400.0f, 60.0f), glm::vec2(0.0f, -35.0f), 32);
-    MakeLabel(w, view, "Funds", "0", glm::vec2(1.0f, 1.0f), glm::vec2(200.0f, 60.0f), glm::vec2(-300.0f, -170.0f));
+    // The coin balance under the pause button, beside its coin.
+    const glm::vec2 topRight(1.0f, 1.0f);
+    Entity* coinIcon = MakeRect(w, view, "CoinIcon");
+    Pin(coinIcon, topRight, glm::vec2(44.0f, 44.0f), glm::vec2(-210.0f, -178.0f))->SetPivot(topRight);
+    engine::Image* coin = coinIcon->Add<engine::Image>();
+    coin->settings.sprite = "coin";
+    coin->Graphic::settings.pointerTarget = false;
+    Entity* funds = MakeLabel(w, view, "Funds", "0", topRight, glm::vec2(160.0f, 60.0f), glm::vec2(-40.0f, -170.0f), 40);
+    funds->Get<engine::UiRect>()->SetPivot(topRight);
+    funds->Get<engine::Text>()->settings.alignment = engine::Text::Alignment::MiddleRight;
+
+    // Under the day and time: a column of captions and, right of them, the health bar and the
+    // run's figures.
+    const glm::vec2 topLeft(0.0f, 1.0f);
+    const glm::vec2 caption(200.0f, 50.0f);
+    auto row = [&](const char* name, const char* text, float top) {
+        Entity* r = w.CreateEntity(name, view);
+        Pin(r, topLeft, glm::vec2(600.0f, 50.0f), glm::vec2(30.0f, -top))->SetPivot(topLeft);
+        Entity* c = MakeLabel(w, r, "Caption", text, topLeft, caption, glm::vec2(0.0f), 30);
+        c->Get<engine::UiRect>()->SetPivot(topLeft);
+        c->Get<engine::Text>()->settings.alignment = engine::Text::Alignment::MiddleRight;
+        c->Get<engine::Text>()->Graphic::settings.color = kCaptionColor;
+        return r;
+    };
+    auto figure = [&](Entity* r, const char* name) {
+        Entity* f = MakeLabel(w, r, name, "0", topLeft, glm::vec2(200.0f, 50.0f), glm::vec2(216.0f, 0.0f), 36);
+        f->Get<engine::UiRect>()->SetPivot(topLeft);
+        f->Get<engine::Text>()->settings.alignment = engine::Text::Alignment::MiddleLeft;
+    };
+    Entity* health = row("Health", "Health", 180.0f);
+    Entity* frame = MakeImage(w, health, "HealthFrame", glm::vec4(0.0f, 0.0f, 0.0f, 0.55f));
+    Pin(frame, topLeft, glm::vec2(300.0f, 42.0f), glm::vec2(216.0f, -4.0f))->SetPivot(topLeft);
+    frame->Get<engine::Image>()->Graphic::settings.pointerTarget = false;
+    Entity* fill = MakeImage(w, frame, "HealthFill", glm::vec4(0.2f, 0.78f, 0.3f, 1.0f));
+    fill->Get<engine::UiRect>()->Stretch(glm::vec2(4.0f), glm::vec2(4.0f));
+    engine::Image* fillImage = fill->Get<engine::Image>();
+    fillImage->settings.type = engine::Image::Type::Filled;
+    fillImage->settings.fillMethod = engine::Image::FillMethod::Horizontal;
+    fillImage->settings.fillOrigin = engine::Image::OriginLeft;
+    fillImage->Graphic::settings.pointerTarget = false;
+    // The number beside the bar, where the flash never washes it out.
+    Entity* value = MakeLabel(w, health, "HealthValue", "100", topLeft, glm::vec2(100.0f, 50.0f),
+                              glm::vec2(530.0f, 0.0f), 36);
+    value->Get<engine::UiRect>()->SetPivot(topLeft);
+    value->Get<engine::Text>()->settings.alignment = engine::Text::Alignment::MiddleLeft;
+    figure(row("Kills", "Kills", 240.0f), "KillsValue");
+    figure(row("ZombiesLeft", "Zombies left", 290.0f), "ZombiesLeftValue");
+    figure(row("Score", "Score", 340.0f), "ScoreValue");
+
     Entity* compass = w.CreateEntity("Compass", view);
     Pin(compass, glm::vec2(0.5f, 1.0f), glm::vec2(900.0f, 60.0f), glm::vec2(0.0f, -50.0f));
     MakeRect(w, compass, "Markers");
@@ -311,11 +366,27 @@ Entity* MakeCompleteTree(World& w, Entity* parent, const LevelScreensOptions& op
         Entity* figure = MakeLabel(w, view, rows[i].name, rows[i].initial, top, half, glm::vec2(half.x * 0.5f + 20.0f, y));
         figure->Get<engine::Text>()->settings.alignment = engine::Text::Alignment::MiddleLeft;
     }
-    MakeLabel(w, view, "Funds", "0", glm::vec2(1.0f, 1.0f), glm::vec2(240.0f, 60.0f), glm::vec2(-300.0f, -90.0f));
+    // The coin balance, named by its coin as on the HUD.
+    Entity* coinIcon = MakeRect(w, view, "CoinIcon");
+    Pin(coinIcon, glm::vec2(1.0f, 1.0f), glm::vec2(44.0f, 44.0f), glm::vec2(-410.0f, -90.0f));
+    engine::Image* coin = coinIcon->Add<engine::Image>();
+    coin->settings.sprite = "coin";
+    coin->Graphic::settings.pointerTarget = false;
+    Entity* funds = MakeLabel(w, view, "Funds", "0", glm::vec2(1.0f, 1.0f), glm::vec2(240.0f, 60.0f),
+                              glm::vec2(-260.0f, -90.0f));
+    funds->Get<engine::Text>()->settings.alignment = engine::Text::Alignment::MiddleLeft;
     const glm::vec2 bottom(0.5f, 0.0f);
     const glm::vec2 button(380.0f, 110.0f);
     Entity* cont = MakeButton(w, view, "ButtonContinue", "Continue", bottom, button, glm::vec2(-420.0f, 140.0f));
-    MakeLabel(w, cont, "ContinueFunds", "0", glm::vec2(0.5f, 0.0f), glm::vec2(200.0f, 50.0f), glm::vec2(0.0f, -30.0f), 28);
+    // The continue's price in coins, under the button beside a coin.
+    Entity* priceIcon = MakeRect(w, cont, "ContinueCoin");
+    Pin(priceIcon, glm::vec2(0.5f, 0.0f), glm::vec2(32.0f, 32.0f), glm::vec2(-30.0f, -30.0f));
+    engine::Image* priceCoin = priceIcon->Add<engine::Image>();
+    priceCoin->settings.sprite = "coin";
+    priceCoin->Graphic::settings.pointerTarget = false;
+    Entity* price = MakeLabel(w, cont, "ContinueFunds", "0", glm::vec2(0.5f, 0.0f), glm::vec2(120.0f, 50.0f),
+                              glm::vec2(50.0f, -30.0f), 28);
+    price->Get<engine::Text>()->settings.alignment = engine::Text::Alignment::MiddleLeft;
     MakeButton(w, view, "ButtonNext", "Next", bottom, button, glm::vec2(-420.0f, 140.0f));
     MakeButton(w, view, "ButtonRestart", "Restart", bottom, button, glm::vec2(0.0f, 140.0f));
     MakeButton(w, view, "ButtonHome", "Home", bottom, button, glm::vec2(420.0f, 140.0f));
@@ -328,11 +399,28 @@ Entity* MakeCompleteTree(World& w, Entity* parent, const LevelScreensOptions& op
 Entity* MakeProfileTree(World& w, Entity* parent) {
     Entity* root = w.CreateEntity(kProfile, parent);
     if (!parent) root->Add<engine::Canvas>();
-    Pin(root, glm::vec2(0.0f, 1.0f), glm::vec2(600.0f, 480.0f), glm::vec2(320.0f, -260.0f));
-    const glm::vec2 row(560.0f, 60.0f);
-    const char* names[] = {"Coins", "Score", "CampaignDay", "CampaignKilled", "SurvivalDay", "SurvivalKilled"};
-    for (int i = 0; i < 6; ++i)
-        MakeLabel(w, root, names[i], "", glm::vec2(0.5f, 1.0f), row, glm::vec2(0.0f, -50.0f - 75.0f * static_cast<float>(i)));
+    Pin(root, glm::vec2(0.0f, 1.0f), glm::vec2(600.0f, 520.0f), glm::vec2(340.0f, -300.0f));
+    root->Add<engine::Image>()->Graphic::settings.color = kPanelColor;
+    MakeLabel(w, root, "Heading", "Your record", glm::vec2(0.5f, 1.0f), glm::vec2(560.0f, 60.0f),
+              glm::vec2(0.0f, -45.0f), 40);
+    // Each figure right of a caption naming it: the view model fills the figures only.
+    const struct {
+        const char* name;
+        const char* caption;
+    } rows[] = {{"Coins", "Coins"},       {"Score", "Score"},
+                {"CampaignDay", "Story"}, {"CampaignKilled", "Story kills"},
+                {"SurvivalDay", "Survival"}, {"SurvivalKilled", "Survival kills"}};
+    const glm::vec2 half(270.0f, 60.0f);
+    for (int i = 0; i < 6; ++i) {
+        const float y = -115.0f - 68.0f * static_cast<float>(i);
+        Entity* caption = MakeLabel(w, root, (std::string(rows[i].name) + "Caption").c_str(), rows[i].caption,
+                                    glm::vec2(0.5f, 1.0f), half, glm::vec2(-half.x * 0.5f - 10.0f, y), 32);
+        caption->Get<engine::Text>()->settings.alignment = engine::Text::Alignment::MiddleRight;
+        caption->Get<engine::Text>()->Graphic::settings.color = kCaptionColor;
+        Entity* figure = MakeLabel(w, root, rows[i].name, "", glm::vec2(0.5f, 1.0f), half,
+                                   glm::vec2(half.x * 0.5f + 10.0f, y), 32);
+        figure->Get<engine::Text>()->settings.alignment = engine::Text::Alignment::MiddleLeft;
+    }
     return root;
 }
 
@@ -384,6 +472,19 @@ InputUIHandler* WireHud(Entity& root, GameUIManager* ui, const std::string& fund
     if (Entity* compass = p.Find("Compass")) {
         HudCompass* c = compass->Add<HudCompass>();
         c->settings.markerParent = compass->FindChild("Markers");
+    }
+    if (Entity* health = p.Find("Health")) {
+        VEZID::HealthBar* bar = health->Add<VEZID::HealthBar>();
+        bar->settings.fill = p.Get<engine::Image>("HealthFill", "image");
+        bar->settings.frame = p.Get<engine::Image>("HealthFrame", "image");
+        bar->settings.valueText = p.Label("HealthValue");
+    }
+    if (Entity* kills = p.Find("Kills")) {
+        KillCounter* counter = kills->Add<KillCounter>();
+        counter->settings.killsText = p.Label("KillsValue");
+        counter->settings.scoreText = p.Label("ScoreValue");
+        counter->settings.zombiesLeftText = p.Label("ZombiesLeftValue");
+        counter->settings.zombiesLeftRow = p.Find("ZombiesLeft");
     }
     return vm;
 }
@@ -498,7 +599,12 @@ PopupViewModel* BuildPopup(World& world, Entity* parent) {
 
 InputUIHandler* BuildHud(World& world, Entity* parent, GameUIManager* ui, const LevelScreensOptions& options) {
     World::BuildScope build(world);
-    return WireHud(*MakeHudTree(world, parent, options), ui, options.fundsMessage);
+    Entity* root = MakeHudTree(world, parent, options);
+    InputUIHandler* vm = WireHud(*root, ui, options.fundsMessage);
+    // The weapon read-out builds its own parts and their handlers.
+    if (Entity* view = root->FindChild(Core::ViewModel::kViewName))
+        BuildWeaponHud(world, *view, options.weaponStrip, options.reloadKey);
+    return vm;
 }
 
 PauseViewModel* BuildPauseScreen(World& world, Entity* parent, GameUIManager* ui, Entity* pauseButton) {
@@ -551,6 +657,12 @@ LevelScreens BuildLevelScreens(World& world, const LevelScreensOptions& options)
     s.popup = popup;
     if (Entity* time = hudRoot->FindChild("Time")) s.time = time->Get<TimeViewModel>();
     if (Entity* compass = hudRoot->FindChild("Compass")) s.compass = compass->Get<HudCompass>();
+    if (Entity* health = hudRoot->FindChild("Health")) s.health = health->Get<VEZID::HealthBar>();
+    if (Entity* kills = hudRoot->FindChild("Kills")) s.kills = kills->Get<KillCounter>();
+    if (Entity* panel = hudRoot->FindChild(WeaponHudNames::Panel)) {
+        s.weapons = panel->Get<WeaponEventHandler>();
+        s.reloadPrompt = panel->Get<ReloadPrompt>();
+    }
     return s;
 }
 

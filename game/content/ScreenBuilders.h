@@ -12,7 +12,12 @@
 //
 //   GameUIManager
 //   ├── MobileInputUI   HUD (InputUIHandler): PauseButton, CoinsButton, Time (day and time of the
-//   │                   level clock), Funds (the "PlayerFunds" value), Compass (HudCompass)
+//   │                   level clock), CoinIcon and Funds (the "PlayerFunds" coin balance),
+//   │                   Compass (HudCompass); under Time, rows of a caption and its figure:
+//   │                   Health (HealthBar: HealthFrame, HealthFill, HealthValue), Kills
+//   │                   (KillCounter: KillsValue, and ZombiesLeftValue, ScoreValue of the rows
+//   │                   ZombiesLeft and Score); the weapon read-out (WeaponHud.h: WeaponPanel
+//   │                   with the counts, the strip or picture and the ReloadPrompt)
 //   ├── PauseView       pause screen (PauseViewModel + TopPanelHandler) with the panels
 //   │                   Menu (the PauseMenu: ResumeButton, LevelSelectButton and its confirm
 //   │                   "LevelSelectConfirmButton" = home, RestartButton and its confirm
@@ -45,12 +50,19 @@ class CompleteViewModel;
 class CustomShopManager;
 class HudCompass;
 class InputUIHandler;
+class KillCounter;
 class PauseViewModel;
 class PopupViewModel;
+class ReloadPrompt;
 class ProfileViewModel;
 class TimeViewModel;
 class TopPanelHandler;
 class TopPanelManager;
+class WeaponEventHandler;
+
+namespace VEZID {
+class HealthBar;
+}
 
 namespace engine {
 class Entity;
@@ -87,6 +99,11 @@ struct LevelScreensOptions {
     bool shopButtons = false;
     // The hub message whose value the HUD's funds label shows.
     std::string fundsMessage = "PlayerFunds";
+    // The weapon read-out shows the weapon in hand on the swipeable weapon strip, each page
+    // with the weapon's name (off: the bare picture).
+    bool weaponStrip = true;
+    // The reload key's name for the reload prompt ("R: Reload").
+    std::string reloadKey = "R";
 };
 
 // Everything BuildLevelScreens made.
@@ -102,6 +119,10 @@ struct LevelScreens {
     engine::Ref<PopupViewModel> popup;
     engine::Ref<TimeViewModel> time;
     engine::Ref<HudCompass> compass;
+    engine::Ref<VEZID::HealthBar> health;
+    engine::Ref<KillCounter> kills;
+    engine::Ref<WeaponEventHandler> weapons;
+    engine::Ref<ReloadPrompt> reloadPrompt;
 };
 
 // The game UI manager and all the level's screens (see the tree above).
@@ -117,8 +138,9 @@ PauseViewModel* BuildPauseScreen(engine::World& world, engine::Entity* parent, V
                                  engine::Entity* pauseButton);
 CompleteViewModel* BuildCompleteScreen(engine::World& world, engine::Entity* parent, Velmora::GameUIManager* ui,
                                        const LevelScreensOptions& options = {});
-// The main menu's profile panel: Coins, Score, CampaignDay, CampaignKilled, SurvivalDay,
-// SurvivalKilled.
+// The main menu's profile panel under its "Heading": the figures Coins, Score, CampaignDay,
+// CampaignKilled, SurvivalDay, SurvivalKilled, each beside its caption (the figure's name +
+// "Caption": "Coins", "Score", "Story", "Story kills", "Survival", "Survival kills").
 ProfileViewModel* BuildProfilePanel(engine::World& world, engine::Entity* parent);
 
 // Registers the compass marker template ("CompassMarker").

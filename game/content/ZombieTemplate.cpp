@@ -37,6 +37,7 @@
 #include "game/ai/LayerEnabler.h"
 #include "game/audio/AudioAssets.h"
 #include "game/audio/AudioCollection.h"
+#include "game/content/DamageFeedbackBuilder.h"
 #include "game/content/HumanoidVisual.h"
 #include "game/core/ContentDir.h"
 #include "game/core/PhysicsLayer.h"
@@ -45,6 +46,7 @@
 #include "game/enemies/EnemySFX.h"
 #include "game/enemies/ZombieHandler.h"
 #include "game/level/LootTables.h"
+#include "game/weapons/FirearmFactories.h"
 
 namespace VEZID {
 namespace {
@@ -363,6 +365,10 @@ engine::Entity* ZombieTemplate::Build(engine::World& world, const std::string& n
     smear.randomSizeRange = glm::vec2(0.12f, 0.3f);
     smear.color = glm::vec4(0.30f, 0.01f, 0.01f, 0.85f);
     handler->settings.skinnedDecal = {splat, smear};
+    // Blood where a shot lands (arm, other parts, body), and gibs when a head shot kills.
+    handler->EnemyHandler::settings.hitEffect = {ImpactNames::Blood, ImpactNames::Blood, ImpactNames::Blood};
+    handler->settings.headshotEffect = ImpactNames::Blood;
+    handler->settings.headshotKillEffect = DamageNames::Gibs;
     WireSounds(*handler, *brain, content);
     return root;
 }

@@ -11,6 +11,7 @@
 #include "game/core/LoadingScreen.h"
 #include "game/core/SceneLoader.h"
 #include "game/core/Store.h"
+#include "game/core/Util.h"
 
 #include <algorithm>
 #include <cmath>
@@ -295,7 +296,15 @@ void GameManager::LoadLevel(int level) {
     LoadLevelScene();
 }
 
-void GameManager::LoadLevelScene() { LoadingScreen::LoadScene(GetWorld(), kLevelScene); }
+void GameManager::LoadLevelScene() { LoadingScreen::LoadScene(GetWorld(), kLevelScene, LevelTitle()); }
+
+std::string GameManager::LevelTitle() const {
+    if (_playMode == GamePlayMode::Survival) return "Survival";
+    const size_t slot = static_cast<size_t>(std::max(_currentLevel, 1)) - 1;
+    if (slot < settings._levelList.size() && !settings._levelList[slot].LevelName.empty())
+        return settings._levelList[slot].LevelName;
+    return Util::DayString(_currentLevel);
+}
 
 void GameManager::LoadHome() {
     Core::SceneLoader::Load(GetWorld(), kHomeScene, engine::LoadMode::Single);

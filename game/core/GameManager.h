@@ -79,6 +79,9 @@ public:
     // program's --level, before it presses a play button).
     void SetCurrentLevel(int level) { _currentLevel = level; }
     int CompletedLevel() const { return _completedLevel; }
+    // What the level being played is called: "Survival", or the Story day's name from the
+    // level list ("Day 3"; "Day N" when the list has no name for it).
+    std::string LevelTitle() const;
 
     // Main menu's play buttons: sets the mode, moves on one level and loads "LevelAR".
     void PlayGame(GamePlayMode playMode);

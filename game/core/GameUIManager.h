@@ -83,7 +83,8 @@ public:
     void OnContinueButton();
     // Logs "OnExitButton" and asks the program to quit.
     void OnExitButton();
-    void ExitGame();
+    // Asks the program to quit; needs no manager, so the main menu's Quit button uses it too.
+    static void ExitGame();
 
     // ---- State ----
     State stateMain() const { return m_stateMain; }

@@ -3,11 +3,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 
 #include <fmt/format.h>
 
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
+#include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
@@ -17,15 +19,17 @@ namespace {
 // A background load holds at this progress until it may activate.
 constexpr float kReadyProgress = 0.9f;
 
-// The scene a world's next loading scene is to load.
+// The scene a world's next loading scene is to load, its title, and the titles of scenes.
 struct PendingLoad : engine::WorldModule {
     explicit PendingLoad(engine::World&) {}
     std::string target;
+    std::string title;
+    std::map<std::string, std::string, std::less<>> titles;
 };
 
 }  // namespace
 
-bool LoadingScreen::LoadScene(engine::World& world, std::string_view targetScene) {
+bool LoadingScreen::LoadScene(engine::World& world, std::string_view targetScene, std::string_view title) {
     engine::Scenes& scenes = world.GetScenes();
     if (!scenes.Has(targetScene)) {
         engine::Log::Error("[LoadingScreen] scene '{}' is not registered; staying in '{}'", targetScene,
@@ -39,9 +43,19 @@ bool LoadingScreen::LoadScene(engine::World& world, std::string_view targetScene
         scenes.LoadAsync(targetScene, engine::LoadMode::Single);
         return true;
     }
-    world.Module<PendingLoad>().target = std::string(targetScene);
+    PendingLoad& pending = world.Module<PendingLoad>();
+    pending.target = std::string(targetScene);
+    if (title.empty()) {
+        const auto it = pending.titles.find(targetScene);
+        title = it != pending.titles.end() ? std::string_view(it->second) : targetScene;
+    }
+    pending.title = std::string(title);
     scenes.Load(loadingSceneName, engine::LoadMode::Single);
     return true;
+}
+
+void LoadingScreen::SetSceneTitle(engine::World& world, std::string_view scene, std::string title) {
+    world.Module<PendingLoad>().titles[std::string(scene)] = std::move(title);
 }
 
 std::string LoadingScreen::PendingScene(engine::World& world) {
@@ -49,15 +63,23 @@ std::string LoadingScreen::PendingScene(engine::World& world) {
     return pending ? pending->target : std::string();
 }
 
+std::string LoadingScreen::PendingTitle(engine::World& world) {
+    const PendingLoad* pending = world.FindModule<PendingLoad>();
+    return pending ? pending->title : std::string();
+}
+
 void LoadingScreen::OnStart() {
     PendingLoad& pending = GetWorld().Module<PendingLoad>();
     m_target = std::move(pending.target);
+    m_title = std::move(pending.title);
     pending.target.clear();
+    pending.title.clear();
     if (m_target.empty()) {
         engine::Log::Warn("[LoadingScreen] the loading scene was entered with no scene to load");
         return;
     }
-    if (engine::Text* name = settings.sceneNameText.Get()) name->SetText(m_target);
+    if (m_title.empty()) m_title = m_target;
+    if (engine::Text* name = settings.sceneNameText.Get()) name->SetText(m_title);
     m_load = GetWorld().GetScenes().LoadAsync(m_target, engine::LoadMode::Single);
     // Held until the bar has shown the load complete.
     m_load->SetAllowActivation(false);
@@ -68,7 +90,14 @@ void LoadingScreen::OnFrame() {
     if (!m_load || m_load->IsDone()) return;
     const float progress = m_load->Progress();
     Show(progress / kReadyProgress);
-    if (progress >= kReadyProgress) m_load->SetAllowActivation(true);
+    if (progress < kReadyProgress) return;
+    // The frame that first shows the bar full is drawn before the target may take over.
+    if (m_fullFrames++ > 0 && FadedIn()) m_load->SetAllowActivation(true);
+}
+
+bool LoadingScreen::FadedIn() const {
+    const engine::CanvasGroup* fade = settings.fadeIn.Get();
+    return !fade || fade->Alpha() <= 0.0f;
 }
 
 void LoadingScreen::Show(float progress) {

@@ -4,12 +4,15 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <cstdio>
+#include <string_view>
 #include <vector>
 
 #include "engine/animation/Animator.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Entity.h"
 #include "engine/core/Log.h"
+#include "engine/core/Templates.h"
 #include "engine/core/World.h"
 #include "engine/navigation/NavAgent.h"
 #include "engine/physics/CastHit.h"
@@ -17,6 +20,7 @@
 #include "engine/physics/RigidBody.h"
 #include "game/ai/AIStateMachine.h"
 #include "game/audio/AudioManager.h"
+#include "game/damage/DamangePopupManager.h"
 #include "game/damage/Health.h"
 #include "game/damage/HitRouting.h"
 
@@ -115,14 +119,20 @@ void ZombieHandler::OnHit(Dispatcher* dispatcher, float damage, glm::vec3 force,
     const glm::vec3 point = hit ? hit->point : GetTransform().Position();
     engine::RigidBody* body = hit ? hit->rigidbody : nullptr;
     ApplyHit(point, force, damage, body);
+    ShowDamage(damage, hit ? hit->entity : nullptr);
+    const bool headShot = hit && body && body->GetEntity().HasTag("Head");
     if (hit) {
-        if (body && body->GetEntity().HasTag("Head")) {
+        if (headShot) {
             HandleHeadShot(*hit, origin, direction);
         } else {
             HitEffect(hit->entity, ParentOf(hit->entity), hit->point, hit->normal, origin, rot, direction);
         }
     }
     HandleKill(dispatcher);
+    // A head shot that kills bursts the head.
+    if (headShot && Dead() && !settings.headshotKillEffect.empty() &&
+        GetWorld().GetTemplates().Has(settings.headshotKillEffect))
+        GetWorld().GetTemplates().Make(settings.headshotKillEffect, hit->point, glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
 }
 
 void ZombieHandler::OnExplosion(Dispatcher* dispatcher, float damage, glm::vec3 force, engine::Entity* hitBodyPart,
@@ -131,7 +141,17 @@ void ZombieHandler::OnExplosion(Dispatcher* dispatcher, float damage, glm::vec3 
     if (Dead()) return;
     HitEffect(hitBodyPart, hitParent, point, hitNormal, origin, rot, direction);
     ApplyHit(point, force, damage, rigidbody);
+    ShowDamage(damage, hitBodyPart);
     HandleKill(dispatcher);
+}
+
+void ZombieHandler::ShowDamage(float damage, engine::Entity* at) {
+    // The whole points the hit took off, rising from the part it struck.
+    const int points = static_cast<int>(damage);
+    if (points <= 0) return;
+    char text[16];
+    const int n = std::snprintf(text, sizeof text, "%d", points);
+    DamangePopupManager::Show(std::string_view(text, n > 0 ? static_cast<size_t>(n) : 0), at ? at : &GetEntity());
 }
 
 void ZombieHandler::HandleHeadShot(const engine::CastHit& hit, const glm::vec3& origin,

@@ -43,6 +43,7 @@ public:
         bool canDismember = true;
         float damageAmount = 10.0f;  // what a severable limb takes from a hit
         float forceAmount = 0.0f;    // not used
+        std::string headshotKillEffect;  // template at the head when a head shot kills (gibs)
         bool operator==(const Settings&) const = default;
     };
 
@@ -98,6 +99,8 @@ private:
     void ApplyHit(const glm::vec3& point, const glm::vec3& force, float damage, engine::RigidBody* body);
     // Hit points gone: the kill report (with a dispatcher), death, the death sound.
     void HandleKill(Dispatcher* dispatcher);
+    // The damage dealt as a floating number at `at` (the part hit), when a popup manager runs.
+    void ShowDamage(float damage, engine::Entity* at);
     void ProjectDecal(const glm::vec3& origin, const glm::vec3& direction, const glm::vec3& up);
 
     engine::Ref<Morvane::AIStateMachine> _stateMachine;

@@ -3,6 +3,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <string_view>
 
 #include <glm/gtc/quaternion.hpp>
 
@@ -11,6 +13,7 @@
 #include "engine/core/World.h"
 #include "engine/physics/Physics.h"
 #include "game/core/PhysicsLayer.h"
+#include "game/damage/DamangePopupManager.h"
 
 namespace {
 
@@ -71,7 +74,10 @@ void LootItem::OnHit(Dispatcher* dispatcher, float /*damage*/, glm::vec3 /*force
     m_collected = true;
     dispatcher->Dispatch("OnPickUp", {engine::Value(static_cast<int>(settings.itemType)),
                                       engine::Value(settings.itemValue), engine::Value(settings.productId)});
-    // The floating "+" amount needs the damage popup manager, which this game does not have
-    // yet; the pick-up is collected without it.
+    // The amount floats up in red where the pick-up was.
+    char text[24];
+    const int n = std::snprintf(text, sizeof text, "+%d", static_cast<int>(settings.itemValue));
+    DamangePopupManager::Show(std::string_view(text, n > 0 ? static_cast<size_t>(n) : 0), &GetEntity(),
+                              glm::vec4(1.0f, 0.0f, 0.0f, 1.0f));
     GetWorld().Destroy(&GetEntity());
 }

@@ -1,8 +1,8 @@
 // LootItem: a dropped pick-up. It spins and bobs between two heights above the floor below it
-// until the player shoots it; the hit hands its content to the shooter by name ("OnPickUp")
-// and the pick-up goes away. Only a shooter whose root is tagged "Player" collects it, and it
-// is collected once: the remaining rays of the same shot (a shotgun's pellets) find it
-// already taken.
+// until the player shoots it; the hit hands its content to the shooter by name ("OnPickUp"),
+// floats its amount up in red ("+10") and the pick-up goes away. Only a shooter whose root is
+// tagged "Player" collects it, and it is collected once: the remaining rays of the same shot
+// (a shotgun's pellets) find it already taken.
 #pragma once
 
 #include <glm/gtc/quaternion.hpp>

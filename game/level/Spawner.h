@@ -57,6 +57,9 @@ public:
     void SetPaused(bool flag) { isPaused = flag; }
     // Whether its spawning is under way (a routine or timer running); false in the base.
     virtual bool IsSpawning() const { return false; }
+    // How many more enemies it may still bring in (the HUD counts what is left to fight); -1
+    // for a spawner without an end, as the base is.
+    virtual int PlacesLeft() const { return -1; }
 
     // Point and Area: GetRandomPoint(). Any other mode: the fixed position (1, 1, 1).
     glm::vec3 GetSpawnPosition();

@@ -1,6 +1,8 @@
 // The Story swarm's count, pace, waits and completion.
 #include "game/level/SwarmSpawner.h"
 
+#include <algorithm>
+
 #include "engine/core/World.h"
 
 namespace VEZID {
@@ -19,7 +21,14 @@ void SwarmSpawner::StartSpawn() {
     isPaused = false;
     StopRoutine(kRoutineName);
     m_spawned = 0;
+    m_placesUsed = 0;
+    m_ran = true;
     StartRoutine(StartSwarm(), kRoutineName);
+}
+
+int SwarmSpawner::PlacesLeft() const {
+    if (m_ran && !IsSpawning()) return 0;
+    return std::max(0, settings.swarmInstruction.count - m_placesUsed);
 }
 
 void SwarmSpawner::StopSpawn() {
@@ -36,6 +45,7 @@ engine::Routine SwarmSpawner::StartSwarm() {
     const int day = CurrentDay();
     for (int i = 0; i < settings.swarmInstruction.count; ++i) {
         if (_stopSpawn) co_return;
+        m_placesUsed = i + 1;
         if (isPaused || LivingEnemies() >= settings.maxSpawn) {
             co_await engine::RealSeconds(kWaitRound);
             continue;

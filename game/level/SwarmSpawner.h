@@ -51,12 +51,17 @@ public:
     void StopSpawn() override;
 
     bool IsSpawning() const override { return IsRoutineRunning(kRoutineName); }
+    // The places of the count not used yet: each may still bring one enemy. All of them before
+    // the swarm has run, none once it has finished or was stopped.
+    int PlacesLeft() const override;
     bool StopRequested() const { return _stopSpawn; }
 
 private:
     engine::Routine StartSwarm();
 
     bool _stopSpawn = true;
+    bool m_ran = false;      // started at least once
+    int m_placesUsed = 0;    // of the current (or last) run
 };
 
 }  // namespace VEZID

@@ -22,7 +22,11 @@
 #include "game/core/ItemID.h"
 #include "game/core/Store.h"
 #include "game/core/ViewModel.h"
+#include "game/damage/CameraBloodEffect.h"
 #include "game/damage/Health.h"
+#include "game/damage/HitDirectionIndicator.h"
+#include "game/damage/KillCam.h"
+#include "game/damage/PainFader.h"
 #include "game/player/VEZIDController.h"
 #include "game/weapons/PlayerInventory.h"
 #include "game/weapons/WeaponManager.h"
@@ -51,6 +55,7 @@ void PlayerHandler::TakeComponents() {
     m_WeaponManager = Get<WeaponManager>();
     m_AudioSource = Get<engine::AudioSource>();
     m_Health = Get<Health>();
+    m_KillCam = Get<KillCam>();
     _collider = Get<engine::Collider>();
     if (!m_Health) engine::Log::Warn("[PlayerHandler] {} has no Health", GetEntity().Name());
 }
@@ -62,6 +67,7 @@ void PlayerHandler::OnCreate() {
     TakeComponents();
     // The weapons report to this controller, whatever else on the object dispatches.
     if (WeaponManager* manager = m_WeaponManager.Get()) manager->SetOwner(this);
+    if (KillCam* kill = m_KillCam.Get()) kill->OnComplete = [this] { OnKillCamComplete(); };
     Store::Set(Store::PlayerHandler, RefThis());
     if (Velmora::GameManager::instance()) Velmora::GameManager::SetPlayer(&GetEntity());
 }
@@ -165,6 +171,16 @@ void PlayerHandler::TakeHit(engine::Ref<engine::Entity> trigger, float damage, b
 void PlayerHandler::Hurt(engine::Entity* trigger, bool damageSound, bool painSound) {
     // The camera's blood overlay (when the level has one) takes these amounts.
     m_lastBlood = BloodAmountsFor(m_Health->settings.m_HealthValue.m_Value);
+    if (CameraBloodEffect* blood = settings._cameraBloodEffect.Get()) {
+        blood->SetMinBloodAmount(m_lastBlood.minBloodAmount);
+        blood->SetBloodAmount(m_lastBlood.bloodAmount);
+    }
+    // Nothing else sends the flash: a hit is what it is for.
+    engine::MessageHub& hub = GetWorld().Hub();
+    hub.Send(PainFader::kMessage);
+    // Where the attacker stands, not where its swinging hand happens to be.
+    if (engine::Entity* source = trigger)
+        hub.Send(HitDirectionIndicator::kMessage, {}, engine::Value(source->Root()->GetTransform().Position()));
     PlayBlood(trigger);
     PlayHitSounds(damageSound, painSound);
 }
@@ -298,7 +314,12 @@ void PlayerHandler::HandleDead() {
 }
 
 engine::Routine PlayerHandler::WaitForDeath() {
+    if (KillCam* kill = m_KillCam.Get()) kill->StartDeadBody();
     co_await engine::Seconds(kDeathDelay);
+    if (ILevelManager* lm = _levelManager.Get()) lm->OnPlayerDeath();
+}
+
+void PlayerHandler::OnKillCamComplete() {
     if (ILevelManager* lm = _levelManager.Get()) lm->OnPlayerDeath();
 }
 
@@ -310,6 +331,8 @@ void PlayerHandler::Restart() {
     SetAliveParts(true);
     if (Health* h = m_Health.Get()) h->Fill(true);
     if (WeaponManager* manager = m_WeaponManager.Get()) manager->TakeOutWeapon();
+    if (KillCam* kill = m_KillCam.Get()) kill->ResetDeadBody();
+    if (CameraBloodEffect* blood = settings._cameraBloodEffect.Get()) blood->Reset();
     m_lastBlood = ScreenBloodAmounts{};
 }
 

@@ -23,6 +23,7 @@
 #include "game/core/Dispatcher.h"
 #include "game/core/ItemType.h"
 
+class CameraBloodEffect;
 class WeaponManager;
 
 namespace engine {
@@ -41,6 +42,7 @@ namespace VEZID {
 
 class Health;
 class ILevelManager;
+class KillCam;
 class PlayerInventory;
 class VEZIDController;
 
@@ -75,6 +77,7 @@ public:
         // Name of the template copied for the blood particles at the first hit (empty: none).
         std::string _bloodEffect;
         int _bloodParticlesBurstAmount = 10;  // no behaviour here
+        engine::Ref<CameraBloodEffect> _cameraBloodEffect;  // the overlay on the player's camera
         bool operator==(const Settings&) const = default;
     };
 
@@ -92,10 +95,13 @@ public:
     void DeclareDispatch(DispatchTable& table) override;
 
     // A hit: `damage` is a rate per second over the frame of the call (attack triggers call it
-    // on every step of contact). Ignored while dead.
+    // on every step of contact). Ignored while dead. Besides the screen blood and the sounds,
+    // every hit sends the hub messages "PainFader" (the red flash) and, with a trigger,
+    // "PlayerHit" with the position of the trigger's root, the attacker (the marks that show
+    // where an unseen hit came from).
     void TakeDamage(engine::Ref<engine::Entity> trigger, float damage, bool damageSound, bool painSound);
-    // One blow dealt whole (a zombie's swipe): `damage` hit points at once, with the same blood
-    // and sounds as TakeDamage. Ignored while dead.
+    // One blow dealt whole (a zombie's swipe): `damage` hit points at once, with the same blood,
+    // sounds and messages as TakeDamage. Ignored while dead.
     void TakeHit(engine::Ref<engine::Entity> trigger, float damage, bool damageSound, bool painSound);
     // A kill credited to the player: its score goes to the level manager.
     void OnEnemyKilled(int type, int score);
@@ -144,6 +150,7 @@ protected:
     engine::Ref<engine::AudioSource> m_AudioSource;
     engine::Ref<Health> m_Health;
     engine::Ref<engine::Collider> _collider;
+    engine::Ref<KillCam> m_KillCam;
     engine::Ref<ILevelManager> _levelManager;
     bool isDead = false;
     float _changeWeaponTime = -1.0e9f;
@@ -154,6 +161,7 @@ protected:
 private:
     void HandleDead();
     engine::Routine WaitForDeath();
+    void OnKillCamComplete();
     // What every hit shows and sounds once the health has taken it.
     void Hurt(engine::Entity* trigger, bool damageSound, bool painSound);
     void PlayBlood(engine::Entity* trigger);

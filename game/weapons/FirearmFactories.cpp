@@ -3,6 +3,8 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
+#include <utility>
 
 #include <glm/gtc/constants.hpp>
 #include <glm/gtc/quaternion.hpp>
@@ -20,6 +22,7 @@
 #include "engine/render/MeshView.h"
 #include "engine/render/ParticleEmitter.h"
 #include "game/core/PhysicsLayer.h"
+#include "game/damage/bloodimpact.h"
 #include "game/weapons/WeaponBuilder.h"
 #include "game/weapons/akimboShooter.h"
 #include "game/weapons/camerarotate.h"
@@ -140,9 +143,9 @@ void SetUp(genericShooter& w, Entity& weapon, const WeaponDef& def, const glm::v
 
 uint32_t PlayerShotMask() {
     // A zombie's main capsule (its root's layer) wraps its bones: the rays must reach the
-    // tagged bones to tell a head from a leg.
+    // tagged bones to tell a head from a leg. Gibs flying about never stop a shot.
     return engine::kAllLayers & ~engine::LayerBit(PhysicsLayer::PLAYER) & ~engine::LayerBit(PhysicsLayer::PLAYER_WEAPON) &
-           ~engine::LayerBit(PhysicsLayer::AI_ENTITY);
+           ~engine::LayerBit(PhysicsLayer::AI_ENTITY) & ~engine::LayerBit(PhysicsLayer::DEADBODY);
 }
 
 void RegisterFirearmFactories(WeaponFactories& factories) {
@@ -195,6 +198,26 @@ void RegisterFirearmFactories(WeaponFactories& factories) {
     });
 }
 
+namespace {
+
+// The wet slap of a bullet in flesh, at a pitch of its own each time.
+void AddBloodSound(engine::World& world, Entity& effect) {
+    const engine::AudioSystem* audio = world.FindModule<engine::AudioSystem>();
+    engine::AudioClipPtr clip = audio ? audio->Clips().Find("HitFlesh1") : nullptr;
+    if (!clip) return;
+    engine::AudioSource* source = effect.Add<engine::AudioSource>();
+    source->settings.mixerGroup = "SFX";
+    source->settings.spatialBlend = 1.0f;
+    source->settings.minDistance = 1.0f;
+    source->settings.maxDistance = 25.0f;
+    bloodimpact* sound = effect.Add<bloodimpact>();
+    sound->settings.myaudio = source->RefThis<engine::AudioSource>();
+    sound->settings.clip = std::move(clip);
+    sound->settings.waittodestroy = kImpactSeconds;
+}
+
+}  // namespace
+
 void RegisterImpactTemplates(engine::World& world) {
     struct Look {
         const char* name;
@@ -242,6 +265,7 @@ void RegisterImpactTemplates(engine::World& world) {
                 d->settings.lifetime = kImpactSeconds;
                 d->settings.fadeTime = 1.0f;
             }
+            if (look.name == std::string_view(ImpactNames::Blood)) AddBloodSound(w, *e);
             w.Destroy(e, kImpactSeconds);
             return e;
         });

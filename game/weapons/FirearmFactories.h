@@ -9,7 +9,8 @@
 // leaves its step silent.
 //
 // RegisterImpactTemplates registers the ray firers' impact effects: a short particle burst and
-// a fading mark per surface, gone after a few seconds.
+// a fading mark per surface, gone after a few seconds; the blood one also makes its sound
+// (a bloodimpact). Zombies show it where a shot lands on them.
 #pragma once
 
 #include <cstdint>
@@ -32,8 +33,8 @@ inline constexpr const char* Dust = "Impact_Dust";
 inline constexpr const char* MeleeNormal = "Impact_MeleeNormal";
 }  // namespace ImpactNames
 
-// The layers the player's rays hit: everything but the player, its weapons and the zombies'
-// main capsules (their bones are hit instead).
+// The layers the player's rays hit: everything but the player, its weapons, the zombies'
+// main capsules (their bones are hit instead) and the dead-body layer (gibs).
 uint32_t PlayerShotMask();
 
 void RegisterFirearmFactories(WeaponFactories& factories);

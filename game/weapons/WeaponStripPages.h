@@ -1,7 +1,7 @@
 // WeaponStripPages: keeps the pages of the HUD's weapon strip in step with the owned weapons.
-// On each "Weapon" message that carries the owned list it makes one page per weapon (showing
-// the weapon's picture), and it rests the strip on the selected index without a swipe, so the
-// strip always shows the weapon in hand.
+// On each "Weapon" message that carries the owned list it makes one page per weapon (the
+// weapon's picture, "Picture", at the top and its name, "Name", under it), and it rests the
+// strip on the selected index without a swipe, so the strip always shows the weapon in hand.
 #pragma once
 
 #include <vector>
@@ -23,6 +23,7 @@ public:
     struct Settings {
         engine::Ref<engine::PageScroller> strip;
         glm::vec2 pictureSize{220.0f, 110.0f};
+        int nameFontSize = 26;
         bool operator==(const Settings&) const = default;
     };
 

@@ -1,6 +1,7 @@
 // The CPU particle system: emission by bursts and rate, cycles, the pool's limit, motion under
 // gravity and drag, the emission shapes, colour and size over life, game-time stepping, and
-// that particles never touch the world's random sequence.
+// that particles never touch the world's random sequence; particles that run into colliders of
+// the layers they collide with die there and are listed for the step.
 #include <gtest/gtest.h>
 
 #include <glm/geometric.hpp>
@@ -9,6 +10,8 @@
 #include <cmath>
 
 #include "tests/support/engine/TestWorld.h"
+#include "engine/physics/CastHit.h"
+#include "engine/physics/Collider.h"
 #include "engine/render/ParticleEmitter.h"
 
 namespace {
@@ -182,6 +185,40 @@ TEST_F(ParticleTest, ClonesCopyTheSettingsButNotTheParticles) {
     EXPECT_EQ(c->settings.startColor, ps->settings.startColor);
     EXPECT_EQ(c->ParticleCount(), 0);
     EXPECT_EQ(ps->ParticleCount(), 7);
+}
+
+// A wall 2 m ahead on layer 3: particles collide with it only when layer 3 is in their mask,
+// and each collision is listed for the step it happened in.
+TEST_F(ParticleTest, ParticlesStopAtCollidersOfTheirLayersAndListTheHits) {
+    Entity* wall = world.CreateEntity("Wall");
+    wall->SetLayer(3);
+    wall->GetTransform().SetPosition(glm::vec3(0.0f, 0.0f, 2.0f));
+    wall->Add<BoxShape>(glm::vec3(4.0f, 4.0f, 0.2f));
+    world.Step(0.02f);
+    ps->settings.coneAngle = 0.0f;
+    ps->settings.startSpeed = {10.0f, 10.0f};
+    struct Case {
+        uint32_t mask;
+        int hits;
+    };
+    for (const Case c : {Case{0u, 0}, Case{LayerBit(4), 0}, Case{LayerBit(3), 2}}) {
+        ps->Clear();
+        ps->settings.collidesWith = c.mask;
+        ps->Emit(2);
+        int listed = 0;
+        for (int i = 0; i < 30; ++i) {
+            ps->Simulate(0.02f);
+            for (const ParticleEmitter::Collision& hit : ps->Collisions()) {
+                EXPECT_EQ(hit.entity.Get(), wall);
+                EXPECT_NEAR(hit.point.z, 1.9f, 0.01f);
+                ++listed;
+            }
+        }
+        EXPECT_EQ(listed, c.hits) << "mask " << c.mask;
+        EXPECT_EQ(ps->ParticleCount(), 2 - c.hits) << "mask " << c.mask;
+    }
+    ps->Simulate(0.0f);
+    EXPECT_TRUE(ps->Collisions().empty()) << "a step without time lists nothing";
 }
 
 }  // namespace

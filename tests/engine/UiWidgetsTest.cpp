@@ -389,6 +389,40 @@ TEST_F(UiSlider, FillAndHandleShowTheValue) {
     ExpectRect(fill->Rect(), {300, 80}, {700, 90});
 }
 
+// Fill and handle rects as a builder makes them, with the default size and a stray position:
+// the slider places them whole, so the fill never spills over the slider's neighbours (the
+// audio sliders once drew as one block over three rows) and the handle spans the slider.
+TEST_F(UiSlider, FillAndHandleMadeWithAnySizeCoverOnlyTheirPart) {
+    engine::UiRect* fill = engine::UiTree::CreateRect(world, "Fill", &slider->GetEntity());
+    engine::UiRect* handle = engine::UiTree::CreateRect(world, "Handle", &slider->GetEntity());
+    fill->SetAnchoredPosition({15.0f, -30.0f});
+    handle->SetSizeDelta({20.0f, 77.0f});
+    handle->SetAnchoredPosition({5.0f, 9.0f});
+    slider->SetValue(0.5f);  // before the rects are set: they take it at once
+    slider->SetFillRect(fill);
+    slider->SetHandleRect(handle);
+    struct Case {
+        Slider::Direction direction;
+        float value;
+        Rect2D fill;
+        Rect2D handle;
+    };
+    const Case cases[] = {
+        {Slider::Direction::LeftToRight, 0.5f, {{300, 80}, {500, 120}}, {{490, 80}, {510, 120}}},
+        {Slider::Direction::LeftToRight, 0.0f, {{300, 80}, {300, 120}}, {{290, 80}, {310, 120}}},
+        {Slider::Direction::LeftToRight, 1.0f, {{300, 80}, {700, 120}}, {{690, 80}, {710, 120}}},
+        {Slider::Direction::RightToLeft, 0.25f, {{600, 80}, {700, 120}}, {{590, 80}, {610, 120}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "direction " << static_cast<int>(c.direction) << " value " << c.value);
+        slider->SetDirection(c.direction);
+        slider->SetValue(c.value);
+        ui.UpdateLayout();
+        ExpectRect(fill->Rect(), c.fill.min, c.fill.max);
+        ExpectRect(handle->Rect(), c.handle.min, c.handle.max);
+    }
+}
+
 // ---------------------------------------------------------------------------------------------
 // Toggles
 

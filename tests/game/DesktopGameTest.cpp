@@ -126,8 +126,9 @@ TEST_F(DesktopGameTest, HundredAndTwentyFramesDrawTheYardWithTheInterfaceOnTop) 
     EXPECT_GT(text, 100) << "no interface text drawn";
 }
 
-// The overlay's numbers sit in the top-left corner over the same picture: with the exact clock
-// two runs draw the same frame, so the overlay is all that differs.
+// The overlay's numbers sit at the left edge's middle, under the HUD's day, health and counts,
+// over the same picture: with the exact clock two runs draw the same frame, so the overlay is
+// all that differs. The HUD's top band stays as it was.
 TEST_F(DesktopGameTest, TheFrameTimeOverlayIsDrawnOnlyWhenAskedFor) {
     const auto shoot = [&](const std::string& name, const std::string& extra) {
         const std::filesystem::path shot = dir.Path() / (name + ".png");
@@ -149,8 +150,9 @@ TEST_F(DesktopGameTest, TheFrameTimeOverlayIsDrawnOnlyWhenAskedFor) {
     };
     const int w = plain.image.width, h = plain.image.height;
     EXPECT_LT(differing(plain.image, again.image, 0, 0, w, h), w * h / 1000) << "the same moment drawn twice";
-    EXPECT_GT(differing(plain.image, timed.image, 0, 0, w / 4, h / 6), 300) << "the overlay in the corner";
-    EXPECT_LT(differing(plain.image, timed.image, w / 3, h / 3, w, h), w * h / 1000) << "and nowhere else";
+    EXPECT_GT(differing(plain.image, timed.image, 0, h / 2, w / 4, h / 2 + h / 6), 300) << "the overlay at the left";
+    EXPECT_LT(differing(plain.image, timed.image, 0, 0, w, h * 2 / 5), w * h / 1000) << "clear of the HUD's top band";
+    EXPECT_LT(differing(plain.image, timed.image, w / 3, 0, w, h), w * h / 1000) << "and nowhere else";
 }
 
 // (A windowed run without any display is checked with the other program tests: it points to

@@ -61,8 +61,8 @@ TEST_F(ScenarioTest, LevelSceneHoldsTheLevelPiecesAndTheManagerSurvivesIt) {
     GameManager* gm = Boot();
     ASSERT_NE(gm, nullptr);
     gm->PlayGame(GamePlayMode::Story);
-    world.StepFrames(engine::Scenes::kAsyncLoadFrames + 3, kFrame);
-    ASSERT_EQ(world.GetScenes().ActiveScene(), "LevelAR");
+    // Behind the loading screen, which holds until it has faded in.
+    ASSERT_TRUE(world.StepUntil([&] { return world.GetScenes().ActiveScene() == "LevelAR"; }, 60, kFrame));
     EXPECT_EQ(GameManager::instance(), gm);
 
     LevelManager* lm = LevelManager::instance();

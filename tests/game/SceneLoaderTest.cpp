@@ -55,7 +55,8 @@ protected:
         Store::Clear();
     }
 
-    // A loading scene with a bar, a fill ring and a percentage label.
+    // A loading scene with a bar, a fill ring and a percentage label (and, with `fadeAlpha` at
+    // or above 0, a fade-in group starting at that alpha and cleared by the test).
     void BuildLoadingScene(engine::World& w) {
         ++loads["Loading"];
         engine::Canvas* canvas = engine::UiTree::CreateCanvas(w, "LoadingRoot");
@@ -66,6 +67,11 @@ protected:
         s.progressFill = engine::UiTree::Create<engine::Image>(w, "Ring", c)->RefThis<engine::Image>();
         s.progressText = engine::UiTree::Create<engine::Text>(w, "Percent", c)->RefThis<engine::Text>();
         s.sceneNameText = engine::UiTree::Create<engine::Text>(w, "Name", c)->RefThis<engine::Text>();
+        if (fadeAlpha >= 0.0f) {
+            engine::CanvasGroup* fade = engine::UiTree::Create<engine::CanvasGroup>(w, "Fade", c);
+            fade->SetAlpha(fadeAlpha);
+            s.fadeIn = fade->RefThis<engine::CanvasGroup>();
+        }
     }
 
     // Loads `scene` directly and steps the frame that builds it.
@@ -86,6 +92,7 @@ protected:
     }
 
     std::map<std::string, int> loads;
+    float fadeAlpha = -1.0f;
     engine::TestWorld world;
 };
 
@@ -222,17 +229,59 @@ TEST_F(SceneLoaderTest, LoadingScreenShowsTheBackgroundLoadUntilTheTargetTakesOv
     }
     world.RemoveSystem(recorder);
     EXPECT_EQ(Active(), "Target");
-    // The background load's frames, and one more that shows it complete.
-    EXPECT_EQ(frames, engine::Scenes::kAsyncLoadFrames + 1);
+    // The background load's frames, one that shows it complete, and one more at whose end the
+    // target takes over: the window draws the interface after a frame, so the full bar is on
+    // the screen while the target builds.
+    EXPECT_EQ(frames, engine::Scenes::kAsyncLoadFrames + 2);
     EXPECT_EQ(LoadingScreen::PendingScene(world), "");
     EXPECT_EQ(world.Find("LoadingRoot"), nullptr);
     EXPECT_EQ(loads["Target"], 1);
     ASSERT_EQ(drawn.size(), static_cast<size_t>(frames));
     EXPECT_EQ(drawn.front(), 0.0f);
-    for (size_t i = 1; i < drawn.size(); ++i) EXPECT_GT(drawn[i], drawn[i - 1]) << i;
-    EXPECT_FLOAT_EQ(drawn.back(), 1.0f) << "the last frame drawn shows the bar full";
+    for (size_t i = 1; i + 1 < drawn.size(); ++i) EXPECT_GT(drawn[i], drawn[i - 1]) << i;
+    EXPECT_FLOAT_EQ(drawn[drawn.size() - 2], 1.0f) << "a whole frame shows the bar full";
+    EXPECT_FLOAT_EQ(drawn.back(), 1.0f);
     EXPECT_EQ(labels.front(), "0%");
     EXPECT_EQ(labels.back(), "100%");
+}
+
+// The title a load names is what the screen shows, else the scene's registered title, else the
+// scene's own name; and a screen that is still fading in holds the target back until it is
+// clear, however long the load has been ready.
+TEST_F(SceneLoaderTest, LoadingScreenShowsTheTitleAndHoldsUntilItHasFadedIn) {
+    Enter("MainMenu");
+    LoadingScreen::SetSceneTitle(world, "SelectLevel", "Select Level");
+    struct Case {
+        const char* target;
+        const char* title;
+        const char* shown;
+    };
+    for (const Case& c : {Case{"Target", "Day 3", "Day 3"}, Case{"SelectLevel", "", "Select Level"},
+                          Case{"Target", "", "Target"}}) {
+        SCOPED_TRACE(c.shown);
+        ASSERT_TRUE(LoadingScreen::LoadScene(world, c.target, c.title));
+        EXPECT_EQ(LoadingScreen::PendingTitle(world), c.shown);
+        world.Step(kDt);
+        world.Step(kDt);
+        ASSERT_NE(Screen(), nullptr);
+        EXPECT_EQ(Screen()->Title(), c.shown);
+        EXPECT_EQ(Screen()->settings.sceneNameText->GetText(), c.shown);
+        ASSERT_TRUE(world.StepUntil([&] { return Active() == c.target; }, 20));
+    }
+
+    fadeAlpha = 1.0f;
+    ASSERT_TRUE(LoadingScreen::LoadScene(world, "Target"));
+    world.StepFrames(2 * engine::Scenes::kAsyncLoadFrames);
+    ASSERT_EQ(Active(), "Loading") << "still fading in";
+    LoadingScreen* screen = Screen();
+    ASSERT_NE(screen, nullptr);
+    EXPECT_FLOAT_EQ(screen->DisplayedProgress(), 1.0f);
+    screen->settings.fadeIn->SetAlpha(0.01f);
+    world.StepFrames(3);
+    EXPECT_EQ(Active(), "Loading");
+    screen->settings.fadeIn->SetAlpha(0.0f);
+    world.Step(kDt);
+    EXPECT_EQ(Active(), "Target");
 }
 
 TEST_F(SceneLoaderTest, WithoutALoadingSceneTheTargetLoadsInTheBackgroundDirectly) {

@@ -413,6 +413,36 @@ TEST_F(SpawnerTest, StoppingEndsTheSwarmWithoutCompletionAndAStartBeginsAfresh) 
     EXPECT_EQ(Completions(), 1);
 }
 
+// What the HUD counts as still to come: every place not yet used, a spawn or a paused round
+// alike; all of them before the swarm sets off, none once it has finished or was stopped.
+TEST_F(SpawnerTest, PlacesLeftCountDownWithEverySpawnAndEveryPausedRound) {
+    ASSERT_TRUE(L.Play(GamePlayMode::Story, 1));
+    SwarmSpawner* s = Swarm(5, 1);
+    EXPECT_EQ(s->PlacesLeft(), 5) << "before it runs";
+    s->StartSpawn();
+    EXPECT_EQ(s->PlacesLeft(), 5) << "during the start delay";
+    UntilSpawned(1);
+    EXPECT_EQ(s->PlacesLeft(), 4);
+    UntilSpawned(2);
+    EXPECT_EQ(s->PlacesLeft(), 3);
+    s->SetPaused(true);
+    L.world.StepSeconds(1.05f);  // place 3 passes paused
+    EXPECT_EQ(s->PlacesLeft(), 2);
+    EXPECT_EQ(s->Spawned(), 2);
+    s->SetPaused(false);
+    L.world.StepUntil([&] { return Completions() == 1; }, 2000);
+    EXPECT_EQ(s->PlacesLeft(), 0);
+    EXPECT_EQ(s->Spawned(), 4) << "one place went by paused";
+
+    s->StartSpawn();
+    EXPECT_EQ(s->PlacesLeft(), 5) << "a new run";
+    UntilSpawned(5);
+    s->StopSpawn();
+    EXPECT_EQ(s->PlacesLeft(), 0) << "stopped";
+    // Spawners without an end cannot say.
+    EXPECT_EQ(Make<VEZID::InfiniteSpawner>(1)->PlacesLeft(), -1);
+}
+
 TEST_F(SpawnerTest, StartingARunningSwarmAgainRestartsItInsteadOfRunningTwo) {
     ASSERT_TRUE(L.Play(GamePlayMode::Story, 1));
     SwarmSpawner* s = Swarm(3, 1);

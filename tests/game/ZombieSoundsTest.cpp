@@ -145,14 +145,16 @@ TEST_F(ZombieSoundsTest, EachSwipeTakesTheSameWholeBiteWithItsSoundsUntilThePlay
     ASSERT_EQ(strike, 10);
     VEZID::Health* health = Player()->GetHealth();
     std::vector<int> seen{health->Value()};
-    std::vector<int> damageSounds, painSounds;  // heard so far at each wound
+    std::vector<int> woundThuds;  // thuds heard in the frame of each wound
+    int lastThuds = 0;
     ASSERT_TRUE(StepUntil(
         [&] {
+            const int thuds = Heard("HitFlesh");
             if (health->Value() != seen.back()) {
                 seen.push_back(health->Value());
-                damageSounds.push_back(Heard("HitFlesh"));
-                painSounds.push_back(Heard("PlayerPain"));
+                woundThuds.push_back(thuds - lastThuds);
             }
+            lastThuds = thuds;
             return !Player()->IsAlive();
         },
         180.0f));
@@ -160,8 +162,10 @@ TEST_F(ZombieSoundsTest, EachSwipeTakesTheSameWholeBiteWithItsSoundsUntilThePlay
     ASSERT_EQ(seen.size(), 11u);
     for (size_t i = 1; i < seen.size(); ++i) EXPECT_EQ(seen[i - 1] - seen[i], strike) << "wound " << i;
     EXPECT_EQ(seen.back(), 0);
-    // Each swipe's thud is heard with it; the cry of pain a little after (and not over itself).
-    for (size_t i = 0; i < damageSounds.size(); ++i) EXPECT_EQ(damageSounds[i], static_cast<int>(i) + 1) << "wound " << i + 1;
+    // Each swipe's thud is heard with it (the blood's splash may slap once more, a frame on);
+    // the cry of pain a little after (and not over itself).
+    for (size_t i = 0; i < woundThuds.size(); ++i) EXPECT_GE(woundThuds[i], 1) << "wound " << i + 1;
+    EXPECT_LE(Heard("HitFlesh"), 2 * (static_cast<int>(seen.size()) - 1)) << "no thuds beside the wounds";
     StepUntil([] { return false; }, 0.5f);
     EXPECT_GE(Heard("PlayerPain"), 3);
     EXPECT_LE(Heard("PlayerPain"), 10);
