@@ -4,8 +4,8 @@
 //
 // The mouse: while a level is played the player's controller locks it (hidden, held, aiming)
 // or leaves it free for the on-screen controls; everywhere else it is free. Escape frees it
-// (the loop does that) and a level in play pauses, the way its pause button would, so the
-// pointer is there for the pause menu.
+// (the loop does that) and the level's pause key (Escape, a controller's Start) pauses a level
+// in play, so the pointer is there for the pause menu.
 //
 // A run with --screenshot is unattended: it presses the play button itself and steps the
 // clock by exactly 1/60 s per frame, so the picture shows the same moment on any machine,
@@ -16,7 +16,6 @@
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
-#include "engine/input/Input.h"
 #include "engine/platform/Cursor.h"
 #include "engine/platform/DesktopLoop.h"
 #include "engine/platform/Window.h"
@@ -59,7 +58,7 @@ engine::UiSpriteResolver MakeSpriteResolver() {
     };
 }
 
-// Frame by frame, after the game's own updates: Escape's pause, a free mouse outside play, the
+// Frame by frame, after the game's own updates: a free mouse outside play, the
 // quit button, and an unattended run's press of the play button.
 class DesktopPlay {
 public:
@@ -73,12 +72,11 @@ public:
             if (!PressPlay(world, m_options, error)) engine::Log::Error("[Desktop] {}", error);
         }
 
-        Velmora::GameUIManager* ui = Velmora::GameUIManager::instance();
-        const bool playing = ui && ui->stateMain() == Core::GameState::State::Normal;
-        // The loop has freed the mouse already; a level in play pauses as its button would.
-        if (playing && world.Module<engine::Input>().KeyPressed(engine::Key::Escape)) ui->OnPauseButton();
-        // While playing, the player's controller holds the mouse (or leaves it to the on-screen
+        // Escape has freed the mouse already (the loop does that); the level's pause key
+        // pauses it. While playing, the player's controller holds the mouse (or leaves it to the on-screen
         // controls); menus, the pause screen and the end screens always get the pointer.
+        const Velmora::GameUIManager* ui = Velmora::GameUIManager::instance();
+        const bool playing = ui && ui->stateMain() == Core::GameState::State::Normal;
         if (!playing) world.Module<engine::Cursor>().SetLocked(false);
     }
 

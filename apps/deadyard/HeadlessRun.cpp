@@ -40,6 +40,9 @@ RunSummary RunHeadless(const RunOptions& options) {
     SceneOptions scenes;
     scenes.arSim = options.arSim;
     scenes.arPoseTrack = options.arTrack;
+    // With --touch the level answers its input names from the on-screen controls (the bot's
+    // names still reach it).
+    scenes.touchControls = options.touch;
     scenes.debug = options.debug;
     GameSetup setup(options, scenes);
     engine::World& world = setup.World();

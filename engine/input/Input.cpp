@@ -14,6 +14,14 @@ float MoveTowards(float current, float target, float maxStep) {
     return current + (target > current ? maxStep : -maxStep);
 }
 
+// Nothing inside the dead zone, then 0..1 across the rest of the travel.
+float StickValue(float raw, float deadZone) {
+    const float dz = std::clamp(deadZone, 0.0f, 0.95f);
+    const float a = std::abs(raw);
+    if (a <= dz) return 0.0f;
+    return std::copysign(std::min((a - dz) / (1.0f - dz), 1.0f), raw);
+}
+
 }  // namespace
 
 Input::Input(World& world) : m_world(world), m_map(InputMap::Defaults()) {
@@ -72,6 +80,10 @@ void Input::Update(float realDt) {
     m_acceleration = m_frame.acceleration;
     m_touchCount = m_frame.touchCount;
     for (int i = 0; i < m_touchCount; ++i) m_touches[i] = m_frame.touches[i];
+    for (int i = 0; i < kGamepadAxisCount; ++i)
+        m_padAxes[i] = std::isfinite(m_frame.padAxes[i]) ? std::clamp(m_frame.padAxes[i], -1.0f, 1.0f) : 0.0f;
+    m_prevPadButtons = m_padButtons;
+    m_padButtons = m_frame.padButtons;
 
     ApplyOverrides();
 
@@ -82,9 +94,19 @@ void Input::Update(float realDt) {
         bool held = s.overridden || AnyHeld(def.keys);
         for (int b : def.mouseButtons)
             if (b >= 0 && b < kMouseButtonCount && m_mouse.test(static_cast<size_t>(b))) held = true;
+        for (GamepadButton b : def.padButtons)
+            if (static_cast<int>(b) < kGamepadButtonCount && m_padButtons.test(static_cast<size_t>(b))) held = true;
+        for (GamepadAxis a : def.padAxes)
+            if (static_cast<int>(a) < kGamepadAxisCount && m_padAxes[static_cast<int>(a)] >= kPadPressThreshold)
+                held = true;
         s.wasHeld = s.held;
         s.held = held;
     }
+}
+
+float Input::PadStick(const InputAxis& def) const {
+    if (!def.pad || static_cast<int>(def.pad->axis) >= kGamepadAxisCount) return 0.0f;
+    return StickValue(m_padAxes[static_cast<int>(def.pad->axis)], def.pad->deadZone) * def.pad->scale;
 }
 
 // Overrides name their axis or button; an unknown name warns once like a query would.
@@ -105,6 +127,23 @@ void Input::ApplyOverrides() {
     }
 }
 
+bool Input::Given(std::string_view name) const {
+    const Entry e = Lookup(name);
+    if (e.kind == Entry::Axis) return m_axes[static_cast<size_t>(e.index)].overridden;
+    if (e.kind == Entry::Button) return m_buttons[static_cast<size_t>(e.index)].overridden;
+    return false;
+}
+
+float Input::GivenValue(std::string_view name) const {
+    const Entry e = Lookup(name);
+    if (e.kind == Entry::Axis) {
+        const AxisState& s = m_axes[static_cast<size_t>(e.index)];
+        return s.overridden ? s.overrideValue : 0.0f;
+    }
+    if (e.kind == Entry::Button) return m_buttons[static_cast<size_t>(e.index)].overridden ? 1.0f : 0.0f;
+    return 0.0f;
+}
+
 void Input::UpdateAxis(const InputAxis& def, AxisState& s, float dt) {
     s.wasHeld = s.held;
     if (def.source != AxisSource::Keys) {
@@ -113,6 +152,8 @@ void Input::UpdateAxis(const InputAxis& def, AxisState& s, float dt) {
         else if (def.source == AxisSource::MouseY) v = m_mouseDelta.y;
         else v = m_scrollDelta;
         v *= def.sensitivity;
+        // A stick is a rate: this frame's share of it.
+        v += PadStick(def) * dt;
         if (def.invert) v = -v;
         if (s.overridden) v = s.overrideValue;
         s.raw = v;
@@ -126,15 +167,21 @@ void Input::UpdateAxis(const InputAxis& def, AxisState& s, float dt) {
     s.held = pos || neg;
     float target = (pos ? 1.0f : 0.0f) - (neg ? 1.0f : 0.0f);
     if (def.invert) target = -target;
-    if (s.overridden) {
-        // Given directly (a bot, an on-screen stick): read as given, and ease back from there
-        // once the override ends.
-        const float v = std::clamp(s.overrideValue, -1.0f, 1.0f);
+    // Given directly (a bot, an on-screen stick): read as given, and eased back from there once
+    // it ends. A controller stick out of its dead zone: read as it stands. Inside the dead zone
+    // the keys answer.
+    const float stick = s.overridden ? 0.0f : PadStick(def);
+    if (s.overridden || stick != 0.0f) {
+        const float v = std::clamp(s.overridden ? s.overrideValue : (def.invert ? -stick : stick), -1.0f, 1.0f);
         s.raw = v;
         s.value = v;
         s.held = s.held || v != 0.0f;
+        s.padDriven = !s.overridden;
         return;
     }
+    // A stick let go reads its own centre: it stops at once, as it does under the thumb.
+    if (s.padDriven) s.value = 0.0f;
+    s.padDriven = false;
     s.raw = target;
     if (target != 0.0f) {
         if (def.snap && s.value * target < 0.0f) s.value = 0.0f;
@@ -250,8 +297,26 @@ bool Input::KeyReleased(std::string_view keyName) const {
     return ParseKey(keyName, k) && KeyReleased(k);
 }
 
-bool Input::AnyKeyHeld() const { return m_keys.any() || m_mouse.any(); }
-bool Input::AnyKeyPressed() const { return (m_keys & ~m_prevKeys).any() || (m_mouse & ~m_prevMouse).any(); }
+bool Input::AnyKeyHeld() const { return m_keys.any() || m_mouse.any() || m_padButtons.any(); }
+bool Input::AnyKeyPressed() const {
+    return (m_keys & ~m_prevKeys).any() || (m_mouse & ~m_prevMouse).any() || (m_padButtons & ~m_prevPadButtons).any();
+}
+
+float Input::PadAxis(GamepadAxis axis) const {
+    const int i = static_cast<int>(axis);
+    return i >= 0 && i < kGamepadAxisCount ? m_padAxes[i] : 0.0f;
+}
+
+bool Input::PadButtonHeld(GamepadButton button) const {
+    const int i = static_cast<int>(button);
+    return i >= 0 && i < kGamepadButtonCount && m_padButtons.test(static_cast<size_t>(i));
+}
+
+bool Input::PadButtonPressed(GamepadButton button) const {
+    const int i = static_cast<int>(button);
+    return i >= 0 && i < kGamepadButtonCount && m_padButtons.test(static_cast<size_t>(i)) &&
+           !m_prevPadButtons.test(static_cast<size_t>(i));
+}
 
 bool Input::MouseHeld(int button) const {
     if (button < 0 || button >= kMouseButtonCount) {

@@ -4,9 +4,10 @@
 // (fixed steps included).
 //
 // Game code asks by name: axes ("Horizontal", "Mouse X") and buttons ("Fire1", "Jump") from the
-// input map; keys by Key; mouse buttons by number (0 left, 1 right, 2 middle); touches; the
-// accelerometer. A Down or Up edge is true for exactly the one frame in which the state changed.
-// An unknown name logs one warning per name and reads 0 / false.
+// input map (keys, mouse and game controllers behind them); keys by Key; mouse buttons by
+// number (0 left, 1 right, 2 middle); controller elements; touches; the accelerometer. A Down
+// or Up edge is true for exactly the one frame in which the state changed. An unknown name
+// logs one warning per name and reads 0 / false.
 //
 // Axes and buttons share one set of names, and either kind answers both kinds of question: a
 // button read as an axis is 1 while held, and a Keys axis reads as a button held while any of
@@ -75,6 +76,11 @@ public:
     bool Held(std::string_view name) const;
     bool Pressed(std::string_view name) const;
     bool Released(std::string_view name) const;
+    // Whether a source gave this axis or button by name this frame (a bot's or a test's
+    // scripted source), past the map's keys, mouse and controllers; and the value it gave (1
+    // for a button held). An unknown name reads false / 0 without a warning.
+    bool Given(std::string_view name) const;
+    float GivenValue(std::string_view name) const;
 
     bool KeyHeld(Key key) const;
     bool KeyPressed(Key key) const;
@@ -83,7 +89,7 @@ public:
     bool KeyHeld(std::string_view keyName) const;
     bool KeyPressed(std::string_view keyName) const;
     bool KeyReleased(std::string_view keyName) const;
-    // Any key or mouse button held / pressed this frame.
+    // Any key, mouse button or controller button held / pressed this frame.
     bool AnyKeyHeld() const;
     bool AnyKeyPressed() const;
 
@@ -95,6 +101,11 @@ public:
     // This frame's movement in pixels (x right, y up) and wheel steps.
     glm::vec2 MouseDelta() const { return m_mouseDelta; }
     float MouseScrollDelta() const { return m_scrollDelta; }
+
+    // Game controllers, raw (no dead zone): sticks -1..1 with y up, triggers 0..1.
+    float PadAxis(GamepadAxis axis) const;
+    bool PadButtonHeld(GamepadButton button) const;
+    bool PadButtonPressed(GamepadButton button) const;
 
     int TouchCount() const { return m_touchCount; }
     // Index 0 .. TouchCount() - 1; another index warns once and reads a finger with id -1.
@@ -111,6 +122,7 @@ private:
         bool wasHeld = false;
         bool overridden = false;
         float overrideValue = 0.0f;
+        bool padDriven = false;  // last frame's value came from a controller stick
     };
     struct ButtonState {
         bool held = false;
@@ -130,6 +142,8 @@ private:
     void ApplyOverrides();
     void UpdateAxis(const InputAxis& def, AxisState& s, float dt);
     bool AnyHeld(const std::vector<Key>& keys) const;
+    // The axis's controller stick past its dead zone, times its scale (0 without one).
+    float PadStick(const InputAxis& def) const;
 
     World& m_world;
     int m_systemId = 0;
@@ -147,6 +161,8 @@ private:
     Touch m_touches[InputFrame::kMaxTouches];
     int m_touchCount = 0;
     glm::vec3 m_acceleration{0.0f};
+    float m_padAxes[kGamepadAxisCount] = {};
+    std::bitset<kGamepadButtonCount> m_padButtons, m_prevPadButtons;
 
     // Names already warned about, so a query in a loop logs once.
     mutable std::vector<std::string> m_warnedNames;

@@ -35,11 +35,22 @@ InputAxis MouseAxis(std::string name, AxisSource source) {
     return a;
 }
 
-InputButton Button(std::string name, std::vector<Key> keys, std::vector<int> mouseButtons = {}) {
+InputAxis WithPad(InputAxis a, GamepadAxis axis, float scale) {
+    PadAxisBinding pad;
+    pad.axis = axis;
+    pad.scale = scale;
+    a.pad = pad;
+    return a;
+}
+
+InputButton Button(std::string name, std::vector<Key> keys, std::vector<int> mouseButtons = {},
+                   std::vector<GamepadButton> padButtons = {}, std::vector<GamepadAxis> padAxes = {}) {
     InputButton b;
     b.name = std::move(name);
     b.keys = std::move(keys);
     b.mouseButtons = std::move(mouseButtons);
+    b.padButtons = std::move(padButtons);
+    b.padAxes = std::move(padAxes);
     return b;
 }
 
@@ -72,9 +83,45 @@ void ReadMouseButtons(JsonReader& r, const Json& object, const std::string& fiel
     }
 }
 
+// An axis's controller stick: {"axis": "LeftX", "deadZone": 0.2, "scale": 1}.
+void ReadPadAxis(JsonReader& r, const Json& a, const std::string& field, InputAxis& axis) {
+    const Json* pad = r.Object(a, "pad", field);
+    if (!pad) return;
+    const std::string where = JsonReader::Field(field, "pad");
+    r.RejectUnknown(*pad, where, {"axis", "deadZone", "scale"});
+    PadAxisBinding binding;
+    std::string name;
+    if (r.String(*pad, "axis", where, name, Need::Required) && !GamepadAxisFromName(name, binding.axis))
+        r.Error(JsonReader::Field(where, "axis"), fmt::format("unknown controller axis \"{}\"", name));
+    r.Float(*pad, "deadZone", where, binding.deadZone);
+    r.Float(*pad, "scale", where, binding.scale);
+    axis.pad = binding;
+}
+
+// A button's controller elements: button names and axis names in one list.
+void ReadPadElements(JsonReader& r, const Json& b, const std::string& field, InputButton& button) {
+    const Json* list = r.Array(b, "pad", field);
+    if (!list) return;
+    const std::string where = JsonReader::Field(field, "pad");
+    for (size_t i = 0; i < list->size(); ++i) {
+        const std::string at = JsonReader::Index(where, i);
+        std::string name;
+        if (!r.AsString((*list)[i], at, name)) continue;
+        GamepadButton pb = GamepadButton::South;
+        GamepadAxis pa = GamepadAxis::LeftX;
+        if (GamepadButtonFromName(name, pb))
+            button.padButtons.push_back(pb);
+        else if (GamepadAxisFromName(name, pa))
+            button.padAxes.push_back(pa);
+        else
+            r.Error(at, fmt::format("unknown controller button or axis \"{}\"", name));
+    }
+}
+
 void ReadAxis(JsonReader& r, const Json& a, const std::string& field, InputAxis& axis) {
     r.RejectUnknown(a, field,
-                    {"name", "source", "positive", "negative", "sensitivity", "gravity", "deadZone", "snap", "invert"});
+                    {"name", "source", "positive", "negative", "sensitivity", "gravity", "deadZone", "snap", "invert",
+                     "pad"});
     r.String(a, "name", field, axis.name, Need::Required);
     // The same order as AxisSource.
     const int source = r.OneOf(a, "source", field, {"Keys", "MouseX", "MouseY", "MouseWheel"});
@@ -86,13 +133,15 @@ void ReadAxis(JsonReader& r, const Json& a, const std::string& field, InputAxis&
     r.Float(a, "deadZone", field, axis.deadZone);
     r.Bool(a, "snap", field, axis.snap);
     r.Bool(a, "invert", field, axis.invert);
+    ReadPadAxis(r, a, field, axis);
 }
 
 void ReadButton(JsonReader& r, const Json& b, const std::string& field, InputButton& button) {
-    r.RejectUnknown(b, field, {"name", "keys", "mouseButtons"});
+    r.RejectUnknown(b, field, {"name", "keys", "mouseButtons", "pad"});
     r.String(b, "name", field, button.name, Need::Required);
     ReadKeys(r, b, field, "keys", button.keys);
     ReadMouseButtons(r, b, field, button.mouseButtons);
+    ReadPadElements(r, b, field, button);
 }
 
 }  // namespace
@@ -109,23 +158,30 @@ std::string_view AxisSourceName(AxisSource source) {
 
 InputMap InputMap::Defaults() {
     InputMap m;
+    using P = GamepadButton;
+    using A = GamepadAxis;
+    // A stick fully over turns as fast as the mouse moving 900 (across) or 600 (up and down)
+    // pixels a second.
     m.axes = {
-        KeyAxis("Horizontal", {Key::D, Key::RightArrow}, {Key::A, Key::LeftArrow}),
-        KeyAxis("Vertical", {Key::W, Key::UpArrow}, {Key::S, Key::DownArrow}),
-        MouseAxis("Mouse X", AxisSource::MouseX),
-        MouseAxis("Mouse Y", AxisSource::MouseY),
+        WithPad(KeyAxis("Horizontal", {Key::D, Key::RightArrow}, {Key::A, Key::LeftArrow}), A::LeftX, 1.0f),
+        WithPad(KeyAxis("Vertical", {Key::W, Key::UpArrow}, {Key::S, Key::DownArrow}), A::LeftY, 1.0f),
+        WithPad(MouseAxis("Mouse X", AxisSource::MouseX), A::RightX, 90.0f),
+        WithPad(MouseAxis("Mouse Y", AxisSource::MouseY), A::RightY, 60.0f),
         MouseAxis("Mouse ScrollWheel", AxisSource::MouseWheel),
     };
     m.buttons = {
-        Button("Jump", {Key::Space}),
-        Button("Fire1", {Key::LeftCtrl}, {0}),
-        Button("Aim", {}, {1}),
-        Button("Reload", {Key::R}),
-        Button("Change", {Key::Q}),
-        Button("Grenade", {Key::G}),
-        Button("Melee", {Key::V}),
-        Button("ThrowGrenade", {Key::G}),
-        Button("Inventory", {Key::Tab, Key::I}),
+        Button("Jump", {Key::Space}, {}, {P::South}),
+        Button("Fire1", {Key::LeftCtrl}, {0}, {}, {A::RightTrigger}),
+        Button("Aim", {}, {1}, {}, {A::LeftTrigger}),
+        Button("Reload", {Key::R}, {}, {P::West}),
+        Button("Change", {Key::Q}, {}, {P::North}),
+        Button("Grenade", {Key::G}, {}, {P::RightShoulder}),
+        Button("Melee", {Key::V}, {}, {P::East}),
+        Button("ThrowGrenade", {Key::G}, {}, {P::RightShoulder}),
+        Button("Inventory", {Key::Tab, Key::I}, {}, {P::Back}),
+        Button("Run", {Key::LeftShift}, {}, {P::LeftStick}),
+        Button("Crouch", {Key::C}, {}, {P::RightStick}),
+        Button("Pause", {Key::Escape}, {}, {P::Start}),
     };
     return m;
 }
@@ -145,19 +201,26 @@ std::string InputMap::Validate() const {
         const std::string field = fmt::format("axes[{}]", i);
         if (std::string e = checkName(a.name, field); !e.empty()) return e;
         if (a.source == AxisSource::Keys) {
-            if (a.positive.empty() && a.negative.empty()) return field + ": a Keys axis needs positive or negative keys";
+            if (a.positive.empty() && a.negative.empty() && !a.pad)
+                return field + ": a Keys axis needs positive or negative keys, or a pad stick";
         } else if (!a.positive.empty() || !a.negative.empty()) {
             return field + ": only a Keys axis takes positive and negative keys";
         }
         if (!(a.sensitivity > 0.0f) || !std::isfinite(a.sensitivity)) return field + ".sensitivity: must be above 0";
         if (!(a.gravity >= 0.0f) || !std::isfinite(a.gravity)) return field + ".gravity: must not be negative";
         if (!(a.deadZone >= 0.0f && a.deadZone < 1.0f)) return field + ".deadZone: must be at least 0 and below 1";
+        if (a.pad) {
+            if (!(a.pad->deadZone >= 0.0f && a.pad->deadZone < 1.0f))
+                return field + ".pad.deadZone: must be at least 0 and below 1";
+            if (a.pad->scale == 0.0f || !std::isfinite(a.pad->scale)) return field + ".pad.scale: must not be 0";
+        }
     }
     for (size_t i = 0; i < buttons.size(); ++i) {
         const InputButton& b = buttons[i];
         const std::string field = fmt::format("buttons[{}]", i);
         if (std::string e = checkName(b.name, field); !e.empty()) return e;
-        if (b.keys.empty() && b.mouseButtons.empty()) return field + ": needs keys or mouseButtons";
+        if (b.keys.empty() && b.mouseButtons.empty() && b.padButtons.empty() && b.padAxes.empty())
+            return field + ": needs keys, mouseButtons or pad";
         for (size_t j = 0; j < b.mouseButtons.size(); ++j)
             if (b.mouseButtons[j] < 0 || b.mouseButtons[j] > 4)
                 return fmt::format("{}.mouseButtons[{}]: {} is not a mouse button (0 to 4)", field, j, b.mouseButtons[j]);

@@ -1,5 +1,5 @@
 // The input map: the named axes and buttons that game code asks for ("Horizontal", "Fire1"),
-// and which keys, mouse buttons and mouse movements drive each. It comes from a data asset
+// and which keys, mouse buttons, mouse movements and controller elements drive each. It comes from a data asset
 // (content/input/InputMap.json); the built-in defaults hold the same bindings, so a missing
 // or broken asset still leaves the game playable.
 //
@@ -8,22 +8,46 @@
 //                 "positive": ["D", "RightArrow"], "negative": ["A", "LeftArrow"],
 //                 "sensitivity": 3, "gravity": 3, "deadZone": 0.001, "snap": true,
 //                 "invert": false }, ... ],
-//     "buttons": [ { "name": "Fire1", "keys": ["LeftCtrl"], "mouseButtons": [0] }, ... ] }
+//                 "invert": false,
+//                 "pad": { "axis": "LeftX", "deadZone": 0.2, "scale": 1 } }, ... ],
+//     "buttons": [ { "name": "Fire1", "keys": ["LeftCtrl"], "mouseButtons": [0],
+//                    "pad": ["RightTrigger"] }, ... ] }
 // "source" is "Keys" (the default), "MouseX", "MouseY" or "MouseWheel"; key names are those of
-// Key.h; mouse buttons are 0 (left) to 4. Only "name" is required besides one binding.
+// Key.h, controller elements those of Gamepad.h; mouse buttons are 0 (left) to 4. Only "name"
+// is required besides one binding.
+//
+// Controllers: an axis's "pad" stick reads 0 inside its dead zone and rises from 0 at its edge
+// to `scale` at full travel. On a Keys axis a stick out of its dead zone is read as it stands
+// (no easing) in place of the keys. On a mouse axis it is a rate, `scale` axis units per
+// second, added to the mouse's movement, so the view turns steadily while the stick is held. A
+// button's "pad" names buttons and axes; an axis holds the button from kPadPressThreshold on
+// (a trigger pulled halfway).
 #pragma once
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "engine/data/LoadResult.h"
+#include "engine/input/Gamepad.h"
 #include "engine/input/Key.h"
 
 namespace engine {
 
 enum class AxisSource { Keys, MouseX, MouseY, MouseWheel };
+
+// A controller axis bound to a button holds it from this value on.
+constexpr float kPadPressThreshold = 0.5f;
+
+struct PadAxisBinding {
+    GamepadAxis axis = GamepadAxis::LeftX;
+    float deadZone = 0.2f;
+    float scale = 1.0f;  // Keys axes: the value at full travel; mouse axes: units per second
+
+    bool operator==(const PadAxisBinding&) const = default;
+};
 
 struct InputAxis {
     std::string name;
@@ -37,6 +61,7 @@ struct InputAxis {
     float deadZone = 0.001f;  // a smoothed value closer to 0 than this reads 0
     bool snap = false;        // Keys: pressing the opposite direction jumps to 0 first
     bool invert = false;
+    std::optional<PadAxisBinding> pad;
 
     bool operator==(const InputAxis&) const = default;
 };
@@ -45,6 +70,8 @@ struct InputButton {
     std::string name;
     std::vector<Key> keys;
     std::vector<int> mouseButtons;
+    std::vector<GamepadButton> padButtons;
+    std::vector<GamepadAxis> padAxes;  // held from kPadPressThreshold on
 
     bool operator==(const InputButton&) const = default;
 };
@@ -65,7 +92,8 @@ public:
 
     // Empty when the map is usable; else "<field>: <what>" for the first problem (empty or
     // repeated names, an axis or button without bindings, a sensitivity not above 0, a
-    // negative gravity, a dead zone outside [0, 1), a mouse button outside 0..4).
+    // negative gravity, a dead zone outside [0, 1), a mouse button outside 0..4, a controller
+    // scale of 0).
     std::string Validate() const;
 
     // Lookups by exact name; nullptr when absent.

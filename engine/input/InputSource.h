@@ -4,16 +4,19 @@
 // of tests and bots all sit behind this one interface, so game code never knows which it is.
 //
 // Several sources add up: keys and buttons held by any source count as held, mouse movement
-// and wheel steps are summed, touches are appended, and a mouse position or acceleration
-// written by a later source replaces an earlier one.
+// and wheel steps are summed, touches are appended, a controller axis reads the one pushed
+// furthest, and a mouse position or acceleration written by a later source replaces an
+// earlier one.
 #pragma once
 
 #include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
 
 #include <bitset>
+#include <cmath>
 #include <string_view>
 
+#include "engine/input/Gamepad.h"
 #include "engine/input/Key.h"
 #include "engine/input/Touch.h"
 
@@ -40,6 +43,10 @@ struct InputFrame {
     glm::vec2 mouseDelta{0.0f};     // pixels moved since the last poll, x right, y up
     float scrollDelta = 0.0f;       // wheel steps since the last poll, positive away from the user
     glm::vec3 acceleration{0.0f};   // device acceleration in g; starts as last frame's
+    // Game controllers, raw (dead zones are the input map's): sticks -1..1 with y up,
+    // triggers 0..1; of several pads, each axis reads the one pushed furthest.
+    float padAxes[kGamepadAxisCount] = {};
+    std::bitset<kGamepadButtonCount> padButtons;
     Touch touches[kMaxTouches];
     int touchCount = 0;
     Override overrides[kMaxOverrides];
@@ -50,6 +57,15 @@ struct InputFrame {
     }
     void PressMouseButton(int button) {
         if (button >= 0 && button < kMouseButtonCount) mouseButtons.set(static_cast<size_t>(button));
+    }
+    void MovePadAxis(GamepadAxis axis, float value) {
+        const int i = static_cast<int>(axis);
+        if (i < 0 || i >= kGamepadAxisCount || !std::isfinite(value)) return;
+        if (std::fabs(value) > std::fabs(padAxes[i])) padAxes[i] = value;
+    }
+    void PressPadButton(GamepadButton button) {
+        const int i = static_cast<int>(button);
+        if (i >= 0 && i < kGamepadButtonCount) padButtons.set(static_cast<size_t>(i));
     }
     // False when the frame is full (the extra finger or override is dropped).
     bool AddTouch(const Touch& touch) {
@@ -68,6 +84,8 @@ struct InputFrame {
         scrollDelta = 0.0f;
         touchCount = 0;
         overrideCount = 0;
+        for (float& a : padAxes) a = 0.0f;
+        padButtons.reset();
     }
 
 private:

@@ -188,7 +188,6 @@ bool DesktopLoop::Frame(float realDt) {
     for (const WindowEvent& e : m_window.PumpEvents()) HandleEvent(e);
     // Escape may have freed the mouse just now.
     m_window.SetMouseCaptured(cursor.IsLocked());
-    m_input->SetFrameTime(realDt);
     SyncScreenSize();
 
     m_renderStart = m_renderEnd = 0.0;

@@ -10,28 +10,7 @@
 
 namespace engine {
 
-GamepadMapping GamepadMapping::Defaults() {
-    GamepadMapping m;
-    m.axes = {
-        {GamepadAxis::LeftX, "Horizontal", 1.0f, 0.0f},
-        {GamepadAxis::LeftY, "Vertical", 1.0f, 0.0f},
-        {GamepadAxis::RightTrigger, "Fire1", 1.0f, 0.5f},
-        {GamepadAxis::LeftTrigger, "Aim", 1.0f, 0.5f},
-    };
-    m.buttons = {
-        {GamepadButton::South, "Jump", Key::None},
-        {GamepadButton::West, "Reload", Key::None},
-        {GamepadButton::North, "Change", Key::None},
-        {GamepadButton::East, "Melee", Key::None},
-        {GamepadButton::RightShoulder, "Grenade", Key::None},
-        {GamepadButton::LeftShoulder, "ThrowGrenade", Key::None},
-        {GamepadButton::Back, "Inventory", Key::None},
-        {GamepadButton::Start, "", Key::Escape},
-    };
-    return m;
-}
-
-SdlInputSource::SdlInputSource(Window* window) : m_window(window), m_mapping(GamepadMapping::Defaults()) {
+SdlInputSource::SdlInputSource(Window* window) : m_window(window) {
     m_pads.reserve(4);
 }
 
@@ -127,14 +106,6 @@ void SdlInputSource::HandleEvent(const WindowEvent& e) {
     }
 }
 
-// Sticks: nothing inside the dead zone, then 0..1 across the rest of the travel.
-float SdlInputSource::StickValue(float raw) const {
-    const float dz = std::clamp(m_mapping.deadZone, 0.0f, 0.95f);
-    const float a = std::abs(raw);
-    if (a <= dz) return 0.0f;
-    return std::copysign(std::min((a - dz) / (1.0f - dz), 1.0f), raw);
-}
-
 void SdlInputSource::Poll(InputFrame& frame) {
     frame.keys |= m_keys | m_keyTaps;
     frame.mouseButtons |= m_mouse | m_mouseTaps;
@@ -164,32 +135,10 @@ void SdlInputSource::Poll(InputFrame& frame) {
         else if (m_finger.ending) m_finger = Finger{};
     }
 
-    // Controllers: of several pads, the one pushed furthest wins per axis.
-    float axes[kGamepadAxisCount] = {};
-    std::bitset<kGamepadButtonCount> buttons;
     for (Pad& p : m_pads) {
-        for (int a = 0; a < kGamepadAxisCount; ++a)
-            if (std::abs(p.axes[a]) > std::abs(axes[a])) axes[a] = p.axes[a];
-        buttons |= p.buttons | p.taps;
+        for (int a = 0; a < kGamepadAxisCount; ++a) frame.MovePadAxis(static_cast<GamepadAxis>(a), p.axes[a]);
+        frame.padButtons |= p.buttons | p.taps;
         p.taps.reset();
-    }
-    if (m_pads.empty()) return;
-    for (const GamepadAxisBinding& b : m_mapping.axes) {
-        const float raw = axes[static_cast<int>(b.axis)];
-        if (b.buttonThreshold > 0.0f) {
-            if (raw * b.scale >= b.buttonThreshold) frame.OverrideButton(b.name, true);
-            continue;
-        }
-        const float v = StickValue(raw) * b.scale;
-        if (v != 0.0f) frame.OverrideAxis(b.name, v);
-    }
-    const float lookX = StickValue(axes[static_cast<int>(GamepadAxis::RightX)]);
-    const float lookY = StickValue(axes[static_cast<int>(GamepadAxis::RightY)]);
-    frame.mouseDelta += glm::vec2(lookX, lookY) * (m_mapping.lookPixelsPerSecond * m_frameTime);
-    for (const GamepadButtonBinding& b : m_mapping.buttons) {
-        if (!buttons.test(static_cast<size_t>(b.button))) continue;
-        if (!b.name.empty()) frame.OverrideButton(b.name, true);
-        else frame.PressKey(b.key);
     }
 }
 

@@ -4,6 +4,7 @@
 #include <SDL2/SDL.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 
 #include "engine/core/Log.h"
@@ -153,7 +154,10 @@ bool Window::Open(const WindowSettings& settings) {
         return Fail(fmt::format("No display to open a window on (only the \"{}\" video driver started). {}", m_driver,
                                 kHeadlessHint));
 
-    // Controllers are a nicety: a machine without joystick support still plays.
+    // Controllers are a nicety: a machine without joystick support still plays. SDL drops
+    // controller events while none of its windows has the focus; an offscreen window never
+    // gets it, so there they are always heard.
+    SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, IsHeadlessDriver(m_driver) ? "1" : "0");
     if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0)
         m_padsStarted = true;
     else
@@ -427,7 +431,7 @@ bool Window::CanRumble() const {
     return false;
 }
 
-void Window::PushMouseMove(glm::vec2 position) {
+void Window::PushMouseMove(glm::vec2 position, glm::vec2 delta) {
     if (!m_sdlStarted) return;
     const glm::ivec2 ws = WindowSize();
     const glm::ivec2 ds = DrawableSize();
@@ -438,6 +442,11 @@ void Window::PushMouseMove(glm::vec2 position) {
     e.motion.y = ds.y > 0 ? static_cast<Sint32>((static_cast<float>(ds.y) - position.y) * static_cast<float>(ws.y) /
                                                  static_cast<float>(ds.y))
                           : 0;
+    // Window units, y down, as SDL reports a movement.
+    const float sx = ds.x > 0 ? static_cast<float>(ws.x) / static_cast<float>(ds.x) : 0.0f;
+    const float sy = ds.y > 0 ? static_cast<float>(ws.y) / static_cast<float>(ds.y) : 0.0f;
+    e.motion.xrel = static_cast<Sint32>(std::lround(delta.x * sx));
+    e.motion.yrel = static_cast<Sint32>(std::lround(-delta.y * sy));
     SDL_PushEvent(&e);
 }
 

@@ -86,7 +86,9 @@ public:
     // Puts events into the platform's queue as a real device would (tests, bots, recorded
     // input); PumpEvents() then reports them like any other. Positions are drawable pixels
     // from the bottom-left.
-    void PushMouseMove(glm::vec2 position);
+    // `delta` is the movement the event reports (drawable pixels, x right, y up), as a
+    // captured mouse reports it for looking.
+    void PushMouseMove(glm::vec2 position, glm::vec2 delta = glm::vec2(0.0f));
     void PushMouseButton(glm::vec2 position, int button, bool down);
     void PushKey(Key key, bool down);
     void PushQuit();

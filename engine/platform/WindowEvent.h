@@ -11,23 +11,10 @@
 
 #include <cstdint>
 
+#include "engine/input/Gamepad.h"
 #include "engine/input/Key.h"
 
 namespace engine {
-
-enum class GamepadAxis : uint8_t { LeftX, LeftY, RightX, RightY, LeftTrigger, RightTrigger, Count };
-
-// Positions on the pad, not labels: South is A on one maker's pads and a cross on another's.
-enum class GamepadButton : uint8_t {
-    South, East, West, North,
-    Back, Guide, Start,
-    LeftStick, RightStick, LeftShoulder, RightShoulder,
-    DPadUp, DPadDown, DPadLeft, DPadRight,
-    Count
-};
-
-constexpr int kGamepadAxisCount = static_cast<int>(GamepadAxis::Count);
-constexpr int kGamepadButtonCount = static_cast<int>(GamepadButton::Count);
 
 struct WindowEvent {
     enum class Type : uint8_t {

@@ -14,6 +14,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/Toggle.h"
 #include "engine/ui/UiTree.h"
 #include "game/audio/AudioAssets.h"
 #include "game/audio/SettingAudioManager.h"
@@ -44,6 +45,7 @@
 #include "game/level/LevelManager.h"
 #include "game/level/LootTemplates.h"
 #include "game/level/SpawnManager.h"
+#include "game/player/SettingLookManager.h"
 #include "game/level/LootTemplates.h"
 #include "game/weapons/FirearmFactories.h"
 
@@ -169,23 +171,50 @@ void BuildSplash(engine::World& world, const SceneData& data) {
 
 // ---- Main menu ----
 
-// The volume sliders on a panel that the menu's audio button opens; the settings are saved
-// when the panel goes with the menu. Returns the panel (closed).
+// The look speed slider (with its factor beside it) and the inverted-look toggle under the
+// volumes, on the same panel.
+void BuildLookSettings(engine::World& world, engine::Entity* panel) {
+    SettingLookManager* look = panel->Add<SettingLookManager>();
+    engine::Slider* speed = MakeSlider(world, panel, MenuNames::LookSpeed, "Look speed", glm::vec2(100.0f, -70.0f));
+    look->settings.sensitivitySlider = speed->RefThis<engine::Slider>();
+    look->settings.sensitivityLabel =
+        MakeText(world, &speed->GetEntity(), "Value", "", 32, glm::vec2(1.0f, 0.5f), glm::vec2(120.0f, 40.0f))
+            ->RefThis<engine::Text>();
+    look->settings.sensitivityLabel->GetEntity().Get<engine::UiRect>()->SetAnchoredPosition(glm::vec2(75.0f, 0.0f));
+
+    engine::Image* box = MakeImage(world, panel, MenuNames::InvertLook, glm::vec4(0.2f, 0.2f, 0.2f, 1.0f));
+    box->GetEntity().Get<engine::UiRect>()->Pin(glm::vec2(0.5f), glm::vec2(48.0f), glm::vec2(-176.0f, -160.0f));
+    engine::Toggle* invert = box->GetEntity().Add<engine::Toggle>();
+    // The sliders' fill colour, so "on" reads as clearly as a full slider.
+    engine::Image* mark = MakeImage(world, &box->GetEntity(), "Checkmark", kFillColor);
+    mark->GetEntity().Get<engine::UiRect>()->Pin(glm::vec2(0.5f), glm::vec2(32.0f));
+    mark->Graphic::settings.pointerTarget = false;
+    invert->settings.graphic = mark->RefThis<engine::Graphic>();
+    MakeText(world, &box->GetEntity(), "Label", "Invert look", 32, glm::vec2(0.0f, 0.5f), glm::vec2(260.0f, 40.0f))
+        ->GetEntity()
+        .Get<engine::UiRect>()
+        ->SetAnchoredPosition(glm::vec2(-160.0f, 0.0f));
+    look->settings.invertToggle = invert->RefThis<engine::Toggle>();
+}
+
+// The volume sliders and the look settings on a panel that the menu's settings button opens;
+// the settings are saved when the panel closes or goes with the menu. Returns the panel (closed).
 engine::Entity* BuildAudioSettings(engine::World& world, engine::Entity* canvas) {
     // Opaque: the menu's buttons behind it must not show through.
     engine::Image* panel = MakeImage(world, canvas, MenuNames::AudioSettings, kOpaquePanelColor);
     engine::Entity* e = &panel->GetEntity();
-    e->Get<engine::UiRect>()->Pin(glm::vec2(0.5f), glm::vec2(900.0f, 600.0f));
-    MakeText(world, e, MenuNames::Title, "Audio", 56, glm::vec2(0.5f, 1.0f), glm::vec2(600.0f, 100.0f))
+    e->Get<engine::UiRect>()->Pin(glm::vec2(0.5f), glm::vec2(1100.0f, 800.0f));
+    MakeText(world, e, MenuNames::Title, "Settings", 56, glm::vec2(0.5f, 1.0f), glm::vec2(600.0f, 100.0f))
         ->GetEntity()
         .Get<engine::UiRect>()
         ->SetAnchoredPosition(glm::vec2(0.0f, -70.0f));
     SettingAudioManager* settings = e->Add<SettingAudioManager>();
     SettingAudioManager::Settings& sliders = settings->settings;
     sliders.masterSlider =
-        MakeSlider(world, e, "Master", "Master", glm::vec2(100.0f, 110.0f))->RefThis<engine::Slider>();
-    sliders.sfxSlider = MakeSlider(world, e, "Effects", "Effects", glm::vec2(100.0f, 20.0f))->RefThis<engine::Slider>();
-    sliders.musicSlider = MakeSlider(world, e, "Music", "Music", glm::vec2(100.0f, -70.0f))->RefThis<engine::Slider>();
+        MakeSlider(world, e, "Master", "Master", glm::vec2(100.0f, 200.0f))->RefThis<engine::Slider>();
+    sliders.sfxSlider = MakeSlider(world, e, "Effects", "Effects", glm::vec2(100.0f, 110.0f))->RefThis<engine::Slider>();
+    sliders.musicSlider = MakeSlider(world, e, "Music", "Music", glm::vec2(100.0f, 20.0f))->RefThis<engine::Slider>();
+    BuildLookSettings(world, e);
     engine::Ref<engine::Entity> panelRef = e->RefThis();
     MakeButton(world, e, MenuNames::Close, "Close", glm::vec2(0.5f, 0.0f), glm::vec2(0.0f, 90.0f), [panelRef] {
         if (engine::Entity* p = panelRef.Get()) p->Activate(false);
@@ -246,7 +275,7 @@ void BuildMainMenu(engine::World& world, const SceneData& data) {
         .Release();
 
     engine::Button* audio =
-        MakeButton(world, canvas, MenuNames::Audio, "Audio", centre, glm::vec2(0.0f, -270.0f), nullptr);
+        MakeButton(world, canvas, MenuNames::Audio, "Settings", centre, glm::vec2(0.0f, -270.0f), nullptr);
     if (data.options.quitButton)
         MakeButton(world, canvas, MenuNames::Quit, "Quit", centre, glm::vec2(0.0f, -400.0f),
                    [] { Velmora::GameUIManager::ExitGame(); });

@@ -37,9 +37,11 @@ inline constexpr const char* Title = "Title";
 inline constexpr const char* Story = "Story";        // plays Story (mode 0)
 inline constexpr const char* Survival = "Survival";  // plays Survival (mode 1)
 inline constexpr const char* Levels = "Levels";      // to the level select, after a fade
-inline constexpr const char* Audio = "Audio";        // opens the audio settings
+inline constexpr const char* Audio = "Audio";        // opens the settings (volumes, look)
 inline constexpr const char* AudioSettings = "AudioSettings";
-inline constexpr const char* Close = "Close";        // closes the audio settings
+inline constexpr const char* Close = "Close";        // closes the settings
+inline constexpr const char* LookSpeed = "LookSpeed";    // the settings' look speed slider
+inline constexpr const char* InvertLook = "InvertLook";  // the settings' inverted look toggle
 inline constexpr const char* Back = "Back";          // level select back to the menu
 inline constexpr const char* Quit = "Quit";          // ends the program (desktop only)
 // A level-select button: "Level" + the level number, with its name in "Label" and under it

@@ -30,6 +30,7 @@
 #include "game/ui/InputUIHandler.h"
 #include "game/ui/KillCounter.h"
 #include "game/ui/PanelAnimationHandler.h"
+#include "game/ui/PauseKey.h"
 #include "game/ui/PauseMenu.h"
 #include "game/ui/PauseViewModel.h"
 #include "game/ui/ProfileViewModel.h"
@@ -629,6 +630,7 @@ LevelScreens BuildLevelScreens(World& world, const LevelScreensOptions& options)
     Entity* root = world.CreateEntity(kGameUIManager);
     GameUIManager* ui = root->Add<GameUIManager>();
     s.manager = ui;
+    root->Add<PauseKey>();
 
     InputUIHandler* hud = BuildHud(world, root, ui, options);
     Entity* hudRoot = &hud->GetEntity();

@@ -34,6 +34,8 @@ void ReadStore(JsonReader& r, const json& j, GameDataStore& v) {
     r.Float(j, "masterVolume", "", v.masterVolume);
     r.Float(j, "sfxVolume", "", v.sfxVolume);
     r.Float(j, "musicVolume", "", v.musicVolume);
+    r.Float(j, "lookSensitivity", "", v.lookSensitivity);
+    r.Bool(j, "invertLook", "", v.invertLook);
     r.Int(j, "level", "", v.level);
     if (const json* levels = r.Array(j, "completedLevels", "")) {
         v.completedLevels.reserve(levels->size());
@@ -67,6 +69,8 @@ void to_json(json& j, const GameDataStore& v) {
     j = json{{"masterVolume", v.masterVolume},
              {"sfxVolume", v.sfxVolume},
              {"musicVolume", v.musicVolume},
+             {"lookSensitivity", v.lookSensitivity},
+             {"invertLook", v.invertLook},
              {"level", v.level},
              {"completedLevels", v.completedLevels},
              {"playerData", v.playerData}};

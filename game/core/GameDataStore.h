@@ -1,5 +1,5 @@
-// The save record kept under "GameData": volumes, Story progress, the completed levels and the
-// player statistics, plus the play mode of a run. Reading is by field name and forgiving: a
+// The save record kept under "GameData": volumes and the look settings, Story progress, the
+// completed levels and the player statistics, plus the play mode of a run. Reading is by field name and forgiving: a
 // missing or wrong-typed field takes its default and the rest of the record is kept, so one bad
 // value never costs the player their progress.
 #pragma once
@@ -53,6 +53,10 @@ struct GameDataStore {
     float masterVolume = 1.0f;
     float sfxVolume = 1.0f;
     float musicVolume = 1.0f;
+    // The mouse look: a factor on its turning speed, and pitch turned upside down. A record from
+    // before these existed reads them as these defaults.
+    float lookSensitivity = 1.0f;
+    bool invertLook = false;
     int32_t level = 0;  // last completed Story level, 0 = none
     std::vector<LevelSaveData> completedLevels;  // entry i holds level i + 1
     PlayerData playerData;

@@ -277,6 +277,22 @@ void GameManager::SetVolumes(float master, float sfx, float music, bool save) {
     }
 }
 
+// ---- Look ----
+
+float GameManager::LookSensitivity() const {
+    const float s = m_DataStore.lookSensitivity;
+    // A damaged record must not leave the view frozen or spinning.
+    if (!std::isfinite(s)) return 1.0f;
+    return std::clamp(s, kMinLookSensitivity, kMaxLookSensitivity);
+}
+
+void GameManager::SetLook(float sensitivity, bool invert, bool save) {
+    m_DataStore.lookSensitivity =
+        std::isfinite(sensitivity) ? std::clamp(sensitivity, kMinLookSensitivity, kMaxLookSensitivity) : 1.0f;
+    m_DataStore.invertLook = invert;
+    if (save) SaveData();
+}
+
 float GameManager::LogarithmicDbTransform(float volume) {
     return std::log(volume * 89.0f + 1.0f) / 4.4998097f * 80.0f - 80.0f;
 }

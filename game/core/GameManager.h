@@ -109,6 +109,16 @@ public:
 
     virtual void GetVolumes(float& master, float& sfx, float& music) const;
     virtual void SetVolumes(float master, float sfx, float music, bool save);
+
+    // The player's mouse look, kept in the save record beside the volumes: a factor on the
+    // look's turning speed (kept within kMinLookSensitivity..kMaxLookSensitivity, whatever a
+    // record says) and whether looking up and down is inverted. Setting applies at once (the
+    // first-person controller reads them every frame); `save` also writes the record.
+    static constexpr float kMinLookSensitivity = 0.2f;
+    static constexpr float kMaxLookSensitivity = 3.0f;
+    float LookSensitivity() const;
+    bool InvertLook() const { return m_DataStore.invertLook; }
+    void SetLook(float sensitivity, bool invert, bool save);
     virtual void SaveData();
 
     // 0..1 volume to mixer decibels: 0 -> -80 dB, 1 -> 0 dB, 0.5 -> about -12 dB.

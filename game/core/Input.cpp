@@ -25,6 +25,19 @@ private:
 
 bool UseMobile() { return MobileInput::InputImpl.UseMobileInput; }
 
+// In touch play the keyboard and mouse are not heard, but a name given directly to the
+// engine's input (the bot's scripted source, a test's) still reaches the game, so the bot
+// plays the same in both modes.
+float GivenAxis(std::string_view name) {
+    engine::Input* in = Input::EngineInput();
+    return in ? in->GivenValue(name) : 0.0f;
+}
+
+bool GivenButton(std::string_view name) {
+    engine::Input* in = Input::EngineInput();
+    return in && in->Given(name) && in->GivenValue(name) != 0.0f;
+}
+
 }  // namespace
 
 void Input::Attach(engine::World& world) {
@@ -39,19 +52,19 @@ void Input::Detach(const engine::World& world) {
 engine::Input* Input::EngineInput() { return s_world ? &s_world->Module<engine::Input>() : nullptr; }
 
 float Input::GetAxis(std::string_view name) {
-    if (UseMobile()) return MobileInput::InputImpl.GetAxis(name);
+    if (UseMobile()) return MobileInput::InputImpl.GetAxis(name) + GivenAxis(name);
     engine::Input* in = EngineInput();
     return in ? in->Axis(name) : 0.0f;
 }
 
 float Input::GetAxisRaw(std::string_view name) {
-    if (UseMobile()) return MobileInput::InputImpl.GetAxisRaw(name);
+    if (UseMobile()) return MobileInput::InputImpl.GetAxisRaw(name) + GivenAxis(name);
     engine::Input* in = EngineInput();
     return in ? in->AxisRaw(name) : 0.0f;
 }
 
 bool Input::GetButton(std::string_view name) {
-    if (UseMobile()) return MobileInput::InputImpl.GetButton(name);
+    if (UseMobile()) return MobileInput::InputImpl.GetButton(name) || GivenButton(name);
     engine::Input* in = EngineInput();
     return in && in->Held(name);
 }

@@ -1,8 +1,10 @@
 // The game's one door to input: every piece of gameplay asks here, by the input map's names
 // ("Horizontal", "Vertical", "Mouse X", "Mouse Y", "Jump", "Fire1", "Aim", "Reload", "Change",
-// "Grenade", "Melee", "ThrowGrenade"). While the on-screen controls are in use
-// (MobileInput::InputImpl.UseMobileInput) GetAxis, GetAxisRaw and GetButton are answered by
-// them; otherwise, and always for the other questions, the engine's input answers.
+// "Grenade", "Melee", "ThrowGrenade", "Run", "Crouch", "Pause"). While the on-screen controls
+// are in use (MobileInput::InputImpl.UseMobileInput) GetAxis, GetAxisRaw and GetButton are
+// answered by them, plus whatever a source gave the engine's input by name (the bot's and
+// tests' scripted sources; the keyboard, mouse and controllers are not heard); otherwise, and
+// always for the other questions, the engine's input answers.
 //
 // The engine's input is that of the world attached last (MobileInput and the first-person
 // controller attach theirs at creation); the link drops by itself when that world goes, and

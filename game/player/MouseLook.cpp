@@ -19,7 +19,8 @@ void MouseLook::Init(const engine::Transform& character, const engine::Transform
     m_CameraTargetRot = camera.LocalRotation();
 }
 
-// 1. yaw and pitch in degrees from the tilt or the look axes; 2. the character's target turns
+// 1. yaw and pitch in degrees from the tilt or the look axes (the latter scaled and perhaps
+// inverted by the player's settings); 2. the character's target turns
 // about the vertical axis, the camera's about its sideways axis (negative pitch: a positive
 // look-up value raises the view); 3. the pitch is clamped; 4. both local rotations move to
 // their targets, eased when smooth; 5. the cursor lock follows Escape and the left button.
@@ -31,8 +32,9 @@ void MouseLook::LookRotation(engine::Transform& character, engine::Transform& ca
         yRot = a.x * XSensitivity;
         xRot = -a.z * YSensitivity;
     } else {
-        yRot = Input::GetAxis(xAxisName) * XSensitivity;
-        xRot = Input::GetAxis(yAxisName) * YSensitivity;
+        yRot = Input::GetAxis(xAxisName) * XSensitivity * m_lookScale;
+        xRot = Input::GetAxis(yAxisName) * YSensitivity * m_lookScale;
+        if (m_invertPitch) xRot = -xRot;
     }
 
     // Made unit again each frame: thousands of small products drift off length 1, and a

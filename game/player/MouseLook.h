@@ -37,6 +37,14 @@ public:
     void LookRotation(engine::Transform& character, engine::Transform& camera);
     // false unlocks and shows the cursor at once.
     void SetCursorLock(engine::World& world, bool value);
+    // The player's own settings on top of the editor-set ones: a factor on both sensitivities
+    // and an upside-down pitch. They apply to the look axes, not to the device's tilt.
+    void SetPlayerLook(float sensitivityScale, bool invertPitch) {
+        m_lookScale = sensitivityScale;
+        m_invertPitch = invertPitch;
+    }
+    float LookScale() const { return m_lookScale; }
+    bool InvertsPitch() const { return m_invertPitch; }
     // Releasing Escape unlocks, releasing the left mouse button locks (only while lockCursor);
     // nothing else touches the cursor.
     void UpdateCursorLock(engine::World& world);
@@ -44,7 +52,8 @@ public:
     // A pitch rotation about x with its angle clamped to MinimumX..MaximumX.
     glm::quat ClampRotationAroundXAxis(glm::quat q) const;
 
-    // The same values; the turn in progress and the cursor state are not part of them.
+    // The same values; the turn in progress, the player's settings and the cursor state are not
+    // part of them.
     bool operator==(const MouseLook& o) const {
         return XSensitivity == o.XSensitivity && YSensitivity == o.YSensitivity &&
                clampVerticalRotation == o.clampVerticalRotation && MinimumX == o.MinimumX && MaximumX == o.MaximumX &&
@@ -65,6 +74,8 @@ private:
     glm::quat m_CharacterTargetRot{1.0f, 0.0f, 0.0f, 0.0f};
     glm::quat m_CameraTargetRot{1.0f, 0.0f, 0.0f, 0.0f};
     bool m_cursorIsLocked = true;
+    float m_lookScale = 1.0f;
+    bool m_invertPitch = false;
 };
 
 }  // namespace VEZID

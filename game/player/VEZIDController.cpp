@@ -14,6 +14,7 @@
 #include "engine/render/Camera.h"
 #include "game/core/GameManager.h"
 #include "game/core/Input.h"
+#include "game/core/MobileInput.h"
 
 namespace VEZID {
 namespace {
@@ -61,16 +62,55 @@ void VEZIDController::SetPause(bool flag) {
 
 void VEZIDController::OnFrame() {
     if (isPaused || !DrivesPlayer()) return;
+    UpdateCrouch(GetWorld().GetTime().DeltaTime());
+    ApplyLookSettings();
     if (engine::Camera* camera = m_Camera.Get())
         settings.m_MouseLook.LookRotation(GetTransform(), camera->GetTransform());
+}
+
+void VEZIDController::ApplyLookSettings() {
+    if (const Velmora::GameManager* gm = Velmora::GameManager::instance())
+        settings.m_MouseLook.SetPlayerLook(gm->LookSensitivity(), gm->InvertLook());
+}
+
+// The toggle is read once a frame (a press is an edge of the frame); the view eases towards its
+// height and is written only while it moves, so nothing else that places the camera is fought.
+void VEZIDController::UpdateCrouch(float dt) {
+    const bool touch = MobileInput::InputImpl.UseMobileInput;
+    if (touch)
+        m_Crouching = MobileInput::InputImpl.Crouch();
+    else if (Input::GetButtonDown("Crouch"))
+        m_Crouching = !m_Crouching;
+    // The touch answerer's run needs to know (running is not allowed crouched).
+    MobileInput::InputImpl.isCrouching = m_Crouching;
+
+    const float target = m_Crouching ? settings.crouchDrop : 0.0f;
+    if (m_viewDrop == target) return;
+    const float step = settings.crouchEaseSpeed * dt;
+    m_viewDrop = std::fabs(target - m_viewDrop) <= step ? target : m_viewDrop + (target > m_viewDrop ? step : -step);
+    if (engine::Camera* camera = m_Camera.Get())
+        camera->GetTransform().SetLocalPosition(m_OriginalCameraPosition - glm::vec3(0.0f, m_viewDrop, 0.0f));
+}
+
+void VEZIDController::OnDestroying() {
+    // The answerer outlives the scene: the next player must not start out unable to run.
+    if (m_Crouching) MobileInput::InputImpl.isCrouching = false;
 }
 
 void VEZIDController::OnFixedStep() {
     if (!DrivesPlayer()) return;
     const float dt = GetWorld().GetTime().DeltaTime();
     const float horizontal = Input::GetAxis("Horizontal");
-    const float vertical = Input::GetAxis("Vertical");
-    const glm::vec3 local(horizontal * settings.walkSpeed * dt, 0.0f, vertical * settings.walkSpeed * dt);
+    float vertical = Input::GetAxis("Vertical");
+    // Touch play's RUN is in "Vertical" already (the answerer adds it, and leaves it out
+    // crouched); with keys, "Run" doubles the forward walk.
+    const bool touch = MobileInput::InputImpl.UseMobileInput;
+    m_Running = !m_Crouching &&
+                (touch ? MobileInput::InputImpl.runState != 0 : Input::GetButton("Run") && vertical > 0.0f);
+    if (m_Running && !touch) vertical *= 2.0f;
+    float speed = settings.walkSpeed;
+    if (m_Crouching) speed *= k_Half;
+    const glm::vec3 local(horizontal * speed * dt, 0.0f, vertical * speed * dt);
     glm::vec3 world = GetTransform().ToWorldDirection(local);
     world.y = 0.0f;  // the body only yaws, but a tilted parent must not lift it
     m_Move = world;

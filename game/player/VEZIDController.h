@@ -1,10 +1,21 @@
 // The first-person controller on the player object. In AR the device pose moves and turns the
 // camera and this only keeps the pause flag. In plain 3D it turns the body (yaw) and the camera
 // (pitch) with its MouseLook every frame unless paused, and walks the body on every physics
-// step from the facade's "Horizontal" and "Vertical" at walkSpeed in the body's own axes
-// ("Vertical" reads 2 with the run button, so running doubles it). The walk slides along
-// what it meets: the body's capsule is swept ahead on the blocking layers and stops short of
-// walls, crates and the car.
+// step from the facade's "Horizontal" and "Vertical" at walkSpeed in the body's own axes. The
+// walk slides along what it meets: the body's capsule is swept ahead on the blocking layers and
+// stops short of walls, crates and the car.
+//
+// Running and crouching, the same from the keys and the on-screen controls:
+//   - running doubles the forward walk: the on-screen RUN adds a full stick forward to
+//     "Vertical" (the touch answerer does that), and with mouse and keys "Run" held (left
+//     Shift) doubles "Vertical" while it points forward. Not while crouching.
+//   - crouching is a toggle: "Crouch" pressed (C) with mouse and keys, the on-screen C
+//     button's toggle in touch play. Crouched, the view eases down by crouchDrop and the walk
+//     slows to k_Half of its speed. The body's capsule keeps its height: zombies strike at a
+//     standing player's height, and a crouch that put the player out of their reach would be
+//     a way never to be hurt, not a way to take cover.
+// The mouse look's speed and inverted pitch follow the player's settings on the game manager
+// (applied every frame, so a change in the settings screen shows at once).
 #pragma once
 
 #include <glm/vec3.hpp>
@@ -51,6 +62,9 @@ public:
         uint32_t collisionMask = 0xFFFFFFFFu;
         // The capsule stops this far short of what it meets.
         float skinWidth = 0.02f;
+        // Metres the view drops crouched, and how fast it goes down and up, metres per second.
+        float crouchDrop = 0.6f;
+        float crouchEaseSpeed = 3.0f;
         bool operator==(const Settings&) const = default;
     };
 
@@ -73,6 +87,11 @@ public:
     const glm::vec3& OriginalCameraPosition() const { return m_OriginalCameraPosition; }
     // The last physics step's requested move, world metres.
     const glm::vec3& LastMove() const { return m_Move; }
+    bool IsCrouching() const { return m_Crouching; }
+    // Running applies to this step's walk (asked for, and not crouching).
+    bool IsRunning() const { return m_Running; }
+    // How far the view is down from its standing height now (0 standing, crouchDrop crouched).
+    float ViewDrop() const { return m_viewDrop; }
 
     // Moves the body by `offset` (world metres, horizontal), sliding along what blocks it.
     // Returns where it ended.
@@ -82,6 +101,7 @@ public:
     void OnStart() override;
     void OnFrame() override;
     void OnFixedStep() override;
+    void OnDestroying() override;
 
 private:
     engine::Ref<engine::Camera> m_Camera;
@@ -96,6 +116,11 @@ private:
     glm::vec3 m_CapsuleCenter{0.0f};
     engine::Ref<engine::CapsuleShape> m_Capsule;
     bool m_Crouching = false;
+    bool m_Running = false;
+    float m_viewDrop = 0.0f;
+
+    void UpdateCrouch(float dt);
+    void ApplyLookSettings();
 };
 
 }  // namespace VEZID

@@ -103,6 +103,8 @@ void genericShooter::TakeOut() {
     if (engine::AudioSource* s = settings.fireAudioSource.Get()) s->Stop();
     ResetShortcuts();
     CopyToRayFirer();
+    // A press made with another weapon in hand is not this one's to fire.
+    m_shotQueued = false;
 
     if (isreloading) {
         isreloading = false;
@@ -151,6 +153,7 @@ void genericShooter::PublishAmmo() {
 }
 
 engine::Routine genericShooter::TakeIn() {
+    m_shotQueued = false;
     if (engine::ClipPlayer* p = myanimation.Get(); p && !settings.hideAnim.empty()) {
         if (engine::ClipState* s = p->State(settings.hideAnim)) s->speed = kHideSpeed;
         p->Rewind(settings.hideAnim);
@@ -211,15 +214,25 @@ void genericShooter::OnFrame() {
     t.SetLocalRotation(glm::normalize(glm::slerp(t.LocalRotation(), wanted, k)));
     AfterRotation();
 
+    // A press is the held state's rising edge (a tap inside one frame still holds for it).
+    const bool fireHeld = Held("Fire1");
+    if (fireHeld && !m_fireWasHeld) m_shotQueued = true;
+    m_fireWasHeld = fireHeld;
+
     if (WeaponHandler::settings.m_CurrentAmmo.Value() < 1.0f) {
         if (WeaponHandler::settings.m_Ammo.Value() <= 0.0f) {
             EmptyClick(HeldOrAxis("Fire1"));
+            m_shotQueued = false;  // answered by the dry click
         } else {
             canreload = true;
             reload();
         }
     }
-    if (!isreloading && canfire && Held("Fire1")) fire();
+    if (!isreloading && canfire && (fireHeld || m_shotQueued)) {
+        const bool ready = ReadyToFire();
+        fire();
+        if (ready) m_shotQueued = false;
+    }
 }
 
 bool genericShooter::ReloadButtonWanted() {

@@ -1,7 +1,9 @@
 // genericShooter: the player's magazine firearm, and the base of the other managed firearms
 // (shotgun, minigun, akimboShooter), which replace the steps named below. It works frame by
 // frame through the input facade: "Fire1" fires while held (a clip still playing paces
-// automatic fire), "Aim" brings the sights up (tighter spread, less kick), "Reload" reloads,
+// automatic fire), and a press that lands while the last shot's clip still plays is kept and
+// fires as soon as the weapon is ready, so a quick click is never lost (a switch, or an empty
+// weapon's dry click, forgets it); "Aim" brings the sights up (tighter spread, less kick), "Reload" reloads,
 // "Grenade" and "Melee" hand over to the throwing and melee arms for a moment. An empty
 // magazine reloads by itself; with no reserve left the trigger only clicks.
 //
@@ -93,6 +95,8 @@ public:
     float Inaccuracy() const { return inaccuracy; }
     float Recoil() const { return recoil; }
     float WeaponNextField() const { return weaponnextfield; }
+    // A press of "Fire1" is waiting for the weapon to be ready.
+    bool ShotQueued() const { return m_shotQueued; }
     raycastfire* RayFirer() const;
 
     void OnCreate() override;
@@ -113,6 +117,8 @@ protected:
     bool ClickEmpty(bool firePressed);
     // The variations' empty click: when no click played, a reload may follow at once.
     void ClickEmptyOrAllowReload(bool firePressed);
+    // Whether fire() would shoot now (no clip of the last shot still playing).
+    virtual bool ReadyToFire() const { return !ClipPlaying(); }
     // The gate the shortcuts use (canfire; the minigun's canfire2).
     virtual bool& ShortcutGate() { return canfire; }
     virtual float RetractFactor() const { return 2.0f; }
@@ -156,6 +162,9 @@ protected:
     engine::Ref<camerarotate> cameracontroller;
 
 private:
+    bool m_fireWasHeld = false;
+    bool m_shotQueued = false;
+
     void DoNormal(const engine::Value&) { TakeOut(); }
     // The ray firer, inventory, clip player and recoil controller, where still missing.
     void FindParts();

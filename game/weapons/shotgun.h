@@ -40,6 +40,7 @@ protected:
     void reload() override;
     bool ReloadButtonWanted() override;
     void EmptyClick(bool firePressed) override;
+    bool ReadyToFire() const override { return genericShooter::ReadyToFire() && !m_inShot; }
 
 private:
     engine::Routine ShotRoutine();

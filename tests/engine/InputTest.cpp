@@ -55,8 +55,14 @@ TEST(InputMapDefaults, NameEveryAxisAndButtonTheGameReads) {
     for (const char* axis : {"Horizontal", "Vertical", "Mouse X", "Mouse Y", "Mouse ScrollWheel"})
         EXPECT_NE(m.FindAxis(axis), nullptr) << axis;
     for (const char* button :
-         {"Jump", "Fire1", "Aim", "Reload", "Change", "Grenade", "Melee", "ThrowGrenade", "Inventory"})
+         {"Jump", "Fire1", "Aim", "Reload", "Change", "Grenade", "Melee", "ThrowGrenade", "Inventory", "Run", "Crouch",
+          "Pause"})
         EXPECT_NE(m.FindButton(button), nullptr) << button;
+    // A controller plays all of it: sticks walk and look, triggers fire and aim, Start pauses.
+    for (const char* axis : {"Horizontal", "Vertical", "Mouse X", "Mouse Y"})
+        EXPECT_TRUE(m.FindAxis(axis)->pad.has_value()) << axis;
+    for (const char* button : {"Jump", "Fire1", "Aim", "Reload", "Change", "Grenade", "Melee", "Run", "Crouch", "Pause"})
+        EXPECT_FALSE(m.FindButton(button)->padButtons.empty() && m.FindButton(button)->padAxes.empty()) << button;
     EXPECT_EQ(m.FindAxis("Mouse ScrollWheel")->source, AxisSource::MouseWheel);
     EXPECT_EQ(m.FindAxis("Mouse Y")->source, AxisSource::MouseY);
 }
@@ -87,7 +93,10 @@ TEST_P(InputMapMalformed, NamesTheFileAndFieldAndTheDefaultsStandIn) {
     Input& input = world.Module<Input>();
     // Something other than the defaults first, to see them come back.
     InputMap custom;
-    custom.buttons.push_back({"Only", {Key::K}, {}});
+    engine::InputButton only;
+    only.name = "Only";
+    only.keys = {Key::K};
+    custom.buttons.push_back(only);
     ASSERT_TRUE(input.SetMap(custom));
 
     LogCapture log;
@@ -130,10 +139,27 @@ INSTANTIATE_TEST_SUITE_P(
         BadMap{"SnapNotFlag", "{\"axes\": [{\"name\": \"H\", \"positive\": [\"D\"], \"snap\": 1}]}",
                "axes[0].snap: expected true or false"},
         BadMap{"KeysAxisWithoutKeys", "{\"axes\": [{\"name\": \"H\"}]}",
-               "axes[0]: a Keys axis needs positive or negative keys"},
+               "axes[0]: a Keys axis needs positive or negative keys, or a pad stick"},
+        BadMap{"PadNotAnObject", "{\"axes\": [{\"name\": \"H\", \"pad\": \"LeftX\"}]}",
+               "axes[0].pad: expected an object"},
+        BadMap{"PadWithoutAxis", "{\"axes\": [{\"name\": \"H\", \"pad\": {\"deadZone\": 0.2}}]}",
+               "axes[0].pad.axis: required field missing"},
+        BadMap{"PadUnknownAxis", "{\"axes\": [{\"name\": \"H\", \"pad\": {\"axis\": \"LeftZ\"}}]}",
+               "axes[0].pad.axis: unknown controller axis \"LeftZ\""},
+        BadMap{"PadUnknownField", "{\"axes\": [{\"name\": \"H\", \"pad\": {\"axis\": \"LeftX\", \"dz\": 1}}]}",
+               "axes[0].pad.dz: unknown field"},
+        BadMap{"PadDeadZoneOne", "{\"axes\": [{\"name\": \"H\", \"pad\": {\"axis\": \"LeftX\", \"deadZone\": 1}}]}",
+               "axes[0].pad.deadZone: must be at least 0 and below 1"},
+        BadMap{"PadScaleZero", "{\"axes\": [{\"name\": \"H\", \"pad\": {\"axis\": \"LeftX\", \"scale\": 0}}]}",
+               "axes[0].pad.scale: must not be 0"},
+        BadMap{"PadUnknownButton", "{\"buttons\": [{\"name\": \"B\", \"pad\": [\"South\", \"Middle\"]}]}",
+               "buttons[0].pad[1]: unknown controller button or axis \"Middle\""},
+        BadMap{"PadButtonNotText", "{\"buttons\": [{\"name\": \"B\", \"pad\": [2]}]}",
+               "buttons[0].pad[0]: expected a string"},
         BadMap{"MouseAxisWithKeys", "{\"axes\": [{\"name\": \"M\", \"source\": \"MouseX\", \"positive\": [\"D\"]}]}",
                "axes[0]: only a Keys axis takes positive and negative keys"},
-        BadMap{"ButtonWithoutBindings", "{\"buttons\": [{\"name\": \"B\"}]}", "buttons[0]: needs keys or mouseButtons"},
+        BadMap{"ButtonWithoutBindings", "{\"buttons\": [{\"name\": \"B\"}]}",
+               "buttons[0]: needs keys, mouseButtons or pad"},
         BadMap{"MouseButtonSeven", "{\"buttons\": [{\"name\": \"B\", \"mouseButtons\": [0, 7]}]}",
                "buttons[0].mouseButtons[1]: 7 is not a mouse button (0 to 4)"},
         BadMap{"MouseButtonBeyondInt", "{\"buttons\": [{\"name\": \"B\", \"mouseButtons\": [4294967296]}]}",
@@ -156,7 +182,11 @@ TEST(InputMapAsset, InvalidMapIsRefusedAndTheCurrentOneStays) {
     engine::TestWorld world;
     Input& input = world.Module<Input>();
     InputMap bad;
-    bad.axes.push_back({"H", AxisSource::Keys, {Key::D}, {}, -1.0f});
+    engine::InputAxis h;
+    h.name = "H";
+    h.positive = {Key::D};
+    h.sensitivity = -1.0f;
+    bad.axes.push_back(h);
     LogCapture log;
     EXPECT_FALSE(input.SetMap(bad));
     EXPECT_EQ(log.Count(engine::LogLevel::Error, "axes[0].sensitivity"), 1);
@@ -466,6 +496,31 @@ TEST_F(InputTest, DirectAxisValueReadsAsGivenAndEasesBackWhenCleared) {
     script.SetAxis("Mouse X", 2.5f);  // mouse axes are not clamped
     Frame();
     EXPECT_EQ(input.Axis("Mouse X"), 2.5f);
+}
+
+// What a source gave by name can be told from what the keys, mouse and controllers drive:
+// the facade lets a bot's names through where the keyboard is not heard.
+TEST_F(InputTest, WhatWasGivenByNameIsToldApartFromTheBindings) {
+    script.SetAxis("Mouse X", 1.5f);
+    script.Press("Fire1");
+    script.PressKey(Key::R);
+    Frame();
+    EXPECT_TRUE(input.Given("Mouse X"));
+    EXPECT_EQ(input.GivenValue("Mouse X"), 1.5f);
+    EXPECT_TRUE(input.Given("Fire1"));
+    EXPECT_EQ(input.GivenValue("Fire1"), 1.0f);
+    EXPECT_TRUE(input.Held("Reload"));
+    EXPECT_FALSE(input.Given("Reload")) << "held by its key, not given";
+    EXPECT_EQ(input.GivenValue("Reload"), 0.0f);
+    LogCapture log;
+    EXPECT_FALSE(input.Given("NoSuchName"));
+    EXPECT_EQ(input.GivenValue("NoSuchName"), 0.0f);
+    EXPECT_EQ(log.Count(engine::LogLevel::Warn, ""), 0) << "asking whether a name was given is no mistake";
+    script.ClearAxis("Mouse X");
+    script.Release("Fire1");
+    Frame();
+    EXPECT_FALSE(input.Given("Mouse X"));
+    EXPECT_FALSE(input.Given("Fire1"));
 }
 
 TEST_F(InputTest, ScriptedTouchesGoThroughTheirPhases) {

@@ -1,7 +1,8 @@
 // The desktop input source fed with window events by hand (no window needed): keys and mouse
 // buttons including taps inside one frame, mouse movement, position and wheel, focus loss,
 // touches simulated from the mouse, the simulated accelerometer, game controllers through the
-// mapping, and haptics that do nothing without a device.
+// input map's bindings (hand-made events here, SDL's virtual joystick through a real window at
+// the end), and haptics that do nothing without a device.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -205,9 +206,10 @@ TEST_F(SdlSourceTest, ControllersAnswerByTheMapsNames) {
     source.HandleEvent(KeyEvent(Key::A, true));
     Frame();
     EXPECT_FLOAT_EQ(input.AxisRaw("Horizontal"), -1.0f);
+    EXPECT_FLOAT_EQ(input.PadAxis(GamepadAxis::LeftX), 0.1f);  // the raw value is there
     source.HandleEvent(KeyEvent(Key::A, false));
 
-    // Past it, the stick rises from 0 at its edge to 1 at full travel, y up.
+    // Past it, the stick rises from 0 at its edge to 1 at full travel, y up, unsmoothed.
     struct StickCase {
         float raw;
         float read;
@@ -216,52 +218,72 @@ TEST_F(SdlSourceTest, ControllersAnswerByTheMapsNames) {
         source.HandleEvent(AxisEvent(7, GamepadAxis::LeftY, c.raw));
         Frame();
         EXPECT_NEAR(input.Axis("Vertical"), c.read, 1e-5f) << c.raw;
+        EXPECT_NEAR(input.AxisRaw("Vertical"), c.read, 1e-5f) << c.raw;
     }
     source.HandleEvent(AxisEvent(7, GamepadAxis::LeftY, 0.0f));
+    Frame();
+    EXPECT_FLOAT_EQ(input.Axis("Vertical"), 0.0f) << "a stick let go stops at once, not eased like keys";
 
-    // Triggers hold buttons past halfway; pad buttons hold the mapped names; Start is Escape.
+    // Triggers hold buttons from halfway; pad buttons hold the names bound to them.
     source.HandleEvent(AxisEvent(7, GamepadAxis::RightTrigger, 0.4f));
     Frame();
     EXPECT_FALSE(input.Held("Fire1"));
     source.HandleEvent(AxisEvent(7, GamepadAxis::RightTrigger, 0.9f));
+    source.HandleEvent(AxisEvent(7, GamepadAxis::LeftTrigger, 1.0f));
     source.HandleEvent(PadButtonEvent(7, GamepadButton::South, true));
     source.HandleEvent(PadButtonEvent(7, GamepadButton::Start, true));
     source.HandleEvent(PadButtonEvent(7, GamepadButton::West, true));
     source.HandleEvent(PadButtonEvent(7, GamepadButton::West, false));  // a tap
     Frame();
     EXPECT_TRUE(input.Pressed("Fire1"));
+    EXPECT_TRUE(input.Held("Aim"));
     EXPECT_TRUE(input.Pressed("Jump"));
-    EXPECT_TRUE(input.KeyPressed(Key::Escape));
+    EXPECT_TRUE(input.Pressed("Pause"));
     EXPECT_TRUE(input.Pressed("Reload"));
+    EXPECT_TRUE(input.PadButtonPressed(GamepadButton::South));
+    EXPECT_TRUE(input.AnyKeyPressed());
+    EXPECT_FALSE(input.Given("Fire1")) << "a controller is bound by the map, not given by name";
     Frame();
     EXPECT_FALSE(input.Held("Reload"));
     EXPECT_TRUE(input.Held("Jump"));
+    EXPECT_FALSE(input.PadButtonPressed(GamepadButton::South));
     source.HandleEvent(PadButtonEvent(7, GamepadButton::South, false));
     Frame();
     EXPECT_TRUE(input.Released("Jump"));
 
-    // The right stick looks like the mouse: a rate, through the map's mouse sensitivity.
-    source.SetFrameTime(0.02f);
+    // The right stick looks like the mouse: a rate in axis units per second, added to the
+    // mouse's movement.
+    const float rate = input.Map().FindAxis("Mouse X")->pad->scale;
     source.HandleEvent(AxisEvent(7, GamepadAxis::RightX, 1.0f));
+    source.HandleEvent(MoveEvent({0, 0}, {10, 0}));
     Frame();
-    const float pixels = source.GetGamepadMapping().lookPixelsPerSecond * 0.02f;
-    EXPECT_NEAR(input.MouseDelta().x, pixels, 1e-3f);
-    EXPECT_NEAR(input.Axis("Mouse X"), pixels * 0.1f, 1e-4f);
+    EXPECT_NEAR(input.Axis("Mouse X"), 10.0f * 0.1f + rate * 0.02f, 1e-4f);
+    Frame();
+    EXPECT_NEAR(input.Axis("Mouse X"), rate * 0.02f, 1e-4f) << "held: the same turn every frame";
+    EXPECT_EQ(input.MouseDelta(), glm::vec2(0.0f)) << "the stick is no mouse movement";
 
     // Unplugged, it answers nothing any more.
     source.HandleEvent(PadEvent(T::GamepadRemoved, 7));
     Frame();
     EXPECT_EQ(source.GamepadCount(), 0);
     EXPECT_FALSE(input.Held("Fire1"));
-    EXPECT_EQ(input.MouseDelta(), glm::vec2(0.0f));
+    EXPECT_FLOAT_EQ(input.Axis("Mouse X"), 0.0f);
 }
 
-TEST_F(SdlSourceTest, ASecondPadAndACustomMapping) {
-    GamepadMapping m;
-    m.axes = {{GamepadAxis::LeftX, "Horizontal", -1.0f, 0.0f}};  // inverted
-    m.buttons = {{GamepadButton::DPadUp, "", Key::Digit2}};
-    m.deadZone = 0.0f;
-    source.SetGamepadMapping(m);
+TEST_F(SdlSourceTest, ASecondPadAndACustomMap) {
+    // An inverted stick with no dead zone, a trigger that is not bound and a pad button that is.
+    InputMap m;
+    InputAxis h;
+    h.name = "Horizontal";
+    h.positive = {Key::D};
+    h.invert = true;
+    h.pad = PadAxisBinding{GamepadAxis::LeftX, 0.0f, 1.0f};
+    m.axes = {h};
+    InputButton two;
+    two.name = "Two";
+    two.padButtons = {GamepadButton::DPadUp};
+    m.buttons = {two};
+    ASSERT_TRUE(input.SetMap(m));
     source.HandleEvent(PadEvent(T::GamepadAdded, 1));
     source.HandleEvent(PadEvent(T::GamepadAdded, 2));
     source.HandleEvent(AxisEvent(1, GamepadAxis::LeftX, 0.3f));
@@ -270,7 +292,7 @@ TEST_F(SdlSourceTest, ASecondPadAndACustomMapping) {
     source.HandleEvent(AxisEvent(9, GamepadAxis::LeftX, 1.0f));  // a pad never added
     Frame();
     EXPECT_NEAR(input.Axis("Horizontal"), 0.8f, 1e-5f);
-    EXPECT_TRUE(input.KeyHeld(DigitKey(2)));
+    EXPECT_TRUE(input.Held("Two"));
 }
 
 class FakeRumble : public HapticsDevice {

@@ -9,11 +9,15 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <functional>
+#include <vector>
 
 #include "tests/support/engine/TestWorld.h"
 #include "engine/input/Input.h"
 #include "engine/platform/Cursor.h"
 #include "engine/platform/DesktopLoop.h"
+#include "engine/platform/SdlInputSource.h"
+#include "engine/platform/VirtualGamepad.h"
 #include "engine/platform/Window.h"
 #include "engine/render/Camera.h"
 #include "engine/render/ImageFile.h"
@@ -260,6 +264,77 @@ TEST(WindowTest, DrawsALitSceneAndAUiCanvasAndClicksTheButton) {
     loop.Close();
     EXPECT_FALSE(loop.IsOpen());
     EXPECT_TRUE(loop.GetRenderer() == nullptr);
+}
+
+// A controller as SDL reports one: its virtual joystick with the standard layout, plugged in
+// after the window opens, goes through SDL's game controller events, the window and the input
+// source to the map's names; unplugged, it lets go of everything.
+TEST(WindowTest, AVirtualControllerPlaysThroughSdlsControllerEvents) {
+    GlLeakScope leaks;
+    DesktopSettings settings;
+    std::string why;
+    if (!PickWindowSettings(settings.window, why)) GTEST_SKIP() << "no video driver can open a window: " << why;
+    // Offscreen, where controllers are heard without the window having the focus (a test's
+    // window on a desktop may well not have it).
+    settings.window.offscreen = true;
+    TestWorld world;
+    DesktopLoop loop(world);
+    if (!loop.Open(settings)) GTEST_SKIP() << "the offscreen driver does not open here: " << loop.Error();
+    engine::Input& input = world.Module<engine::Input>();
+
+    VirtualGamepad pad;
+    ASSERT_TRUE(pad.Attach());
+    ASSERT_TRUE(loop.Frame(1.0f / 60.0f));
+    EXPECT_EQ(loop.GetWindow().GamepadCount(), 1);
+    ASSERT_EQ(loop.Input()->GamepadCount(), 1);
+    // At rest: nothing held, sticks centred, triggers let go.
+    ASSERT_TRUE(loop.Frame(1.0f / 60.0f));
+    EXPECT_FALSE(input.Held("Fire1"));
+    EXPECT_FALSE(input.Held("Aim"));
+    EXPECT_FLOAT_EQ(input.AxisRaw("Vertical"), 0.0f);
+    EXPECT_NEAR(input.PadAxis(GamepadAxis::RightTrigger), 0.0f, 1e-3f);
+
+    struct Case {
+        const char* what;
+        std::function<void()> act;
+        std::function<bool()> check;
+    };
+    const std::vector<Case> cases = {
+        {"left stick forward walks", [&] { pad.SetAxis(GamepadAxis::LeftY, 1.0f); },
+         [&] { return std::abs(input.AxisRaw("Vertical") - 1.0f) < 1e-3f; }},
+        {"left stick left strafes", [&] { pad.SetAxis(GamepadAxis::LeftX, -0.6f); },
+         [&] { return std::abs(input.Axis("Horizontal") + 0.5f) < 1e-3f; }},
+        {"right stick turns", [&] { pad.SetAxis(GamepadAxis::RightX, 1.0f); },
+         [&] { return input.Axis("Mouse X") > 0.5f; }},
+        {"right stick up looks up", [&] { pad.SetAxis(GamepadAxis::RightY, 1.0f); },
+         [&] { return input.Axis("Mouse Y") > 0.5f; }},
+        {"right trigger fires", [&] { pad.SetAxis(GamepadAxis::RightTrigger, 1.0f); },
+         [&] { return input.Held("Fire1"); }},
+        {"left trigger aims", [&] { pad.SetAxis(GamepadAxis::LeftTrigger, 0.8f); }, [&] { return input.Held("Aim"); }},
+        {"West reloads", [&] { pad.SetButton(GamepadButton::West, true); }, [&] { return input.Held("Reload"); }},
+        {"North switches", [&] { pad.SetButton(GamepadButton::North, true); }, [&] { return input.Held("Change"); }},
+        {"the right shoulder throws", [&] { pad.SetButton(GamepadButton::RightShoulder, true); },
+         [&] { return input.Held("Grenade"); }},
+        {"East strikes", [&] { pad.SetButton(GamepadButton::East, true); }, [&] { return input.Held("Melee"); }},
+        {"Start pauses", [&] { pad.SetButton(GamepadButton::Start, true); }, [&] { return input.Pressed("Pause"); }},
+    };
+    for (const Case& c : cases) {
+        pad.ReleaseAll();
+        ASSERT_TRUE(loop.Frame(1.0f / 60.0f));
+        ASSERT_TRUE(loop.Frame(1.0f / 60.0f));
+        c.act();
+        ASSERT_TRUE(loop.Frame(1.0f / 60.0f));
+        EXPECT_TRUE(c.check()) << c.what;
+    }
+
+    pad.SetButton(GamepadButton::South, true);
+    ASSERT_TRUE(loop.Frame(1.0f / 60.0f));
+    ASSERT_TRUE(input.Held("Jump"));
+    pad.Detach();
+    ASSERT_TRUE(loop.Frame(1.0f / 60.0f));
+    EXPECT_EQ(loop.Input()->GamepadCount(), 0);
+    EXPECT_FALSE(input.Held("Jump"));
+    loop.Close();
 }
 
 // Sets an environment variable for one scope and puts the old value back.

@@ -1,7 +1,8 @@
 // Whole levels played by the bot against the real zombies, headless, through the game's menu
-// and level scenes: it wins Story days 1, 3 and 5 (with bought rounds) for seeds 1 to 8, the
-// same seed replays the same run, a bot that only watches loses, and a Survival run ends in
-// death with kills and a saved record.
+// and level scenes: it wins Story days 1, 3 and 5 (with bought rounds) for seeds 1 to 8, and
+// day 1 with the on-screen controls answering the input names too; the same seed replays the
+// same run, a bot that only watches loses, and a Survival run ends in death with kills and a
+// saved record.
 #include "GameTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -35,8 +36,9 @@ constexpr float kFrame = 1.0f / 60.0f;
 // Twenty simulated minutes: far past any level the bot plays here.
 constexpr int kFrameCap = 60 * 60 * 20;
 
-SceneOptions BotOptions() {
+SceneOptions BotOptions(bool touch = false) {
     SceneOptions o;
+    o.touchControls = touch;
     return o;
 }
 
@@ -52,12 +54,15 @@ struct RunResult {
 
 class BotRun {
 public:
-    explicit BotRun(uint64_t seed = 1) : world(seed) {
+    explicit BotRun(uint64_t seed = 1, bool touch = false) : world(seed) {
         VEZID::MobileInput::InputImpl = VEZID::MobileInputImpl{};
-        RegisterScenes(world, BotOptions());
+        RegisterScenes(world, BotOptions(touch));
         bot = VEZID::Bot::Create(world);
     }
-    ~BotRun() { VEZID::Input::Detach(world); }
+    ~BotRun() {
+        VEZID::Input::Detach(world);
+        VEZID::MobileInput::InputImpl = VEZID::MobileInputImpl{};
+    }
 
     // `health` other than 100: the player comes in wounded (the zombies' bites are slow).
     bool Play(GamePlayMode mode, int level, int health = 100) {
@@ -181,6 +186,21 @@ INSTANTIATE_TEST_SUITE_P(Story, BotWinsTheDay, ::testing::ValuesIn(DayCases()),
                                     (info.param.fps == 60 ? "" : "At" + std::to_string(info.param.fps) + "Fps");
                          });
 
+// Touch play (--touch): the facade answers from the on-screen controls, and the bot's names
+// still reach the game, so it wins the day as it does with mouse and keys.
+TEST(BotTouchTest, TheBotWinsDayOneWithTheOnScreenControls) {
+    for (uint64_t seed : {1u, 4u}) {
+        SCOPED_TRACE(seed);
+        BotRun t(seed, true);
+        ASSERT_TRUE(t.Play(GamePlayMode::Story, 1));
+        ASSERT_TRUE(VEZID::MobileInput::InputImpl.UseMobileInput) << "the controls answer the facade";
+        const RunResult r = t.PlayToTheEnd();
+        ASSERT_EQ(r.state, LevelState::Win) << r.kills << " of " << r.spawned << " killed in " << r.frames << " frames";
+        EXPECT_EQ(r.kills, r.spawned);
+        EXPECT_GT(r.shotFrames, 0);
+    }
+}
+
 // The same seed plays the same day: the same kills, score, health and frames.
 TEST(BotReplayTest, TheSameSeedReplaysTheSameDay) {
     auto run = [](RunResult& out) {
@@ -252,3 +272,24 @@ TEST(BotProgramTest, TheHeadlessBotRunWinsDayOneAndReplaysItsSummary) {
     EXPECT_EQ(a, b) << "the same seed gives the same summary";
 }
 
+
+// `--touch` in a headless run plays with the on-screen controls answering the input names; the
+// bot still wins day 1.
+TEST(BotProgramTest, WithTouchTheHeadlessBotRunStillWinsDayOne) {
+    const std::string bin = std::string(DEADYARD_BIN_DIR) + "/deadyard";
+    if (!std::filesystem::exists(bin)) GTEST_SKIP() << "the deadyard program is not built";
+    game_test::TempDir dir;
+    std::string out;
+    const std::string command = bin + " --headless --touch --mode story --level 1 --bot --seed 2 --data-dir " +
+                                dir.Path().string() + " 2>/dev/null";
+    FILE* pipe = popen(command.c_str(), "r");
+    ASSERT_NE(pipe, nullptr);
+    char buffer[4096];
+    size_t n = 0;
+    while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) out.append(buffer, n);
+    EXPECT_EQ(pclose(pipe), 0);
+    const nlohmann::json j = nlohmann::json::parse(out, nullptr, false);
+    ASSERT_FALSE(j.is_discarded()) << out;
+    EXPECT_EQ(j["outcome"], "win");
+    EXPECT_EQ(j["kills"], j["enemiesSpawned"]);
+}

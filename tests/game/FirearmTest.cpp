@@ -321,6 +321,51 @@ TEST(FirearmFire, HeldTriggerFiresAtTheFireClipsPace) {
     EXPECT_LE(rig.fireAudio->settings.pitch, 1.0f);
 }
 
+// A click is never lost: a press that lands while the last shot's clip still plays (the gun's
+// pace) fires in the frame the clip ends, once, though the button was let go long before. A
+// press made and dropped by a weapon switch, or answered by the dry click, fires nothing later.
+TEST(FirearmFire, AClickDuringTheCooldownFiresWhenItEnds) {
+    FirearmRig rig;
+    genericShooter* w = rig.Build<genericShooter>(100, 30, 0.22f);  // 0.2 s a shot at speed 1.1
+    rig.Draw();
+    rig.Settle();
+    const auto tap = [&] {
+        rig.Hold("Fire1");
+        rig.world.Step(kDt);
+        rig.Let("Fire1");
+    };
+    tap();
+    ASSERT_EQ(rig.firer->ShotCount(), 1);
+    rig.world.StepFrames(3, kDt);  // 0.08 s into the 0.2 s clip
+    tap();
+    EXPECT_EQ(rig.firer->ShotCount(), 1) << "the clip still plays";
+    EXPECT_TRUE(w->ShotQueued());
+    int frames = 0;
+    while (rig.clips->IsPlaying() && frames < 100) {
+        EXPECT_EQ(rig.firer->ShotCount(), 1);
+        rig.world.Step(kDt);
+        ++frames;
+    }
+    // The clip stops in the animation pass, after the weapon's frame: the next frame shoots.
+    rig.world.Step(kDt);
+    EXPECT_EQ(rig.firer->ShotCount(), 2) << "the kept click fired as the cooldown ended";
+    EXPECT_FALSE(w->ShotQueued());
+    rig.world.StepSeconds(1.0f);
+    EXPECT_EQ(rig.firer->ShotCount(), 2) << "one click, one shot";
+
+    // Put away and drawn again: the press made before is forgotten.
+    tap();
+    rig.world.Step(kDt);
+    tap();
+    ASSERT_TRUE(w->ShotQueued());
+    const int before = rig.firer->ShotCount();
+    w->TakeOut();
+    rig.Settle();
+    rig.world.StepSeconds(0.5f);
+    EXPECT_EQ(rig.firer->ShotCount(), before);
+    EXPECT_FALSE(w->ShotQueued());
+}
+
 TEST(FirearmFire, LightRumbleBelowForce50MuzzleFlashAndKick) {
     FirearmRig rig;
     genericShooter* w = rig.Build<genericShooter>(100);

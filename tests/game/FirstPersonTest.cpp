@@ -167,6 +167,102 @@ TEST_F(FirstPersonTest, PausedItStopsTurningButKeepsWalkingOnThePhysicsSteps) {
     EXPECT_NEAR(YawOf(player->GetTransform().Forward()), 2.0f, 1e-3f);
 }
 
+// Left Shift doubles the forward walk only (the on-screen RUN adds a full stick forward, which
+// comes to the same); a crouch halves the walk and leaves no run. A second of steps each.
+TEST_F(FirstPersonTest, RunDoublesTheForwardWalkAndACrouchHalvesIt) {
+    struct Case {
+        const char* what;
+        float horizontal, vertical;
+        bool run, crouch;
+        glm::vec3 perSecond;
+    };
+    const Case cases[] = {
+        {"walking forward", 0.0f, 1.0f, false, false, {0.0f, 0.0f, 5.0f}},
+        {"running forward", 0.0f, 1.0f, true, false, {0.0f, 0.0f, 10.0f}},
+        {"half a stick forward, running", 0.0f, 0.5f, true, false, {0.0f, 0.0f, 5.0f}},
+        {"backwards is no faster", 0.0f, -1.0f, true, false, {0.0f, 0.0f, -5.0f}},
+        {"nor sideways", 1.0f, 0.0f, true, false, {5.0f, 0.0f, 0.0f}},
+        {"crouched", 0.0f, 1.0f, false, true, {0.0f, 0.0f, 2.5f}},
+        {"crouched, no run", 0.0f, 1.0f, true, true, {0.0f, 0.0f, 2.5f}},
+        {"crouched sideways", -1.0f, 0.0f, false, true, {-2.5f, 0.0f, 0.0f}},
+    };
+    w.Step();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (controller->IsCrouching() != c.crouch) {
+            w.script.PressKey(engine::Key::C);
+            w.Step();
+            w.script.ReleaseKey(engine::Key::C);
+            w.Step();
+        }
+        ASSERT_EQ(controller->IsCrouching(), c.crouch);
+        if (c.run) w.script.PressKey(engine::Key::LeftShift);
+        w.script.SetAxis("Horizontal", c.horizontal);
+        w.script.SetAxis("Vertical", c.vertical);
+        const glm::vec3 from = Position();
+        w.Step(50);
+        const glm::vec3 moved = Position() - from;
+        EXPECT_NEAR(moved.x, c.perSecond.x, 1e-3f);
+        EXPECT_NEAR(moved.z, c.perSecond.z, 1e-3f);
+        EXPECT_EQ(controller->IsRunning(), c.run && !c.crouch && c.vertical > 0.0f);
+        w.script.ReleaseKey(engine::Key::LeftShift);
+        w.script.ClearAxis("Horizontal");
+        w.script.ClearAxis("Vertical");
+        w.Step(30);  // the keys axes ease back to rest
+    }
+}
+
+// C toggles: each press flips it. The view eases down 0.6 m and back up; the body's capsule
+// keeps its height, so zombies still reach a crouched player.
+TEST_F(FirstPersonTest, CTogglesACrouchThatLowersTheViewAndNotTheBody) {
+    w.Step();
+    const float standing = camera->GetTransform().LocalPosition().y;
+    const float capsule = player->Get<engine::CapsuleShape>()->Height();
+    w.script.PressKey(engine::Key::C);
+    w.Step();
+    EXPECT_TRUE(controller->IsCrouching());
+    w.Step(5);  // held: still one press
+    w.script.ReleaseKey(engine::Key::C);
+    w.Step(10);  // 0.6 m at 3 m/s: 0.2 s, and more
+    EXPECT_TRUE(controller->IsCrouching());
+    EXPECT_NEAR(camera->GetTransform().LocalPosition().y, standing - 0.6f, kEps);
+    EXPECT_NEAR(controller->ViewDrop(), 0.6f, kEps);
+    EXPECT_FLOAT_EQ(player->Get<engine::CapsuleShape>()->Height(), capsule);
+
+    w.script.PressKey(engine::Key::C);
+    w.Step();
+    w.script.ReleaseKey(engine::Key::C);
+    EXPECT_FALSE(controller->IsCrouching());
+    w.Step(4);  // on the way up
+    EXPECT_GT(camera->GetTransform().LocalPosition().y, standing - 0.6f + kEps);
+    EXPECT_LT(camera->GetTransform().LocalPosition().y, standing - kEps);
+    w.Step(10);
+    EXPECT_NEAR(camera->GetTransform().LocalPosition().y, standing, kEps);
+
+    // Paused, the key is not taken.
+    controller->SetPause(true);
+    w.script.PressKey(engine::Key::C);
+    w.Step();
+    w.script.ReleaseKey(engine::Key::C);
+    w.Step();
+    EXPECT_FALSE(controller->IsCrouching());
+}
+
+// The player's look settings scale both turns and can turn the pitch upside down; the tilt
+// look (AR) is not touched by them.
+TEST_F(FirstPersonTest, ThePlayersLookSpeedAndInvertedPitchApplyToTheLookAxes) {
+    w.Step();
+    controller->settings.m_MouseLook.SetPlayerLook(2.5f, true);
+    w.script.MoveMouse(10.0f, 10.0f);  // 2 degrees each way at the editor's speed
+    w.Step();
+    EXPECT_NEAR(YawOf(player->GetTransform().Forward()), 5.0f, 1e-3f);
+    EXPECT_NEAR(CameraPitch(), -5.0f, 1e-3f) << "the mouse went up, the view down";
+    controller->settings.m_MouseLook.SetPlayerLook(1.0f, false);
+    w.script.MoveMouse(0.0f, 10.0f);
+    w.Step();
+    EXPECT_NEAR(CameraPitch(), -3.0f, 1e-3f);
+}
+
 TEST_F(FirstPersonTest, WithTheAccelerometerTheLookAxesDoNotTurnTheView) {
     controller->settings.m_MouseLook.useAccelerator = true;
     w.Step();

@@ -35,6 +35,8 @@ TEST(GameDataStoreTest, RoundTripKeepsEveryFieldUnderItsName) {
     d.masterVolume = 0.25f;
     d.sfxVolume = 0.5f;
     d.musicVolume = 0.75f;
+    d.lookSensitivity = 1.5f;
+    d.invertLook = true;
     d.level = 2;
     d.completedLevels = {LevelSaveData(1, 10, 12.5f, 3), LevelSaveData(2, 20, 30.0f, 6)};
     d.playerData.score = 30;
@@ -46,7 +48,8 @@ TEST(GameDataStoreTest, RoundTripKeepsEveryFieldUnderItsName) {
     d.playerData.runCount = 7;
 
     const json j = d;
-    for (const char* name : {"masterVolume", "sfxVolume", "musicVolume", "level", "completedLevels", "playerData"})
+    for (const char* name : {"masterVolume", "sfxVolume", "musicVolume", "lookSensitivity", "invertLook", "level",
+                             "completedLevels", "playerData"})
         EXPECT_TRUE(j.contains(name)) << name;
     for (const char* name :
          {"score", "storyDay", "storyKilled", "survivalDay", "survivalKilled", "primaryWeapon", "runCount"})
@@ -65,6 +68,8 @@ TEST(GameDataStoreTest, DefaultsMatchAFreshRecord) {
     EXPECT_EQ(d.masterVolume, 1.0f);
     EXPECT_EQ(d.sfxVolume, 1.0f);
     EXPECT_EQ(d.musicVolume, 1.0f);
+    EXPECT_EQ(d.lookSensitivity, 1.0f);
+    EXPECT_FALSE(d.invertLook);
     EXPECT_EQ(d.level, 0);
     EXPECT_TRUE(d.completedLevels.empty());
     EXPECT_EQ(d.playerData, Velmora::PlayerData{});
@@ -114,6 +119,14 @@ INSTANTIATE_TEST_SUITE_P(
     Fields, GameDataFieldTest,
     ::testing::Values(
         FieldCase{"missingMusic", R"({"musicVolume":null})", "", "", R"({"musicVolume":1.0})"},
+        // The good record is one from before the look settings: they read their defaults.
+        FieldCase{"beforeTheLookSettings", R"({})", "", "", R"({"lookSensitivity":1.0,"invertLook":false})"},
+        FieldCase{"lookSpeedKept", R"({"lookSensitivity":2.5,"invertLook":true})", "", "",
+                  R"({"lookSensitivity":2.5,"invertLook":true})"},
+        FieldCase{"lookSpeedAsText", R"({"lookSensitivity":"fast"})", "lookSensitivity", "expected a number",
+                  R"({"lookSensitivity":1.0})"},
+        FieldCase{"invertAsNumber", R"({"invertLook":1})", "invertLook", "expected true or false",
+                  R"({"invertLook":false})"},
         FieldCase{"missingPlayerScore", R"({"playerData":{"score":null}})", "", "", R"({"playerData":{"score":0}})"},
         FieldCase{"levelAsText", R"({"level":"three"})", "level", "expected an integer", R"({"level":0})"},
         FieldCase{"levelFractional", R"({"level":2.5})", "level", "expected an integer", R"({"level":0})"},

@@ -145,6 +145,26 @@ TEST(InputFacadeTest, AnswersEachNameFromTheControlsOrTheEngine) {
          Ask::AxisRaw, "Vertical", 0.0f},
         {"mouse is not heard", true, [](Rig& r) { r.w.script.MoveMouse(40.0f, 0.0f); r.Step(); },
          Ask::Axis, "Mouse X", 0.0f},
+        // What a scripted source gives by name (the bot) reaches the game in touch play too.
+        {"a scripted look is heard", true, [](Rig& r) { r.w.script.SetAxis("Mouse X", 3.0f); r.Step(); },
+         Ask::Axis, "Mouse X", 3.0f},
+        {"a scripted look adds to the look pad", true,
+         [](Rig& r) {
+             r.Hold(LookFinger, kLook);
+             r.Drag(LookFinger, kLook + glm::vec2(100.0f, 0.0f));
+             r.w.script.SetAxis("Mouse X", 2.0f);
+             r.Step();
+         },
+         Ask::Axis, "Mouse X", 12.0f},
+        {"a scripted trigger is heard", true, [](Rig& r) { r.w.script.Press("Fire1"); r.Step(); },
+         Ask::Button, "Fire1", 1.0f},
+        {"a scripted reload is heard", true, [](Rig& r) { r.w.script.Press("Reload"); r.Step(); },
+         Ask::Button, "Reload", 1.0f},
+        {"a scripted walk is heard raw", true, [](Rig& r) { r.w.script.SetAxis("Vertical", -0.5f); r.Step(); },
+         Ask::AxisRaw, "Vertical", -0.5f},
+        {"a scripted release is no press", true,
+         [](Rig& r) { r.w.script.Press("Fire1"); r.Step(); r.w.script.Release("Fire1"); r.Step(); },
+         Ask::Button, "Fire1", 0.0f},
         {"raw look reads 0", true,
          [](Rig& r) { r.Hold(LookFinger, kLook); r.Drag(LookFinger, kLook + glm::vec2(100.0f, 0.0f)); r.Step(); },
          Ask::AxisRaw, "Mouse X", 0.0f},
@@ -284,6 +304,39 @@ TEST(InputFacadeTest, TheControllerWalksAndTurnsFromTheControls) {
     const glm::vec3 f = player->GetTransform().Forward();
     EXPECT_NEAR(glm::degrees(std::atan2(f.x, f.z)), 10.0f, 1e-3f);
     EXPECT_NEAR(player->GetTransform().Position().z, 2.0f, 1e-4f);
+}
+
+// The on-screen C crouches the controller (its toggle), and crouched the RUN button does not
+// run: the stick walks at half speed.
+TEST(InputFacadeTest, TheCrouchButtonCrouchesTheControllerAndStopsTheRun) {
+    Rig r(true);
+    engine::Entity* player = r.w.world.CreateEntity("Player");
+    engine::Entity* eye = r.w.world.CreateEntity("Eye", player);
+    eye->SetTag("MainCamera");
+    eye->Add<engine::Camera>();
+    VEZID::VEZIDController* controller = player->Add<VEZID::VEZIDController>();
+    controller->settings.m_MouseLook.useAccelerator = false;
+    r.Step();
+    const glm::vec2 crouch{1360.0f, 240.0f};
+    r.Ui().Tap(crouch, 9);
+    r.Step();
+    EXPECT_TRUE(controller->IsCrouching());
+    EXPECT_TRUE(MobileInput::InputImpl.isCrouching);
+
+    StickForward(r);
+    r.Hold(RunFinger, kRun);
+    r.Step(10);  // crouched: 2.5 m/s for 0.2 s, the run button held for nothing
+    EXPECT_NEAR(player->GetTransform().Position().z, 0.5f, 1e-4f);
+    EXPECT_FALSE(controller->IsRunning());
+
+    r.Ui().Tap(crouch, 9);
+    r.Step();
+    EXPECT_FALSE(controller->IsCrouching());
+    EXPECT_FALSE(MobileInput::InputImpl.isCrouching);
+    const float z = player->GetTransform().Position().z;
+    r.Step(10);  // standing: the run is back, 10 m/s
+    EXPECT_NEAR(player->GetTransform().Position().z - z, 2.0f, 1e-4f);
+    EXPECT_TRUE(controller->IsRunning());
 }
 
 // The level's controls go with their scene. The facade's answerer holds them weakly: after

@@ -65,6 +65,7 @@ const std::map<std::string, std::string> kWithoutSettings = {
     {"Morvane::AISensor", "its state machine binds it at start"},
     {"Morvane::MeleeZoneTrigger", "no values"},
     {"PanelAnimationHandler", "run-time state only: the listener it makes"},
+    {"PauseKey", "no values: it reads the pause key every frame"},
     {"RemoveSceneIDMap", "no values"},
     {"SplashManager", "no values"},
     {"VEZID::ARPlaneVisualizer", "run-time state only: the mesh it makes for its plane"},
