@@ -87,6 +87,18 @@ ARMS_FORWARD_L = (10, 75, 20)
 ARMS_FORWARD_R = (10, -75, -20)
 
 
+def step_pulses(length, times, width=0.08):
+    """A "ComChannel1" curve for the footstep link: 2 for `width` seconds from each foot strike,
+    0 between, so each strike is a new command (weighted down in a blend it still reads 1)."""
+    keys = []
+    for t in times:
+        if t > 0:
+            keys.append([t - 0.01, 0])
+        keys += [[t, 2], [t + width, 2], [t + width + 0.01, 0]]
+    keys.append([length, 0])
+    return {"ComChannel1": {"interpolation": "linear", "keys": keys}}
+
+
 def locomotion(name, length, speed, thigh, knee, lean, bob, arm_swing, steps=True):
     """A two-step gait cycle: left heel strike at 0, right at half the cycle."""
     left_thigh = [(0.0, -thigh, 0, 0), (0.25, 0, 0, 0), (0.5, thigh * 0.8, 0, 0), (0.75, -thigh * 0.3, 0, 0)]
@@ -121,6 +133,7 @@ def locomotion(name, length, speed, thigh, knee, lean, bob, arm_swing, steps=Tru
     if steps:
         clip["events"] = [{"time": 0.0, "function": "FootStep", "value": 0},
                           {"time": length * 0.5, "function": "FootStep", "value": 1}]
+        clip["curves"] = step_pulses(length, [0.0, length * 0.5])
     return clip
 
 
@@ -230,6 +243,7 @@ def crawl():
         },
         "rootMotion": {"position": [[0, 0, 0, 0], [length, 0, 0, 0.5]]},
         "events": [{"time": 0.0, "function": "FootStep", "value": 0}, {"time": 0.8, "function": "FootStep", "value": 1}],
+        "curves": step_pulses(length, [0.0, 0.8]),
     }
 
 

@@ -26,18 +26,42 @@ void AIDamageTrigger::OnStart() {
                           GetEntity().Name(), settings._parameter);
 }
 
-bool AIDamageTrigger::BlowIsLive(engine::Collider& other) {
+bool AIDamageTrigger::ParameterLive() const {
     engine::Animator* anim = _animator.Get();
-    if (!anim || !anim->HasParameter(_parameterHash)) return false;
-    if (!other.GetEntity().HasTag("Player")) return false;
-    return anim->GetFloat(_parameterHash) > kLiveThreshold;
+    return anim && anim->HasParameter(_parameterHash) && anim->GetFloat(_parameterHash) > kLiveThreshold;
+}
+
+bool AIDamageTrigger::BlowIsLive(engine::Collider& other) const {
+    return other.GetEntity().HasTag("Player") && ParameterLive();
+}
+
+// Runs before the step's contacts: a blow that is over makes room for the next.
+void AIDamageTrigger::OnFixedStep() {
+    if (m_blowLanded && !ParameterLive()) m_blowLanded = false;
 }
 
 void AIDamageTrigger::OnTriggerBegin(engine::Collider& other) {
-    if (BlowIsLive(other)) _firstContact = true;
+    if (!BlowIsLive(other)) return;
+    _firstContact = true;
+    // The hand came in with the blow live: it lands now, not a step later.
+    if (settings._oncePerBlow) Land(other);
+}
+
+void AIDamageTrigger::Land(engine::Collider& other) {
+    AIStateMachine* m = _stateMachine.Get();
+    if (m_blowLanded || !m || m->boneControlType() != AIBoneControlType::Animated) return;
+    Dispatcher* d = other.GetEntity().Get<Dispatcher>();
+    if (!d) return;
+    m_blowLanded = true;
+    d->Dispatch("TakeHit", {engine::Value(&GetEntity()), settings._damageAmount, settings._doDamageSound,
+                            settings._doPainSound});
 }
 
 void AIDamageTrigger::OnTriggerStay(engine::Collider& other) {
+    if (settings._oncePerBlow) {
+        if (BlowIsLive(other)) Land(other);
+        return;
+    }
     AIStateMachine* m = _stateMachine.Get();
     if (!m || m->boneControlType() != AIBoneControlType::Animated) return;
     if (!BlowIsLive(other)) return;

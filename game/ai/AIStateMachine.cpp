@@ -186,11 +186,15 @@ void AIStateMachine::SetStateOverride(AIStateType state) {
     SwitchTo(s, state);
 }
 
-void AIStateMachine::ResetState(AIStateType state) {
+void AIStateMachine::ForgetRootMotionRequests() {
     _rootPositionRefCount = 0;
     _rootRotationRefCount = 0;
-    // A reset forgets the requests as well, so later removals have nothing to undo.
+    // The requests go as well, so later removals have nothing to undo.
     _animatiorRootMotion.clear();
+}
+
+void AIStateMachine::ResetState(AIStateType state) {
+    ForgetRootMotionRequests();
     _isTargetReached = false;
     if (engine::Animator* a = _animator.Get()) a->SetEnabled(true);
     if (engine::Collider* c = _collider.Get()) c->SetEnabled(true);

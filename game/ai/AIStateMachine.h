@@ -139,6 +139,10 @@ public:
     void NavAgentControl(bool positionUpdate, bool rotationUpdate);
     // Positive values to add a request, the negated values (add false) to remove one.
     void AddRootMotionRequest(int rootPosition, int rootRotation, bool add);
+    // Drops every root-motion request. An animator switched off and on again starts its layers
+    // afresh and enters their states once more without having left them, so the requests those
+    // states made before are stale: whoever switches the animator back on drops them first.
+    void ForgetRootMotionRequests();
 
     void SetLayerActive(std::string_view layerName, bool active);
     bool IsLayerActive(std::string_view layerName) const;

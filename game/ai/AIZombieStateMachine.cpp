@@ -15,6 +15,7 @@
 #include "engine/physics/Physics.h"
 #include "game/ai/AISoundEmitter.h"
 #include "game/audio/AudioManager.h"
+#include "game/core/GameManager.h"
 #include "game/damage/Health.h"
 
 namespace Morvane {
@@ -134,6 +135,35 @@ void AIZombieStateMachine::OnFrame() {
     }
     const float hunger = (settings._depletionRate * dt / 100.0f) * _speed * _speed * _speed;
     settings._satisfaction = std::max(0.0f, settings._satisfaction - hunger);
+    HeadForALostPlayer(dt);
+}
+
+// A zombie that has neither seen the player nor stood within reach for _lostPlayerSeconds
+// hears the player where they are: the position becomes its target as a sound, and it
+// chases it. Whatever kept it away (a wall between them, a corner it wandered into, a patrol
+// far off) the level does not wait on it for good.
+void AIZombieStateMachine::HeadForALostPlayer(float dt) {
+    if (settings._lostPlayerSeconds <= 0.0f || _boneControlType != AIBoneControlType::Animated || !currentState()) {
+        m_lostPlayerTimer = 0.0f;
+        return;
+    }
+    if (VisualThreat.type() == AITargetType::Visual_Player || inMeleeRange()) {
+        m_lostPlayerTimer = 0.0f;
+        return;
+    }
+    m_lostPlayerTimer += dt;
+    if (m_lostPlayerTimer <= settings._lostPlayerSeconds) return;
+    m_lostPlayerTimer = 0.0f;
+    engine::Entity* player = Velmora::GameManager::instance() ? Velmora::GameManager::Player() : nullptr;
+    if (!player || !player->IsActiveInTree()) return;
+    if (const VEZID::Health* h = player->Get<VEZID::Health>(); h && !h->IsAlive()) return;
+    AIState* pursuit = FindState(AIStateType::Pursuit);
+    if (!pursuit) return;
+    const glm::vec3 at = player->GetTransform().Position();
+    SetTarget(AITargetType::Audio, nullptr, at, glm::distance(at, GetTransform().Position()));
+    // A player off the navmesh leaves the target empty: nothing to walk to, try again later.
+    if (targetType() != AITargetType::Audio) return;
+    SwitchTo(pursuit, AIStateType::Pursuit);
 }
 
 // ---- tracking, screaming ----------------------------------------------------------------------
@@ -356,6 +386,9 @@ engine::Routine AIZombieStateMachine::Reanimate() {
     }
 
     engine::Animator* a = _animator.Get();
+    // The animator went off with the fall in the middle of its states; back on, it enters them
+    // again, and the walk's root motion must be asked for once, not twice.
+    ForgetRootMotionRequests();
     a->SetEnabled(true);
     if (engine::Entity* root = AIStateMachine::settings._rootBone.Get()) {
         const engine::Transform& t = root->GetTransform();
@@ -446,6 +479,7 @@ void AIZombieStateMachine::ResetState(AIStateType state) {
     settings._upperBodyDamage = 0;
     _boneControlType = AIBoneControlType::Animated;
     settings._reanimate = true;
+    m_lostPlayerTimer = 0.0f;
     _ragdollEndTime = std::numeric_limits<float>::lowest();
     // A copy that died as a ragdoll comes back with its bones animated, not loose.
     SetBodiesKinematic(true);

@@ -4,7 +4,8 @@
 // from 90 leg damage), hit reactions, and the switch between animation and ragdoll: a strong
 // hit, a leg hit or a fatal head hit throws it into a ragdoll; after a wait it blends from the
 // ragdoll pose into a stand-up animation and resumes Alerted. It can scream, which spawns a
-// sound emitter that alerts the others.
+// sound emitter that alerts the others. One that has gone a minute without seeing the player or
+// coming within reach is sent to where the player stands, so no level waits on it for good.
 //
 // Animator names it binds: floats "Speed", "Screaming" (read); bool "Feeding", "Crawling",
 // "Lower Body Damaged"; ints "Seeking", "Attack", "State", "Lower Body Damage", "Upper Body
@@ -73,6 +74,9 @@ public:
         uint32_t _geometryLayers = 0;  // ground for re-placing a standing-up zombie
         AudioCollectionPtr _ragdollCollection;  // bank 0: falling, bank 1: a ragdoll being hit
         int _noCrawlingNavAreaIndex = -1;
+        // Seconds a zombie may go without seeing the player or standing within reach before it
+        // is sent to where the player is (0: never). No level waits on a zombie lost in a corner.
+        float _lostPlayerSeconds = 60.0f;
         bool operator==(const Settings&) const = default;
     };
 
@@ -124,6 +128,8 @@ public:
     int upperBodyDamage() const { return settings._upperBodyDamage; }
     float ragdollEndTime() const { return _ragdollEndTime; }
     bool isReanimating() const;
+    // Seconds since it last saw the player or stood within reach (see _lostPlayerSeconds).
+    float lostPlayerTimer() const { return m_lostPlayerTimer; }
     VEZID::Health* health() const;
 
     // The hit: `damage` whole points at `position` with impulse `force` on `bodyPart` (may be
@@ -173,6 +179,7 @@ private:
     glm::vec3 BonePosition(engine::HumanBone bone) const;
     bool HasBone(engine::HumanBone bone) const;
     void WarnOnce(const char* piece, const std::string& line);
+    void HeadForALostPlayer(float dt);
 
     engine::Ref<VEZID::Health> _health;
     engine::Ref<IDeathHandler> _deathHandler;
@@ -187,6 +194,7 @@ private:
     float _currentLookAtWeight = 0.0f;
     glm::vec3 _currentLookAtPosition{0.0f};
     float _playerTrackingTimer = 0.0f;
+    float m_lostPlayerTimer = 0.0f;
     int _dontReanimateOverride = 0;
     std::vector<BodyPartSnapshot> _bodyPartSnapShots;
     std::vector<BodyPartSnapshot> _originSnapShots;

@@ -58,6 +58,12 @@ void AIZombieState_Pursuit::OnEnterState() {
     if (engine::NavAgent* agent = zsm->navAgent()) agent->SetIsStopped(false);
 }
 
+bool AIZombieState_Pursuit::HeadedAwayFrom(const engine::NavAgent* agent, const glm::vec3& position) {
+    if (!agent) return false;
+    const glm::vec3 d = agent->Destination() - position;
+    return d.x * d.x + d.z * d.z > kRepathTolerance * kRepathTolerance;
+}
+
 void AIZombieState_Pursuit::Repath(const glm::vec3& position) {
     SetDestinationOnMesh(position);
     _repathTimer = 0.0f;
@@ -130,7 +136,9 @@ AIStateType AIZombieState_Pursuit::OnUpdate() {
     AITarget& visual = zsm->VisualThreat;
     AITarget& audio = zsm->AudioThreat;
     if (visual.type() == AITargetType::Visual_Player) {
-        const bool same = zsm->targetPosition() == visual.position();
+        // The target is the visual slot's own record, so it always equals the player: whether
+        // the player moved is told by where the agent is headed.
+        const bool same = !HeadedAwayFrom(agent, visual.position());
         zsm->SetTarget(visual);
         if (!same &&
             std::clamp(visual.distance() * settings._repathDistanceMultiplier, settings._repathVisualMinDuration,

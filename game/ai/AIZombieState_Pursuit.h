@@ -4,13 +4,19 @@
 // zone, feeds at food it reaches, and gives up after _maxDuration seconds.
 //
 // The target is usually the threat slot's own record (that is how the calm states hand over),
-// so its position always equals the slot's: a player kept in sight is not re-pathed to, and the
-// destination taken on entry stands until the pursuit is entered again.
+// so its position always equals the slot's and tells nothing of a move. A player in sight is
+// therefore compared with where the agent is headed: once the player stands farther than
+// kRepathTolerance from the agent's destination (on the ground plane), the next re-path the
+// pace allows goes to the player.
 #pragma once
 
 #include <array>
 
 #include "game/ai/AIZombieState.h"
+
+namespace engine {
+class NavAgent;
+}
 
 namespace Morvane {
 
@@ -20,6 +26,9 @@ public:
     static constexpr float kSlowDownDistance = 3.0f;
     // The day from which a zombie may run.
     static constexpr int kRunningDay = 5;
+    // A seen player this far (metres, on the ground plane) from the agent's destination has
+    // moved: the destination lies on the navmesh, a little off the player's own point.
+    static constexpr float kRepathTolerance = 0.25f;
 
     struct Settings {
         float _speed = 1.0f;  // gait, chosen on entry: 1 walk, 2 jog, 3 run
@@ -55,6 +64,8 @@ public:
 
 private:
     void Repath(const glm::vec3& position);
+    // The agent's destination lies farther than kRepathTolerance from `position`.
+    static bool HeadedAwayFrom(const engine::NavAgent* agent, const glm::vec3& position);
 
     float _timer = 0.0f;
     float _repathTimer = 0.0f;

@@ -6,11 +6,13 @@
 
 namespace Morvane {
 
-// Only bodies count: a character's sensor and target spheres reach far beyond its body and
-// would put it in melee range from across the yard.
+// Only the character's own body counts. Its sensor and target spheres reach far beyond it and
+// would put it in melee range from across the yard; its limbs swing in and out with every
+// swipe, and one leaving would take it out of range while it stands in the zone.
 static AIStateMachine* MachineOf(engine::Collider& other) {
     if (other.IsTrigger()) return nullptr;
-    return other.GetEntity().Root()->Get<AIStateMachine>();
+    AIStateMachine* m = other.GetEntity().Root()->Get<AIStateMachine>();
+    return m && m->TriggerCollider() == &other ? m : nullptr;
 }
 
 void MeleeZoneTrigger::OnTriggerBegin(engine::Collider& other) {

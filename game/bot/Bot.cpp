@@ -108,6 +108,14 @@ void Bot::OnFrame() {
     const glm::vec3 eye = camera->GetEntity().GetTransform().Position();
     Candidate target;
     bool found = NearestZombie(eye, target);
+    // One biting from behind is turned to first: a person hears it and turns round rather than
+    // go on shooting at what is in front.
+    Candidate heard;
+    bool heardOnly = false;
+    if (NearestHeard(*player, eye, heard) && (!found || heard.distance < target.distance)) {
+        target = heard;
+        found = heardOnly = true;
+    }
     if (GetWorld().GetTime().TimeSinceStart() >= m_nextLootScan) RefreshLoot();
     Candidate loot;
     const bool lootSeen = NearestLoot(eye, loot);
@@ -116,7 +124,7 @@ void Bot::OnFrame() {
     const bool shortOfRounds = RoundsLeft(*player) < settings.lowAmmo;
     const float range = shortOfRounds ? settings.fireRange : std::numeric_limits<float>::max();
     const float radius = shortOfRounds ? settings.lowAmmoTargetRadius : settings.targetRadius;
-    const bool nearZombie = found && target.distance <= range;
+    const bool nearZombie = found && (heardOnly || target.distance <= range);
     if (!nearZombie && lootSeen) {
         target = loot;
         found = true;
@@ -143,7 +151,8 @@ void Bot::OnFrame() {
             std::max(settings.minFireCone, glm::degrees(std::atan2(radius, std::max(target.distance, 0.01f))));
         const bool inRange = target.loot || target.distance <= range ||
                              (m_waitingSince >= 0.0f && now - m_waitingSince >= settings.patience);
-        onTarget = m_sight.aimError <= cone && inRange;
+        // Not fired at before it is in view (the turn brings it there).
+        onTarget = !heardOnly && m_sight.aimError <= cone && inRange;
     }
     HandleWeapon(*player, onTarget);
 }
@@ -186,6 +195,32 @@ bool Bot::NearestZombie(const glm::vec3& eye, Candidate& out) {
         const float d = glm::distance(eye, point);
         if (!any || d < out.distance) {
             out = Candidate{point, d, false, &agent->GetEntity(), part};
+            any = true;
+        }
+    }
+    return any;
+}
+
+// The nearest living zombie within hearRange of the player that is not in view (the seen ones
+// are NearestZombie's), aimed at its head.
+bool Bot::NearestHeard(const PlayerHandler& player, const glm::vec3& eye, Candidate& out) const {
+    const LevelManager* lm = LevelManager::instance();
+    if (!lm || settings.hearRange <= 0.0f) return false;
+    const glm::vec3 at = player.GetTransform().Position();
+    bool any = false;
+    for (const engine::Ref<Agent>& ref : lm->Agents()) {
+        Agent* agent = ref.Get();
+        if (!agent || !agent->GetEntity().IsActiveInTree()) continue;
+        const Health* health = agent->Get<Health>();
+        if (health && !health->IsAlive()) continue;
+        glm::vec3 d = agent->GetTransform().Position() - at;
+        d.y = 0.0f;
+        if (glm::length(d) > settings.hearRange) continue;
+        const glm::vec3 point = AimPoint(agent->GetEntity());
+        if (InView(point)) continue;
+        const float distance = glm::distance(eye, point);
+        if (!any || distance < out.distance) {
+            out = Candidate{point, distance, false, &agent->GetEntity(), nullptr};
             any = true;
         }
     }

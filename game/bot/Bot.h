@@ -3,8 +3,9 @@
 // lying in view, the magazine and reserve of the weapon in hand, its health — and writes its
 // own scripted input source: "Mouse X" / "Mouse Y" to turn onto a target, "Fire1" while the
 // aim is on it, "Reload" on an empty magazine, "Change" when the weapon in hand is dry and
-// another one still has rounds. It never moves the player. It uses no randomness, so a run
-// with a fixed seed plays out the same every time.
+// another one still has rounds. A zombie at arm's length that is out of view is heard (its
+// groans, its steps, its bites) and turned to before anything seen farther off. It never moves
+// the player. It uses no randomness, so a run with a fixed seed plays out the same every time.
 //
 // It lives on a persistent object of its own (one per run) and finds each level's player as
 // it comes; the input source it writes is added to the world's input at creation and taken out
@@ -55,6 +56,9 @@ public:
         // ...unless one keeps its distance this long (game seconds): then it is shot where it is.
         float patience = 4.0f;
         float lootScanInterval = 0.25f; // game seconds between looks for loot
+        // A zombie this close (metres from the player, on the ground) is heard and turned to
+        // even while out of view.
+        float hearRange = 3.0f;
         float reloadTapSeconds = 0.1f;  // how long "Reload" and "Change" are held
         // A moving target is led by its own motion over this many frames (the turn written now is
         // seen in the next frame, and the shot in the one after).
@@ -107,6 +111,7 @@ private:
     bool InView(const glm::vec3& point) const;
     bool Clear(const glm::vec3& eye, const glm::vec3& point, const engine::Entity& owner) const;
     bool NearestZombie(const glm::vec3& eye, Candidate& out);
+    bool NearestHeard(const PlayerHandler& player, const glm::vec3& eye, Candidate& out) const;
     bool NearestLoot(const glm::vec3& eye, Candidate& out);
     bool VisiblePart(const glm::vec3& eye, engine::Entity& zombie, const glm::vec3& hidden, glm::vec3& out,
                      const void*& part);

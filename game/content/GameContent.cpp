@@ -7,6 +7,7 @@
 #include "game/content/GameConfigLoader.h"
 #include "game/content/LevelListLoader.h"
 #include "game/content/UIConfigLoader.h"
+#include "game/content/ZombieConfigLoader.h"
 #include "game/core/ContentDir.h"
 
 namespace {
@@ -26,6 +27,10 @@ GameContent LoadGameContent() {
     engine::LoadResult<std::vector<Velmora::Level>> levels = LoadLevelList();
     content.levels = std::move(levels.value);
     Append(content.errors, levels.errors);
+
+    engine::LoadResult<ZombieConfig> zombie = LoadZombieConfig();
+    content.zombie = std::make_shared<const ZombieConfig>(std::move(zombie.value));
+    Append(content.errors, zombie.errors);
 
     Append(content.errors, ReloadUIConfig());
 

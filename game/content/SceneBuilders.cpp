@@ -481,7 +481,8 @@ void BuildLevel(engine::World& world, const SceneData& data) {
 
 }  // namespace
 
-void RegisterTemplates(engine::World& world, const GameConfig& config) {
+void RegisterTemplates(engine::World& world, const GameConfig& config,
+                       std::shared_ptr<const VEZID::ZombieContent> zombie) {
     engine::Templates& templates = world.GetTemplates();
     Screens::RegisterScreenTemplates(world);
     RegisterLootTemplates(world, config);
@@ -494,7 +495,7 @@ void RegisterTemplates(engine::World& world, const GameConfig& config) {
     for (const std::string& name : config.ZombieCollection.Collection()) {
         const int v = variant++;
         if (name.empty() || templates.Has(name)) continue;
-        VEZID::ZombieTemplate::Register(templates, name, v);
+        VEZID::ZombieTemplate::Register(templates, name, v, zombie);
     }
 }
 
@@ -518,7 +519,10 @@ void RegisterScenes(engine::World& world, const SceneOptions& options) {
     scenes.Register(SceneNames::SelectLevel, [shared](engine::World& w) { BuildSelectLevel(w, *shared); });
     scenes.Register(SceneNames::Loading, BuildLoading);
     scenes.Register(SceneNames::LevelAR, [shared](engine::World& w) { BuildLevel(w, *shared); });
-    RegisterTemplates(world, *data->content->config);
+    auto zombie = std::make_shared<VEZID::ZombieContent>();
+    zombie->tuning = *data->content->zombie;
+    zombie->audio = data->audio;
+    RegisterTemplates(world, *data->content->config, zombie);
 }
 
 engine::Button* FindButton(const engine::World& world, std::string_view canvas, std::string_view path) {

@@ -7,10 +7,15 @@
 // data assets under the content directory and take the mixer from the installed services.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <string_view>
 
 class GameConfig;
+
+namespace VEZID {
+struct ZombieContent;
+}
 
 namespace engine {
 class Button;
@@ -74,9 +79,10 @@ struct SceneOptions {
 void RegisterScenes(engine::World& world, const SceneOptions& options = {});
 
 // The game's templates: the screens, the loot and the impacts, and the zombie template (body
-// parts, ragdoll, pooled life) under every name in the game tables' zombie collection that has
-// no template of its own.
-void RegisterTemplates(engine::World& world, const GameConfig& config);
+// parts, ragdoll, pooled life, tuned and voiced from `zombie`; null: the default tuning and no
+// sounds) under every name in the game tables' zombie collection that has no template of its own.
+void RegisterTemplates(engine::World& world, const GameConfig& config,
+                       std::shared_ptr<const VEZID::ZombieContent> zombie = nullptr);
 
 // The button at `path` under the root entity named `canvas` (active or not), or null.
 engine::Button* FindButton(const engine::World& world, std::string_view canvas, std::string_view path);

@@ -4,7 +4,9 @@
 
 #include <glm/vec3.hpp>
 
+#include <algorithm>
 #include <mutex>
+#include <vector>
 
 #include "engine/animation/AnimationLibrary.h"
 #include "engine/animation/AnimationSystem.h"
@@ -21,6 +23,7 @@
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/RigidBody.h"
 #include "game/ai/AIDamageTrigger.h"
+#include "game/ai/AISoundEmitter.h"
 #include "game/ai/AISensor.h"
 #include "game/ai/AIStateMachine.h"
 #include "game/ai/AIZombieStateMachine.h"
@@ -32,12 +35,15 @@
 #include "game/ai/AIZombieState_Pursuit.h"
 #include "game/ai/AIZombieState_Rise.h"
 #include "game/ai/LayerEnabler.h"
+#include "game/audio/AudioAssets.h"
+#include "game/audio/AudioCollection.h"
 #include "game/content/DamageFeedbackBuilder.h"
 #include "game/content/HumanoidVisual.h"
 #include "game/core/ContentDir.h"
 #include "game/core/PhysicsLayer.h"
 #include "game/damage/Health.h"
 #include "game/damage/SkinnedDecalSystem.h"
+#include "game/enemies/EnemySFX.h"
 #include "game/enemies/ZombieHandler.h"
 #include "game/level/LootTables.h"
 #include "game/weapons/FirearmFactories.h"
@@ -166,13 +172,56 @@ void AddKinematicBody(engine::Entity& e) {
     body->SetUseGravity(false);
 }
 
-void AddHandTrigger(engine::World& world, engine::Entity* hand, const char* name, const char* parameter) {
+void AddHandTrigger(engine::World& world, engine::Entity* hand, const char* name, const char* parameter,
+                    float strikeDamage) {
     if (!hand) return;
     const float side = hand->Name() == "LeftHand" ? -1.0f : 1.0f;
     engine::SphereShape* s = AddTriggerSphere(world, *hand, name, 0.15f, glm::vec3(side * 0.06f, 0.0f, 0.0f));
     Morvane::AIDamageTrigger* t = s->GetEntity().Add<Morvane::AIDamageTrigger>();
     t->settings._parameter = parameter;
-    t->settings._damageAmount = ZombieTemplate::kHandDamage;
+    // A swipe hurts once, whole: the player sees each one and lives through several.
+    t->settings._oncePerBlow = true;
+    t->settings._damageAmount = strikeDamage;
+}
+
+// The named collection of the content's audio, or none (named once in the log when the content
+// names one that does not exist).
+Morvane::AudioCollectionPtr Collection(const ZombieContent* content, const std::string& name) {
+    if (!content || !content->audio || name.empty()) return nullptr;
+    Morvane::AudioCollectionPtr c = content->audio->FindCollection(name);
+    if (!c) {
+        static std::mutex lock;
+        static std::vector<std::string> named;
+        std::lock_guard<std::mutex> guard(lock);
+        if (std::find(named.begin(), named.end(), name) == named.end()) {
+            named.push_back(name);
+            engine::Log::Error("[ZombieTemplate] no audio collection \"{}\": the zombie goes without that sound", name);
+        }
+    }
+    return c;
+}
+
+// Every clip of a collection's first bank.
+std::vector<engine::AudioClipPtr> FirstBank(const Morvane::AudioCollectionPtr& c) {
+    if (!c || c->_audioClipBanks.empty()) return {};
+    return c->_audioClipBanks[0].Clips;
+}
+
+// The handler's clips and death sound, the head-shot clip, the ragdoll's sounds and the scream.
+void WireSounds(ZombieHandler& handler, Morvane::AIZombieStateMachine& brain, const ZombieContent* content) {
+    if (!content || !content->audio) return;
+    const ZombieConfig& z = content->tuning;
+    auto sfx = std::make_shared<EnemySFX>();
+    sfx->idle = FirstBank(Collection(content, z.idleSounds));
+    sfx->attack = FirstBank(Collection(content, z.attackSounds));
+    sfx->hit = FirstBank(Collection(content, z.hitSounds));
+    sfx->dead = Collection(content, z.deathSounds);
+    handler.EnemyHandler::settings.sfx = sfx;
+    const std::vector<engine::AudioClipPtr> headShot = FirstBank(Collection(content, z.headShotSound));
+    if (!headShot.empty()) handler.settings.headshotClip = headShot.front();
+    brain.settings._ragdollCollection = Collection(content, z.ragdollSounds);
+    brain.settings._screamPrefab = ZombieTemplate::kScreamTemplate;
+    brain.settings._screamRadius = z.screamRadius;
 }
 
 std::shared_ptr<const engine::AnimatorController> LoadController() {
@@ -225,8 +274,10 @@ engine::BoneEntityTable ZombieTemplate::Bones(engine::Entity& zombie) {
     return table;
 }
 
-engine::Entity* ZombieTemplate::Build(engine::World& world, const std::string& name, int variant, int look) {
+engine::Entity* ZombieTemplate::Build(engine::World& world, const std::string& name, int variant, int look,
+                                      const ZombieContent* content) {
     const int v = ((variant % kVariantCount) + kVariantCount) % kVariantCount;
+    const ZombieConfig tuning = content ? content->tuning : ZombieConfig{};
     ConfigureLayers(world);
 
     engine::Entity* root = world.CreateEntity(name);
@@ -262,9 +313,10 @@ engine::Entity* ZombieTemplate::Build(engine::World& world, const std::string& n
     AddKinematicBody(target->GetEntity());
     target->GetEntity().Add<LeaveParentAtStart>();
     target->SetEnabled(false);
-    AddHandTrigger(world, bones[static_cast<size_t>(HumanBone::LeftHand)].Get(), "Left Hand Trigger", "LeftHand");
+    AddHandTrigger(world, bones[static_cast<size_t>(HumanBone::LeftHand)].Get(), "Left Hand Trigger", "LeftHand",
+                   tuning.strikeDamage);
     AddHandTrigger(world, bones[static_cast<size_t>(HumanBone::RightHand)].Get(), "Right Hand Trigger",
-                   "RightHand");
+                   "RightHand", tuning.strikeDamage);
 
     engine::NavAgent* nav = root->Add<engine::NavAgent>();
     nav->settings.speed = kWalkSpeed * kVariants[v].speed;
@@ -285,8 +337,8 @@ engine::Entity* ZombieTemplate::Build(engine::World& world, const std::string& n
     audio->settings.maxDistance = 20.0f;
 
     Health* health = root->Add<Health>();
-    health->settings.m_HealthValue.m_Value = kHealth;
-    health->settings.m_HealthValue.m_MaxValue = kHealth;
+    health->settings.m_HealthValue.m_Value = tuning.health;
+    health->settings.m_HealthValue.m_MaxValue = tuning.health;
     health->settings.m_HealthValue.m_MinValue = 0.0f;
 
     // The brain, then its controller (each takes the other from the object at creation).
@@ -317,15 +369,30 @@ engine::Entity* ZombieTemplate::Build(engine::World& world, const std::string& n
     handler->EnemyHandler::settings.hitEffect = {ImpactNames::Blood, ImpactNames::Blood, ImpactNames::Blood};
     handler->settings.headshotEffect = ImpactNames::Blood;
     handler->settings.headshotKillEffect = DamageNames::Gibs;
+    WireSounds(*handler, *brain, content);
     return root;
 }
 
-void ZombieTemplate::Register(engine::Templates& templates, const std::string& name, int variant) {
+void ZombieTemplate::Register(engine::Templates& templates, const std::string& name, int variant,
+                              std::shared_ptr<const ZombieContent> content) {
     auto nextLook = std::make_shared<int>(variant);
-    templates.Register(name, [name, variant, nextLook](engine::World& world) {
+    templates.Register(name, [name, variant, nextLook, content](engine::World& world) {
         const int look = *nextLook;
         *nextLook += kVariantCount;
-        return Build(world, name, variant, look);
+        return Build(world, name, variant, look, content.get());
+    });
+    if (content && content->audio && !templates.Has(kScreamTemplate)) RegisterScream(templates);
+}
+
+void ZombieTemplate::RegisterScream(engine::Templates& templates) {
+    templates.Register(kScreamTemplate, [](engine::World& world) {
+        engine::Entity* e = world.CreateEntity(kScreamTemplate);
+        e->SetTag("AI Sound Emitter");
+        AddKinematicBody(*e);
+        e->Add<engine::SphereShape>(0.0f)->SetIsTrigger(true);
+        e->Add<AISoundEmitter>();
+        world.Destroy(e, kScreamSeconds);
+        return e;
     });
 }
 

@@ -3,7 +3,10 @@
 // or "Leg"), ragdoll joints between them, the main capsule, a sensor sphere, a target trigger,
 // two hand damage triggers, a navigation agent, an animator on the "Zombie" controller, an
 // audio source for the layered sounds, Health, the zombie state machine and handler, blood
-// decals, and one of a few visual variants.
+// decals, and one of a few visual variants. From the content it takes its tuning (hit points,
+// the damage of a swipe) and its sounds: the handler's clips and death sound, the head-shot
+// clip, the ragdoll's falls and hits and the scream's noise; the animator controller's audio
+// links play the voice and the footsteps.
 //
 // The root and its main capsule sit on the "AI Entity" layer and the triggers on "AI Trigger";
 // neither collides with the zombies' bones ("Enemy"), and triggers do not meet each other, so
@@ -16,6 +19,7 @@
 
 #include "engine/animation/Skeleton.h"
 #include "game/core/PhysicsLayer.h"
+#include "game/core/ZombieConfig.h"
 
 namespace engine {
 class AnimatorController;
@@ -24,7 +28,17 @@ class Templates;
 class World;
 }  // namespace engine
 
+namespace Morvane {
+class AudioAssets;
+}
+
 namespace VEZID {
+
+// What the zombie template takes from the content. Without audio assets it is silent.
+struct ZombieContent {
+    ZombieConfig tuning;
+    std::shared_ptr<const Morvane::AudioAssets> audio;
+};
 
 class ZombieTemplate {
 public:
@@ -40,13 +54,13 @@ public:
     static constexpr int kVariantCount = 3;
 
     // Tuning the template sets (editor-set values of the original asset).
-    static constexpr float kHealth = 100.0f;
     static constexpr float kSensorRadius = 10.0f;
     static constexpr float kWalkSpeed = 1.2f;
     static constexpr float kAgentRadius = 0.35f;
-    // Damage per second of a hand's contact while its strike curve is above 0.9 (the player
-    // scales it by the step): a swipe lands for about 0.2 s, so about 10 of 100 hit points.
-    static constexpr float kHandDamage = 50.0f;
+    // The noise a scream leaves: a sound emitter the zombies hear, gone after kScreamSeconds.
+    static constexpr const char* kScreamTemplate = "Zombie Scream";
+    static constexpr float kScreamSeconds = 2.0f;
+
 
     // Names the layers the zombie uses ("Enemy", "Player", "AI Entity", "AI Trigger"), keeps
     // capsules and triggers from colliding with bones and triggers from meeting triggers.
@@ -58,11 +72,17 @@ public:
     static std::shared_ptr<const engine::AnimatorController> Controller();
 
     // Builds one zombie named `name` of `variant` (size and pace; wrapped into range), dressed
-    // in the humanoid look `look` (any int; negative: the variant's own).
-    static engine::Entity* Build(engine::World& world, const std::string& name, int variant, int look = -1);
+    // in the humanoid look `look` (any int; negative: the variant's own), tuned and voiced from
+    // `content` (null: the default tuning, no sounds).
+    static engine::Entity* Build(engine::World& world, const std::string& name, int variant, int look = -1,
+                                 const ZombieContent* content = nullptr);
     // Registers `name` as a zombie template of `variant`; each copy the pool makes wears the
-    // next of the variant's looks.
-    static void Register(engine::Templates& templates, const std::string& name, int variant);
+    // next of the variant's looks. With content, the scream's noise template is registered too.
+    static void Register(engine::Templates& templates, const std::string& name, int variant,
+                         std::shared_ptr<const ZombieContent> content = nullptr);
+    // The scream's noise: an "AI Sound Emitter" trigger sphere that starts silent (the scream
+    // sets its radius) and is destroyed kScreamSeconds after it is made.
+    static void RegisterScream(engine::Templates& templates);
 
     // The bone entities of a built zombie (by the rig's bone names), empty entries when absent.
     static engine::BoneEntityTable Bones(engine::Entity& zombie);

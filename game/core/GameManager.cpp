@@ -88,7 +88,8 @@ void GameManager::OnStart() {
     LoadData();
     SetData();
     SetVolumes(m_DataStore.masterVolume, m_DataStore.sfxVolume, m_DataStore.musicVolume, false);
-    m_sceneLoaded = GetWorld().GetScenes().Loaded.Subscribe([this](const std::string&) { OnSceneLoaded(); });
+    m_sceneLoaded =
+        GetWorld().GetScenes().Loaded.Subscribe([this](const std::string& scene) { OnSceneLoaded(scene); });
 }
 
 void GameManager::OnDestroying() {
@@ -96,8 +97,11 @@ void GameManager::OnDestroying() {
     ARGameManager<GameManager>::OnDestroying();
 }
 
-void GameManager::OnSceneLoaded() {
-    _levelManager = Store::Get<VEZID::ILevelManager>(Store::LevelManager);
+// The level scene must have a level manager (its absence is named); the menus and the loading
+// screen have none, so they only take one quietly if some scene of their own brings it.
+void GameManager::OnSceneLoaded(const std::string& scene) {
+    _levelManager = scene == kLevelScene ? Store::Get<VEZID::ILevelManager>(Store::LevelManager)
+                                         : Store::Find<VEZID::ILevelManager>(Store::LevelManager);
     FindPlayer();
 }
 

@@ -139,7 +139,7 @@ private:
     static std::string BackupUnreadableRecord(engine::SaveStore& store, const std::string& raw);
     void SetData();
     void CommitPlayerData();
-    void OnSceneLoaded();
+    void OnSceneLoaded(const std::string& scene);
     void FindPlayer();
     void LoadLevelScene();
 

@@ -56,7 +56,8 @@ PopupViewModel* GameUIManager::PopupManager() {
 
 // ---- The timed dialog ----
 
-void GameUIManager::ShowDialog(const std::string& title, const std::string& desc, Action action, float showTime) {
+void GameUIManager::ShowDialog(const std::string& title, const std::string& desc, Action action, float showTime,
+                               DialogClock clock) {
     GameUIManager* ui = instance();
     PopupViewModel* popup = ui && ui->IsEnabledInTree() ? ui->PopupManager() : nullptr;
     if (!popup || !popup->IsEnabledInTree()) {
@@ -65,7 +66,7 @@ void GameUIManager::ShowDialog(const std::string& title, const std::string& desc
         return;
     }
     ui->m_dialogCount += 1;
-    popup->ShowDialog(title, desc, std::move(action), showTime);
+    popup->ShowDialog(title, desc, std::move(action), showTime, clock);
 }
 
 std::string GameUIManager::DialogTitle() const {

@@ -12,6 +12,7 @@
 
 #include "engine/core/Event.h"
 #include "engine/core/Ref.h"
+#include "game/core/DialogClock.h"
 #include "game/core/GameState.h"
 #include "game/core/LevelState.h"
 #include "game/core/Singleton.h"
@@ -56,9 +57,11 @@ public:
     GameUIManager(const GameUIManager& o);
 
     // With a live UI manager whose popup screen is usable, the popup's timed dialog shows the
-    // title and text and runs `action` after `showTime` seconds of REAL time (so it also runs
-    // out while the game is frozen). Otherwise `action` runs at once, so the level still starts.
-    static void ShowDialog(const std::string& title, const std::string& desc, Action action, float showTime);
+    // title and text and runs `action` after `showTime` seconds on `clock`: game time for the
+    // level's own dialogs, so a pause holds them (and the level's start) until it is lifted.
+    // Otherwise `action` runs at once, so the level still starts.
+    static void ShowDialog(const std::string& title, const std::string& desc, Action action, float showTime,
+                           DialogClock clock = DialogClock::Game);
 
     // Level-message listener: Start / Continue -> Normal, Complete -> GameOver (Complete),
     // Failed -> GameOver (Fail); other messages change nothing.

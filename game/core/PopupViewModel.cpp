@@ -67,7 +67,8 @@ void PopupViewModel::Show(const std::string& text, Action action) {
 
 void PopupViewModel::Hide() { FadeOut(); }
 
-void PopupViewModel::ShowDialog(const std::string& title, const std::string& desc, Action action, float showTime) {
+void PopupViewModel::ShowDialog(const std::string& title, const std::string& desc, Action action, float showTime,
+                                DialogClock clock) {
     engine::Log::Info("[popup] PopupViewModel [ShowDialog]");
     if (engine::Entity* popup = settings._popup.Get()) popup->Activate(false);
     if (engine::Image* bg = settings._bg.Get()) bg->SetEnabled(false);
@@ -85,14 +86,17 @@ void PopupViewModel::ShowDialog(const std::string& title, const std::string& des
     if (engine::Text* d = settings._desc.Get()) d->SetText(desc);
     FadeIn();
     m_dialogsPending += 1;
-    StartRoutine(DialogRoutine(std::move(action), showTime), "ShowDialog");
+    StartRoutine(DialogRoutine(std::move(action), showTime, clock), "ShowDialog");
 }
 
 // Disabling stops the dialog timers: none is pending any more.
 void PopupViewModel::OnDisabled() { m_dialogsPending = 0; }
 
-engine::Routine PopupViewModel::DialogRoutine(Action action, float showTime) {
-    co_await engine::RealSeconds(showTime);
+engine::Routine PopupViewModel::DialogRoutine(Action action, float showTime, DialogClock clock) {
+    if (clock == DialogClock::Real)
+        co_await engine::RealSeconds(showTime);
+    else
+        co_await engine::Seconds(showTime);
     m_dialogsPending -= 1;
     const engine::Ref<PopupViewModel> self(this);
     if (action) action();

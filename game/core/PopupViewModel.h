@@ -1,6 +1,7 @@
 // The popup screen: a plain message with an OK button (Show), and the timed dialog (a title and
 // a text that close by themselves, running an action when they do) that the level's intro
-// uses. It fades with its animator's "CanvasFadeIn" / "CanvasFadeOut"; the game state does not
+// uses. The level's dialogs wait in game time, so a pause holds them; a dialog of the screens
+// may wait in real time and run out while the game is frozen. It fades with its animator's "CanvasFadeIn" / "CanvasFadeOut"; the game state does not
 // move it.
 #pragma once
 
@@ -10,6 +11,7 @@
 #include "engine/core/Event.h"
 #include "engine/core/Ref.h"
 #include "engine/core/Routine.h"
+#include "game/core/DialogClock.h"
 #include "game/core/ViewModel.h"
 
 namespace engine {
@@ -64,15 +66,16 @@ public:
     void Show(const std::string& text, Action action = {});
     void Hide();
     // The timed dialog: hides the popup and the background, shows `title` and `desc`, and
-    // after `showTime` seconds of real time runs `action` (if any) and fades out. Dialogs that
+    // after `showTime` seconds on `clock` runs `action` (if any) and fades out. Dialogs that
     // overlap each run their own action; the screen fades out after the last one.
-    void ShowDialog(const std::string& title, const std::string& desc, Action action, float showTime);
+    void ShowDialog(const std::string& title, const std::string& desc, Action action, float showTime,
+                    DialogClock clock = DialogClock::Game);
 
     // A dialog's timer is running.
     bool DialogShowing() const { return m_dialogsPending > 0; }
 
 private:
-    engine::Routine DialogRoutine(Action action, float showTime);
+    engine::Routine DialogRoutine(Action action, float showTime, DialogClock clock);
     bool PlayState(const char* state);
 
     engine::EventToken m_okListener;

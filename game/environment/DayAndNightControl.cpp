@@ -11,6 +11,11 @@ void DayAndNightControl::OnStart() {
     if (settings._startDay) settings.currentTime = 0.3f;
 }
 
+void DayAndNightControl::ResetDay() {
+    _start = false;
+    settings.currentTime = settings._startDay ? 0.3f : 0.0f;
+}
+
 // Advances with game time, so the clock stands still while the game is paused. The end of a
 // day stops the clock; the level manager decides whether another day starts.
 void DayAndNightControl::OnFrame() {

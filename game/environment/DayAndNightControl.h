@@ -1,6 +1,7 @@
 // The level's clock: a fraction of a day that advances with game time while the level runs.
 // It names the time of day, formats a 24-hour clock and tells the level manager when a day
-// is over; the level manager owns the day count and restarts the clock for the next day.
+// is over; the level manager owns the day count, restarts the clock for the next day and sets
+// it back to the day's start for each new run.
 #pragma once
 
 #include <string>
@@ -29,6 +30,9 @@ public:
     bool SameSettings(const engine::Component& other) const override { return engine::SettingsMatch(*this, other); }
 
     void StartDay() { _start = true; }
+    // Back to the start of a day, stopped: morning (0.3) with _startDay, midnight without. A
+    // new run (a restart, the next day) starts here, not where the last run left the clock.
+    void ResetDay();
     void StopDay() { _start = false; }
     bool start() const { return _start; }
 

@@ -142,7 +142,10 @@ void LevelManager::StartLevel() {
     // Levels 1-9 pay 20 coins, 10-99 pay 30, 100-999 pay 40.
     _levelCoins = static_cast<int>(std::floor(std::log10(static_cast<double>(FormulaLevel())) + 1.0) * 10.0 + 10.0);
 
-    if (DayAndNightControl* tc = _timeController.Get()) tc->settings.currentDay = IsSurvival() ? 1 : _currentLevel;
+    if (DayAndNightControl* tc = _timeController.Get()) {
+        tc->settings.currentDay = IsSurvival() ? 1 : _currentLevel;
+        tc->ResetDay();
+    }
 
     KillAgentsFrom(0);
     _NumberOfEnemies = 0;
@@ -200,7 +203,7 @@ void LevelManager::HandleIntroState() {
         [self]() {
             if (LevelManager* lm = self.Get()) lm->RoutineLevelStart();
         },
-        kIntroSeconds);
+        kIntroSeconds, DialogClock::Game);
 }
 
 void LevelManager::RoutineLevelStart() {

@@ -39,6 +39,7 @@ PlayerHandler::PlayerHandler(const PlayerHandler& o)
 void PlayerHandler::DeclareDispatch(DispatchTable& t) {
     Dispatcher::DeclareDispatch(t);
     t.Add("TakeDamage", &PlayerHandler::TakeDamage);
+    t.Add("TakeHit", &PlayerHandler::TakeHit);
     t.Add("OnEnemyKilled", &PlayerHandler::OnEnemyKilled);
     t.Add("Restart", &PlayerHandler::Restart);
     t.Add("IsAlive", &PlayerHandler::IsAlive);
@@ -158,6 +159,16 @@ ScreenBloodAmounts PlayerHandler::BloodAmountsFor(float health) {
 void PlayerHandler::TakeDamage(engine::Ref<engine::Entity> trigger, float damage, bool damageSound, bool painSound) {
     if (!IsAlive()) return;
     m_Health->ApplyDeltaDamage(damage);
+    Hurt(trigger.Get(), damageSound, painSound);
+}
+
+void PlayerHandler::TakeHit(engine::Ref<engine::Entity> trigger, float damage, bool damageSound, bool painSound) {
+    if (!IsAlive()) return;
+    m_Health->ApplyDamage(damage);
+    Hurt(trigger.Get(), damageSound, painSound);
+}
+
+void PlayerHandler::Hurt(engine::Entity* trigger, bool damageSound, bool painSound) {
     // The camera's blood overlay (when the level has one) takes these amounts.
     m_lastBlood = BloodAmountsFor(m_Health->settings.m_HealthValue.m_Value);
     if (CameraBloodEffect* blood = settings._cameraBloodEffect.Get()) {
@@ -168,9 +179,9 @@ void PlayerHandler::TakeDamage(engine::Ref<engine::Entity> trigger, float damage
     engine::MessageHub& hub = GetWorld().Hub();
     hub.Send(PainFader::kMessage);
     // Where the attacker stands, not where its swinging hand happens to be.
-    if (engine::Entity* source = trigger.Get())
+    if (engine::Entity* source = trigger)
         hub.Send(HitDirectionIndicator::kMessage, {}, engine::Value(source->Root()->GetTransform().Position()));
-    PlayBlood(trigger.Get());
+    PlayBlood(trigger);
     PlayHitSounds(damageSound, painSound);
 }
 

@@ -100,6 +100,9 @@ public:
     // "PlayerHit" with the position of the trigger's root, the attacker (the marks that show
     // where an unseen hit came from).
     void TakeDamage(engine::Ref<engine::Entity> trigger, float damage, bool damageSound, bool painSound);
+    // One blow dealt whole (a zombie's swipe): `damage` hit points at once, with the same blood,
+    // sounds and messages as TakeDamage. Ignored while dead.
+    void TakeHit(engine::Ref<engine::Entity> trigger, float damage, bool damageSound, bool painSound);
     // A kill credited to the player: its score goes to the level manager.
     void OnEnemyKilled(int type, int score);
     // A pick-up handed over by a shot (loot): Hp heals by `value`, Gold adds `value` coins to
@@ -159,6 +162,8 @@ private:
     void HandleDead();
     engine::Routine WaitForDeath();
     void OnKillCamComplete();
+    // What every hit shows and sounds once the health has taken it.
+    void Hurt(engine::Entity* trigger, bool damageSound, bool painSound);
     void PlayBlood(engine::Entity* trigger);
     void PlayHitSounds(bool damageSound, bool painSound);
     void SetAliveParts(bool alive);

@@ -1,7 +1,8 @@
 // The active states on a bare zombie in the yard: Pursuit's gait table (no running before day
-// 5), re-path pacing and the shared target record that makes it moot, the one slow-down
+// 5), following a player who moves in sight at a pace set by the distance, the one slow-down
 // within 3 units and the 40 s give-up; Attack in and out of the melee zone; Feeding until
-// satisfied; and the rises, each ending with its animation on the "Cinematic" layer.
+// satisfied; and the rises, each ending with its animation on the "Cinematic" layer. A zombie
+// kept from the player for a minute is sent to them.
 #include "AIBehaviourTestSupport.h"
 
 #include <glm/geometric.hpp>
@@ -10,6 +11,7 @@
 #include <map>
 #include <set>
 
+#include "game/core/GameManager.h"
 #include "game/environment/DayAndNightControl.h"
 #include "game/level/LevelManager.h"
 
@@ -97,22 +99,30 @@ TEST(AIBehaviourPursuit, SlowsDownOnceWithinThreeUnits) {
     EXPECT_EQ(z.brain->speed(), pursuit->gait());
 }
 
-// With the target the very record of the visual slot (as every hand-over makes it), the
-// positions compare equal and the destination taken on entry stands.
-TEST(AIBehaviourPursuit, ASharedTargetRecordIsNeverRepathedTo) {
+// The target is the very record of the visual slot (as every hand-over makes it), so the
+// target always equals the player; the agent's destination tells whether the player moved. A
+// player who stands is not re-pathed to; one who walks off to the side is followed.
+TEST(AIBehaviourPursuit, FollowsAPlayerWhoMovesInSightAndLeavesOneWhoStands) {
     YardWorld y;
     Zombie z = y.MakeZombie({0, 0, 0});
     z.agent->settings.speed = 0.0f;
     VEZID::TestPlayer* p = y.MakePlayer({0, 0, 8});
     ASSERT_TRUE(y.world.StepUntil([&] { return z.State() == AIStateType::Pursuit; }, 10));
-    const glm::vec3 destination = z.agent->Destination();
-    for (int i = 0; i < 100; ++i) {
-        p->GetTransform().SetPosition({std::sin(i * 0.05f) * 5.0f, 0, 8});
+    auto* pursuit = z.Get<AIZombieState_Pursuit>();
+    y.world.StepFrames(100);
+    ASSERT_EQ(z.State(), AIStateType::Pursuit);
+    EXPECT_EQ(pursuit->repaths(), 0) << "the player stood where the agent is headed";
+
+    // Two metres aside, still in sight: the agent is sent where the player now stands.
+    for (int i = 1; i <= 50; ++i) {
+        p->GetTransform().SetPosition({2.0f * static_cast<float>(i) / 50.0f, 0, 8});
         y.world.Step(kDt);
     }
+    y.world.StepFrames(25);
     ASSERT_EQ(z.State(), AIStateType::Pursuit);
-    EXPECT_EQ(z.Get<AIZombieState_Pursuit>()->repaths(), 0);
-    EXPECT_EQ(z.agent->Destination(), destination);
+    EXPECT_GT(pursuit->repaths(), 0);
+    const glm::vec3 to = z.agent->Destination();
+    EXPECT_LT(glm::distance(glm::vec2(to.x, to.z), glm::vec2(2, 8)), AIZombieState_Pursuit::kRepathTolerance);
 }
 
 struct Pace {
@@ -120,30 +130,34 @@ struct Pace {
     float seconds;
 };
 
-// A target record of its own that lags behind the player: the re-path waits
-// clamp(distance x 0.035, 0.05, 5) seconds between destinations.
+// A player who keeps moving in sight at a steady distance (to and fro along an arc round the
+// zombie, 2 m/s) is re-pathed to once every clamp(distance x 0.035, 0.05, 5) seconds.
 TEST(AIBehaviourPursuit, RepathPacingGrowsWithTheDistance) {
     for (const Pace& c : {Pace{9.0f, 3.0f}, Pace{4.0f, 2.0f}}) {
         YardWorld y;
         Zombie z = y.MakeZombie({0, 0, 0});
         z.agent->settings.speed = 0.0f;
         const float h = kSensorHeight;
-        const glm::vec3 at(0, 0, std::sqrt(c.distance * c.distance - h * h));
-        y.MakePlayer(at);
+        const float r = std::sqrt(c.distance * c.distance - h * h);
+        VEZID::TestPlayer* p = y.MakePlayer({0, 0, r});
         ASSERT_TRUE(y.world.StepUntil([&] { return z.State() == AIStateType::Pursuit; }, 10));
-        Morvane::AITarget lagging;
+        const float swing = 0.3f;                  // radians either side, inside the view
+        const float step = 2.0f * kDt / r;         // radians per frame at 2 m/s
+        float angle = 0.0f, turn = 1.0f;
         const int frames = static_cast<int>(c.seconds / kDt);
         for (int i = 0; i < frames; ++i) {
-            lagging.Set(y.world, AITargetType::Visual_Player, nullptr, at + glm::vec3(0.3f, 0, 0), c.distance);
-            z.brain->SetTarget(lagging);
+            angle += turn * step;
+            if (std::fabs(angle) > swing) turn = -turn;
+            p->GetTransform().SetPosition({r * std::sin(angle), 0, r * std::cos(angle)});
             y.world.Step(kDt);
         }
+        ASSERT_EQ(z.State(), AIStateType::Pursuit);
         const float interval = std::clamp(c.distance * 0.035f, 0.05f, 5.0f);
-        // A re-path goes out on the first frame whose count exceeds the interval.
+        // A re-path goes out on the first frame whose count exceeds the interval; at a turn the
+        // player may come back to where the agent is headed and one goes missing.
         const int perRepath = static_cast<int>(std::floor(interval / kDt + 1e-4f)) + 1;
         const int expected = frames / perRepath;
-        EXPECT_NEAR(z.Get<AIZombieState_Pursuit>()->repaths(), expected, 1) << "at " << c.distance;
-        EXPECT_GT(z.Get<AIZombieState_Pursuit>()->repaths(), 0);
+        EXPECT_NEAR(z.Get<AIZombieState_Pursuit>()->repaths(), expected, 2) << "at " << c.distance;
     }
 }
 
@@ -158,6 +172,35 @@ TEST(AIBehaviourPursuit, GivesUpAfterFortySeconds) {
     ASSERT_TRUE(y.world.StepUntil([&] { return z.State() != AIStateType::Pursuit; }, 3000));
     EXPECT_NEAR(y.world.GetTime().TimeSinceStart() - start, 40.0f, 0.1f);
     EXPECT_EQ(z.State(), AIStateType::Patrol);
+}
+
+// A zombie that neither sees the player nor comes within reach for a minute (here it patrols a
+// far corner, facing away) hears the player where they stand and goes for them.
+TEST(AIBehaviourPursuit, AZombieLostFromThePlayerForAMinuteIsSentToThem) {
+    YardWorld y;
+    engine::Entity* gm = y.world.CreateEntity("GameManager");
+    gm->Add<Velmora::GameManager>();
+    Zombie z = y.MakeZombie({-15, 0, -15}, ZombieOptions().Yaw(180.0f));
+    y.GiveWaypoints(z, {{-15, 0, -17}, {-17, 0, -15}});
+    VEZID::TestPlayer* p = y.MakePlayer({15, 0, 15});
+    Velmora::GameManager::SetPlayer(&p->GetEntity());
+    const float lost = z.brain->settings._lostPlayerSeconds;
+    ASSERT_EQ(lost, 60.0f);
+
+    y.world.StepSeconds(lost - 1.0f);
+    EXPECT_NE(z.State(), AIStateType::Pursuit) << "it never came near the player";
+    EXPECT_NEAR(z.brain->lostPlayerTimer(), lost - 1.0f, 0.1f);
+    ASSERT_TRUE(y.world.StepUntil([&] { return z.State() == AIStateType::Pursuit; }, static_cast<int>(2.0f / kDt)));
+    EXPECT_EQ(z.brain->targetType(), AITargetType::Audio);
+    EXPECT_EQ(z.brain->targetPosition(), glm::vec3(15, 0, 15));
+    EXPECT_LT(glm::distance(z.agent->Destination(), glm::vec3(15, 0, 15)), 0.5f);
+    EXPECT_NEAR(z.brain->lostPlayerTimer(), 0.0f, 0.05f);
+
+    const float before = glm::distance(z.root->GetTransform().Position(), p->GetTransform().Position());
+    y.world.StepSeconds(10.0f);
+    EXPECT_LT(glm::distance(z.root->GetTransform().Position(), p->GetTransform().Position()), before - 10.0f)
+        << "on its way to the player";
+    Velmora::GameManager::SetPlayer(nullptr);
 }
 
 TEST(AIBehaviourPursuit, ATargetWithNoMeshToWalkToIsGivenUpWithOneLine) {

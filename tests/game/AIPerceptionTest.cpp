@@ -96,7 +96,7 @@ TEST(AISoundEmitter, WithoutASphereNothingHappens) {
 
 // --- melee zone --------------------------------------------------------------------------------
 
-TEST(AIMeleeZone, MarksTheMachineOnTheEnteringBodysRootAndUnmarksOnLeaving) {
+TEST(AIMeleeZone, MarksTheMachineWhoseBodyEntersAndUnmarksItWhenTheBodyLeaves) {
     ai_test::AIWorld w;
     AIStateMachine* m = w.MakeCharacter({-5, 0, 0});
     m->settings._sensorTrigger->SetEnabled(false);  // only the character's own capsule in this test
@@ -115,9 +115,23 @@ TEST(AIMeleeZone, MarksTheMachineOnTheEnteringBodysRootAndUnmarksOnLeaving) {
     w.world.StepFrames(2);
     EXPECT_FALSE(m->inMeleeRange());
 
+    // A limb of its own (a bone's body under the root) reaching in and out of the zone while
+    // the body stays outside, or inside, changes nothing: only the body counts.
+    engine::Entity* arm = w.world.CreateEntity("Arm", &m->GetEntity());
+    arm->GetTransform().SetLocalPosition({4.5f, 1, 0});
+    arm->Add<engine::RigidBody>()->SetIsKinematic(true);
+    arm->Add<engine::SphereShape>(0.2f);
+    w.world.StepFrames(2);
+    EXPECT_FALSE(m->inMeleeRange()) << "the arm alone reached in";
+
     m->GetTransform().SetPosition({0, 0, 0});
     w.world.StepFrames(2);
     EXPECT_TRUE(m->inMeleeRange());
+    arm->GetTransform().SetLocalPosition({0.5f, 1, 0});
+    w.world.StepFrames(2);
+    arm->GetTransform().SetLocalPosition({3.0f, 1, 0});
+    w.world.StepFrames(2);
+    EXPECT_TRUE(m->inMeleeRange()) << "the arm swung out while the body stayed in";
     m->GetTransform().SetPosition({6, 0, 0});
     w.world.StepFrames(2);
     EXPECT_FALSE(m->inMeleeRange());
@@ -132,13 +146,18 @@ public:
         float damage;
         bool damageSound, painSound;
     };
-    std::vector<Call> calls;
+    std::vector<Call> calls;  // "TakeDamage": a rate over the step of contact
+    std::vector<Call> hits;   // "TakeHit": a whole blow
     void TakeDamage(engine::Ref<engine::Entity> trigger, float damage, bool damageSound, bool painSound) {
         calls.push_back({trigger, damage, damageSound, painSound});
+    }
+    void TakeHit(engine::Ref<engine::Entity> trigger, float damage, bool damageSound, bool painSound) {
+        hits.push_back({trigger, damage, damageSound, painSound});
     }
     void DeclareDispatch(DispatchTable& t) override {
         Dispatcher::DeclareDispatch(t);
         t.Add("TakeDamage", &FakePlayer::TakeDamage);
+        t.Add("TakeHit", &FakePlayer::TakeHit);
     }
 };
 
@@ -230,6 +249,58 @@ TEST(AIDamageTriggerTest, NoHurtWhileRagdolledOrForUntaggedBodies) {
     f.player->GetEntity().SetTag("Player");
     f.w.world.StepFrames(2);
     EXPECT_FALSE(f.player->calls.empty());
+
+    // The same holds blow by blow.
+    HandFixture g;
+    g.hand->settings._oncePerBlow = true;
+    g.animator->SetFloat("RightHand", 1.0f);
+    g.m->SetBoneControl(Morvane::AIBoneControlType::Ragdoll);
+    g.PlayerAtHand();
+    g.w.world.StepFrames(4);
+    g.player->GetEntity().SetTag("Untagged");
+    g.m->SetBoneControl(Morvane::AIBoneControlType::Animated);
+    g.w.world.StepFrames(4);
+    EXPECT_TRUE(g.player->hits.empty());
+}
+
+// Once per blow: however many steps the hand stays on the player while the blow is live, one
+// whole hit with its sounds; the next blow (the float down to 0.9 or below, then up again)
+// hurts once more. A hand already on the player when the blow goes live lands it at once.
+TEST(AIDamageTriggerTest, OncePerBlowHurtsOnceAWindowWholeAndAgainAtTheNextSwipe) {
+    HandFixture f;
+    f.hand->settings._oncePerBlow = true;
+    f.hand->settings._damageAmount = 10.0f;
+    f.PlayerAtHand();
+    f.w.world.StepFrames(3);
+    EXPECT_TRUE(f.player->hits.empty()) << "the hand rests on the player between blows";
+    for (int blow = 1; blow <= 3; ++blow) {
+        f.animator->SetFloat("RightHand", 1.0f);
+        f.w.world.StepFrames(1);
+        EXPECT_EQ(static_cast<int>(f.player->hits.size()), blow) << "lands in the first step it is live";
+        f.w.world.StepFrames(12);
+        EXPECT_EQ(static_cast<int>(f.player->hits.size()), blow) << "one hit per blow";
+        EXPECT_TRUE(f.hand->blowLanded());
+        f.animator->SetFloat("RightHand", 0.9f);
+        f.w.world.StepFrames(2);
+        EXPECT_FALSE(f.hand->blowLanded());
+    }
+    ASSERT_EQ(f.player->hits.size(), 3u);
+    for (const FakePlayer::Call& c : f.player->hits) {
+        EXPECT_EQ(c.trigger.Get(), f.handEntity);
+        EXPECT_FLOAT_EQ(c.damage, 10.0f);
+        EXPECT_TRUE(c.damageSound);
+        EXPECT_TRUE(c.painSound);
+    }
+    EXPECT_TRUE(f.player->calls.empty()) << "no rate calls beside the blows";
+
+    // A blow that swings in from afar lands as the hand comes in, and only then.
+    f.player->GetTransform().SetPosition({5, 0, 0});
+    f.animator->SetFloat("RightHand", 1.0f);
+    f.w.world.StepFrames(3);
+    EXPECT_EQ(f.player->hits.size(), 3u);
+    f.PlayerAtHand();
+    f.w.world.StepFrames(3);
+    EXPECT_EQ(f.player->hits.size(), 4u);
 }
 
 TEST(AIDamageTriggerTest, AControllerWithoutTheParameterIsNamedOnceAndHurtsNobody) {

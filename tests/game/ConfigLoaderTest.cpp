@@ -6,6 +6,7 @@
 #include "game/content/LevelListLoader.h"
 #include "game/content/UIConfigLoader.h"
 #include "game/content/UISfxConfigLoader.h"
+#include "game/content/ZombieConfigLoader.h"
 #include "game/core/Config.h"
 #include "game/core/ContentDir.h"
 
@@ -740,5 +741,67 @@ TEST_F(ContentDirTest, ConfigUIConfigDefaultsToTheShippedSprites) {
     EXPECT_FALSE(Config::UIConfig().coin().Empty());
     EXPECT_FALSE(Config::UIConfig().coins().Empty());
 }
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Zombie.json
+
+namespace {
+
+TEST(ZombieConfigLoader, ShippedTuningLoadsCleanly) {
+    const auto result = LoadZombieConfig(Shipped("Zombie.json"));
+    EXPECT_THAT(result.errors, ::testing::IsEmpty());
+    EXPECT_EQ(result.value.health, 100.0f);
+    EXPECT_EQ(result.value.strikeDamage, 10.0f);
+    EXPECT_EQ(result.value.deathSounds, "ZombieDeaths");
+    EXPECT_EQ(result.value.ragdollSounds, "Ragdoll");
+}
+
+TEST(ZombieConfigLoader, ReadsEveryFieldAndLeavesTheRestAtTheirDefaults) {
+    const auto result = ParseZombieConfig(R"({"strikeDamage": 15, "sounds": {"death": "Groans", "headShot": ""}})");
+    EXPECT_THAT(result.errors, ::testing::IsEmpty());
+    EXPECT_EQ(result.value.strikeDamage, 15.0f);
+    EXPECT_EQ(result.value.deathSounds, "Groans");
+    EXPECT_EQ(result.value.headShotSound, "") << "an empty name leaves the sound out";
+    EXPECT_EQ(result.value.health, ZombieConfig{}.health);
+    EXPECT_EQ(result.value.ragdollSounds, ZombieConfig{}.ragdollSounds);
+}
+
+struct BadZombie {
+    const char* name;
+    const char* text;
+    const char* error;
+};
+
+void PrintTo(const BadZombie& c, std::ostream* os) { *os << c.name; }
+
+class ZombieConfigLoaderBadField : public ::testing::TestWithParam<BadZombie> {};
+
+// A bad value is named with its field and the default stands, so the zombie still plays.
+TEST_P(ZombieConfigLoaderBadField, ReportsFileAndFieldAndKeepsTheDefault) {
+    const BadZombie& c = GetParam();
+    const auto result = ParseZombieConfig(c.text, "Zombie.json");
+    ASSERT_EQ(result.errors.size(), 1u);
+    EXPECT_THAT(result.errors[0], HasSubstr(c.error));
+    const ZombieConfig d;
+    EXPECT_EQ(result.value.health, d.health);
+    EXPECT_EQ(result.value.strikeDamage, d.strikeDamage);
+    EXPECT_EQ(result.value.deathSounds, d.deathSounds);
+}
+
+const BadZombie kBadZombie[] = {
+    {"NoHitPoints", R"({"health": 0})", "Zombie.json: health"},
+    {"NegativeDamage", R"({"strikeDamage": -5})", "Zombie.json: strikeDamage"},
+    {"DamageNotANumber", R"({"strikeDamage": "lots"})", "Zombie.json: strikeDamage"},
+    {"SoundNotAName", R"({"sounds": {"death": 3}})", "Zombie.json: sounds.death"},
+    {"SoundsNotAnObject", R"({"sounds": ["ZombieDeaths"]})", "Zombie.json: sounds"},
+    {"MisspeltSound", R"({"sounds": {"deaht": "ZombieDeaths"}})", "Zombie.json: sounds.deaht: unknown field"},
+    {"MisspeltField", R"({"strikeDamge": 10})", "Zombie.json: strikeDamge: unknown field"},
+    {"NotJson", R"({"health": )", "Zombie.json"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Table, ZombieConfigLoaderBadField, ::testing::ValuesIn(kBadZombie),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -21,6 +21,8 @@ TEST(GameContent, ShippedContentLoadsCleanlyAndInstallsTheSprites) {
     EXPECT_TRUE(content.errors.empty()) << content.errors.front();
     ASSERT_NE(content.config->FindItemById("pistol"), nullptr);
     EXPECT_GE(content.levels.size(), 10u);
+    EXPECT_EQ(content.zombie->strikeDamage, 10.0f);
+    EXPECT_EQ(content.zombie->health, 100.0f);
     EXPECT_FALSE(Config::UIConfig().coin().Empty());
 }
 
@@ -32,10 +34,11 @@ TEST(GameContent, MissingDirectoryGivesDefaultsAndOneErrorPerFile) {
     GameContent content = LoadGameContent();
     ResetContentDir();
     ReloadUIConfig();
-    EXPECT_EQ(content.errors.size(), 3u);
+    EXPECT_EQ(content.errors.size(), 4u);
     EXPECT_EQ(content.config->ContinueFunds, 50);
     EXPECT_TRUE(content.levels.empty());
-    EXPECT_EQ(log.Count(engine::LogLevel::Warn, "3 problem(s)"), 1);
+    EXPECT_EQ(content.zombie->strikeDamage, ZombieConfig{}.strikeDamage) << "the zombie keeps its default tuning";
+    EXPECT_EQ(log.Count(engine::LogLevel::Warn, "4 problem(s)"), 1);
 }
 
 TEST(GameContent, CatalogueBecomesTheShopsProducts) {

@@ -102,8 +102,10 @@ TEST_F(GameUIManagerTest, WithoutAPopupScreenTheActionRunsAtOnce) {
     EXPECT_EQ(lines.Count(LogLevel::Warn, "no usable popup screen"), 1);
 }
 
-// Fixed fault: the dialog ran on game time, so one opened while the game is frozen never closed.
-TEST_F(GameUIManagerTest, TheDialogRunsItsActionAfterTheShowingTimeOfRealTime) {
+// The level's dialog waits in game time: a pause holds it (it ran on real time, so a pause
+// during the intro ran out by itself and the level's start lifted it). A screen's dialog may
+// still ask for real time and run out while the game is frozen.
+TEST_F(GameUIManagerTest, TheDialogRunsItsActionAfterTheShowingTimeOfGameTime) {
     GameUIManager* ui = MakeUI();
     int ran = 0;
     // Asked for before the manager's first frame (the level manager may start first).
@@ -113,12 +115,21 @@ TEST_F(GameUIManagerTest, TheDialogRunsItsActionAfterTheShowingTimeOfRealTime) {
     EXPECT_EQ(ui->DialogText(), "Zombie is comming");
     EXPECT_TRUE(ui->DialogShowing());
     world.Step(kDt);
-    world.GetTime().SetTimeScale(0.0f);
+    ui->OnPauseButton();
+    world.StepSeconds(5.0f);
+    EXPECT_EQ(ran, 0) << "held by the pause";
+    EXPECT_TRUE(ui->DialogShowing());
+    ui->OnResumeButton();
     world.StepSeconds(1.9f);
     EXPECT_EQ(ran, 0);
     world.StepSeconds(0.2f);
     EXPECT_EQ(ran, 1);
     EXPECT_FALSE(ui->DialogShowing());
+
+    GameUIManager::ShowDialog("Shop", "", [&] { ++ran; }, 1.0f, DialogClock::Real);
+    world.GetTime().SetTimeScale(0.0f);
+    world.StepSeconds(1.1f);
+    EXPECT_EQ(ran, 2) << "on real time it runs out while frozen";
 }
 
 TEST_F(GameUIManagerTest, StartsInTheIntroAtFullSpeedAndAnnouncesIt) {

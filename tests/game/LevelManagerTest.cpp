@@ -7,6 +7,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -328,6 +329,28 @@ TEST_F(LevelManagerTest, ContinueOutsideALossChangesNothing) {
     EXPECT_EQ(log.Count(engine::LogLevel::Warn, "OnContinueLevel ignored"), 1);
 }
 
+// A pause during the intro holds it: the day does not start and the game stays paused however
+// long the pause lasts; after the resume the rest of the 2 s runs out and play begins.
+TEST_F(LevelManagerTest, APauseDuringTheIntroHoldsItUntilTheResume) {
+    ASSERT_TRUE(L.Play(GamePlayMode::Story, 2));
+    L.world.StepSeconds(1.0f);
+    L.ui->OnPauseButton();
+    L.world.StepSeconds(10.0f);
+    EXPECT_EQ(L.lm->GetLevelState(), LevelState::Intro);
+    EXPECT_EQ(L.Heard(LevelMessage::Start), 0);
+    EXPECT_EQ(L.ui->stateMain(), Core::GameState::State::Paused) << "the pause is not lifted by itself";
+    EXPECT_EQ(L.world.GetTime().TimeScale(), 0.0f);
+    EXPECT_TRUE(L.ui->DialogShowing());
+    EXPECT_FALSE(L.tc->start());
+
+    L.ui->OnResumeButton();
+    L.world.StepSeconds(0.9f);
+    EXPECT_EQ(L.Heard(LevelMessage::Start), 0);
+    ASSERT_TRUE(L.world.StepUntil([&] { return L.Heard(LevelMessage::Start) == 1; }, 20));
+    EXPECT_EQ(L.ui->stateMain(), Core::GameState::State::Normal);
+    EXPECT_TRUE(L.tc->start());
+}
+
 TEST_F(LevelManagerTest, RestartDuringTheIntroShowsNoSecondDialog) {
     ASSERT_TRUE(L.Play(GamePlayMode::Story, 5));
     L.world.StepSeconds(0.5f);
@@ -461,6 +484,72 @@ TEST_F(LevelManagerTest, SurvivalDaysFollowTheClock) {
     L.world.StepSeconds(1.0f);
     EXPECT_EQ(L.tc->settings.currentDay, 2);
     EXPECT_TRUE(L.tc->start());
+}
+
+struct NewRunCase {
+    const char* name;
+    GamePlayMode mode;
+    bool next;      // the next day, else a restart
+    bool startDay;  // the clock starts its days in the morning
+};
+
+void PrintTo(const NewRunCase& c, std::ostream* os) { *os << c.name; }
+
+class LevelClockNewRunTest : public ::testing::TestWithParam<NewRunCase> {};
+
+// Each new run starts the clock at the start of its day, stopped until the intro is over: the
+// clock kept the time the last run left (a restarted Survival run began part-way through the
+// day, and its record overstated the day).
+TEST_P(LevelClockNewRunTest, StartsTheClockAtTheStartOfTheDay) {
+    const NewRunCase c = GetParam();
+    LevelWorld L;
+    L.options.startDay = c.startDay;
+    ASSERT_TRUE(L.Play(c.mode, 3));
+    L.PassIntro();
+    const float dayStart = c.startDay ? 0.3f : 0.0f;
+    EXPECT_NEAR(L.tc->settings.currentTime, dayStart, 0.01f);
+    L.tc->settings.currentTime = 0.6f;
+    // As the player does it: the end screen's button.
+    if (c.next) {
+        L.SendSpawner("OnSpawnCompleted");
+        ASSERT_EQ(L.lm->GetLevelState(), LevelState::Win);
+        L.ui->OnNextButton();
+    } else {
+        L.player->GetHealth()->SetValue(0);
+        L.world.StepSeconds(3.1f);
+        ASSERT_EQ(L.lm->GetLevelState(), LevelState::Lose);
+        L.ui->OnRestartButton();
+    }
+    ASSERT_EQ(L.lm->GetLevelState(), LevelState::Intro);
+    EXPECT_FLOAT_EQ(L.tc->settings.currentTime, dayStart);
+    EXPECT_FALSE(L.tc->start()) << "stopped through the intro";
+    L.PassIntro();
+    EXPECT_TRUE(L.tc->start());
+    EXPECT_NEAR(L.tc->settings.currentTime, dayStart, 0.01f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Runs, LevelClockNewRunTest,
+                         ::testing::Values(NewRunCase{"SurvivalRestart", GamePlayMode::Survival, false, false},
+                                           NewRunCase{"SurvivalRestartFromMorning", GamePlayMode::Survival, false, true},
+                                           NewRunCase{"StoryRestart", GamePlayMode::Story, false, false},
+                                           NewRunCase{"StoryNextDay", GamePlayMode::Story, true, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The record of a restarted Survival run that ends at once is its first day, not the part of
+// the day the last run had reached.
+TEST_F(LevelManagerTest, ARestartedSurvivalRunRecordsItsOwnDay) {
+    ASSERT_TRUE(L.Play(GamePlayMode::Survival, 1));
+    L.PassIntro();
+    L.tc->settings.currentTime = 0.8f;
+    L.lm->OnPlayerDeath();
+    L.ui->OnRestartButton();
+    L.Player().survivalDay = 0.0f;
+    L.Player().survivalKilled = 0;
+    L.PassIntro();
+    L.lm->HandlePlayerScore(10);
+    L.lm->OnPlayerDeath();
+    EXPECT_NEAR(L.Player().survivalDay, 1.0f, 0.01f);
+    EXPECT_EQ(L.Player().survivalKilled, 1);
 }
 
 TEST_F(LevelManagerTest, StoryDayEndsWithTheClockStopped) {

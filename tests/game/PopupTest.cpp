@@ -83,7 +83,7 @@ TEST_F(PopupTest, TheTimedDialogRunsOutOnRealTimeWhileTheGameIsFrozen) {
     int ran = 0;
     world.GetTime().SetTimeScale(0.0f);
     const float gameTime = world.GetTime().TimeSinceStart();
-    popup->ShowDialog("Day 3", "Zombie is comming", [&] { ++ran; }, 2.0f);
+    popup->ShowDialog("Day 3", "Zombie is comming", [&] { ++ran; }, 2.0f, DialogClock::Real);
     EXPECT_EQ(log.Count("[popup] PopupViewModel [ShowDialog]"), 1);
     EXPECT_FALSE(popup->settings._popup->IsActive());
     EXPECT_FALSE(popup->settings._bg->Enabled());
@@ -102,6 +102,26 @@ TEST_F(PopupTest, TheTimedDialogRunsOutOnRealTimeWhileTheGameIsFrozen) {
     EXPECT_FALSE(ViewShown());
     EXPECT_TRUE(popup->animator->IsInState(PopupViewModel::kFadeOutState));
     EXPECT_EQ(world.GetTime().TimeSinceStart(), gameTime) << "no game time passed";
+}
+
+// On game time (the default) the dialog stands still while the game is frozen and runs out
+// once it goes on: a pause holds it.
+TEST_F(PopupTest, TheTimedDialogOnGameTimeWaitsWhileTheGameIsFrozen) {
+    int ran = 0;
+    popup->ShowDialog("Day 3", "Zombie is comming", [&] { ++ran; }, 2.0f);
+    world.StepSeconds(0.5f);
+    world.GetTime().SetTimeScale(0.0f);
+    world.StepSeconds(10.0f);
+    EXPECT_EQ(ran, 0);
+    EXPECT_TRUE(popup->DialogShowing());
+    EXPECT_TRUE(ViewShown());
+    world.GetTime().SetTimeScale(1.0f);
+    world.StepSeconds(1.4f);
+    EXPECT_EQ(ran, 0);
+    world.StepSeconds(0.2f);
+    EXPECT_EQ(ran, 1);
+    EXPECT_FALSE(popup->DialogShowing());
+    EXPECT_FALSE(ViewShown());
 }
 
 TEST_F(PopupTest, OverlappingDialogsEachRunTheirActionAndTheScreenClosesAfterTheLast) {

@@ -182,6 +182,32 @@ TEST_F(SceneFlowTest, PlayGoesThroughTheLoadingScreenIntoTheLevelAndHomeComesBac
     EXPECT_EQ(LevelManager::instance()->CurrentLevel(), 1) << "the same level as before";
 }
 
+// Only the level scene must have a level manager: the splash, the menu and the loading screen
+// have none and say nothing of it (each run named it missing twice); a level scene without one
+// is still named.
+TEST_F(SceneFlowTest, TheMenusAndTheLoadingScreenLookForNoLevelManager) {
+    constexpr const char* kMissing = "LevelManager not exist!!!";
+    LogCapture log;
+    ASSERT_NE(f.Boot(), nullptr);
+    ASSERT_TRUE(f.Press(SceneNames::MainMenu, MenuNames::Story));
+    ASSERT_TRUE(f.StepUntilActive(SceneNames::LevelAR));
+    world.Step(kFrame);
+    ASSERT_NE(LevelManager::instance(), nullptr);
+    Velmora::GameUIManager::instance()->OnHomeButton();
+    ASSERT_TRUE(f.StepUntilActive(SceneNames::MainMenu));
+    EXPECT_EQ(log.Count(LogLevel::Warn, kMissing), 0);
+}
+
+TEST_F(SceneFlowTest, ALevelSceneWithoutALevelManagerIsNamed) {
+    LogCapture log;
+    ASSERT_NE(f.Boot(), nullptr);
+    world.GetScenes().Register(SceneNames::LevelAR, [](engine::World& w) { w.CreateEntity("NoLevelHere"); });
+    world.GetScenes().Load(SceneNames::LevelAR);
+    world.Step(kFrame);
+    ASSERT_EQ(f.Active(), SceneNames::LevelAR);
+    EXPECT_EQ(log.Count(LogLevel::Warn, "LevelManager not exist!!!"), 1);
+}
+
 TEST_F(SceneFlowTest, SurvivalButtonPlaysSurvivalOneLevelOn) {
     GameManager* gm = f.Boot();
     ASSERT_NE(gm, nullptr);

@@ -2,7 +2,7 @@
 // mesh: knocked over backwards by a hard hit from the front, or forwards by one from behind,
 // it settles with its legs out flat (feet about level with its head), stands up from its back
 // or its front and resumes Alerted; a ragdoll propped up with its head well above its feet
-// still dies, as the stand-up rule wants.
+// still dies, as the stand-up rule wants. Stood up, it asks for root motion as before the fall.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -111,6 +111,22 @@ INSTANTIATE_TEST_SUITE_P(Template, ZombieRagdollFalls,
                                            FallCase{"FrontHard", 0, 150.0f, false}, FallCase{"FrontJustOver", 0, 110.0f, false},
                                            FallCase{"FrontSmall", 1, 150.0f, false}, FallCase{"FrontLarge", 2, 150.0f, false}),
                          [](const ::testing::TestParamInfo<FallCase>& i) { return std::string(i.param.name); });
+
+// The fall switches the animator off in the middle of the walk; back on, it enters the walk
+// again without having left it. The walk's root motion is still asked for once: a request left
+// over from before the fall kept the zombie under root motion in its attacks, which carry
+// none, so it stood frozen at arm's length from the player for good.
+TEST_F(ZombieRagdollFall, StoodUpItAsksForTheWalksRootMotionOnceAsBeforeTheFall) {
+    Make(0);
+    ASSERT_EQ(m->animator()->CurrentState(0).name, "Locomotion");
+    ASSERT_EQ(m->rootPositionRefCount(), 1);
+    HitChest(-150.0f);
+    ASSERT_TRUE(w.world.StepUntil([&] { return m->boneControlType() == AIBoneControlType::Animated; }, 600));
+    w.world.StepFrames(3);
+    EXPECT_EQ(m->animator()->CurrentState(0).name, "Locomotion");
+    EXPECT_EQ(m->rootPositionRefCount(), 1);
+    EXPECT_EQ(m->rootMotionRequestCount(), 1);
+}
 
 TEST_F(ZombieRagdollFall, ProppedUpWithItsHeadAboveItsFeetItDies) {
     Make(0);
