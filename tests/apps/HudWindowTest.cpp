@@ -158,13 +158,26 @@ TEST_F(HudWindowTest, TheFiguresOnTheScreenFollowTheGame) {
     ASSERT_TRUE(flashing);
     EXPECT_GT(flashing->color.r, restingFrame->color.r + 0.3f) << "the bar did not flash on the hit";
     play->Shot("struck");
-    // The flash goes; the number stays.
-    play->Step(kSecond);
-    const std::optional<ShownImage> after = play->FindImage(kHealthFrame);
-    ASSERT_TRUE(after);
-    EXPECT_NEAR(after->color.r, restingFrame->color.r, 0.05f) << "the flash never faded";
+    // The flash goes before the next swipe (a second zombie's may come sooner: then it flashes
+    // for that one); the number stays.
+    auto resting = [&] {
+        const std::optional<ShownImage> frame = play->FindImage(kHealthFrame);
+        return frame && std::fabs(frame->color.r - restingFrame->color.r) < 0.05f;
+    };
+    ASSERT_TRUE(play->StepUntil([&] { return resting() || PlayerHealth() < hurt; }, kSecond))
+        << "the flash never faded";
+    ASSERT_TRUE(PlayerAlive());
+    EXPECT_EQ(Shown(kHealth), PlayerHealth()) << play->Describe();
+
+    // The next swipe is seen as well: the number follows and the bar flashes again.
+    const int beforeNext = PlayerHealth();
+    ASSERT_TRUE(play->StepUntil([&] { return PlayerHealth() < beforeNext || LevelOver(); }, 30 * kSecond))
+        << "no second swipe";
+    play->Step();
     if (PlayerAlive()) {
         EXPECT_EQ(Shown(kHealth), PlayerHealth()) << play->Describe();
+        EXPECT_FALSE(resting()) << "the bar did not flash on the second swipe";
+        play->Shot("struck-again");
     }
 }
 
