@@ -64,6 +64,7 @@ const glm::vec4 kTabPressed{1.0f, 0.75f, 0.2f, 1.0f};
 const glm::vec4 kTabNormal{1.0f, 1.0f, 1.0f, 1.0f};
 // Captions beside figures: dimmer than the figures they name.
 const glm::vec4 kCaptionColor{0.75f, 0.74f, 0.70f, 1.0f};
+const glm::vec4 kFiguresShadeColor{0.0f, 0.0f, 0.0f, 0.35f};
 
 // ---- Tree pieces ----
 
@@ -258,6 +259,11 @@ Entity* MakeHudTree(World& w, Entity* parent, const LevelScreensOptions& options
     // run's figures.
     const glm::vec2 topLeft(0.0f, 1.0f);
     const glm::vec2 caption(200.0f, 50.0f);
+    // A faint shade behind the rows, as the weapon read-out has: the grey captions wash out
+    // against a daylight sky without it.
+    Entity* shade = MakeImage(w, view, "FiguresBackdrop", kFiguresShadeColor);
+    Pin(shade, topLeft, glm::vec2(660.0f, 235.0f), glm::vec2(10.0f, -165.0f))->SetPivot(topLeft);
+    shade->Get<engine::Image>()->Graphic::settings.pointerTarget = false;
     auto row = [&](const char* name, const char* text, float top) {
         Entity* r = w.CreateEntity(name, view);
         Pin(r, topLeft, glm::vec2(600.0f, 50.0f), glm::vec2(30.0f, -top))->SetPivot(topLeft);

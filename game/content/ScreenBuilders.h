@@ -13,7 +13,8 @@
 //   GameUIManager
 //   ├── MobileInputUI   HUD (InputUIHandler): PauseButton, CoinsButton, Time (day and time of the
 //   │                   level clock), CoinIcon and Funds (the "PlayerFunds" coin balance),
-//   │                   Compass (HudCompass); under Time, rows of a caption and its figure:
+//   │                   Compass (HudCompass); under Time, on a faint FiguresBackdrop, rows of
+//   │                   a caption and its figure:
 //   │                   Health (HealthBar: HealthFrame, HealthFill, HealthValue), Kills
 //   │                   (KillCounter: KillsValue, and ZombiesLeftValue, ScoreValue of the rows
 //   │                   ZombiesLeft and Score); the weapon read-out (WeaponHud.h: WeaponPanel

@@ -3,7 +3,7 @@
 // the flash), the magazine after three shots and the reload prompt of an empty one, the coins
 // beside their icon, the kills, score and zombies left through a whole day played by the bot,
 // the zombies-left row hidden in Survival, and the layout: every part on the screen, none over
-// another, in mouse-and-keys and in touch play.
+// another, the rows on a shade of their own, in mouse-and-keys and in touch play.
 #include "FlowTestSupport.h"
 
 #include "engine/input/Input.h"
@@ -292,6 +292,51 @@ TEST_F(LevelHudTest, EveryPartIsOnTheScreenAndNoneCoversAnother) {
     ExpectLaidOutApart(parts);
 }
 
+engine::Rect2D RectOf(const engine::Entity* root, const char* name) {
+    const engine::Entity* e = root->FindChild(name);
+    const engine::UiRect* r = e ? e->Get<engine::UiRect>() : nullptr;
+    EXPECT_NE(r, nullptr) << name;
+    return r ? r->Rect() : engine::Rect2D{};
+}
+
+bool Inside(const engine::Rect2D& inner, const engine::Rect2D& outer) {
+    return inner.min.x >= outer.min.x && inner.min.y >= outer.min.y && inner.max.x <= outer.max.x &&
+           inner.max.y <= outer.max.y;
+}
+
+// The captions are grey: over a daylight sky they wash out unless a shade stands behind the
+// rows, as the weapon read-out has. Every caption and figure lies on it, it is dark and see-
+// through, and a click or a finger passes it.
+TEST_F(LevelHudTest, TheRowsStandOnAShadeThatTakesNoPointer) {
+    Enter();
+    const engine::Entity* shadeEntity = hud->FindChild("FiguresBackdrop");
+    ASSERT_NE(shadeEntity, nullptr);
+    const engine::Image* shade = shadeEntity->Get<engine::Image>();
+    ASSERT_NE(shade, nullptr);
+    const engine::Rect2D under = RectOf(hud, "FiguresBackdrop");
+    for (const char* row : {"Health", "Kills", "ZombiesLeft", "Score"}) {
+        const engine::Entity* r = hud->FindChild(row);
+        ASSERT_NE(r, nullptr) << row;
+        const engine::Entity* caption = r->FindChild("Caption");
+        ASSERT_NE(caption, nullptr) << row;
+        EXPECT_TRUE(Inside(caption->Get<engine::UiRect>()->Rect(), under)) << row << "'s caption is off the shade";
+    }
+    for (const char* figure : {"HealthFrame", "HealthValue", "KillsValue", "ZombiesLeftValue", "ScoreValue"})
+        EXPECT_TRUE(Inside(RectOf(hud, figure), under)) << figure << " is off the shade";
+    const glm::vec4 c = shade->Graphic::settings.color;
+    EXPECT_LT(c.r + c.g + c.b, 0.3f) << "a shade, not a light panel";
+    EXPECT_GE(c.a, 0.25f);
+    EXPECT_LE(c.a, 0.6f) << "the yard should still show through";
+    EXPECT_FALSE(shade->Graphic::settings.pointerTarget);
+    // Below it the day's label and above it nothing of the rest of the HUD.
+    for (const char* other : {"DayText", "TimeText", "Compass", "PauseButton", "WeaponStrip"}) {
+        const engine::Rect2D o = RectOf(hud, other);
+        const bool apart = under.max.x <= o.min.x || o.max.x <= under.min.x || under.max.y <= o.min.y ||
+                           o.max.y <= under.min.y;
+        EXPECT_TRUE(apart) << "the shade lies under " << other;
+    }
+}
+
 class TouchLevelHudTest : public LevelHudTest {
 protected:
     static SceneOptions Touch() {
@@ -313,6 +358,22 @@ TEST_F(TouchLevelHudTest, EveryPartIsClearOfTheOnScreenControls) {
                              PlayerNames::JumpButton, PlayerNames::CrouchButton})
         parts.push_back({own, name});
     ExpectLaidOutApart(parts);
+}
+
+// The shade behind the rows leaves the on-screen controls clear too.
+TEST_F(TouchLevelHudTest, TheRowsShadeIsClearOfTheOnScreenControls) {
+    Enter();
+    const engine::Rect2D under = RectOf(hud, "FiguresBackdrop");
+    const engine::Entity* own = world.Find(PlayerNames::Canvas);
+    ASSERT_NE(own, nullptr);
+    for (const char* name : {PlayerNames::MoveJoystick, PlayerNames::RunButton, PlayerNames::ShotButton,
+                             PlayerNames::ReloadButton, PlayerNames::ChangeButton, PlayerNames::GrenadeButton,
+                             PlayerNames::JumpButton, PlayerNames::CrouchButton}) {
+        const engine::Rect2D o = RectOf(own, name);
+        const bool apart = under.max.x <= o.min.x || o.max.x <= under.min.x || under.max.y <= o.min.y ||
+                           o.max.y <= under.min.y;
+        EXPECT_TRUE(apart) << "the shade lies over " << name;
+    }
 }
 
 // A swipe along the HUD's weapon strip chooses the next owned weapon: the strip sends it to the
