@@ -103,8 +103,9 @@ void genericShooter::TakeOut() {
     if (engine::AudioSource* s = settings.fireAudioSource.Get()) s->Stop();
     ResetShortcuts();
     CopyToRayFirer();
-    // A press made with another weapon in hand is not this one's to fire.
+    // A press made with another weapon in hand is not this one's to answer.
     m_shotQueued = false;
+    m_reloadQueued = false;
 
     if (isreloading) {
         isreloading = false;
@@ -154,6 +155,7 @@ void genericShooter::PublishAmmo() {
 
 engine::Routine genericShooter::TakeIn() {
     m_shotQueued = false;
+    m_reloadQueued = false;
     if (engine::ClipPlayer* p = myanimation.Get(); p && !settings.hideAnim.empty()) {
         if (engine::ClipState* s = p->State(settings.hideAnim)) s->speed = kHideSpeed;
         p->Rewind(settings.hideAnim);
@@ -180,7 +182,18 @@ void genericShooter::OnFrame() {
     if (time.TimeScale() == 0.0f) return;
     const float dt = time.DeltaTime();
 
-    if (Held("Reload") && ReloadButtonWanted()) reload();
+    // A tap of "Reload" while the last shot's clip plays is kept until the reload can start,
+    // as a fire press is, so a quick R is not lost to the kick.
+    const bool reloadHeld = Held("Reload");
+    if (reloadHeld && !m_reloadWasHeld) m_reloadQueued = true;
+    m_reloadWasHeld = reloadHeld;
+    if (reloadHeld || m_reloadQueued) {
+        if (ReloadButtonWanted())
+            reload();
+        else
+            m_reloadQueued = false;  // nothing to reload: the press is answered
+        if (isreloading) m_reloadQueued = false;
+    }
 
     if (raycastfire* f = weaponfirer.Get()) f->inaccuracy = inaccuracy;
     if (engine::Camera* cam = settings.weaponcamera.Get())

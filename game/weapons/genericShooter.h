@@ -3,8 +3,8 @@
 // frame through the input facade: "Fire1" fires while held (a clip still playing paces
 // automatic fire), and a press that lands while the last shot's clip still plays is kept and
 // fires as soon as the weapon is ready, so a quick click is never lost (a switch, or an empty
-// weapon's dry click, forgets it); "Aim" brings the sights up (tighter spread, less kick), "Reload" reloads,
-// "Grenade" and "Melee" hand over to the throwing and melee arms for a moment. An empty
+// weapon's dry click, forgets it); "Aim" brings the sights up (tighter spread, less kick), "Reload" reloads
+// (a tap during a shot is kept the same way), "Grenade" and "Melee" hand over to the throwing and melee arms for a moment. An empty
 // magazine reloads by itself; with no reserve left the trigger only clicks.
 //
 // Rounds come from the player's inventory through the weapon base: a reload always takes a
@@ -97,6 +97,8 @@ public:
     float WeaponNextField() const { return weaponnextfield; }
     // A press of "Fire1" is waiting for the weapon to be ready.
     bool ShotQueued() const { return m_shotQueued; }
+    // A press of "Reload" is waiting for the weapon to be ready.
+    bool ReloadQueued() const { return m_reloadQueued; }
     raycastfire* RayFirer() const;
 
     void OnCreate() override;
@@ -164,6 +166,8 @@ protected:
 private:
     bool m_fireWasHeld = false;
     bool m_shotQueued = false;
+    bool m_reloadWasHeld = false;
+    bool m_reloadQueued = false;
 
     void DoNormal(const engine::Value&) { TakeOut(); }
     // The ray firer, inventory, clip player and recoil controller, where still missing.

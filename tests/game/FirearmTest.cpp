@@ -427,6 +427,40 @@ TEST(FirearmReload, ShortReserveFillsWhatItCanIntoItsOwnAmmunition) {
     EXPECT_EQ(rig.inventory->GetWeaponAmmo("ammo_rifle"), 7);
 }
 
+// A tap of R during a shot's kick reloads as soon as the clip ends; one with a full magazine
+// is answered at once and does not linger to reload after the next shot.
+TEST(FirearmReload, ATapDuringTheShotReloadsWhenTheClipEnds) {
+    FirearmRig rig;
+    genericShooter* w = rig.Build<genericShooter>(100, 30, 0.22f);
+    rig.Draw();
+    rig.Settle();
+    const auto tap = [&](const char* name) {
+        rig.Hold(name);
+        rig.world.Step(kDt);
+        rig.Let(name);
+    };
+    tap("Fire1");
+    ASSERT_TRUE(rig.clips->IsPlaying());
+    tap("Reload");
+    EXPECT_FALSE(w->IsReloading()) << "the shot's clip still plays";
+    EXPECT_TRUE(w->ReloadQueued());
+    for (int i = 0; i < 100 && !w->IsReloading(); ++i) rig.world.Step(kDt);
+    EXPECT_TRUE(w->IsReloading()) << "the kept tap reloaded once the clip ended";
+    EXPECT_FALSE(w->ReloadQueued());
+    rig.world.StepSeconds(1.1f);
+    const float full = static_cast<float>(w->WeaponHandler::settings.ClipSize);
+    EXPECT_FLOAT_EQ(w->WeaponHandler::settings.m_CurrentAmmo.Value(), full);
+
+    // Full magazine: the tap is answered by doing nothing, and the next shot is not followed
+    // by a reload.
+    tap("Reload");
+    EXPECT_FALSE(w->ReloadQueued());
+    tap("Fire1");
+    rig.world.StepSeconds(0.5f);
+    EXPECT_FALSE(w->IsReloading());
+    EXPECT_FLOAT_EQ(w->WeaponHandler::settings.m_CurrentAmmo.Value(), full - 1.0f);
+}
+
 TEST(FirearmReload, ReloadButtonWithAFullMagazineDoesNothing) {
     FirearmRig rig;
     genericShooter* w = rig.Build<genericShooter>(100);
