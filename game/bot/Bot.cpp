@@ -16,6 +16,7 @@
 #include "engine/physics/Collider.h"
 #include "engine/physics/Physics.h"
 #include "engine/render/Camera.h"
+#include "game/bot/Bearings.h"
 #include "game/core/GameManager.h"
 #include "game/core/GameUIManager.h"
 #include "game/core/ItemID.h"
@@ -39,14 +40,9 @@ constexpr const char* kFire = "Fire1";
 constexpr const char* kReload = "Reload";
 constexpr const char* kChange = "Change";
 
-// Heading about the vertical axis: a turn by +a degrees about +Y adds a to it.
-float Heading(const glm::vec3& v) { return glm::degrees(std::atan2(v.x, v.z)); }
-float Elevation(const glm::vec3& v) { return glm::degrees(std::asin(std::clamp(v.y, -1.0f, 1.0f))); }
-float Wrap(float degrees) {
-    while (degrees > 180.0f) degrees -= 360.0f;
-    while (degrees < -180.0f) degrees += 360.0f;
-    return degrees;
-}
+using bearings::Elevation;
+using bearings::Heading;
+using bearings::Wrap;
 
 // Where a zombie is aimed at: the middle of its head, else a head's height over its feet.
 glm::vec3 AimPoint(engine::Entity& zombie) {

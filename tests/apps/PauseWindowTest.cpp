@@ -16,6 +16,7 @@
 #include "engine/platform/Window.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/UiSystem.h"
+#include "game/bot/Bearings.h"
 #include "game/content/ScreenBuilders.h"
 #include "game/player/PlayerHandler.h"
 #include "tests/apps/GameReads.h"
@@ -34,12 +35,7 @@ float ViewHeading() {
     return glm::degrees(std::atan2(f.x, f.z));
 }
 
-float Turned(float from, float to) {
-    float d = to - from;
-    while (d > 180.0f) d -= 360.0f;
-    while (d < -180.0f) d += 360.0f;
-    return d;
-}
+float Turned(float from, float to) { return bearings::Wrap(to - from); }
 
 class PauseWindowTest : public ::testing::Test {
 protected:

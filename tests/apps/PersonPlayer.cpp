@@ -13,6 +13,7 @@
 #include "engine/physics/Collider.h"
 #include "engine/physics/Physics.h"
 #include "engine/render/Camera.h"
+#include "game/bot/Bearings.h"
 #include "game/core/PhysicsLayer.h"
 #include "game/damage/Health.h"
 #include "game/level/Agent.h"
@@ -26,14 +27,9 @@
 namespace window_test {
 namespace {
 
-// Heading about the vertical axis and elevation, degrees.
-float Heading(const glm::vec3& v) { return glm::degrees(std::atan2(v.x, v.z)); }
-float Elevation(const glm::vec3& v) { return glm::degrees(std::asin(std::clamp(v.y, -1.0f, 1.0f))); }
-float Wrap(float degrees) {
-    while (degrees > 180.0f) degrees -= 360.0f;
-    while (degrees < -180.0f) degrees += 360.0f;
-    return degrees;
-}
+using bearings::Elevation;
+using bearings::Heading;
+using bearings::Wrap;
 
 // A person aims at the upper body: the head when it has one, else a chest's height.
 glm::vec3 AimPoint(engine::Entity& zombie) {

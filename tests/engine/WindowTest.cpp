@@ -31,26 +31,12 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiTree.h"
+#include "tests/support/GlLeakScope.h"
 #include "tests/support/TempDir.h"
-
-#if defined(__SANITIZE_ADDRESS__)
-#include <sanitizer/lsan_interface.h>
-#endif
 
 namespace {
 
-// Mesa's software driver and LLVM leave allocations behind, some from libraries already
-// unloaded at exit, so no suppression can name them. What is allocated while this is alive is
-// left out of the leak report; the address checks still run.
-struct GlLeakScope {
-#if defined(__SANITIZE_ADDRESS__)
-    GlLeakScope() { __lsan_disable(); }
-    ~GlLeakScope() { __lsan_enable(); }
-#else
-    GlLeakScope() {}  // user-provided, so an otherwise idle scope is not an unused variable
-    ~GlLeakScope() {}
-#endif
-};
+using test_support::GlLeakScope;
 
 using namespace engine;
 

@@ -23,25 +23,13 @@
 #include "game/damage/CameraBloodEffect.h"
 #include "game/damage/HitDirectionIndicator.h"
 #include "game/damage/PainFader.h"
+#include "tests/support/GlLeakScope.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/engine/TestWorld.h"
 
-#if defined(__SANITIZE_ADDRESS__)
-#include <sanitizer/lsan_interface.h>
-#endif
-
 namespace {
 
-// Mesa's software driver leaves allocations behind that no suppression can name.
-struct GlLeakScope {
-#if defined(__SANITIZE_ADDRESS__)
-    GlLeakScope() { __lsan_disable(); }
-    ~GlLeakScope() { __lsan_enable(); }
-#else
-    GlLeakScope() {}
-    ~GlLeakScope() {}
-#endif
-};
+using test_support::GlLeakScope;
 
 constexpr int kWidth = 640;
 constexpr int kHeight = 360;

@@ -29,27 +29,14 @@
 #include "game/core/Input.h"
 #include "game/core/MobileInput.h"
 #include "game/player/PlayerHandler.h"
+#include "tests/support/GlLeakScope.h"
 #include "tests/support/TempDir.h"
-
-#if defined(__SANITIZE_ADDRESS__)
-#include <sanitizer/lsan_interface.h>
-#endif
 
 namespace window_test {
 
 constexpr float kFrame = 1.0f / 60.0f;
 
-// Mesa's software driver leaves allocations behind that no suppression can name; what is
-// allocated while this lives is left out of the leak report (the address checks still run).
-struct GlLeakScope {
-#if defined(__SANITIZE_ADDRESS__)
-    GlLeakScope() { __lsan_disable(); }
-    ~GlLeakScope() { __lsan_enable(); }
-#else
-    GlLeakScope() {}
-    ~GlLeakScope() {}
-#endif
-};
+using test_support::GlLeakScope;
 
 class WindowGame {
 public:
