@@ -126,6 +126,16 @@ Entity* MakeImage(World& w, Entity* parent, const char* name, glm::vec4 color) {
     return e;
 }
 
+// A coin's picture beside a sum of coins; it takes no pointer.
+Entity* MakeCoin(World& w, Entity* parent, const char* name, glm::vec2 anchor, glm::vec2 size, glm::vec2 pos) {
+    Entity* e = MakeRect(w, parent, name);
+    Pin(e, anchor, size, pos);
+    engine::Image* coin = e->Add<engine::Image>();
+    coin->settings.sprite = "coin";
+    coin->Graphic::settings.pointerTarget = false;
+    return e;
+}
+
 Entity* MakeButton(World& w, Entity* parent, const char* name, const char* label, glm::vec2 anchor, glm::vec2 size,
                    glm::vec2 pos) {
     Entity* e = w.CreateEntity(name, parent);
@@ -246,11 +256,9 @@ Entity* MakeHudTree(World& w, Entity* parent, const LevelScreensOptions& options
     MakeLabel(w, time, "TimeText", "", kCenter, glm::vec2(400.0f, 60.0f), glm::vec2(0.0f, -35.0f), 32);
     // The coin balance under the pause button, beside its coin.
     const glm::vec2 topRight(1.0f, 1.0f);
-    Entity* coinIcon = MakeRect(w, view, "CoinIcon");
-    Pin(coinIcon, topRight, glm::vec2(44.0f, 44.0f), glm::vec2(-210.0f, -178.0f))->SetPivot(topRight);
-    engine::Image* coin = coinIcon->Add<engine::Image>();
-    coin->settings.sprite = "coin";
-    coin->Graphic::settings.pointerTarget = false;
+    MakeCoin(w, view, "CoinIcon", topRight, glm::vec2(44.0f, 44.0f), glm::vec2(-210.0f, -178.0f))
+        ->Get<engine::UiRect>()
+        ->SetPivot(topRight);
     Entity* funds = MakeLabel(w, view, "Funds", "0", topRight, glm::vec2(160.0f, 60.0f), glm::vec2(-40.0f, -170.0f), 40);
     funds->Get<engine::UiRect>()->SetPivot(topRight);
     funds->Get<engine::Text>()->settings.alignment = engine::Text::Alignment::MiddleRight;
@@ -374,11 +382,7 @@ Entity* MakeCompleteTree(World& w, Entity* parent, const LevelScreensOptions& op
         figure->Get<engine::Text>()->settings.alignment = engine::Text::Alignment::MiddleLeft;
     }
     // The coin balance, named by its coin as on the HUD.
-    Entity* coinIcon = MakeRect(w, view, "CoinIcon");
-    Pin(coinIcon, glm::vec2(1.0f, 1.0f), glm::vec2(44.0f, 44.0f), glm::vec2(-410.0f, -90.0f));
-    engine::Image* coin = coinIcon->Add<engine::Image>();
-    coin->settings.sprite = "coin";
-    coin->Graphic::settings.pointerTarget = false;
+    MakeCoin(w, view, "CoinIcon", glm::vec2(1.0f, 1.0f), glm::vec2(44.0f, 44.0f), glm::vec2(-410.0f, -90.0f));
     Entity* funds = MakeLabel(w, view, "Funds", "0", glm::vec2(1.0f, 1.0f), glm::vec2(240.0f, 60.0f),
                               glm::vec2(-260.0f, -90.0f));
     funds->Get<engine::Text>()->settings.alignment = engine::Text::Alignment::MiddleLeft;
@@ -386,11 +390,7 @@ Entity* MakeCompleteTree(World& w, Entity* parent, const LevelScreensOptions& op
     const glm::vec2 button(380.0f, 110.0f);
     Entity* cont = MakeButton(w, view, "ButtonContinue", "Continue", bottom, button, glm::vec2(-420.0f, 140.0f));
     // The continue's price in coins, under the button beside a coin.
-    Entity* priceIcon = MakeRect(w, cont, "ContinueCoin");
-    Pin(priceIcon, glm::vec2(0.5f, 0.0f), glm::vec2(32.0f, 32.0f), glm::vec2(-30.0f, -30.0f));
-    engine::Image* priceCoin = priceIcon->Add<engine::Image>();
-    priceCoin->settings.sprite = "coin";
-    priceCoin->Graphic::settings.pointerTarget = false;
+    MakeCoin(w, cont, "ContinueCoin", glm::vec2(0.5f, 0.0f), glm::vec2(32.0f, 32.0f), glm::vec2(-30.0f, -30.0f));
     Entity* price = MakeLabel(w, cont, "ContinueFunds", "0", glm::vec2(0.5f, 0.0f), glm::vec2(120.0f, 50.0f),
                               glm::vec2(50.0f, -30.0f), 28);
     price->Get<engine::Text>()->settings.alignment = engine::Text::Alignment::MiddleLeft;
