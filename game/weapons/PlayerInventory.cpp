@@ -3,6 +3,8 @@
 #include "game/weapons/PlayerInventory.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdint>
 
 #include "engine/core/Log.h"
 #include "engine/core/MessageHub.h"
@@ -94,6 +96,10 @@ void PlayerInventory::OnCreate() {
     m_updateToken = GetWorld().Hub().Subscribe("OnUpdateInventory", [this](const engine::HubMessage&) {
         OnUpdateInventory();
     });
+    if (engine::PurchaseLedger* ledger = GameServices::Current().purchaseLedger)
+        m_fundsToken = ledger->DataUpdated.Subscribe([this](const std::string& id) {
+            if (id == engine::PurchaseLedger::kCoins) ShowFunds();
+        });
     Load();
     UpdateInventory(false);
     Save();
@@ -119,6 +125,7 @@ void PlayerInventory::OnDestroying() {
     }
     Save();
     m_updateToken.Reset();
+    m_fundsToken.Reset();
 }
 
 void PlayerInventory::OnUpdateInventory() {
@@ -266,6 +273,7 @@ void PlayerInventory::UpdateInventory(bool onUpdate) {
     settings.Funds.m_Value = static_cast<float>(ledger->GetFunds(engine::PurchaseLedger::kCoins));
 }
 
+
 // ---- Queries and selection ----
 
 const ItemID* PlayerInventory::GetActiveWeapon() const {
@@ -379,20 +387,33 @@ void PlayerInventory::ModifyGrenade(int count) {
 }
 
 // ---- Coins ----
+// The ledger holds the one balance: every change goes to it and Funds only shows what it
+// holds, so a continue or a win paid by the ledger can never be undone by a later pick-up.
 
-void PlayerInventory::AddFunds(float value) {
-    settings.Funds += value;
-    MirrorFunds();
+int PlayerInventory::Coins() const {
+    if (const engine::PurchaseLedger* ledger = GameServices::Current().purchaseLedger)
+        return ledger->GetFunds(engine::PurchaseLedger::kCoins);
+    return static_cast<int>(settings.Funds.Value());
 }
 
-void PlayerInventory::SubFunds(float value) {
-    settings.Funds -= value;
-    MirrorFunds();
+void PlayerInventory::ChangeFunds(float delta) {
+    const int64_t now = Coins();
+    const int64_t cap = static_cast<int64_t>(settings.Funds.MaxValue());
+    const int64_t floor = static_cast<int64_t>(settings.Funds.MinValue());
+    const int64_t target = std::clamp<int64_t>(now + std::llround(delta), std::min(floor, now), std::max(cap, now));
+    if (engine::PurchaseLedger* ledger = GameServices::Current().purchaseLedger) {
+        if (!ledger->SetFunds(engine::PurchaseLedger::kCoins, static_cast<int>(target)))
+            engine::Log::Warn("[PlayerInventory] the coin balance could not be changed by {}; it stays {}", delta, now);
+        ShowFunds();  // the ledger's update shows it too; a refused change shows the kept balance
+        return;
+    }
+    settings.Funds.Set(static_cast<float>(target));
 }
 
-void PlayerInventory::MirrorFunds() {
-    if (engine::PurchaseLedger* ledger = GameServices::Current().purchaseLedger)
-        ledger->SetFunds(engine::PurchaseLedger::kCoins, static_cast<int>(settings.Funds.Value()));
-}
+void PlayerInventory::AddFunds(float value) { ChangeFunds(value); }
+
+void PlayerInventory::SubFunds(float value) { ChangeFunds(-value); }
+
+void PlayerInventory::ShowFunds() { settings.Funds.Set(static_cast<float>(Coins())); }
 
 }  // namespace VEZID

@@ -2,7 +2,8 @@
 // order, the ammunition counts per ammunition item, the grenade count and the coin balance.
 // The entry list is saved under "PlayerInventory"; bought weapons and consumables are taken
 // from the purchase ledger when the level starts and on "OnUpdateInventory" (back from the
-// shop), and the coin balance is mirrored to the ledger's "coins".
+// shop). Coins live in the ledger's "coins" alone: the inventory changes them there and its
+// "PlayerFunds" value only shows the ledger's balance.
 //
 // Catalogue items are read from `config` (the game manager's tables when it is left empty);
 // the lists hold pointers into that catalogue, which the inventory keeps alive.
@@ -95,7 +96,9 @@ public:
     void ModifyGrenade(int count);
 
     // ---- Coins ----
-    // Balance + value (capped at Funds' maximum, publishes) and the ledger's "coins" follows.
+    // The balance: the ledger's "coins" (Funds' own value only without a ledger).
+    int Coins() const;
+    // Changes the ledger's balance by value (rounded; capped at Funds' limits) and publishes it.
     void AddFunds(float value);
     void SubFunds(float value);
 
@@ -117,7 +120,8 @@ private:
     void Load();
     void ReadEntries(const std::vector<ItemInfo>& entries);
     void OnUpdateInventory();
-    void MirrorFunds();
+    void ChangeFunds(float delta);
+    void ShowFunds();
     // The weapon manager on the same object (looked up again while it is missing, so the order
     // the two are added in does not matter).
     ::WeaponManager* Manager();
@@ -127,6 +131,7 @@ private:
     int selWeaponIndex = -1;
     engine::Ref<::WeaponManager> _weaponManager;
     engine::EventToken m_updateToken;
+    engine::EventToken m_fundsToken;  // the ledger's updates of "coins"
     std::shared_ptr<const ::GameConfig> m_config;
     bool m_saveBlocked = false;  // an unreadable record could not be backed up
 };
