@@ -216,7 +216,8 @@ void GameManager::SaveLevelData(int level, int score, float time, int killed) {
         SaveData();
         return;
     }
-    _completedLevel = level;
+    // Replaying an earlier day records its result but never moves the next day back.
+    _completedLevel = std::max({_completedLevel, m_DataStore.level, level});
 
     const size_t slot = static_cast<size_t>(level) - 1;
     if (slot < settings._levelList.size()) {

@@ -335,6 +335,26 @@ TEST_F(GameManagerTest, WinningALevelTwiceKeepsOneEntryWithTheLatestWin) {
     EXPECT_EQ(saved["playerData"]["score"], 140);
 }
 
+// Winning day 2 again after day 5 records the replay's result and keeps day 6 as the next.
+TEST_F(GameManagerTest, ReplayingAnEarlierDayKeepsTheFurthestDay) {
+    GameDataStore d;
+    d.level = 5;
+    for (int i = 1; i <= 5; ++i) d.completedLevels.emplace_back(i, 10 * i, 1.0f, i);
+    ASSERT_TRUE(services.SaveStore().SaveObject("GameData", d));
+    GameManager* gm = StartManager();
+    ASSERT_EQ(gm->CompletedLevel(), 5);
+
+    gm->SaveLevelData(2, 99, 9.0f, 9);
+    EXPECT_EQ(gm->CompletedLevel(), 5);
+    EXPECT_EQ(gm->DataStore().level, 5);
+    EXPECT_EQ(gm->DataStore().completedLevels[1], LevelSaveData(2, 99, 9.0f, 9));
+    EXPECT_EQ(SavedRecord()["level"], 5);
+
+    gm->SaveLevelData(6, 60, 6.0f, 6);  // winning the next day still moves on
+    EXPECT_EQ(gm->CompletedLevel(), 6);
+    EXPECT_EQ(SavedRecord()["level"], 6);
+}
+
 TEST_F(GameManagerTest, SetVolumesClampsForTheMixerButStoresWhatWasGiven) {
     GameManager* gm = StartManager();
     gm->SetVolumes(1.5f, 0.0f, 0.5f, true);
