@@ -96,11 +96,15 @@ bool PurchaseLedger::AttachDatabase(Database& database) {
 
 // Runs the database writes of one change in one transaction (nothing to do in memory mode).
 template <typename F>
-bool PurchaseLedger::Store(F&& writes, std::string_view what) {
+bool PurchaseLedger::Store(F&& writes, std::string_view what, std::string* detail) {
     if (!m_db) return true;
     std::string error;
     const bool ok = m_db->Transaction([&] { return writes(&error); }, &error);
-    if (!ok) Log::Error("Purchase ledger could not store {} ({}); nothing was changed", what, error);
+    if (!ok) {
+        if (error.empty()) error = m_db->LastError();
+        Log::Error("Purchase ledger could not store {} ({}); nothing was changed", what, error);
+        if (detail) *detail = error;
+    }
     return ok;
 }
 
@@ -139,10 +143,32 @@ bool PurchaseLedger::WritePlayerData(const PlayerDataEntry& entry, std::string* 
 
 // ---- Catalogue ------------------------------------------------------------------------------
 
+int Product::CoinPrice() const {
+    for (const Price& p : prices)
+        if (p.currency == PurchaseLedger::kCoins) return p.amount;
+    return kNoPrice;
+}
+
+std::vector<Price> Product::Coins(int amount) {
+    if (amount < 0) return {};
+    return {Price{std::string(PurchaseLedger::kCoins), amount}};
+}
+
 bool PurchaseLedger::DefineProduct(Product product) {
     if (product.id.empty()) {
         Log::Error("Product catalogue: a product without an id is ignored (group '{}')", product.group);
         return false;
+    }
+    if (product.prices.empty())
+        Log::Warn("Product catalogue: '{}' has no price; it cannot be bought", product.id);
+    for (Price& price : product.prices) {
+        if (!KnowsCurrency(price.currency))
+            Log::Error("Product catalogue: '{}' is priced in the unknown currency '{}'; it cannot be bought", product.id,
+                       price.currency);
+        if (price.amount < 0) {
+            Log::Warn("Product catalogue: '{}' costs {} {}; 0 is used", product.id, price.amount, price.currency);
+            price.amount = 0;
+        }
     }
     if (product.units < 0) {
         Log::Warn("Product catalogue: '{}' has {} units per purchase; 0 is used", product.id, product.units);
@@ -188,6 +214,14 @@ std::vector<std::string> PurchaseLedger::GetGroups() const {
 
 // ---- Currencies -----------------------------------------------------------------------------
 
+void PurchaseLedger::DefineCurrency(std::string_view currency) {
+    if (!currency.empty()) m_currencies.insert(std::string(currency));
+}
+
+bool PurchaseLedger::KnowsCurrency(std::string_view currency) const {
+    return m_currencies.find(currency) != m_currencies.end();
+}
+
 int PurchaseLedger::GetFunds(std::string_view currency) const {
     const auto it = m_funds.find(currency);
     return it == m_funds.end() ? 0 : it->second;
@@ -213,20 +247,21 @@ PurchaseResult PurchaseLedger::SpendFunds(std::string_view currency, int amount)
     const int balance = GetFunds(currency);
     if (amount < 0) {
         Log::Error("Purchase ledger: paying {} {} is refused (a negative amount)", amount, currency);
-        return PurchaseResult{PurchaseStatus::InvalidAmount, "Invalid amount.", balance};
+        return PurchaseResult{PurchaseStatus::InvalidAmount, "Invalid amount.", {}, balance};
     }
     if (amount > balance) {
         Log::Info("Paying {} {} failed: Insufficient funds. (balance {})", amount, currency, balance);
-        return PurchaseResult{PurchaseStatus::InsufficientFunds, "Insufficient funds.", balance};
+        return PurchaseResult{PurchaseStatus::InsufficientFunds, "Insufficient funds.", {}, balance};
     }
-    if (amount == 0) return PurchaseResult{PurchaseStatus::Ok, {}, balance};
+    if (amount == 0) return PurchaseResult{PurchaseStatus::Ok, {}, {}, balance};
     const int newBalance = balance - amount;
-    if (!Store([&](std::string* e) { return WriteFunds(currency, newBalance, e); }, "a payment"))
-        return PurchaseResult{PurchaseStatus::StorageFailure, "Storage failure.", balance};
+    std::string detail;
+    if (!Store([&](std::string* e) { return WriteFunds(currency, newBalance, e); }, "a payment", &detail))
+        return PurchaseResult{PurchaseStatus::StorageFailure, "Storage failure.", detail, balance};
     std::string id(currency);
     m_funds[id] = newBalance;
     DataUpdated.Invoke(id);
-    return PurchaseResult{PurchaseStatus::Ok, {}, newBalance};
+    return PurchaseResult{PurchaseStatus::Ok, {}, {}, newBalance};
 }
 
 // ---- Purchases ------------------------------------------------------------------------------
@@ -236,23 +271,35 @@ int PurchaseLedger::GetPurchaseCount(std::string_view productId) const {
     return it == m_purchases.end() ? 0 : it->second;
 }
 
-PurchaseResult PurchaseLedger::Fail(std::string_view productId, PurchaseStatus status, std::string reason, int balance) {
-    Log::Info("Purchase of '{}' failed: {}", productId, reason);
-    PurchaseResult result{status, std::move(reason), balance};
-    PurchaseFailed.Invoke(std::string(productId), result.reason);
+PurchaseResult PurchaseLedger::Fail(std::string_view productId, PurchaseStatus status, std::string reason, int balance,
+                                   std::string detail) {
+    PurchaseResult result{status, std::move(reason), std::move(detail), balance};
+    Log::Info("Purchase of '{}' failed: {}", productId, result.Message());
+    PurchaseFailed.Invoke(std::string(productId), result.Message());
     return result;
 }
 
-PurchaseResult PurchaseLedger::PurchaseWithCoins(std::string_view productId, std::string_view currency) {
-    const int balance = GetFunds(currency);
+PurchaseResult PurchaseLedger::Purchase(std::string_view productId) {
     const Product* product = GetProduct(productId);
-    if (!product) return Fail(productId, PurchaseStatus::UnknownProduct, "Unknown product.", balance);
+    const int coins = GetFunds(kCoins);
+    if (!product) return Fail(productId, PurchaseStatus::UnknownProduct, "Unknown product.", coins);
     if (!product->consumable && GetPurchaseCount(productId) >= 1)
-        return Fail(productId, PurchaseStatus::AlreadyOwned, "Product already owned.", balance);
-    if (!product->HasCoinPrice()) return Fail(productId, PurchaseStatus::NoCoinPrice, "No coin price.", balance);
-    if (product->coinPrice > balance) return Fail(productId, PurchaseStatus::InsufficientFunds, "Insufficient funds.", balance);
+        return Fail(productId, PurchaseStatus::AlreadyOwned, "Product already owned.", coins);
+    if (!product->HasPrice()) return Fail(productId, PurchaseStatus::NoPrice, "No price.", coins);
 
-    const int newBalance = balance - product->coinPrice;
+    // What the product costs in each currency: two entries of one currency are paid together.
+    std::map<std::string, int64_t, std::less<>> totals;
+    for (const Price& price : product->prices) {
+        if (!KnowsCurrency(price.currency))
+            return Fail(productId, PurchaseStatus::UnknownCurrency, "Unknown currency.", coins,
+                        "'" + price.currency + "'");
+        totals[price.currency] += std::max(price.amount, 0);
+    }
+    for (const auto& [currency, total] : totals)
+        if (total > GetFunds(currency)) return Fail(productId, PurchaseStatus::InsufficientFunds, "Insufficient funds.", coins);
+
+    std::map<std::string, int, std::less<>> after;
+    for (const auto& [currency, total] : totals) after[currency] = static_cast<int>(GetFunds(currency) - total);
     const std::string id(productId);
     PlayerDataEntry data;
     if (product->consumable) {
@@ -260,15 +307,17 @@ PurchaseResult PurchaseLedger::PurchaseWithCoins(std::string_view productId, std
         else data = {id, 0, m_nextOrder};
         data.count = ClampCount(static_cast<int64_t>(data.count) + product->units);
     }
+    std::string detail;
     const bool stored = Store(
         [&](std::string* e) {
-            if (!WriteFunds(currency, newBalance, e)) return false;
+            for (const auto& [currency, amount] : after)
+                if (!WriteFunds(currency, amount, e)) return false;
             return product->consumable ? WritePlayerData(data, e) : WritePurchaseCount(id, 1, e);
         },
-        "a purchase");
-    if (!stored) return Fail(productId, PurchaseStatus::StorageFailure, "Storage failure.", balance);
+        "a purchase", &detail);
+    if (!stored) return Fail(productId, PurchaseStatus::StorageFailure, "Storage failure.", coins, detail);
 
-    m_funds[std::string(currency)] = newBalance;
+    for (const auto& [currency, amount] : after) m_funds[currency] = amount;
     if (product->consumable) {
         if (PlayerDataEntry* old = FindPlayerData(id)) {
             old->count = data.count;
@@ -279,10 +328,10 @@ PurchaseResult PurchaseLedger::PurchaseWithCoins(std::string_view productId, std
     } else {
         m_purchases[id] = 1;
     }
-    Log::Info("Purchased '{}' for {} {}", id, product->coinPrice, currency);
+    Log::Info("Purchased '{}' ({} coins)", id, std::max(product->CoinPrice(), 0));
     DataUpdated.Invoke(id);
     PurchaseSucceeded.Invoke(id);
-    return PurchaseResult{PurchaseStatus::Ok, {}, newBalance};
+    return PurchaseResult{PurchaseStatus::Ok, {}, {}, GetFunds(kCoins)};
 }
 
 // ---- Player data ----------------------------------------------------------------------------

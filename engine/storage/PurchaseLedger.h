@@ -27,12 +27,20 @@ struct ProductRequirement {
     std::string nextProductId;  // the product that takes this one's place once it is bought
 };
 
+// One entry of a product's price list.
+struct Price {
+    std::string currency;
+    int amount = 0;
+    bool operator==(const Price&) const = default;
+};
+
 struct Product {
     static constexpr int kNoPrice = -1;
 
     std::string id;
     std::string group;
-    int coinPrice = kNoPrice;  // 0 is free; kNoPrice cannot be bought with coins
+    // Every entry is paid; an empty list cannot be bought. The shop shows the first amount.
+    std::vector<Price> prices;
     bool consumable = false;
     int units = 1;  // a consumable purchase adds this to the player-data count under its id
     std::string title;
@@ -40,15 +48,31 @@ struct Product {
     std::string icon;
     ProductRequirement requirement;
 
-    bool HasCoinPrice() const { return coinPrice >= 0; }
+    bool HasPrice() const { return !prices.empty(); }
+    // The amount of the "coins" entry, or kNoPrice.
+    int CoinPrice() const;
+    // A price list of one coin entry; kNoPrice (or any amount below 0) gives an empty list.
+    static std::vector<Price> Coins(int amount);
 };
 
-enum class PurchaseStatus { Ok, UnknownProduct, AlreadyOwned, NoCoinPrice, InsufficientFunds, StorageFailure, InvalidAmount };
+enum class PurchaseStatus {
+    Ok,
+    UnknownProduct,
+    AlreadyOwned,
+    NoPrice,
+    UnknownCurrency,
+    InsufficientFunds,
+    StorageFailure,
+    InvalidAmount
+};
 
 struct PurchaseResult {
     PurchaseStatus status = PurchaseStatus::Ok;
     std::string reason;  // empty when Ok, else a sentence such as "Insufficient funds."
+    std::string detail;  // what the storage said, for a storage failure
     int balance = 0;     // the currency's balance after the attempt
+    // The reason and, when there is one, the storage's own words: what a player is shown.
+    std::string Message() const { return detail.empty() ? reason : reason + " (" + detail + ")"; }
     bool Ok() const { return status == PurchaseStatus::Ok; }
 };
 
@@ -82,6 +106,10 @@ public:
 
     // ---- Currencies (balances are never below 0) ----
 
+    // Currencies a price may name; "coins" is always one.
+    void DefineCurrency(std::string_view currency);
+    bool KnowsCurrency(std::string_view currency) const;
+
     int GetFunds(std::string_view currency) const;
     bool SetFunds(std::string_view currency, int amount);
     // A negative amount takes away, down to 0.
@@ -95,11 +123,14 @@ public:
     // ---- Purchases ----
 
     int GetPurchaseCount(std::string_view productId) const;
-    // Buys one unit for its coin price in one transaction: debits the price and then gives a
-    // non-consumable purchase count 1, or adds a consumable's units to its player-data count.
-    // Otherwise nothing changes and the result says why (unknown product, already owned, no
-    // coin price, not enough funds, storage failure).
-    PurchaseResult PurchaseWithCoins(std::string_view productId, std::string_view currency = kCoins);
+    // Buys one unit in one transaction: debits every price entry, then gives a non-consumable
+    // purchase count 1 or adds a consumable's units to its player-data count. Otherwise
+    // nothing changes and the result says why: "Unknown product.", "Product already owned.",
+    // "No price.", "Unknown currency.", "Insufficient funds." (the entries of one currency
+    // are added up before they are checked) or "Storage failure." with the storage's words.
+    PurchaseResult Purchase(std::string_view productId);
+    // The same purchase; the name the coin shop uses.
+    PurchaseResult PurchaseWithCoins(std::string_view productId) { return Purchase(productId); }
 
     // ---- Player data (units of consumables bought and not yet taken into the inventory) ----
 
@@ -136,13 +167,14 @@ private:
 
     bool AttachDatabase(Database& database);
     template <typename F>
-    bool Store(F&& writes, std::string_view what);
+    bool Store(F&& writes, std::string_view what, std::string* detail = nullptr);
     bool WriteFunds(std::string_view currency, int amount, std::string* error);
     bool WritePurchaseCount(std::string_view productId, int count, std::string* error);
     bool WritePlayerData(const PlayerDataEntry& entry, std::string* error);
     PlayerDataEntry* FindPlayerData(std::string_view id);
     const PlayerDataEntry* FindPlayerData(std::string_view id) const;
-    PurchaseResult Fail(std::string_view productId, PurchaseStatus status, std::string reason, int balance);
+    PurchaseResult Fail(std::string_view productId, PurchaseStatus status, std::string reason, int balance,
+                        std::string detail = {});
 
     Database* m_db = nullptr;
     std::vector<Product> m_products;
@@ -151,6 +183,7 @@ private:
     std::vector<PlayerDataEntry> m_playerData;
     int64_t m_nextOrder = 1;
     std::set<std::string, std::less<>> m_selected;
+    std::set<std::string, std::less<>> m_currencies{std::string(kCoins)};
 };
 
 }  // namespace engine

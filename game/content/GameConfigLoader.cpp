@@ -23,13 +23,14 @@ using Need = JsonReader::Need;
 struct ReadItem {
     std::size_t index;
     VEZID::ItemID item;
+    bool priceMissing = false;
 };
 
 bool ReadItemEntry(JsonReader& f, const Json& entry, const std::string& path, VEZID::ItemID& item) {
     if (!f.IsObject(entry, path)) return false;
     f.RejectUnknown(entry, path,
                     {"id", "type", "usage", "refId", "displayName", "description", "space", "image", "model",
-                     "price", "group"});
+                     "price", "currency", "group"});
 
     std::string id;
     if (!f.NonEmptyString(entry, "id", path, id, Need::Required)) return false;  // nothing to key it by
@@ -47,9 +48,14 @@ bool ReadItemEntry(JsonReader& f, const Json& entry, const std::string& path, VE
     int n = 0;
     if (f.Int(entry, "usage", path, n, -1)) item.SetUsage(n);
     if (f.Int(entry, "space", path, n, 0)) item.SetSpace(n);
-    if (f.Int(entry, "price", path, n, 0)) item.SetPrice(n);
+    // Without a readable price the item cannot be bought: a damaged price never makes it free.
+    if (entry.contains("price") && f.Int(entry, "price", path, n, 0))
+        item.SetPrice(n);
+    else
+        item.SetPrice(VEZID::ItemID::kNoPrice);
 
     std::string s;
+    if (f.String(entry, "currency", path, s)) item.SetCurrency(s);
     if (f.String(entry, "refId", path, s)) item.SetRefId(s);
     if (f.String(entry, "displayName", path, s)) item.SetDisplayName(s);
     if (f.String(entry, "description", path, s)) item.SetDescription(s);
@@ -97,6 +103,9 @@ void CheckItemLinks(JsonReader& f, std::vector<ReadItem>& read) {
             f.Error(groupField, fmt::format("'{}' is in 'Items', which holds ammunition only", item.Id()));
             item.SetGroup("");
         }
+        if (!item.Group().empty() && r.priceMissing)
+            f.Error(JsonReader::Field(path, "price"),
+                    fmt::format("'{}' is sold in '{}' without a price; it cannot be bought", item.Id(), item.Group()));
     }
 }
 
@@ -117,7 +126,7 @@ void ReadItems(JsonReader& f, const Json& root, GameConfig& config) {
                     fmt::format("duplicate id '{}' (first at items[{}])", item.Id(), it->second));
             continue;
         }
-        read.push_back({i, std::move(item)});
+        read.push_back({i, std::move(item), !(*items)[i].contains("price")});
     }
 
     CheckItemLinks(f, read);

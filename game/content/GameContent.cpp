@@ -48,7 +48,7 @@ void DefineProducts(const GameConfig& config, engine::PurchaseLedger& ledger) {
         engine::Product p;
         p.id = item.Id();
         p.group = item.Group();
-        p.coinPrice = item.Price();
+        if (item.Price() >= 0) p.prices = {engine::Price{item.Currency(), item.Price()}};
         p.consumable = item.Type() != ItemType::Weapon;
         p.units = p.consumable ? std::max(1, item.Usage()) : 1;
         p.title = item.DisplayName();

@@ -42,10 +42,13 @@ public:
     const std::string& Model() const { return m_model; }
     void SetModel(std::string v) { m_model = std::move(v); }
 
-    // Shop data for the product catalogue: coin price and product group ("Armory" for
-    // weapons, "Items" for consumables, empty when the shop does not sell the item).
+    // Shop data for the product catalogue: price, its currency and product group ("Armory"
+    // for weapons, "Items" for consumables, empty when the shop does not sell the item).
+    static constexpr int kNoPrice = -1;  // authored without a price: it cannot be bought
     int Price() const { return m_price; }
     void SetPrice(int v) { m_price = v; }
+    const std::string& Currency() const { return m_currency; }
+    void SetCurrency(std::string v) { m_currency = std::move(v); }
 
     const std::string& Group() const { return m_group; }
     void SetGroup(std::string v) { m_group = std::move(v); }
@@ -61,6 +64,7 @@ private:
     std::string m_image;
     std::string m_model;
     int m_price = 0;
+    std::string m_currency = "coins";
     std::string m_group;
 };
 

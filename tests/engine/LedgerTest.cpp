@@ -11,6 +11,7 @@
 #include <ostream>
 
 #include <climits>
+#include <functional>
 #include <optional>
 
 namespace {
@@ -26,7 +27,7 @@ Product MakeProduct(const char* id, const char* group, int coinPrice, bool consu
     Product p;
     p.id = id;
     p.group = group;
-    p.coinPrice = coinPrice;
+    p.prices = Product::Coins(coinPrice);
     p.consumable = consumable;
     p.units = units;
     return p;
@@ -114,7 +115,7 @@ INSTANTIATE_TEST_SUITE_P(
         PurchaseCase{"OneCoinShort", "smg", 99, {}, PurchaseStatus::InsufficientFunds, "Insufficient funds.", 99, 0, 0},
         PurchaseCase{"UnknownProduct", "rocket", 1000, {}, PurchaseStatus::UnknownProduct, "Unknown product.", 1000, 0, 0},
         PurchaseCase{"AlreadyOwned", "smg", 1000, {"smg"}, PurchaseStatus::AlreadyOwned, "Product already owned.", 1000, 1, 0},
-        PurchaseCase{"NoCoinPrice", "promo", 1000, {}, PurchaseStatus::NoCoinPrice, "No coin price.", 1000, 0, 0},
+        PurchaseCase{"NoPrice", "promo", 1000, {}, PurchaseStatus::NoPrice, "No price.", 1000, 0, 0},
         PurchaseCase{"ConsumableAddsItsUnits", "ammo9", 25, {}, PurchaseStatus::Ok, "", 5, 0, 30},
         PurchaseCase{"ConsumableBoughtAgainAddsAgain", "ammo9", 20, {"ammo9"}, PurchaseStatus::Ok, "", 0, 0, 60},
         PurchaseCase{"ConsumableShort", "grenade", 39, {}, PurchaseStatus::InsufficientFunds, "Insufficient funds.", 39, 0, 0},
@@ -155,6 +156,107 @@ TEST(LedgerPurchase, StorageFailureChangesNothingInMemoryOrOnDisk) {
     EXPECT_EQ(reopened.GetFunds("coins"), 480);
     EXPECT_EQ(reopened.GetPurchaseCount("smg"), 0);
     EXPECT_EQ(reopened.GetPlayerDataCount("ammo9"), 30);
+}
+
+// Price lists: every entry is paid, entries of one currency are added up before the balance is
+// checked (each alone would fit), and a currency the ledger does not know buys nothing.
+struct PriceListCase {
+    const char* name;
+    std::vector<engine::Price> prices;
+    int coins, gems;
+    PurchaseStatus status;
+    const char* reason;
+    int coinsAfter, gemsAfter;
+};
+void PrintTo(const PriceListCase& c, std::ostream* os) { *os << c.name; }
+
+class LedgerPriceList : public ::testing::TestWithParam<PriceListCase> {};
+
+TEST_P(LedgerPriceList, PaysEveryEntryOrNothing) {
+    const PriceListCase& c = GetParam();
+    Database db;
+    ASSERT_TRUE(db.OpenInMemory());
+    PurchaseLedger ledger(db);
+    ledger.DefineCurrency("gems");
+    Product p = MakeProduct("bundle", "Armory", Product::kNoPrice);
+    p.prices = c.prices;
+    ledger.DefineProduct(p);
+    ASSERT_TRUE(ledger.SetFunds("coins", c.coins));
+    ASSERT_TRUE(ledger.SetFunds("gems", c.gems));
+    EventLog events(ledger);
+
+    const auto result = ledger.Purchase("bundle");
+    EXPECT_EQ(result.status, c.status);
+    EXPECT_EQ(result.reason, c.reason);
+    EXPECT_EQ(ledger.GetFunds("coins"), c.coinsAfter);
+    EXPECT_EQ(ledger.GetFunds("gems"), c.gemsAfter);
+    EXPECT_EQ(ledger.GetPurchaseCount("bundle"), result.Ok() ? 1 : 0);
+    EXPECT_EQ(events.updated.size(), result.Ok() ? 1u : 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, LedgerPriceList,
+    ::testing::Values(
+        PriceListCase{"TwoCurrenciesBothPaid", {{"coins", 30}, {"gems", 5}}, 40, 5, PurchaseStatus::Ok, "", 10, 0},
+        PriceListCase{"OneCurrencyShort", {{"coins", 30}, {"gems", 5}}, 40, 4, PurchaseStatus::InsufficientFunds,
+                      "Insufficient funds.", 40, 4},
+        PriceListCase{"EntriesOfOneCurrencyAreAddedUp", {{"coins", 30}, {"coins", 30}}, 50, 0,
+                      PurchaseStatus::InsufficientFunds, "Insufficient funds.", 50, 0},
+        PriceListCase{"EntriesOfOneCurrencyPaidTogether", {{"coins", 30}, {"coins", 30}}, 60, 0, PurchaseStatus::Ok, "", 0,
+                      0},
+        PriceListCase{"UnknownCurrency", {{"coins", 1}, {"stars", 1}}, 50, 0, PurchaseStatus::UnknownCurrency,
+                      "Unknown currency.", 50, 0},
+        PriceListCase{"NoPriceAtAll", {}, 50, 50, PurchaseStatus::NoPrice, "No price.", 50, 50}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A save database that another program holds locked, or that cannot be written: the purchase
+// fails with the storage's words, and neither the balance nor the count moves, in memory or
+// on disk.
+TEST(LedgerPurchase, ALockedOrReadOnlyDatabaseChargesAndGrantsNothing) {
+    TempDir dir;
+    const auto file = dir / "save.db";
+    Database db;
+    ASSERT_TRUE(db.Open(file));
+    db.SetBusyTimeout(0);  // fail at once instead of waiting
+    PurchaseLedger ledger(db);
+    DefineCatalogue(ledger);
+    ASSERT_TRUE(ledger.SetFunds("coins", 500));
+
+    struct Blocker {
+        const char* name;
+        const char* detail;
+        std::function<bool(Database& other)> hold, release;
+    };
+    Database other;
+    ASSERT_TRUE(other.Open(file));
+    const std::vector<Blocker> blockers = {
+        {"locked by another connection", "locked", [](Database& o) { return o.Exec("BEGIN IMMEDIATE"); },
+         [](Database& o) { return o.Exec("ROLLBACK"); }},
+        {"read-only", "readonly", [&](Database&) { return db.Exec("PRAGMA query_only = ON"); },
+         [&](Database&) { return db.Exec("PRAGMA query_only = OFF"); }},
+    };
+    for (const Blocker& b : blockers) {
+        SCOPED_TRACE(b.name);
+        ASSERT_TRUE(b.hold(other));
+        EventLog events(ledger);
+        LogCapture log;
+        const auto result = ledger.Purchase("smg");
+        EXPECT_EQ(result.status, PurchaseStatus::StorageFailure);
+        EXPECT_EQ(result.reason, "Storage failure.");
+        EXPECT_NE(result.detail.find(b.detail), std::string::npos) << result.detail;
+        EXPECT_NE(result.Message().find(b.detail), std::string::npos) << "the player is told why";
+        EXPECT_EQ(ledger.GetFunds("coins"), 500);
+        EXPECT_EQ(ledger.GetPurchaseCount("smg"), 0);
+        EXPECT_TRUE(events.updated.empty());
+        ASSERT_EQ(events.failedReasons.size(), 1u);
+        EXPECT_NE(events.failedReasons[0].find(b.detail), std::string::npos);
+        EXPECT_EQ(log.Count(engine::LogLevel::Error, "could not store a purchase"), 1);
+        ASSERT_TRUE(b.release(other));
+    }
+    EXPECT_TRUE(ledger.Purchase("smg").Ok());
+    PurchaseLedger reopened(other);
+    EXPECT_EQ(reopened.GetFunds("coins"), 400);
+    EXPECT_EQ(reopened.GetPurchaseCount("smg"), 1);
 }
 
 TEST(LedgerEvents, DataUpdatedIsRaisedOnlyOnChange) {
@@ -316,7 +418,7 @@ TEST(LedgerCatalogue, GroupsAndProductsKeepDefinitionOrder) {
     LogCapture log;
     EXPECT_TRUE(ledger.DefineProduct(MakeProduct("smg", "Armory", 80)));
     EXPECT_EQ(log.Count(engine::LogLevel::Warn, "'smg' is defined twice"), 1);
-    EXPECT_EQ(ledger.GetProduct("smg")->coinPrice, 80);
+    EXPECT_EQ(ledger.GetProduct("smg")->CoinPrice(), 80);
     EXPECT_EQ(ids(ledger.GetProductsInGroup("Armory")), (std::vector<std::string>{"pistol", "smg", "shotgun"}));
     EXPECT_FALSE(ledger.DefineProduct(MakeProduct("", "Armory", 10)));
     EXPECT_EQ(ledger.Products().size(), 6u);

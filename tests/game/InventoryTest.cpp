@@ -194,7 +194,7 @@ TEST_F(InventoryTest, PurchasesAreMergedFromTheLedger) {
         engine::Product p;
         p.id = id;
         p.group = "Armory";
-        p.coinPrice = 0;
+        p.prices = engine::Product::Coins(0);
         ledger.DefineProduct(p);
     }
     ledger.PurchaseWithCoins("shotgun");
@@ -298,7 +298,7 @@ TEST_F(InventoryTest, NextIndexWrapsAndSelectionChecksItsRange) {
         engine::Product p;
         p.id = id;
         p.group = "Armory";
-        p.coinPrice = 0;
+        p.prices = engine::Product::Coins(0);
         R.services.Ledger().DefineProduct(p);
         R.services.Ledger().PurchaseWithCoins(id);
     }

@@ -66,7 +66,7 @@ protected:
             engine::Product p;
             p.id = "assault_rifle";
             p.group = "Armory";
-            p.coinPrice = 0;
+            p.prices = engine::Product::Coins(0);
             services.Ledger().DefineProduct(p);
             services.Ledger().PurchaseWithCoins("assault_rifle");
         }

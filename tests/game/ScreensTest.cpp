@@ -527,12 +527,12 @@ protected:
         engine::Product weapon;
         weapon.id = "pistol";
         weapon.group = "Armory";
-        weapon.coinPrice = 0;
+        weapon.prices = engine::Product::Coins(0);
         services.Ledger().DefineProduct(weapon);
         engine::Product ammo;
         ammo.id = "ammo9";
         ammo.group = "Items";
-        ammo.coinPrice = 20;
+        ammo.prices = engine::Product::Coins(20);
         ammo.consumable = true;
         services.Ledger().DefineProduct(ammo);
         s = Screens::BuildLevelScreens(world);

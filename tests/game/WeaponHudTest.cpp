@@ -186,7 +186,7 @@ TEST(WeaponHudOnRig, StripPagesFollowTheOwnedWeaponsAndSwipesSwitch) {
         engine::Product p;
         p.id = id;
         p.group = "Armory";
-        p.coinPrice = 0;
+        p.prices = engine::Product::Coins(0);
         R.services.Ledger().DefineProduct(p);
         R.services.Ledger().PurchaseWithCoins(id);
     }

@@ -50,7 +50,7 @@ protected:
         engine::Product rifle;
         rifle.id = "assault_rifle";
         rifle.group = "Armory";
-        rifle.coinPrice = 0;
+        rifle.prices = engine::Product::Coins(0);
         services.Ledger().DefineProduct(rifle);
         services.Ledger().PurchaseWithCoins("assault_rifle");
         services.SaveStore().Save(VEZID::PlayerInventory::kSaveKey,
