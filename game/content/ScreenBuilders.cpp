@@ -17,6 +17,7 @@
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
+#include "engine/core/Templates.h"
 #include "engine/ui/UiAnimator.h"
 #include "engine/ui/UiRect.h"
 #include "game/core/GameUIManager.h"
@@ -25,7 +26,13 @@
 #include "game/ui/CompassElement.h"
 #include "game/ui/CompassMarker.h"
 #include "game/ui/CompleteViewModel.h"
+#include "game/ui/CustomIAPItem.h"
+#include "game/ui/CustomIAPItemDetail.h"
 #include "game/ui/CustomShopManager.h"
+#include "game/ui/ItemShopManager.h"
+#include "game/ui/ShopUIViewModel.h"
+#include "game/ui/WeaponShopManager.h"
+#include "engine/ui/LayoutGroup.h"
 #include "game/ui/HudCompass.h"
 #include "game/ui/InputUIHandler.h"
 #include "game/ui/KillCounter.h"
@@ -312,6 +319,134 @@ Entity* MakeHudTree(World& w, Entity* parent, const LevelScreensOptions& options
     return root;
 }
 
+// ---- The shop's lists ----
+
+constexpr const char* kArmoryEntry = "IAPArmory";
+constexpr const char* kItemEntry = "IAPItem";
+const glm::vec4 kEntryColor{0.16f, 0.16f, 0.2f, 0.95f};
+const glm::vec4 kOwnedColor{0.45f, 0.9f, 0.45f, 1.0f};
+const glm::vec4 kLockColor{0.9f, 0.5f, 0.4f, 1.0f};
+
+Entity* AlignedLabel(World& w, Entity* parent, const char* name, const char* text, glm::vec2 anchor, glm::vec2 size,
+                     glm::vec2 pos, int fontSize, engine::Text::Alignment alignment) {
+    Entity* e = MakeLabel(w, parent, name, text, anchor, size, pos, fontSize);
+    e->Get<engine::Text>()->settings.alignment = alignment;
+    return e;
+}
+
+// A weapon entry: its title, its price beside a coin, "Owned" once bought, a lock text while
+// locked. The whole entry is the button that opens the weapon's detail.
+Entity* BuildArmoryEntry(World& w) {
+    Entity* e = w.CreateEntity(kArmoryEntry);
+    Pin(e, glm::vec2(0.5f, 1.0f), glm::vec2(600.0f, 96.0f), glm::vec2(0.0f));
+    engine::Image* bg = e->Add<engine::Image>();
+    bg->settings.sprite = "button";
+    bg->Graphic::settings.color = kEntryColor;
+    e->Add<engine::Button>();
+    const glm::vec2 left(0.0f, 0.5f), right(1.0f, 0.5f);
+    Entity* title = AlignedLabel(w, e, "Title", "", left, glm::vec2(360.0f, 80.0f), glm::vec2(210.0f, 0.0f), 36,
+                                 engine::Text::Alignment::MiddleLeft);
+    Entity* price = w.CreateEntity("PriceTag", e);
+    Pin(price, right, glm::vec2(180.0f, 80.0f), glm::vec2(-110.0f, 0.0f));
+    MakeCoin(w, price, "Coin", glm::vec2(0.0f, 0.5f), glm::vec2(44.0f, 44.0f), glm::vec2(24.0f, 0.0f));
+    Entity* amount = AlignedLabel(w, price, "Price", "", glm::vec2(0.0f, 0.5f), glm::vec2(120.0f, 80.0f),
+                                  glm::vec2(116.0f, 0.0f), 36, engine::Text::Alignment::MiddleLeft);
+    Entity* owned = AlignedLabel(w, e, "Owned", "Owned", right, glm::vec2(180.0f, 80.0f), glm::vec2(-110.0f, 0.0f), 34,
+                                 engine::Text::Alignment::MiddleRight);
+    owned->Get<engine::Text>()->Graphic::settings.color = kOwnedColor;
+    Entity* lock = AlignedLabel(w, e, "LockText", "", right, glm::vec2(220.0f, 80.0f), glm::vec2(-130.0f, 0.0f), 28,
+                                engine::Text::Alignment::MiddleRight);
+    lock->Get<engine::Text>()->Graphic::settings.color = kLockColor;
+    lock->Activate(false);
+    CustomIAPItem* item = e->Add<CustomIAPItem>();
+    item->settings.title = title->Get<engine::Text>();
+    item->settings.price = amount->Get<engine::Text>();
+    item->settings.locText = lock->Get<engine::Text>();
+    item->settings.showOnUnlock = {price};
+    item->settings.ownedMark = owned;
+    return e;
+}
+
+// An item entry: title, units per purchase, description, price beside a coin and its Buy
+// button (a tap buys at once).
+Entity* BuildItemEntry(World& w) {
+    Entity* e = w.CreateEntity(kItemEntry);
+    Pin(e, glm::vec2(0.5f, 1.0f), glm::vec2(1100.0f, 84.0f), glm::vec2(0.0f));
+    e->Add<engine::Image>()->Graphic::settings.color = kEntryColor;
+    const glm::vec2 left(0.0f, 0.5f), right(1.0f, 0.5f);
+    Entity* title = AlignedLabel(w, e, "Title", "", left, glm::vec2(300.0f, 44.0f), glm::vec2(180.0f, 14.0f), 34,
+                                 engine::Text::Alignment::MiddleLeft);
+    Entity* desc = AlignedLabel(w, e, "Description", "", left, glm::vec2(560.0f, 34.0f), glm::vec2(310.0f, -22.0f), 24,
+                                engine::Text::Alignment::MiddleLeft);
+    desc->Get<engine::Text>()->Graphic::settings.color = kCaptionColor;
+    Entity* usage = AlignedLabel(w, e, "Usage", "", left, glm::vec2(120.0f, 44.0f), glm::vec2(420.0f, 14.0f), 32,
+                                 engine::Text::Alignment::MiddleLeft);
+    Entity* price = w.CreateEntity("PriceTag", e);
+    Pin(price, right, glm::vec2(160.0f, 80.0f), glm::vec2(-290.0f, 0.0f));
+    MakeCoin(w, price, "Coin", glm::vec2(0.0f, 0.5f), glm::vec2(40.0f, 40.0f), glm::vec2(22.0f, 0.0f));
+    Entity* amount = AlignedLabel(w, price, "Price", "", glm::vec2(0.0f, 0.5f), glm::vec2(110.0f, 80.0f),
+                                  glm::vec2(106.0f, 0.0f), 34, engine::Text::Alignment::MiddleLeft);
+    Entity* buy = MakeButton(w, e, "BuyButton", "Buy", right, glm::vec2(170.0f, 70.0f), glm::vec2(-100.0f, 0.0f));
+    Entity* lock = AlignedLabel(w, e, "LockText", "", right, glm::vec2(300.0f, 70.0f), glm::vec2(-170.0f, 0.0f), 28,
+                                engine::Text::Alignment::MiddleRight);
+    lock->Get<engine::Text>()->Graphic::settings.color = kLockColor;
+    lock->Activate(false);
+    CustomIAPItem* item = e->Add<CustomIAPItem>();
+    item->settings.title = title->Get<engine::Text>();
+    item->settings.desc = desc->Get<engine::Text>();
+    item->settings.usage = usage->Get<engine::Text>();
+    item->settings.price = amount->Get<engine::Text>();
+    item->settings.locText = lock->Get<engine::Text>();
+    item->settings.showOnUnlock = {buy, price};
+    return e;
+}
+
+Entity* MakeList(World& w, Entity* parent, const char* name, glm::vec2 anchor, glm::vec2 size, glm::vec2 pos) {
+    Entity* list = w.CreateEntity(name, parent);
+    Pin(list, anchor, size, pos);
+    engine::LayoutGroup* g = list->Add<engine::LayoutGroup>();
+    g->settings.spacing = 10.0f;
+    g->settings.padding = glm::vec4(0.0f, 0.0f, 10.0f, 10.0f);
+    g->settings.stretchCrossAxis = false;
+    g->settings.crossAlign = engine::LayoutGroup::Align::Center;
+    return list;
+}
+
+// The weapon list with its detail view, the item list, the balance and the message line.
+void MakeShopLists(World& w, Entity* shop, Entity* weapons, Entity* items) {
+    MakeList(w, weapons, "WeaponList", glm::vec2(0.0f, 0.5f), glm::vec2(640.0f, 560.0f), glm::vec2(340.0f, 0.0f));
+    Entity* detail = MakeImage(w, weapons, "Detail", glm::vec4(0.0f, 0.0f, 0.0f, 0.35f));
+    Pin(detail, glm::vec2(1.0f, 0.5f), glm::vec2(820.0f, 560.0f), glm::vec2(-430.0f, 0.0f));
+    MakeLabel(w, detail, "Title", "", glm::vec2(0.5f, 1.0f), glm::vec2(780.0f, 70.0f), glm::vec2(0.0f, -45.0f), 52);
+    Entity* model = w.CreateEntity("ModelView", detail);
+    Pin(model, glm::vec2(0.5f, 1.0f), glm::vec2(400.0f, 120.0f), glm::vec2(0.0f, -150.0f));
+    MakeLabel(w, detail, "Description", "", glm::vec2(0.5f, 0.5f), glm::vec2(760.0f, 120.0f), glm::vec2(0.0f, 20.0f), 30);
+    Entity* priceRow = w.CreateEntity("PriceRow", detail);
+    Pin(priceRow, glm::vec2(0.5f, 0.0f), glm::vec2(300.0f, 70.0f), glm::vec2(-180.0f, 150.0f));
+    MakeCoin(w, priceRow, "Coin", glm::vec2(0.0f, 0.5f), glm::vec2(50.0f, 50.0f), glm::vec2(30.0f, 0.0f));
+    AlignedLabel(w, priceRow, "Price", "", glm::vec2(0.0f, 0.5f), glm::vec2(220.0f, 70.0f), glm::vec2(180.0f, 0.0f), 44,
+                 engine::Text::Alignment::MiddleLeft);
+    MakeButton(w, detail, "BuyButton", "Buy", glm::vec2(0.5f, 0.0f), glm::vec2(300.0f, 90.0f), glm::vec2(180.0f, 150.0f));
+    Entity* owned = MakeLabel(w, detail, "Owned", "Owned", glm::vec2(0.5f, 0.0f), glm::vec2(300.0f, 70.0f),
+                              glm::vec2(-180.0f, 150.0f), 40);
+    owned->Get<engine::Text>()->Graphic::settings.color = kOwnedColor;
+    Entity* primary = MakeButton(w, detail, "PrimaryButton", "Set Primary", glm::vec2(0.5f, 0.0f),
+                                 glm::vec2(360.0f, 90.0f), glm::vec2(180.0f, 150.0f));
+    primary->FindChild("Label")->SetName("PrimaryText");
+    // What the detail's primary button says stays readable when the button is off.
+    primary->FindChild("PrimaryText")->Get<engine::Text>()->settings.fontSize = 30;
+    MakeList(w, items, "ItemList", glm::vec2(0.5f, 0.5f), glm::vec2(1160.0f, 560.0f), glm::vec2(0.0f));
+
+    Entity* funds = w.CreateEntity("ShopFunds", shop);
+    Pin(funds, glm::vec2(1.0f, 1.0f), glm::vec2(260.0f, 70.0f), glm::vec2(-180.0f, -60.0f));
+    MakeCoin(w, funds, "Coin", glm::vec2(0.0f, 0.5f), glm::vec2(50.0f, 50.0f), glm::vec2(30.0f, 0.0f));
+    AlignedLabel(w, funds, "Funds", "0", glm::vec2(0.0f, 0.5f), glm::vec2(190.0f, 70.0f), glm::vec2(160.0f, 0.0f), 44,
+                 engine::Text::Alignment::MiddleLeft);
+    Entity* message = MakeLabel(w, shop, "Message", "", glm::vec2(0.5f, 0.0f), glm::vec2(1400.0f, 50.0f),
+                                glm::vec2(0.0f, 140.0f), 30);
+    message->Get<engine::Text>()->Graphic::settings.color = kLockColor;
+}
+
 Entity* MakePauseTree(World& w, Entity* parent) {
     Entity* root = MakeScreen(w, parent, kPause, kPauseOrder, PauseViewModel::kFadeInState, PauseViewModel::kFadeOutState);
     Entity* view = MakeRect(w, root, Core::ViewModel::kViewName);
@@ -353,6 +488,7 @@ Entity* MakePauseTree(World& w, Entity* parent) {
     weapons->Add<SPOutBehaviour>();
     Entity* items = MakePanel(w, shop, "Items");
     items->Get<engine::UiRect>()->Stretch(glm::vec2(40.0f, 140.0f), glm::vec2(40.0f, 140.0f));
+    MakeShopLists(w, shop, weapons, items);
     MakeButton(w, shop, "ReturnButton", "Back", glm::vec2(0.5f, 0.0f), glm::vec2(300.0f, 90.0f),
                glm::vec2(0.0f, 70.0f));
     return root;
@@ -496,6 +632,44 @@ InputUIHandler* WireHud(Entity& root, GameUIManager* ui, const std::string& fund
     return vm;
 }
 
+// The shop manager over the lists, the detail view and its buttons, the list show/hide
+// followers and the entry templates.
+static void WireShop(Entity& shop, const Parts& s) {
+    engine::Templates& templates = shop.GetWorld().GetTemplates();
+    if (!templates.Has(kArmoryEntry)) templates.Register(kArmoryEntry, BuildArmoryEntry);
+    if (!templates.Has(kItemEntry)) templates.Register(kItemEntry, BuildItemEntry);
+    CustomShopManager* manager = shop.Add<CustomShopManager>();
+    manager->settings.IAPArmory = kArmoryEntry;
+    manager->settings.IAPItem = kItemEntry;
+    manager->settings.weaponScrollView = shop.FindChild("WeaponList");
+    manager->settings.itemScrollView = shop.FindChild("ItemList");
+    manager->settings.message = s.Label("Message");
+    if (Entity* funds = shop.FindChild("ShopFunds")) manager->settings.funds = funds->FindChild("Funds")->Get<engine::Text>();
+    Entity* detailRoot = shop.FindChild("Detail");
+    if (detailRoot) {
+        const Parts d(*detailRoot, "PauseView/Shop/Detail");
+        CustomIAPItemDetail* detail = detailRoot->Add<CustomIAPItemDetail>();
+        detail->settings.modelView = d.Find("ModelView");
+        detail->settings.title = d.Label("Title");
+        detail->settings.desc = d.Label("Description");
+        detail->settings._price = d.Label("Price");
+        detail->settings.showInCanBuy = {d.Find("BuyButton"), d.Find("PriceRow")};
+        detail->settings.hideInCanBuy = {d.Find("Owned"), d.Find("PrimaryButton")};
+        detail->settings.primaryButton = d.Find("PrimaryButton");
+        detail->settings.primaryText = d.Label("PrimaryText");
+        manager->settings.detailView = detail;
+        const engine::Ref<CustomIAPItemDetail> ref(detail);
+        d.Bind("BuyButton", [ref] {
+            if (CustomIAPItemDetail* x = ref.Get()) x->OnBuyClicked();
+        });
+        d.Bind("PrimaryButton", [ref] {
+            if (CustomIAPItemDetail* x = ref.Get()) x->OnSetPrimaryClicked();
+        });
+    }
+    if (Entity* weapons = shop.FindChild("Weapons")) weapons->Add<WeaponShopManager>()->settings.detailPanel = detailRoot;
+    if (Entity* items = shop.FindChild("Items")) items->Add<ItemShopManager>()->settings.listView = shop.FindChild("ItemList");
+}
+
 PauseViewModel* WirePauseScreen(Entity& root, GameUIManager* ui, Entity* pauseButton) {
     World::BuildScope build(root.GetWorld());
     const Parts p(root, kPause);
@@ -510,11 +684,19 @@ PauseViewModel* WirePauseScreen(Entity& root, GameUIManager* ui, Entity* pauseBu
     Entity* shop = p.Find("Shop");
     top->settings.panels = {menu, shop};
     const engine::Ref<TopPanelHandler> topRef(top);
-    p.Bind("MenuTab", [topRef] {
+    // The shop is the "paused" state's "shop" sub-state: the shop's view model makes its panel
+    // current. Leaving it by the menu tab returns from the shop (the inventory takes what was
+    // bought) as the Back button does.
+    root.Add<ShopUIViewModel>();
+    const engine::Ref<GameUIManager> uiRef(ui);
+    p.Bind("MenuTab", [topRef, uiRef] {
         if (TopPanelHandler* t = topRef.Get()) t->PanelAnim(0);
+        GameUIManager* m = uiRef.Get();
+        if (m && m->stateSub() == Core::GameState::SubState::Shop) m->OnShopReturnButton();
     });
-    p.Bind("ShopTab", [topRef] {
-        if (TopPanelHandler* t = topRef.Get()) t->PanelAnim(1);
+    p.Bind("ShopTab", [topRef, uiRef] {
+        if (GameUIManager* m = uiRef.Get()) m->OnCoinsClicked();
+        else if (TopPanelHandler* t = topRef.Get()) t->PanelAnim(1);
     });
 
     if (menu) {
@@ -545,7 +727,6 @@ PauseViewModel* WirePauseScreen(Entity& root, GameUIManager* ui, Entity* pauseBu
 
     if (shop) {
         const Parts s(*shop, "PauseView/Shop");
-        shop->Add<CustomShopManager>();
         TopPanelManager* tabs = shop->Add<TopPanelManager>();
         tabs->settings.panels = {s.Find("Weapons"), s.Find("Items")};
         tabs->settings.buttons = {s.Find("WeaponsTab"), s.Find("ItemsTab")};
@@ -556,7 +737,11 @@ PauseViewModel* WirePauseScreen(Entity& root, GameUIManager* ui, Entity* pauseBu
         s.Bind("ItemsTab", [tabsRef] {
             if (TopPanelManager* t = tabsRef.Get()) t->PanelAnim(1);
         });
-        s.BindUi("ReturnButton", ui, &GameUIManager::OnShopReturnButton);
+        s.Bind("ReturnButton", [uiRef, topRef] {
+            if (GameUIManager* m = uiRef.Get()) m->OnShopReturnButton();
+            if (TopPanelHandler* t = topRef.Get()) t->PanelAnim(0);
+        });
+        WireShop(*shop, s);
     }
     return vm;
 }

@@ -142,10 +142,22 @@ void GameUIManager::Pause() { SetState(State::Paused, SubState::Pause); }
 void GameUIManager::OnResumeButton() { SetState(_oldState, _oldSub); }
 void GameUIManager::Unpause() { SetState(State::Normal, SubState::Complete); }
 void GameUIManager::GameOver(SubState sub) { SetState(State::GameOver, sub); }
-void GameUIManager::OnCoinsClicked() { SetState(State::Paused, SubState::Shop); }
+void GameUIManager::OnCoinsClicked() {
+    if (m_stateMain != State::Paused || m_stateSub != SubState::Shop)
+        m_shopReturn = ShopReturn{m_stateMain, _oldState, m_stateSub, _oldSub};
+    SetState(State::Paused, SubState::Shop);
+}
 
 void GameUIManager::OnShopReturnButton() {
-    SetState(_oldState, _oldSub);
+    if (m_shopReturn) {
+        const ShopReturn back = *m_shopReturn;
+        m_shopReturn.reset();
+        SetState(back.state, back.sub);
+        _oldState = back.old;
+        _oldSub = back.oldSub;
+    } else {
+        SetState(_oldState, _oldSub);
+    }
     GetWorld().Hub().SendNextUpdate(kUpdateInventoryMessage);
 }
 

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "engine/core/Event.h"
@@ -128,6 +129,13 @@ private:
     SubState m_stateSub = SubState::Complete;
     State _oldState = State::Intro;
     SubState _oldSub = SubState::Complete;
+    // Where the shop was opened from, and what that state would resume to: Back returns there,
+    // so a shop opened from the pause menu leaves Resume going back to play.
+    struct ShopReturn {
+        State state, old;
+        SubState sub, oldSub;
+    };
+    std::optional<ShopReturn> m_shopReturn;
     engine::Ref<GameManager> _gameManager;
     engine::Ref<PopupViewModel> _popupManager;
     int m_dialogCount = 0;

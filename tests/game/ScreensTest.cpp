@@ -409,7 +409,7 @@ TEST_F(ScreensTest, TheLevelScreensHangUnderTheManagerWithTheirReferences) {
     for (const Core::ViewModel* vm : std::vector<const Core::ViewModel*>{s.hud.Get(), s.pause.Get(), s.complete.Get(),
                                                                         s.popup.Get()})
         EXPECT_EQ(vm->Alpha(), 0.0f) << vm->GetEntity().Name();
-    EXPECT_EQ(world.Hub().SubscriberCount(Core::ViewModel::kGameStateMessage), 5);
+    EXPECT_EQ(world.Hub().SubscriberCount(Core::ViewModel::kGameStateMessage), 6) << "five screens and the shop";
 }
 
 // A hand-made end screen with only a title: every missing part is named, the steps that need
