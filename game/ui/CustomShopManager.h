@@ -44,6 +44,10 @@ public:
     Settings settings;
     bool SameSettings(const engine::Component& other) const override { return engine::SettingsMatch(*this, other); }
 
+    CustomShopManager() = default;
+    // A copy has the settings; its lists are built by its own Init.
+    CustomShopManager(const CustomShopManager& o) : engine::Component(o), settings(o.settings) {}
+
     std::map<std::string, engine::Ref<CustomIAPItem>> IAPItems;
     std::vector<engine::Ref<CustomIAPItem>> ItemList;
 

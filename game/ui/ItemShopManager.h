@@ -19,6 +19,10 @@ public:
     Settings settings;
     bool SameSettings(const engine::Component& other) const override { return engine::SettingsMatch(*this, other); }
 
+    ItemShopManager() = default;
+    // A copy has the settings and listens on its own.
+    ItemShopManager(const ItemShopManager& o) : engine::Component(o), settings(o.settings) {}
+
     void OnStart() override;
     void OnEnabled() override;
     void OnDisabled() override;

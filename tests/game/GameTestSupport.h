@@ -64,6 +64,7 @@ public:
 
     engine::SaveStore& SaveStore() { return *m_store; }
     engine::PurchaseLedger& Ledger() { return *m_ledger; }
+    engine::Database& Database() { return m_db; }
     engine::AudioMixer& Mixer() { return m_mixer; }
 
 private:

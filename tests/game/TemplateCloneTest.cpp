@@ -58,7 +58,6 @@ const std::map<std::string, std::string> kWithoutSettings = {
     {"Core::CoreState", "no values"},
     {"InputUIHandler", "no values of its own (the view model's references are found at creation)"},
     {"CameraFade", "run-time state only: the overlay it makes and the fade in progress"},
-    {"CustomShopManager", "run-time state only: the lists it reads from the ledger"},
     {"DispatcherBehaviour", "no values"},
     {"Entity", "no values"},
     {"MainMenuManager", "no values"},
