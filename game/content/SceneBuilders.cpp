@@ -279,8 +279,16 @@ void BuildMainMenu(engine::World& world, const SceneData& data) {
     if (data.options.quitButton)
         MakeButton(world, canvas, MenuNames::Quit, "Quit", centre, glm::vec2(0.0f, -400.0f),
                    [] { Velmora::GameUIManager::ExitGame(); });
+    engine::Button* shopButton =
+        MakeButton(world, canvas, MenuNames::Shop, "Shop", centre, glm::vec2(470.0f, -140.0f), nullptr);
     Screens::BuildProfilePanel(world, canvas);
-    // Built after the buttons, so it draws over them while it is open.
+    // Built after the buttons, so they draw over them while they are open.
+    const engine::Ref<engine::Entity> shopRef = Screens::BuildMenuShop(world, canvas)->RefThis();
+    shopButton->onClick
+        .Subscribe([shopRef] {
+            if (engine::Entity* s = shopRef.Get()) Screens::OpenMenuShop(*s);
+        })
+        .Release();
     engine::Ref<engine::Entity> settingsRef = BuildAudioSettings(world, canvas)->RefThis();
     audio->onClick
         .Subscribe([settingsRef] {

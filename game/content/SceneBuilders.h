@@ -44,6 +44,7 @@ inline constexpr const char* LookSpeed = "LookSpeed";    // the settings' look s
 inline constexpr const char* InvertLook = "InvertLook";  // the settings' inverted look toggle
 inline constexpr const char* Back = "Back";          // level select back to the menu
 inline constexpr const char* Quit = "Quit";          // ends the program (desktop only)
+inline constexpr const char* Shop = "ShopButton";    // opens the shop ("Shop") over the menu
 // A level-select button: "Level" + the level number, with its name in "Label" and under it
 // "State": "Won", "New" (playable, not won yet) or "Locked" (greyed out, takes no press).
 inline constexpr const char* LevelButtonPrefix = "Level";

@@ -447,6 +447,27 @@ void MakeShopLists(World& w, Entity* shop, Entity* weapons, Entity* items) {
     message->Get<engine::Text>()->Graphic::settings.color = kLockColor;
 }
 
+// The shop panel: its tabs, the weapon and item lists, the balance, the message line, Back.
+Entity* MakeShopPanel(World& w, Entity* parent) {
+    Entity* shop = MakePanel(w, parent, "Shop");
+    shop->Add<SPOutBehaviour>();
+    shop->Add<PanelAnimationHandler>();
+    Entity* shopTabs = w.CreateEntity("ShopTabs", shop);
+    Pin(shopTabs, glm::vec2(0.5f, 1.0f), glm::vec2(640.0f, 100.0f), glm::vec2(0.0f, -60.0f));
+    MakeTabButton(w, shopTabs, "WeaponsTab", "Weapons", glm::vec2(-160.0f, -50.0f));
+    MakeTabButton(w, shopTabs, "ItemsTab", "Items", glm::vec2(160.0f, -50.0f));
+    Entity* weapons = MakePanel(w, shop, "Weapons");
+    weapons->Get<engine::UiRect>()->Stretch(glm::vec2(40.0f, 140.0f), glm::vec2(40.0f, 140.0f));
+    weapons->Add<SPInBehaviour>();
+    weapons->Add<SPOutBehaviour>();
+    Entity* items = MakePanel(w, shop, "Items");
+    items->Get<engine::UiRect>()->Stretch(glm::vec2(40.0f, 140.0f), glm::vec2(40.0f, 140.0f));
+    MakeShopLists(w, shop, weapons, items);
+    MakeButton(w, shop, "ReturnButton", "Back", glm::vec2(0.5f, 0.0f), glm::vec2(300.0f, 90.0f),
+               glm::vec2(0.0f, 70.0f));
+    return shop;
+}
+
 Entity* MakePauseTree(World& w, Entity* parent) {
     Entity* root = MakeScreen(w, parent, kPause, kPauseOrder, PauseViewModel::kFadeInState, PauseViewModel::kFadeOutState);
     Entity* view = MakeRect(w, root, Core::ViewModel::kViewName);
@@ -475,22 +496,7 @@ Entity* MakePauseTree(World& w, Entity* parent) {
         ->Activate(false);
 
     // The shop: its weapon and item tabs.
-    Entity* shop = MakePanel(w, panels, "Shop");
-    shop->Add<SPOutBehaviour>();
-    shop->Add<PanelAnimationHandler>();
-    Entity* shopTabs = w.CreateEntity("ShopTabs", shop);
-    Pin(shopTabs, glm::vec2(0.5f, 1.0f), glm::vec2(640.0f, 100.0f), glm::vec2(0.0f, -60.0f));
-    MakeTabButton(w, shopTabs, "WeaponsTab", "Weapons", glm::vec2(-160.0f, -50.0f));
-    MakeTabButton(w, shopTabs, "ItemsTab", "Items", glm::vec2(160.0f, -50.0f));
-    Entity* weapons = MakePanel(w, shop, "Weapons");
-    weapons->Get<engine::UiRect>()->Stretch(glm::vec2(40.0f, 140.0f), glm::vec2(40.0f, 140.0f));
-    weapons->Add<SPInBehaviour>();
-    weapons->Add<SPOutBehaviour>();
-    Entity* items = MakePanel(w, shop, "Items");
-    items->Get<engine::UiRect>()->Stretch(glm::vec2(40.0f, 140.0f), glm::vec2(40.0f, 140.0f));
-    MakeShopLists(w, shop, weapons, items);
-    MakeButton(w, shop, "ReturnButton", "Back", glm::vec2(0.5f, 0.0f), glm::vec2(300.0f, 90.0f),
-               glm::vec2(0.0f, 70.0f));
+    MakeShopPanel(w, panels);
     return root;
 }
 
@@ -634,6 +640,20 @@ InputUIHandler* WireHud(Entity& root, GameUIManager* ui, const std::string& fund
 
 // The shop manager over the lists, the detail view and its buttons, the list show/hide
 // followers and the entry templates.
+static TopPanelManager* WireShopTabs(Entity& shop, const Parts& s) {
+    TopPanelManager* tabs = shop.Add<TopPanelManager>();
+    tabs->settings.panels = {s.Find("Weapons"), s.Find("Items")};
+    tabs->settings.buttons = {s.Find("WeaponsTab"), s.Find("ItemsTab")};
+    const engine::Ref<TopPanelManager> tabsRef(tabs);
+    s.Bind("WeaponsTab", [tabsRef] {
+        if (TopPanelManager* t = tabsRef.Get()) t->PanelAnim(0);
+    });
+    s.Bind("ItemsTab", [tabsRef] {
+        if (TopPanelManager* t = tabsRef.Get()) t->PanelAnim(1);
+    });
+    return tabs;
+}
+
 static void WireShop(Entity& shop, const Parts& s) {
     engine::Templates& templates = shop.GetWorld().GetTemplates();
     if (!templates.Has(kArmoryEntry)) templates.Register(kArmoryEntry, BuildArmoryEntry);
@@ -727,16 +747,7 @@ PauseViewModel* WirePauseScreen(Entity& root, GameUIManager* ui, Entity* pauseBu
 
     if (shop) {
         const Parts s(*shop, "PauseView/Shop");
-        TopPanelManager* tabs = shop->Add<TopPanelManager>();
-        tabs->settings.panels = {s.Find("Weapons"), s.Find("Items")};
-        tabs->settings.buttons = {s.Find("WeaponsTab"), s.Find("ItemsTab")};
-        const engine::Ref<TopPanelManager> tabsRef(tabs);
-        s.Bind("WeaponsTab", [tabsRef] {
-            if (TopPanelManager* t = tabsRef.Get()) t->PanelAnim(0);
-        });
-        s.Bind("ItemsTab", [tabsRef] {
-            if (TopPanelManager* t = tabsRef.Get()) t->PanelAnim(1);
-        });
+        WireShopTabs(*shop, s);
         s.Bind("ReturnButton", [uiRef, topRef] {
             if (GameUIManager* m = uiRef.Get()) m->OnShopReturnButton();
             if (TopPanelHandler* t = topRef.Get()) t->PanelAnim(0);
@@ -860,6 +871,26 @@ LevelScreens BuildLevelScreens(World& world, const LevelScreensOptions& options)
 }
 
 // ---- Templates and compass points ----
+
+Entity* BuildMenuShop(World& world, Entity* canvas) {
+    World::BuildScope build(world);
+    Entity* shop = MakeShopPanel(world, canvas);
+    shop->Get<engine::UiRect>()->Stretch(glm::vec2(120.0f, 60.0f), glm::vec2(120.0f, 60.0f));
+    // Opaque over the menu's buttons.
+    shop->Get<engine::Image>()->Graphic::settings.color = glm::vec4(0.05f, 0.05f, 0.07f, 1.0f);
+    const Parts s(*shop, "MainMenu/Shop");
+    WireShopTabs(*shop, s);
+    WireShop(*shop, s);
+    const engine::Ref<Entity> shopRef(shop);
+    s.Bind("ReturnButton", [shopRef] { PlayPanelState(shopRef.Get(), "Panel Out"); });
+    return shop;
+}
+
+void OpenMenuShop(Entity& shop) {
+    PlayPanelState(&shop, "Panel In");
+    if (TopPanelManager* tabs = shop.Get<TopPanelManager>()) tabs->Init();
+    if (CustomShopManager* manager = shop.Get<CustomShopManager>()) manager->Init();
+}
 
 void RegisterScreenTemplates(World& world) { world.GetTemplates().Register(kCompassMarker, BuildCompassMarker); }
 

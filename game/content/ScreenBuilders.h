@@ -23,8 +23,10 @@
 //   │                   Menu (the PauseMenu: ResumeButton, LevelSelectButton and its confirm
 //   │                   "LevelSelectConfirmButton" = home, RestartButton and its confirm
 //   │                   "RestartConfirmButton" = restart) and Shop (TopPanelManager over the
-//   │                   tabs Weapons and Items, the interim CustomShopManager, ReturnButton =
-//   │                   shop return), switched by MenuTab / ShopTab
+//   │                   tabs Weapons (WeaponList, Detail) and Items (ItemList), ShopFunds,
+//   │                   Message, the CustomShopManager, ReturnButton = shop return), switched
+//   │                   by MenuTab / ShopTab; the ShopUIViewModel opens the shop with the game
+//   │                   state (paused, sub-state shop)
 //   ├── CompleteView    end screen (CompleteViewModel): Title, Score, Time, Killed, Coins,
 //   │                   ContinueFunds, Funds; ButtonContinue, ButtonNext, ButtonRestart,
 //   │                   ButtonHome, ButtonCoins
@@ -94,9 +96,9 @@ inline constexpr int kCompleteOrder = 20;
 inline constexpr int kPopupOrder = 100;
 
 struct LevelScreensOptions {
-    // The coin buttons (HUD and end screen) open the shop, which is shown by the shop's own
-    // view model on the pause screen. Until that exists the shop state would show nothing, so
-    // the coin buttons are built inactive unless asked for.
+    // The coin buttons (HUD and end screen) open the shop, which its own view model shows on
+    // the pause screen. The pause screen's Shop tab is the way in that the game uses, so the
+    // coin buttons are built inactive unless asked for.
     bool shopButtons = false;
     // The hub message whose value the HUD's funds label shows.
     std::string fundsMessage = "PlayerFunds";
@@ -143,6 +145,11 @@ CompleteViewModel* BuildCompleteScreen(engine::World& world, engine::Entity* par
 // CampaignKilled, SurvivalDay, SurvivalKilled, each beside its caption (the figure's name +
 // "Caption": "Coins", "Score", "Story", "Story kills", "Survival", "Survival kills").
 ProfileViewModel* BuildProfilePanel(engine::World& world, engine::Entity* parent);
+
+// The main menu's shop: the pause screen's shop panel (tabs, lists, detail, Back) over the
+// menu, hidden until OpenMenuShop shows it and rebuilds its lists; Back hides it again.
+engine::Entity* BuildMenuShop(engine::World& world, engine::Entity* canvas);
+void OpenMenuShop(engine::Entity& shop);
 
 // Registers the compass marker template ("CompassMarker").
 void RegisterScreenTemplates(engine::World& world);

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "apps/deadyard/DesktopRun.h"
+#include "game/content/SceneBuilders.h"
 #include "engine/storage/PurchaseLedger.h"
 #include "engine/ui/UiSystem.h"
 #include "game/content/ScreenBuilders.h"
@@ -39,6 +40,8 @@ protected:
         options.height = 720;
         play = std::make_unique<WindowPlay>(folder.Path(), options);
         ASSERT_TRUE(play->Ok()) << play->Error();
+    }
+    void EnterStory() {
         std::string why;
         ASSERT_TRUE(EnterStoryFromTheMenu(*play, why)) << why;
     }
@@ -55,6 +58,7 @@ protected:
 };
 
 TEST_F(ShopWindowTest, ThePauseShopBuysAWeaponAndItsRoundsAndQSwitchesToIt) {
+    EnterStory();
     ASSERT_NE(GameServices::Current().purchaseLedger, nullptr);
     // The coins of days won before (a save that holds them).
     ASSERT_TRUE(Ledger().SetFunds("coins", 150));
@@ -117,6 +121,29 @@ TEST_F(ShopWindowTest, ThePauseShopBuysAWeaponAndItsRoundsAndQSwitchesToIt) {
         << "Q switches to the bought weapon; in hand: " << InHand();
     EXPECT_GT(Magazine() + Reserve(), 0) << "with the rounds bought for it";
     play->Shot("rifle-in-hand");
+}
+
+// The main menu's Shop button opens the same shop over the menu; Back closes it.
+TEST_F(ShopWindowTest, TheMainMenuShopOpensBuysAndCloses) {
+    std::string why;
+    ASSERT_TRUE(ReachMainMenu(*play, why)) << why;
+    ASSERT_TRUE(Ledger().SetFunds("coins", 40));
+    ASSERT_TRUE(play->ClickButton(SceneNames::MainMenu, MenuNames::Shop)) << play->Error();
+    ASSERT_TRUE(play->StepUntil([&] { return play->Text("WeaponList/IAPItem 000/Title") == "Pistol"; }, 3 * kSecond))
+        << play->Describe();
+    play->Step(kSecond);
+    EXPECT_EQ(play->Text("Shop/ShopFunds/Funds"), "40");
+    play->Shot("menu-shop");
+    ASSERT_TRUE(play->ClickButton(SceneNames::MainMenu, "Shop/ShopTabs/ItemsTab")) << play->Error();
+    play->Step(kSecond);
+    ASSERT_TRUE(play->ClickButton(SceneNames::MainMenu, "Shop/Items/ItemList/IAPItem 005/BuyButton")) << play->Error();
+    play->Step(2);
+    EXPECT_EQ(Ledger().GetPlayerDataCount("ammo_pistol"), 36);
+    EXPECT_EQ(play->Text("Shop/ShopFunds/Funds"), "30");
+    ASSERT_TRUE(play->ClickButton(SceneNames::MainMenu, "Shop/ReturnButton")) << play->Error();
+    ASSERT_TRUE(play->StepUntil([&] { return play->Text("WeaponList/IAPItem 000/Title").empty(); }, kSecond))
+        << "the shop closed";
+    EXPECT_TRUE(play->ClickButton(SceneNames::MainMenu, MenuNames::Story)) << "the menu is there again";
 }
 
 }  // namespace

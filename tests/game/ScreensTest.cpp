@@ -404,7 +404,7 @@ TEST_F(ScreensTest, TheLevelScreensHangUnderTheManagerWithTheirReferences) {
     EXPECT_EQ(s.pause->settings.pauseButton.Get(), Part(s.hud.Get(), "PauseButton"));
     EXPECT_EQ(s.pauseMenu->settings.pauseButton.Get(), Part(s.hud.Get(), "PauseButton"));
     EXPECT_LT(s.hud->Get<engine::Canvas>()->SortOrder(), s.popup->Get<engine::Canvas>()->SortOrder());
-    EXPECT_FALSE(Part(s.hud.Get(), "CoinsButton")->IsActive()) << "no shop yet: no coin buttons";
+    EXPECT_FALSE(Part(s.hud.Get(), "CoinsButton")->IsActive()) << "the pause screen is the way into the shop";
     EXPECT_FALSE(Part(s.complete.Get(), "ButtonCoins")->IsActive());
     for (const Core::ViewModel* vm : std::vector<const Core::ViewModel*>{s.hud.Get(), s.pause.Get(), s.complete.Get(),
                                                                         s.popup.Get()})
@@ -723,9 +723,9 @@ INSTANTIATE_TEST_SUITE_P(Panels, PanelBehaviourTest,
                                            PanelCase{"Items", false, false}),
                          [](const auto& info) { return std::string(info.param.panel); });
 
-// ---- The interim shop manager ----
+// ---- The shop manager without lists of its own ----
 
-TEST_F(ScreensTest, TheInterimShopManagerIsTheLastOneAndListsTheCatalogueByGroup) {
+TEST_F(ScreensTest, TheShopManagerIsTheLastOneAndListsTheCatalogueByGroup) {
     engine::Product p;
     p.id = "smg";
     p.group = "Armory";

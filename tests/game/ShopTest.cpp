@@ -262,4 +262,45 @@ TEST_F(ShopTest, BoughtRoundsAndGrenadesReachTheInventoryWhenTheShopIsLeft) {
     EXPECT_EQ(UI()->stateMain(), GameState::State::Normal) << "Resume goes back to play, not to the shop";
 }
 
+// The same shop from the main menu: what is bought there is in the inventory when a day starts.
+TEST_F(ShopTest, TheMainMenuShopSellsWhatTheNextDayHolds) {
+    ASSERT_NE(f.Boot(), nullptr);
+    ASSERT_TRUE(Ledger().SetFunds("coins", 200));
+    auto press = [&](const std::string& path) {
+        const bool shown = world.StepUntil(
+            [&] {
+                const engine::Button* b = f.Button(SceneNames::MainMenu, path.c_str());
+                return b && b->IsInteractable() && b->GetEntity().IsActiveInTree();
+            },
+            120, kFrame);
+        EXPECT_TRUE(shown) << path;
+        const bool pressed = shown && f.Press(SceneNames::MainMenu, path.c_str());
+        world.Step(kFrame);
+        return pressed;
+    };
+    ASSERT_TRUE(press(MenuNames::Shop));
+    world.StepSeconds(1.0f, kFrame);
+    ASSERT_TRUE(press("Shop/Weapons/WeaponList/IAPItem 002"));
+    ASSERT_TRUE(press("Shop/Weapons/Detail/BuyButton"));
+    EXPECT_EQ(Ledger().GetPurchaseCount("shotgun"), 1);
+    ASSERT_TRUE(press("Shop/ShopTabs/ItemsTab"));
+    world.StepSeconds(1.0f, kFrame);
+    ASSERT_TRUE(press("Shop/Items/ItemList/IAPItem 007/BuyButton"));  // 16 shotgun shells
+    EXPECT_EQ(Ledger().GetFunds("coins"), 0);
+    ASSERT_TRUE(press("Shop/ReturnButton"));
+    world.StepSeconds(1.0f, kFrame);
+    EXPECT_FALSE(f.Button(SceneNames::MainMenu, MenuNames::Shop) == nullptr);
+    ASSERT_TRUE(f.Press(SceneNames::MainMenu, MenuNames::Story)) << "the menu takes presses again";
+
+    ASSERT_TRUE(f.StepUntilActive(SceneNames::LevelAR));
+    ASSERT_TRUE(world.StepUntil([&] { return UI() && UI()->stateMain() == GameState::State::Normal; }, 300, kFrame));
+    VEZID::PlayerHandler* player = VEZID::PlayerHandler::Current();
+    ASSERT_NE(player, nullptr);
+    const VEZID::PlayerInventory* inventory = player->GetEntity().Get<VEZID::PlayerInventory>();
+    ASSERT_NE(inventory, nullptr);
+    ASSERT_NE(inventory->FindEntry("shotgun"), nullptr) << "the bought shotgun is owned";
+    EXPECT_GE(inventory->GetWeaponAmmo("ammo_shotgun"), 16);
+    EXPECT_TRUE(Ledger().GetPlayerData().empty());
+}
+
 }  // namespace
