@@ -52,7 +52,7 @@ void CustomIAPItemDetail::SetModel(const std::string& model) {
     if (model.empty()) return;
     engine::Templates& templates = GetWorld().GetTemplates();
     if (!templates.Has(model)) {
-        engine::Log::Warn("[CustomIAPItemDetail] no model '{}' to preview", model);
+        engine::Log::Info("[CustomIAPItemDetail] no model '{}' to preview", model);
         return;
     }
     if (templates.Make(model, glm::vec3(0.0f), glm::quat(1.0f, 0.0f, 0.0f, 0.0f), holder)) m_model = model;
