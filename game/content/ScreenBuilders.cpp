@@ -364,6 +364,7 @@ Entity* BuildArmoryEntry(World& w) {
     item->settings.locText = lock->Get<engine::Text>();
     item->settings.showOnUnlock = {price};
     item->settings.ownedMark = owned;
+    item->settings.hideOnPurchase = {price};
     return e;
 }
 

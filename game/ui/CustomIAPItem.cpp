@@ -98,6 +98,8 @@ void CustomIAPItem::Purchased(bool state) {
     m_purchased = state;
     SetUnlock(true);
     if (engine::Entity* owned = settings.ownedMark.Get()) owned->Activate(state);
+    for (const engine::Ref<engine::Entity>& e : settings.hideOnPurchase)
+        if (engine::Entity* x = e.Get()) x->Activate(!state);
     if (!state) return;
     const engine::PurchaseLedger* ledger = GameServices::Current().purchaseLedger;
     const engine::Product* current = ledger ? ledger->GetProduct(productId) : nullptr;

@@ -32,7 +32,8 @@ public:
         bool uppercase = false;
         std::vector<engine::Ref<engine::Entity>> hideOnUnlock;
         std::vector<engine::Ref<engine::Entity>> showOnUnlock;
-        engine::Ref<engine::Entity> ownedMark;  // shown once the product is bought
+        engine::Ref<engine::Entity> ownedMark;                 // shown once the product is bought
+        std::vector<engine::Ref<engine::Entity>> hideOnPurchase;  // its price, where "Owned" shows
         bool operator==(const Settings&) const = default;
     };
 

@@ -91,6 +91,8 @@ TEST_F(ShopWindowTest, ThePauseShopBuysAWeaponAndItsRoundsAndQSwitchesToIt) {
     EXPECT_EQ(play->Text("Detail/Owned"), "Owned");
     EXPECT_EQ(play->Text("Detail/PrimaryButton/PrimaryText"), "Set Primary");
     EXPECT_EQ(play->Text("WeaponList/IAPItem 001/Owned"), "Owned");
+    EXPECT_EQ(play->Text("WeaponList/IAPItem 001/PriceTag/Price"), "") << "Owned takes the price's place";
+    play->Shot("shop-bought");
     // Buying it again is not offered; the minigun is beyond what is left.
     ASSERT_TRUE(Click(kShop + "/Weapons/WeaponList/IAPItem 004"));
     ASSERT_TRUE(Click(kShop + "/Weapons/Detail/BuyButton"));
