@@ -28,6 +28,16 @@ const VEZID::ItemID* CatalogueItem(const std::string& id) {
     return Velmora::GameManager::GameConfig().items.Find(id);
 }
 
+// The weapon every player starts with (the first weapon of the game tables' list) is owned
+// without a purchase: the shop shows it bought.
+bool OwnedByEveryone(const std::string& id) {
+    if (!Velmora::GameManager::instance()) return false;
+    const GameConfig& config = Velmora::GameManager::GameConfig();
+    for (const std::string& w : config.weapons)
+        if (const VEZID::ItemID* item = config.items.Find(w); item && item->Type() == ItemType::Weapon) return w == id;
+    return false;
+}
+
 // The entry's own button, or the first one among its children.
 engine::Button* EntryButton(engine::Entity& entry) {
     if (engine::Button* b = entry.Get<engine::Button>()) return b;
@@ -131,7 +141,7 @@ void CustomShopManager::RefreshItem(const std::string& id) {
     const auto it = IAPItems.find(id);
     CustomIAPItem* item = it == IAPItems.end() ? nullptr : it->second.Get();
     if (!product || !item || item->productId != id) return;
-    const int count = ledger->GetPurchaseCount(id);
+    const int count = OwnedByEveryone(id) ? 1 : ledger->GetPurchaseCount(id);
     if (count <= 0 && ledger->IsSelected(id)) ledger->ClearSelected(id);
     if (count > 0) {
         item->Purchased(true);
@@ -158,7 +168,7 @@ void CustomShopManager::ShowDetail(CustomIAPItem* item) {
     CustomIAPItemDetail* detail = settings.detailView.Get();
     if (!detail || !item) return;
     const engine::PurchaseLedger* ledger = Ledger();
-    const int count = ledger ? ledger->GetPurchaseCount(item->productId) : 0;
+    const int count = OwnedByEveryone(item->productId) ? 1 : ledger ? ledger->GetPurchaseCount(item->productId) : 0;
     const VEZID::ItemID* catalogue = CatalogueItem(item->productId);
     detail->SetDetail(item->productId, item->_name, item->_desc, item->_locText, item->_price, count > 0,
                       catalogue ? catalogue->Model() : std::string());

@@ -55,7 +55,7 @@ PlayerWeapons AddPlayerWeapons(engine::World& world, engine::Entity& player, eng
     result.inventory = player.Add<VEZID::PlayerInventory>();
     result.inventory->settings.config = config;
     result.inventory->settings.defaultWeapon = DefaultWeapon(*config);
-    // The balance mirrors the ledger; a cap below a real balance would lower the saved coins.
+    // Funds shows the ledger's balance; a cap below a real balance would stop pick-ups adding.
     result.inventory->settings.Funds.m_MaxValue = 1.0e9f;
     result.inventory->settings._grenade.m_MaxValue = 1000.0f;
 

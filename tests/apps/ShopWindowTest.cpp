@@ -72,12 +72,12 @@ TEST_F(ShopWindowTest, ThePauseShopBuysAWeaponAndItsRoundsAndQSwitchesToIt) {
     ASSERT_TRUE(play->StepUntil([&] { return play->Text("WeaponList/IAPItem 001/Title") == "Assault Rifle"; }, 3 * kSecond))
         << play->Describe();
     EXPECT_EQ(play->Text("WeaponList/IAPItem 000/Title"), "Pistol");
-    EXPECT_EQ(play->Text("WeaponList/IAPItem 000/PriceTag/Price"), "0");
+    EXPECT_EQ(play->Text("WeaponList/IAPItem 000/Owned"), "Owned") << "the pistol every player has";
     EXPECT_EQ(play->Text("WeaponList/IAPItem 001/PriceTag/Price"), "120");
     EXPECT_EQ(play->Text("ShopFunds/Funds"), "150");
     play->Step(kSecond);  // the detail panel follows the weapon tab's fade-in
     EXPECT_EQ(play->Text("Detail/Title"), "Pistol") << "the first weapon is shown first";
-    EXPECT_EQ(play->Text("Detail/PriceRow/Price"), "Free") << "a price of 0";
+    EXPECT_EQ(play->Text("Detail/PrimaryButton/PrimaryText"), "Primary Weapon");
     play->Shot("shop-weapons");
 
     ASSERT_TRUE(Click(kShop + "/Weapons/WeaponList/IAPItem 001"));

@@ -96,14 +96,25 @@ protected:
 // The content's catalogue: Armory pistol 0, assault_rifle 1 (120), shotgun 2 (180), akimbo 3,
 // minigun 4; Items ammo_pistol 5 (36 for 10), ammo_assault_rifle 6 (60 for 20), ...
 TEST_F(ShopTest, TheListsFollowTheCatalogueWithTheirNamesPricesAndTheDetail) {
-    Open(100);
-    EXPECT_EQ(Shop()->ArmoryIds(), (std::vector<std::string>{"pistol", "assault_rifle", "shotgun", "akimbo", "minigun"}));
+    engine::Product flare;
+    flare.id = "flare_gun";
+    flare.group = "Armory";
+    flare.title = "Flare Gun";
+    flare.prices = engine::Product::Coins(0);
+    Open(100, {flare});
+    EXPECT_EQ(Shop()->ArmoryIds(),
+              (std::vector<std::string>{"pistol", "assault_rifle", "shotgun", "akimbo", "minigun", "flare_gun"}));
     ASSERT_EQ(Shop()->Entries("Items").size(), Shop()->ItemIds().size());
     EXPECT_EQ(Label(Entry("WeaponList", 1) + "/Title"), "Assault Rifle");
     EXPECT_EQ(Label(Entry("WeaponList", 1) + "/PriceTag/Price"), "120");
-    EXPECT_EQ(Label(Entry("WeaponList", 0) + "/PriceTag/Price"), "0") << "the list shows the amount";
-    EXPECT_EQ(Label(kShop + "/Weapons/Detail/PriceRow/Price"), "Free") << "the detail shows the first weapon, free";
-    EXPECT_EQ(Label(Entry("ItemList", 6) + "/Usage"), "x60");
+    EXPECT_EQ(Label(kShop + "/Weapons/Detail/Title"), "Pistol") << "the detail shows the first weapon";
+    EXPECT_TRUE(Shop()->Entries("Armory")[0]->IsPurchased()) << "the pistol every player has is shown owned";
+    EXPECT_EQ(Label(kShop + "/Weapons/Detail/PrimaryButton/PrimaryText"), "Primary Weapon");
+    // A weapon priced exactly 0 shows "0" in the list and "Free" in the detail.
+    EXPECT_EQ(Label(Entry("WeaponList", 5) + "/PriceTag/Price"), "0");
+    ASSERT_TRUE(Press(Entry("WeaponList", 5)));
+    EXPECT_EQ(Label(kShop + "/Weapons/Detail/PriceRow/Price"), "Free");
+    EXPECT_EQ(Label(Entry("ItemList", 7) + "/Usage"), "x60") << "the flare gun comes first: the armory is walked first";
     EXPECT_EQ(Label(kShop + "/ShopFunds/Funds"), "100");
     ASSERT_TRUE(Press(Entry("WeaponList", 2)));
     EXPECT_EQ(Label(kShop + "/Weapons/Detail/Title"), "Shotgun");
