@@ -7,11 +7,14 @@
 #include "engine/animation/AnimationClip.h"
 #include "engine/animation/ClipPlayer.h"
 #include "engine/core/Entity.h"
+#include "engine/core/Log.h"
+#include "engine/render/Mesh.h"
 #include "engine/physics/CastHit.h"
 #include "engine/physics/Collider.h"
 #include "engine/render/MeshView.h"
 #include "game/core/Dispatcher.h"
 #include "game/weapons/MeleeArm.h"
+#include "game/weapons/MeleeModels.h"
 #include "game/weapons/raycastfire.h"
 #include "tests/support/engine/TestWorld.h"
 
@@ -156,6 +159,30 @@ TEST(MeleeArm, BuiltOncePerRigWithTheKnifeItsClipsAndARayFirerOnTheRig) {
     const VEZID::raycastfire* f = melee->settings.rayfirer.Get()->Get<VEZID::raycastfire>();
     ASSERT_NE(f, nullptr);
     EXPECT_FLOAT_EQ(f->settings.damage, MeleeArm::kDamage);
+}
+
+// The melee models stand on the swing clips' rig: a "Body" with a mesh, reaching forward (+Z)
+// from the grip further than back, with the hand (or hands) on it; an unknown kind builds nothing.
+TEST(MeleeModels, TheKnifeAndTheBatAreBuiltOnTheSwingRig) {
+    engine::TestWorld world;
+    for (const char* kind : {"knife", "bat"}) {
+        SCOPED_TRACE(kind);
+        Entity* holder = world.CreateEntity(kind);
+        Entity* body = BuildMeleeModel(world, holder, kind);
+        ASSERT_NE(body, nullptr);
+        EXPECT_EQ(body->Name(), "Body");
+        EXPECT_EQ(body->ParentEntity(), holder);
+        const engine::MeshView* view = body->Get<engine::MeshView>();
+        ASSERT_NE(view, nullptr);
+        EXPECT_GT(view->GetMesh()->Bounds().max.z, 0.15f);
+        EXPECT_GT(view->GetMesh()->Bounds().max.z, -view->GetMesh()->Bounds().min.z);
+        EXPECT_TRUE(body->FindChild("Fist") || body->FindChild("Hands"));
+    }
+    engine::LogCapture log;
+    Entity* holder = world.CreateEntity("nothing");
+    EXPECT_EQ(BuildMeleeModel(world, holder, "spoon"), nullptr);
+    EXPECT_TRUE(log.Contains("spoon"));
+    EXPECT_EQ(holder->GetTransform().ChildCount(), 0);
 }
 
 }  // namespace
