@@ -207,7 +207,10 @@ void genericShooter::OnFrame() {
         StartRoutine(GrenadeShortcut(), "grenade");
         inv->ModifyGrenade(-1);
     }
-    if (Held("Melee") && !ClipPlaying() && ShortcutGate() && MeleeArmReady()) StartRoutine(MeleeShortcut(), "melee");
+    // The strike waits only for another shortcut (which holds the weapon retracted), not for the
+    // trigger: an empty gun's dry click closes the trigger, and an empty gun is just when the
+    // knife is wanted.
+    if (Held("Melee") && !ClipPlaying() && !retract && MeleeArmReady()) StartRoutine(MeleeShortcut(), "melee");
 
     const float step = settings.speed * dt;
     if (retract) {

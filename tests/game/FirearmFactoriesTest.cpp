@@ -267,6 +267,29 @@ TEST(FirearmFactories, TheQuickStrikeSwingsTheKnifeInTheOwnersName) {
     EXPECT_EQ(target->damage.size(), 1u);
 }
 
+// An empty gun clicks dry and closes its trigger; V still strikes with the knife.
+TEST(FirearmFactories, AnEmptyGunStillStrikes) {
+    ShippedRig rig;
+    VEZID::genericShooter* pistol = DrawShipped<VEZID::genericShooter>(rig, "pistol", 0);
+    ASSERT_NE(pistol, nullptr);
+    ASSERT_EQ(pistol->WeaponHandler::settings.m_CurrentAmmo.Value(), 0.0f);
+    Entity* zombie = rig.world.CreateEntity("Zombie");
+    Target* target = zombie->Add<Target>();
+    Entity* chest = rig.world.CreateEntity("Chest", zombie);
+    chest->GetTransform().SetPosition(glm::vec3(0.0f, 1.6f, 1.6f));
+    chest->Add<engine::BoxShape>(glm::vec3(0.6f, 1.0f, 0.4f));
+    rig.input->Press("Fire1");
+    rig.world.StepSeconds(0.2f);
+    rig.input->Release("Fire1");
+    rig.world.Step(kDt);
+    EXPECT_FALSE(pistol->CanFire()) << "the dry click closed the trigger";
+    rig.input->Press("Melee");
+    rig.world.Step(kDt);
+    rig.input->Release("Melee");
+    rig.world.StepSeconds(0.4f);
+    EXPECT_EQ(target->damage.size(), 1u) << "the knife struck";
+}
+
 TEST(FirearmFactories, ImpactEffectsLeaveAMarkThatFades) {
     engine::TestWorld world;
     RegisterImpactTemplates(world);

@@ -5,6 +5,10 @@
 
 #include "engine/animation/Skeleton.h"
 #include "game/content/PlayerBuilder.h"
+#include "game/weapons/WeaponHandler.h"
+#include "game/weapons/WeaponManager.h"
+#include "game/weapons/genericShooter.h"
+#include "game/weapons/meleeWeapon.h"
 
 namespace {
 
@@ -51,6 +55,36 @@ TEST(MeleeLevel, VStrikesAZombieAtArmsLengthDeadAndTheKillIsScored) {
     EXPECT_TRUE(zombie()->_deathHandled) << "strikes: " << strikes;
     EXPECT_LE(strikes, 4);
     EXPECT_GT(GameRun::LM()->LevelScore(), scoreBefore) << "the strike's kill reports to the player";
+}
+
+// The bot with its gun emptied has only the knife: the zombies that reach it fall to its
+// strikes, and each such kill is scored.
+TEST(MeleeLevel, TheBotWithAnEmptyGunKillsByTheKnife) {
+    GameRun run(1);
+    VEZID::Bot* bot = run.AddBot();
+    bot->settings.grenadeGroup = 1000;  // no throws: every kill is the knife's
+    ASSERT_TRUE(run.Play(Velmora::GamePlayMode::Story, 1));
+    VEZID::PlayerHandler* player = GameRun::Player();
+    VEZID::Health* health = player->GetHealth();
+    health->settings.m_HealthValue.m_MaxValue = 100000.0f;
+    health->SetValue(100000);
+    const bool killed = run.world.StepUntil(
+        [&] {
+            if (WeaponManager* m = player->GetWeaponManager())
+                if (VEZID::WeaponHandler* w = m->CurrentWeapon()) {
+                    w->settings.m_CurrentAmmo.Set(0.0f);
+                    w->settings.m_Ammo.Set(0.0f);
+                }
+            return GameRun::LM()->LevelKilled() >= 2;
+        },
+        60 * 180, GameRun::kFrame);
+    int swings = 0;
+    for (const engine::Ref<VEZID::WeaponHandler>& w : player->GetWeaponManager()->settings.Weapons)
+        if (auto* gun = dynamic_cast<VEZID::genericShooter*>(w.Get()); gun && gun->settings.meleeweapon)
+            swings = gun->settings.meleeweapon.Get()->Get<VEZID::meleeWeapon>()->Swings();
+    EXPECT_TRUE(killed) << "kills: " << GameRun::LM()->LevelKilled() << ", the bot's strikes: " << bot->Strikes()
+                        << ", the knife's swings: " << swings;
+    EXPECT_GT(GameRun::LM()->LevelScore(), 0);
 }
 
 }  // namespace
