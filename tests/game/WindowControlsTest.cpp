@@ -1,6 +1,6 @@
 // The controls as a person meets them, in the window, through SDL's own event queue: the
 // settings screen's look speed and inverted look set with the mouse and felt in play; run,
-// crouch, the weapon switch with two weapons, grenade and melee keys that say nothing yet,
+// crouch, the weapon switch with two weapons, a grenade key that says nothing yet,
 // two quick clicks that fire two shots, Escape pausing and resuming; and a game controller
 // (SDL's virtual joystick) walking, looking, firing, reloading, switching and pausing.
 #include "WindowPlaySupport.h"
@@ -120,7 +120,7 @@ float Walked(WindowGame& g, int frames) {
     return glm::length(glm::vec2(d.x, d.z));
 }
 
-TEST(WindowControlsTest, TheKeysRunCrouchSwitchPauseAndTheGrenadeAndMeleeKeysSayNothing) {
+TEST(WindowControlsTest, TheKeysRunCrouchSwitchPauseAndTheGrenadeKeySaysNothing) {
     WindowGame g;
     OPEN_OR_SKIP(g);
     ASSERT_TRUE(g.Boot());
@@ -171,13 +171,13 @@ TEST(WindowControlsTest, TheKeysRunCrouchSwitchPauseAndTheGrenadeAndMeleeKeysSay
     g.Frames(40);
     KeepAlive();
 
-    // G and V: no grenades and no melee weapon yet, so nothing happens and nothing is said.
+    // G: no grenade can be thrown yet, so nothing happens and nothing is said (V's knife is
+    // tried in WindowMeleeTest).
     {
         engine::LogCapture log;
         const float magazine = Magazine();
         const int grenades = Player()->Inventory()->grenade();
         g.TapKey(Key::G);
-        g.TapKey(Key::V);
         g.Frames(30);
         EXPECT_EQ(log.Count(engine::LogLevel::Error, ""), 0);
         for (const char* word : {"renade", "elee", "Throw"})
