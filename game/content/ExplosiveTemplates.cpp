@@ -104,13 +104,22 @@ engine::ParticleEmitter* Burst(engine::World& w, Entity& parent, const char* nam
 // Hides the blast's flash a moment after it appears.
 class FlashOff : public engine::Component {
 public:
-    float seconds = kFlashSeconds;
+    struct Settings {
+        float seconds = kFlashSeconds;
+        bool operator==(const Settings&) const = default;
+    };
+    Settings settings;
+    bool SameSettings(const engine::Component& other) const override { return engine::SettingsMatch(*this, other); }
     FlashOff() = default;
-    FlashOff(const FlashOff&) = default;
+    FlashOff(const FlashOff& o) : engine::Component(o), settings(o.settings) {}
+    void OnEnabled() override { m_left = settings.seconds; }
     void OnFrame() override {
-        seconds -= GetWorld().GetTime().DeltaTime();
-        if (seconds <= 0.0f) GetEntity().Activate(false);
+        m_left -= GetWorld().GetTime().DeltaTime();
+        if (m_left <= 0.0f) GetEntity().Activate(false);
     }
+
+private:
+    float m_left = kFlashSeconds;
 };
 
 Entity* BuildExplosion(engine::World& w) {
