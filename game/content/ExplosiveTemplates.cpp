@@ -45,13 +45,14 @@ constexpr float kRocketMass = 2.0f;
 constexpr float kRocketThrust = 60.0f;
 constexpr float kRocketFuse = 6.0f;
 constexpr float kSlugLife = 5.0f;
-// The blast: reach, damage at the centre and the push at the centre (an impulse). The push is
-// above the zombies' ragdoll threshold (100) within the inner half, so a close blast throws
-// them over whether or not it kills.
+// The blast: reach, damage at the centre and the push at the centre (an impulse). A zombie is
+// knocked over by the damage (a kill, or any leg hit); the push only throws the bodies about.
+// It lands on single limbs, draw after draw, so a stronger one sends light limbs (and the body
+// they drag) sky-high.
 constexpr float kBlastRadius = 5.0f;
 constexpr float kBlastDamage = 150.0f;
-constexpr float kBlastPush = 220.0f;
-constexpr float kFlashSeconds = 0.12f;
+constexpr float kBlastPush = 40.0f;
+constexpr float kFlashSeconds = 0.07f;
 // The throwing arm's clip: wind up, release at 0.72 of it, follow through.
 constexpr float kThrowClipLength = 0.8f;
 
@@ -137,14 +138,14 @@ Entity* BuildExplosion(engine::World& w) {
     source->settings.maxDistance = 60.0f;
 
     Entity* flash = w.CreateEntity("Flash", e);
-    flash->Add<engine::MeshView>(engine::Mesh::Sphere(0.9f, 16, 10),
+    flash->Add<engine::MeshView>(engine::Mesh::Sphere(0.6f, 16, 10),
                                  engine::Material::Create("Unlit", glm::vec4(1.0f, 0.8f, 0.35f, 1.0f)));
     flash->Add<FlashOff>();
 
-    engine::ParticleEmitter* fire = Burst(w, *e, "Fire", 40);
+    engine::ParticleEmitter* fire = Burst(w, *e, "Fire", 60);
     fire->settings.lifetime = {0.25f, 0.6f};
     fire->settings.startSpeed = {2.0f, 6.0f};
-    fire->settings.startSize = {0.4f, 0.9f};
+    fire->settings.startSize = {0.6f, 1.2f};
     fire->settings.drag = 2.5f;
     fire->settings.startColor = glm::vec4(1.0f, 0.75f, 0.2f, 1.0f);
     fire->settings.startColorRange = glm::vec4(1.0f, 0.35f, 0.05f, 1.0f);
