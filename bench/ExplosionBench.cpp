@@ -5,13 +5,14 @@
 //
 // BM_Explosions50 times the blasts alone (the 50 overlap queries, the draws, the routing of
 // "OnExplosion" to the zombies' handlers with their hit effects and damage, the impulses) and
-// then the frame that follows them (the bodies thrown, the ragdolls starting); the counters give
-// the heap allocations of the blasts and of the frame, the colliders found and the draws made.
+// then the frame that follows them (the bodies thrown, the ragdolls starting); the counters split
+// the time and the heap allocations between the blasts and that frame, and give the draws made.
 // Between iterations, untimed, the zombies go back into the pool and come out again fresh.
 #include <benchmark/benchmark.h>
 
 #include <glm/vec3.hpp>
 
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -96,13 +97,20 @@ void BM_Explosions50(benchmark::State& state) {
     field.world.Step(kDt);
     field.Respawn();
 
+    using Clock = std::chrono::steady_clock;
     uint64_t blastAllocs = 0, frameAllocs = 0, rounds = 0, draws = 0;
+    double blastSeconds = 0.0, frameSeconds = 0.0;
     for (auto _ : state) {
         const uint64_t before = bench::Allocations();
+        const Clock::time_point t0 = Clock::now();
         for (explosionForce* x : field.blasts) draws += static_cast<uint64_t>(x->Detonate());
+        const Clock::time_point t1 = Clock::now();
         const uint64_t mid = bench::Allocations();
         field.world.Step(kDt);
+        const Clock::time_point t2 = Clock::now();
         frameAllocs += bench::Allocations() - mid;
+        blastSeconds += std::chrono::duration<double>(t1 - t0).count();
+        frameSeconds += std::chrono::duration<double>(t2 - t1).count();
         blastAllocs += mid - before;
         ++rounds;
         state.PauseTiming();
@@ -113,6 +121,8 @@ void BM_Explosions50(benchmark::State& state) {
     state.counters["blast_allocs"] = static_cast<double>(blastAllocs) / n;
     state.counters["next_frame_allocs"] = static_cast<double>(frameAllocs) / n;
     state.counters["draws"] = static_cast<double>(draws) / n;
+    state.counters["blasts_ms"] = 1000.0 * blastSeconds / n;
+    state.counters["next_frame_ms"] = 1000.0 * frameSeconds / n;
 }
 BENCHMARK(BM_Explosions50)->Unit(benchmark::kMillisecond);
 
