@@ -55,11 +55,12 @@ constexpr float kBlastPush = 40.0f;
 constexpr float kFlashSeconds = 0.07f;
 // The throwing arm's clip: wind up, release at 0.72 of it, follow through.
 constexpr float kThrowClipLength = 0.8f;
+constexpr float kHeldScale = 0.45f;
+const glm::vec3 kArmOffset{0.1f, -0.1f, 0.0f};
 
 const glm::vec4 kOlive{0.24f, 0.28f, 0.14f, 1.0f};
 const glm::vec4 kSteel{0.45f, 0.45f, 0.47f, 1.0f};
 const glm::vec4 kSkin{0.62f, 0.47f, 0.38f, 1.0f};
-const glm::vec4 kSleeve{0.18f, 0.2f, 0.16f, 1.0f};
 
 std::shared_ptr<engine::Material> Surface(const glm::vec4& color) {
     return engine::Material::Create("Standard", color);
@@ -182,10 +183,10 @@ std::shared_ptr<const engine::AnimationClip> ThrowClip() {
     engine::BoneTrack hand;
     hand.bone = "Hand";
     // From low on the right, back and up over the shoulder, then forward past the release.
-    hand.positions = {{0.0f, {0.2f, -0.3f, 0.3f}},
-                      {0.35f, {0.22f, 0.02f, 0.08f}},
-                      {0.58f, {0.08f, 0.0f, 0.45f}},
-                      {0.8f, {0.02f, -0.32f, 0.42f}}};
+    hand.positions = {{0.0f, {0.06f, -0.12f, 0.3f}},
+                      {0.35f, {0.08f, 0.06f, 0.24f}},
+                      {0.58f, {-0.04f, 0.08f, 0.4f}},
+                      {0.8f, {-0.07f, -0.14f, 0.36f}}};
     auto pitch = [](float degrees) { return glm::angleAxis(glm::radians(degrees), glm::vec3(1.0f, 0.0f, 0.0f)); };
     hand.rotations = {{0.0f, pitch(10.0f)}, {0.35f, pitch(-50.0f)}, {0.58f, pitch(30.0f)}, {0.8f, pitch(60.0f)}};
     clip->tracks.push_back(std::move(hand));
@@ -253,20 +254,21 @@ engine::Entity* AddGrenadeArm(engine::World& world, engine::Entity& rig,
     const int layer = rig.Layer();
     Entity* arm = world.CreateEntity(ExplosiveNames::Arm, &rig);
     arm->SetLayer(layer);
+    // Low on the right of the view, where the hand lets go: the grenade appears there, not in
+    // the middle of the view, and flies along the view.
+    arm->GetTransform().SetLocalPosition(kArmOffset);
     Entity* hand = world.CreateEntity("Hand", arm);
     hand->SetLayer(layer);
-    hand->GetTransform().SetLocalPosition(glm::vec3(0.2f, -0.3f, 0.3f));
+    hand->GetTransform().SetLocalPosition(glm::vec3(0.06f, -0.12f, 0.3f));
     Entity* palm = world.CreateEntity("Palm", hand);
     palm->SetLayer(layer);
-    palm->GetTransform().SetLocalPosition(glm::vec3(0.0f, -0.05f, -0.02f));
-    palm->Add<engine::MeshView>(engine::Mesh::Box(glm::vec3(0.09f, 0.05f, 0.11f)), Surface(kSkin));
-    Entity* sleeve = world.CreateEntity("Sleeve", hand);
-    sleeve->SetLayer(layer);
-    sleeve->GetTransform().SetLocalPosition(glm::vec3(0.0f, -0.06f, -0.2f));
-    sleeve->Add<engine::MeshView>(engine::Mesh::Box(glm::vec3(0.1f, 0.1f, 0.26f)), Surface(kSleeve));
+    palm->GetTransform().SetLocalPosition(glm::vec3(0.0f, -0.025f, -0.01f));
+    palm->Add<engine::MeshView>(engine::Mesh::Box(glm::vec3(0.045f, 0.025f, 0.055f)), Surface(kSkin));
     Entity* held = world.CreateEntity("HeldGrenade", hand);
     held->SetLayer(layer);
-    held->GetTransform().SetLocalPosition(glm::vec3(0.0f, 0.02f, 0.02f));
+    held->GetTransform().SetLocalPosition(glm::vec3(0.0f, 0.01f, 0.01f));
+    // The weapon view is drawn with a narrow field of view, so what is held is modelled small.
+    held->GetTransform().SetLocalScale(glm::vec3(kHeldScale));
     GrenadeModel(world, *held, layer);
     held->Activate(false);
 

@@ -77,6 +77,10 @@ TEST(GrenadeWindowTest, GThrowsAGrenadeThatBlastsAZombieGroupOverAndTheHudCounts
     play.TapKey(SDL_SCANCODE_G);
     play.Step(2);
     EXPECT_EQ(play.Text(count), std::to_string(std::stoi(before) - 1)) << "the HUD counts the thrown grenade";
+    play.Step(16);
+    play.Shot("throwing");  // the hand up with the grenade, the gun lowered
+    play.Step(14);
+    play.Shot("released");
 
     ASSERT_TRUE(play.StepUntil([&] { return play.World().FindComponent<explosionForce>() != nullptr; }, 4 * kSecond))
         << "no blast";
