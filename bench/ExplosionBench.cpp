@@ -4,7 +4,7 @@
 // placed between four zombies, so each reaches about a dozen of them.
 //
 // BM_Explosions50 times the blasts alone (the 50 overlap queries, the draws, the routing of
-// "OnExplosion" to the zombies' handlers with their hit effects and damage, the impulses) and
+// "OnExplosion" to the zombies' handlers with their blood effects and damage, the impulses) and
 // then the frame that follows them (the bodies thrown, the ragdolls starting); the counters split
 // the time and the heap allocations between the blasts and that frame, and give the draws made.
 // Between iterations, untimed, the zombies go back into the pool and come out again fresh.
@@ -24,10 +24,12 @@
 #include "engine/navigation/NavMesh.h"
 #include "engine/physics/CastHit.h"
 #include "engine/physics/Collider.h"
+#include "game/content/DamageFeedbackBuilder.h"
 #include "game/content/ExplosiveTemplates.h"
 #include "game/content/ZombieTemplate.h"
 #include "game/core/PhysicsLayer.h"
 #include "game/enemies/ZombieHandler.h"
+#include "game/weapons/FirearmFactories.h"
 #include "game/weapons/explosionForce.h"
 #include "tests/support/engine/TestWorld.h"
 
@@ -58,6 +60,9 @@ struct BlastField {
         world.Module<engine::NavMesh>().Bake(engine::NavBakeSettings{});
         VEZID::ZombieTemplate::Register(world.GetTemplates(), kName, 0);
         RegisterExplosiveTemplates(world);
+        // The hits' blood effects and floating numbers, as a level has them.
+        RegisterImpactTemplates(world);
+        RegisterDamageTemplates(world);
         // The template's blast settings on objects of their own, kept inactive so nothing but
         // the benchmark sets them off (no timed blast, no removal after 10 s).
         engine::Entity* model = world.GetTemplates().Make(ExplosiveNames::Explosion);
