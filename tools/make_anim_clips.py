@@ -386,6 +386,40 @@ def weapon_clips():
         {"name": "weapon_holster", "rig": "generic", "length": 0.4, "loop": False,
          "bones": {"Body": {"position": [[0] + body_rest, [0.4, 0, -0.3, -0.05]],
                             "rotation": [[0, 0, 0, 0], [0.4, 60, 0, 10]]}}},
+        # The shotgun's pump after a shot: the gun tips up, the fore-end (the "Slide") goes back
+        # and forward, and the clip ends, so the next shot can follow it.
+        {"name": "weapon_pump", "rig": "generic", "length": 0.45, "loop": False,
+         "bones": {"Body": {"position": [[0] + body_rest, [0.15, 0, 0.01, -0.02], [0.45] + body_rest],
+                            "rotation": [[0, 0, 0, 0], [0.15, -8, 0, -6], [0.45, 0, 0, 0]]},
+                   "Slide": {"position": [[0] + slide, [0.15, 0, 0.03, -0.08], [0.3] + slide]}}},
+    ]
+
+
+# Melee: the same generic rig, its "Body" the blade or the bat. Each swing reaches its hit
+# (the middle of the view) at the moment the weapon's ray is cast: 0.2 s into the knife's
+# strikes, 0.3 s into the bat's.
+def melee_clips():
+    rest = [0, 0, 0]
+    return [
+        {"name": "melee_slash", "rig": "generic", "length": 0.5, "loop": False,
+         "bones": {"Body": {"position": [[0, 0.12, -0.06, -0.12], [0.2, -0.02, 0.06, 0.12],
+                                         [0.35, -0.16, 0.0, 0.06], [0.5, -0.2, -0.2, -0.1]],
+                            "rotation": [[0, -30, 60, 0], [0.2, 0, -10, 0], [0.35, 10, -60, 0],
+                                         [0.5, 20, -70, 0]]}}},
+        {"name": "melee_stab", "rig": "generic", "length": 0.45, "loop": False,
+         "bones": {"Body": {"position": [[0, 0, -0.12, -0.15], [0.2, -0.04, 0.04, 0.18], [0.45, 0, -0.14, -0.15]],
+                            "rotation": [[0, 20, 0, 0], [0.2, 0, 0, 0], [0.45, 20, 0, 0]]}}},
+        {"name": "bat_swing", "rig": "generic", "length": 0.7, "loop": False,
+         "bones": {"Body": {"position": [[0] + rest, [0.15, 0.08, 0.05, -0.05], [0.3, -0.12, 0.0, 0.15],
+                                         [0.45, -0.3, -0.05, 0.05], [0.7] + rest],
+                            "rotation": [[0, 0, 0, 0], [0.15, -20, 40, 20], [0.3, 60, -20, 60],
+                                         [0.45, 70, -60, 70], [0.7, 0, 0, 0]]}}},
+        {"name": "bat_draw", "rig": "generic", "length": 0.5, "loop": False,
+         "bones": {"Body": {"position": [[0, 0, -0.4, -0.05], [0.5] + rest],
+                            "rotation": [[0, 50, 0, 0], [0.5, 0, 0, 0]]}}},
+        {"name": "bat_hide", "rig": "generic", "length": 0.4, "loop": False,
+         "bones": {"Body": {"position": [[0] + rest, [0.4, 0, -0.4, -0.05]],
+                            "rotation": [[0, 0, 0, 0], [0.4, 50, 0, 0]]}}},
     ]
 
 
@@ -409,7 +443,7 @@ def main():
         attack("Right"), attack("Left"), feed(),
         hit("front"), hit("back"), hit("left"), hit("right"),
         crawl(), stand_up("front"), stand_up("back"), rise(), scream(), death(), limp_legs(), arm_hang(),
-    ] + weapon_clips() + ui_clips()
+    ] + weapon_clips() + melee_clips() + ui_clips()
     for c in clips:
         write_clip(c)
     print(f"wrote {len(clips)} clips to {os.path.normpath(OUT)}", file=sys.stderr)

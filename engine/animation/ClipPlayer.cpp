@@ -252,6 +252,13 @@ bool ClipPlayer::IsPlaying() {
     return false;
 }
 
+bool ClipPlayer::IsPlayingOnce() {
+    EnsureClips();
+    for (const ClipState& s : m_states)
+        if (s.enabled && s.EffectiveWrap() != WrapMode::Loop) return true;
+    return false;
+}
+
 bool ClipPlayer::IsPlaying(std::string_view name) {
     const ClipState* s = State(name);
     return s && s->enabled;

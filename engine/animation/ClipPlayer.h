@@ -94,6 +94,9 @@ public:
     void Rewind(std::string_view name);
     bool IsPlaying();
     bool IsPlaying(std::string_view name);
+    // Whether a clip that ends by itself is playing: a looping clip (an idle sway) never
+    // counts, so code that waits for "the clip is over" is not held up by one forever.
+    bool IsPlayingOnce();
 
     // A clip's state, or null when there is no such clip. Valid until clips are added.
     ClipState* State(std::string_view name);

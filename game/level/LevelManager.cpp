@@ -17,6 +17,7 @@
 #include "game/environment/DayAndNightControl.h"
 #include "game/level/Agent.h"
 #include "game/level/IAgentManager.h"
+#include "game/level/LootItem.h"
 #include "game/level/SpawnManager.h"
 #include "game/player/PlayerHandler.h"
 
@@ -149,6 +150,8 @@ void LevelManager::StartLevel() {
 
     KillAgentsFrom(0);
     _NumberOfEnemies = 0;
+    // The last run's pick-ups are not this run's to collect.
+    LootItem::ClearAll(GetWorld());
 
     ChangeLevelState(LevelState::Intro);
 }

@@ -4,13 +4,16 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <optional>
 #include <string_view>
+#include <vector>
 
 #include <glm/gtc/quaternion.hpp>
 
 #include "engine/core/Entity.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
+#include "engine/physics/CastHit.h"
 #include "engine/physics/Physics.h"
 #include "game/core/PhysicsLayer.h"
 #include "game/damage/DamangePopupManager.h"
@@ -19,6 +22,15 @@ namespace {
 
 constexpr float kFloorRayLift = 1.0f;
 constexpr float kFloorRayLength = 100.0f;
+// What a pick-up can rest on when there is no floor below it: anything solid but bodies,
+// people, weapons and other pick-ups.
+constexpr uint32_t kRestingSurfaces =
+    engine::kAllLayers &
+    ~(engine::LayerBit(PhysicsLayer::PLAYER) | engine::LayerBit(PhysicsLayer::ENEMY) |
+      engine::LayerBit(PhysicsLayer::AI_ENTITY) | engine::LayerBit(PhysicsLayer::AI_TRIGGER) |
+      engine::LayerBit(PhysicsLayer::AI_SENSOR) | engine::LayerBit(PhysicsLayer::SKY) |
+      engine::LayerBit(PhysicsLayer::DEADBODY) | engine::LayerBit(PhysicsLayer::ITEMS) |
+      engine::LayerBit(PhysicsLayer::PLAYER_WEAPON));
 
 }  // namespace
 
@@ -35,10 +47,30 @@ void LootItem::DeclareDispatch(DispatchTable& table) {
 
 void LootItem::OnStart() {
     const glm::vec3 at = GetTransform().Position();
-    if (auto hit = engine::Physics::CastRay(GetWorld(), at + glm::vec3(0.0f, kFloorRayLift, 0.0f),
-                                            glm::vec3(0.0f, -1.0f, 0.0f), kFloorRayLength,
-                                            engine::LayerBit(PhysicsLayer::FLOOR), engine::QueryTriggers::Ignore))
-        settings.floorY = hit->point.y;
+    const glm::vec3 from = at + glm::vec3(0.0f, kFloorRayLift, 0.0f);
+    const glm::vec3 down(0.0f, -1.0f, 0.0f);
+    // The floor first; over none, whatever solid is below (a crate, a car roof, a wall's top).
+    // With nothing at all below, the bob would chase the far default height: the pick-up goes.
+    std::optional<engine::CastHit> hit = engine::Physics::CastRay(
+        GetWorld(), from, down, kFloorRayLength, engine::LayerBit(PhysicsLayer::FLOOR), engine::QueryTriggers::Ignore);
+    if (!hit)
+        hit = engine::Physics::CastRay(GetWorld(), from, down, kFloorRayLength, kRestingSurfaces,
+                                       engine::QueryTriggers::Ignore);
+    if (!hit) {
+        engine::Log::Warn("[LootItem] '{}' at ({:.1f}, {:.1f}, {:.1f}) has nothing below it to rest on: removed",
+                          GetEntity().Name(), at.x, at.y, at.z);
+        m_collected = true;  // nobody can take it any more
+        GetWorld().Destroy(&GetEntity());
+        return;
+    }
+    settings.floorY = hit->point.y;
+}
+
+void LootItem::ClearAll(engine::World& world) {
+    std::vector<LootItem*> items;
+    world.FindComponents(items);
+    for (LootItem* item : items)
+        if (!item->GetEntity().IsDying()) world.Destroy(&item->GetEntity());
 }
 
 void LootItem::OnFrame() {

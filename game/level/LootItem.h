@@ -1,4 +1,5 @@
 // LootItem: a dropped pick-up. It spins and bobs between two heights above the floor below it
+// (or, over no floor, above whatever solid is below; with nothing below it is removed at once)
 // until the player shoots it; the hit hands its content to the shooter by name ("OnPickUp"),
 // floats its amount up in red ("+10") and the pick-up goes away. Only a shooter whose root is
 // tagged "Player" collects it, and it is collected once: the remaining rays of the same shot
@@ -16,6 +17,7 @@
 
 namespace engine {
 struct CastHit;
+class World;
 }
 
 class LootItem : public Dispatcher {
@@ -55,6 +57,9 @@ public:
 
     // Already handed to a player (it goes away at the end of the frame).
     bool IsCollected() const { return m_collected; }
+
+    // Removes every pick-up lying in `world` (a restarted day starts with a clean yard).
+    static void ClearAll(engine::World& world);
 
     void OnStart() override;
     void OnFrame() override;

@@ -45,7 +45,8 @@ engine::Entity* LootManager::SpawnItem(ItemType itemType) {
 
     // The ground is the first surface below that is not the enemy itself (its bones and
     // capsule would hold the drop up in the air over its body); triggers are not ground.
-    float height = kNoGroundHeight;
+    bool grounded = false;
+    float height = 0.0f;
     std::vector<engine::CastHit> hits;
     engine::Physics::CastRayAll(world, at + glm::vec3(0.0f, kGroundRayLift, 0.0f), glm::vec3(0.0f, -1.0f, 0.0f),
                                 kGroundRayLength, engine::kAllLayers, engine::QueryTriggers::Ignore, hits);
@@ -53,7 +54,14 @@ engine::Entity* LootManager::SpawnItem(ItemType itemType) {
     for (const engine::CastHit& hit : hits) {
         if (hit.entity && hit.entity->GetTransform().IsChildOf(self)) continue;
         height = hit.point.y + kDropAboveGround;
+        grounded = true;
         break;
+    }
+    // Over nothing (the edge of the world, a zombie fallen off the map) there is nowhere for
+    // a pick-up to lie, and none the player could reach.
+    if (!grounded) {
+        engine::Log::Info("[LootManager] nothing below ({:.1f}, {:.1f}, {:.1f}): no drop", at.x, at.y, at.z);
+        return nullptr;
     }
 
     const VEZID::ItemID* item = nullptr;

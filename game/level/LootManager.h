@@ -2,7 +2,7 @@
 // whether anything drops (dropRate); a second picks a kind from the weighted candidate table.
 // The drop is a copy of the catalogue item's model, placed one unit above the ground below
 // the enemy (the first surface below that is not part of the enemy), with its LootItem told
-// what it carries.
+// what it carries; with no ground below, nothing drops.
 #pragma once
 
 #include <string>
@@ -18,8 +18,6 @@ class Entity;
 class LootManager : public engine::Component {
 public:
     static constexpr int kTableSize = 10;
-    // The drop height when nothing is below the enemy.
-    static constexpr float kNoGroundHeight = 10001.1f;
 
     struct Settings {
         float dropRate = 1.0f;                                           // chance of any drop, 0 … 1
@@ -38,7 +36,7 @@ public:
     void OnLoot();
 
     // Makes the pick-up of `itemType` below the manager; returns it, or null when nothing
-    // dropped (no game tables, no catalogue item or model for the kind, no player or no bullet
-    // id for random bullets, or a kind that never drops).
+    // dropped (no game tables, no ground below, no catalogue item or model for the kind, no
+    // player or no bullet id for random bullets, or a kind that never drops).
     engine::Entity* SpawnItem(ItemType itemType);
 };

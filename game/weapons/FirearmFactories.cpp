@@ -23,6 +23,7 @@
 #include "engine/render/ParticleEmitter.h"
 #include "game/core/PhysicsLayer.h"
 #include "game/damage/bloodimpact.h"
+#include "game/weapons/MeleeArm.h"
 #include "game/weapons/WeaponBuilder.h"
 #include "game/weapons/akimboShooter.h"
 #include "game/weapons/camerarotate.h"
@@ -132,6 +133,8 @@ void SetUp(genericShooter& w, Entity& weapon, const WeaponDef& def, const glm::v
     AddMuzzle(world, weapon, "", kMuzzleTip, w.settings.muzzle, w.settings.muzzlesmoke);
     w.settings.rayfirer = &AddRayFirer(world, weapon, def)->GetEntity();
     w.settings.player = weapon.Root();
+    // Every firearm on the rig swings the same knife for its quick strike.
+    if (Entity* rig = weapon.ParentEntity()) w.settings.meleeweapon = MeleeArmOf(world, *rig);
     for (Entity* e = weapon.ParentEntity(); e; e = e->ParentEntity())
         if (e->Get<VEZID::camerarotate>()) {
             w.settings.recoilCamera = e;

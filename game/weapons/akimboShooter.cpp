@@ -44,14 +44,14 @@ void akimboShooter::fire() {
         TriggerLightImpact();
         ShootRays();
         PlayFireSound(settings.fireAudioSource1.Get());
-        PlayClip(settings.fireAnim1);
+        PlayClip(settings.fireAnim1, genericShooter::settings.fireAnimSpeed);
         StartRoutine(ShellEjection(genericShooter::settings.shellejectdelay, settings.shellPos1), "shell");
         fireleft = true;
     } else {
         StartRoutine(MuzzleFlash(settings.muzzle2, settings.muzzlesmoke2), "muzzle2");
         ShootRays();
         PlayFireSound(settings.fireAudioSource2.Get());
-        PlayClip(settings.fireAnim2);
+        PlayClip(settings.fireAnim2, genericShooter::settings.fireAnimSpeed);
         StartRoutine(ShellEjection(genericShooter::settings.shellejectdelay, settings.shellPos2), "shell");
         fireleft = false;
     }

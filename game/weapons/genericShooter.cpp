@@ -207,7 +207,10 @@ void genericShooter::OnFrame() {
         StartRoutine(GrenadeShortcut(), "grenade");
         inv->ModifyGrenade(-1);
     }
-    if (Held("Melee") && !ClipPlaying() && ShortcutGate() && MeleeArmReady()) StartRoutine(MeleeShortcut(), "melee");
+    // The strike waits only for another shortcut (which holds the weapon retracted), not for the
+    // trigger: an empty gun's dry click closes the trigger, and an empty gun is just when the
+    // knife is wanted.
+    if (Held("Melee") && !ClipPlaying() && !retract && MeleeArmReady()) StartRoutine(MeleeShortcut(), "melee");
 
     const float step = settings.speed * dt;
     if (retract) {
@@ -341,7 +344,11 @@ void genericShooter::PlayOnce(engine::AudioSource* source, const engine::AudioCl
     if (source && clip) source->PlayOnce(clip, 1.0f);
 }
 
-bool genericShooter::ClipPlaying() const { return AnimationPlaying(); }
+// A looping clip (the idle sway) never holds the trigger: only a clip that ends paces the shots.
+bool genericShooter::ClipPlaying() const {
+    engine::ClipPlayer* p = myanimation.Get();
+    return p && p->IsPlayingOnce();
+}
 
 float genericShooter::ClipLength(const std::string& clip) const {
     engine::ClipPlayer* p = myanimation.Get();
@@ -457,7 +464,9 @@ engine::Routine genericShooter::MeleeShortcut() {
     retract = true;
     ShortcutGate() = false;
     m->Activate(true);
-    m->NotifyChildren("melee", {}, true);
+    // The owner goes with the strike, so a kill by it is credited to the player.
+    Dispatcher* owner = Owner();
+    m->NotifyChildren("melee", owner ? engine::Value(owner) : engine::Value(), true);
     co_await engine::Seconds(DefaultClipLengthOf(arm.Get()));
     retract = false;
     canaim = true;

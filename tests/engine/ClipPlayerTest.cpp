@@ -257,3 +257,25 @@ TEST_F(ClipPlayerFixture, ACloneHasTheClipsAndPlaysOnItsOwn) {
 }
 
 }  // namespace
+
+namespace {
+
+// A looping clip never "plays once": code waiting for a clip to end is not held by an idle sway.
+TEST_F(ClipPlayerFixture, PlayingOnceCountsClipsThatEndNotLoops) {
+    Pistol p = Make();
+    EXPECT_FALSE(p.player->IsPlayingOnce());
+    p.player->Play("idle");
+    world.StepFrames(3);
+    EXPECT_TRUE(p.player->IsPlaying());
+    EXPECT_FALSE(p.player->IsPlayingOnce());
+    p.player->Play("fire");
+    EXPECT_TRUE(p.player->IsPlayingOnce());
+    world.StepSeconds(0.3f);
+    EXPECT_FALSE(p.player->IsPlayingOnce());
+    // A clip made to loop by its wrap mode is a loop too.
+    p.player->State("fire")->wrapMode = WrapMode::Loop;
+    p.player->Play("fire");
+    EXPECT_FALSE(p.player->IsPlayingOnce());
+}
+
+}  // namespace

@@ -231,8 +231,10 @@ TEST_F(BotScenarioTest, ABotThatOnlyWatchesLosesTheDay) {
 }
 
 // Survival never ends by itself: the (wounded) player's bot kills until the rounds run out and
-// the zombies win; the record run is saved.
+// the zombies win; the record run is saved. The bot keeps off the knife here (with it, an
+// empty gun still kills and the run goes on far longer).
 TEST_F(BotScenarioTest, ASurvivalRunEndsInDeathWithKillsAndASavedRecord) {
+    bot->settings.meleeRange = 0.0f;
     ASSERT_TRUE(Play(GamePlayMode::Survival, 1, 20));
     const RunResult r = PlayToTheEnd();
     ASSERT_EQ(r.state, LevelState::Lose);

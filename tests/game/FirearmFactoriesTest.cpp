@@ -8,6 +8,7 @@
 
 #include "engine/animation/AnimationLibrary.h"
 #include "engine/animation/AnimationSystem.h"
+#include "engine/animation/ClipPlayer.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Entity.h"
 #include "tests/support/engine/TestWorld.h"
@@ -22,6 +23,7 @@
 #include "game/core/GameManager.h"
 #include "game/core/Input.h"
 #include "game/core/PhysicsLayer.h"
+#include "game/weapons/MeleeArm.h"
 #include "game/weapons/PlayerInventory.h"
 #include "game/weapons/PlayerWeapons.h"
 #include "game/weapons/WeaponBuilder.h"
@@ -48,14 +50,19 @@ constexpr float kDt = engine::TestWorld::kDefaultDt;
 class Target : public Dispatcher {
 public:
     std::vector<float> damage;
+    std::vector<Dispatcher*> shooters;
     void DeclareDispatch(DispatchTable& t) override {
         Dispatcher::DeclareDispatch(t);
         t.Add("OnHit", &Target::OnHit);
     }
-    void OnHit(Dispatcher*, float d, glm::vec3, const engine::CastHit*, glm::vec3, glm::quat, glm::vec3) {
+    void OnHit(Dispatcher* shooter, float d, glm::vec3, const engine::CastHit*, glm::vec3, glm::quat, glm::vec3) {
         damage.push_back(d);
+        shooters.push_back(shooter);
     }
 };
+
+// The player's controller as the weapons see it.
+class WeaponOwner : public Dispatcher {};
 
 class ShippedRig {
 public:
@@ -160,6 +167,127 @@ TEST(FirearmFactories, TheDrawnPistolHitsWhatTheCrosshairIsOn) {
     EXPECT_GT(target->damage[0], 45.0f);
     EXPECT_LE(target->damage[0], 50.0f);
     EXPECT_LT(pistol->WeaponHandler::settings.m_CurrentAmmo.Value(), 12.0f);
+}
+
+// Draws one of the shipped weapons by hand (as the manager's switch would) with `reserve`
+// rounds of its own ammunition, and steps past its draw clip.
+template <class W>
+W* DrawShipped(ShippedRig& rig, const std::string& id, int reserve) {
+    W* w = rig.Find<W>(id);
+    if (!w) return nullptr;
+    rig.set.inventory->SetAmmo(w->AmmoId(), static_cast<float>(reserve), false);
+    w->ActivateTakeOut();
+    rig.world.StepSeconds(1.0f);
+    return w;
+}
+
+// The shipped pump clip ends: the shotgun empties its whole tube with the trigger held, one
+// pump between shots, and then loads shell by shell from the reserve.
+TEST(FirearmFactories, TheShotgunFiresAFullMagazineAndReloads) {
+    ShippedRig rig;
+    VEZID::shotgun* s = DrawShipped<VEZID::shotgun>(rig, "shotgun", 24);  // a tube drawn, 16 in reserve
+    ASSERT_NE(s, nullptr);
+    const int tube = s->WeaponHandler::settings.ClipSize;
+    ASSERT_EQ(tube, 8);
+    EXPECT_EQ(s->WeaponHandler::settings.m_CurrentAmmo.Value(), 8.0f);
+    VEZID::raycastfire* firer = s->RayFirer();
+    ASSERT_NE(firer, nullptr);
+
+    rig.input->Press("Fire1");
+    ASSERT_TRUE(rig.world.StepUntil([&] { return firer->ShotCount() == tube; }, 60 * 20))
+        << "shots fired: " << firer->ShotCount();
+    rig.input->Release("Fire1");
+    EXPECT_EQ(s->WeaponHandler::settings.m_CurrentAmmo.Value(), 0.0f);
+    ASSERT_TRUE(rig.world.StepUntil(
+        [&] { return !s->IsReloading() && s->WeaponHandler::settings.m_CurrentAmmo.Value() == 8.0f; }, 60 * 20));
+    EXPECT_EQ(s->WeaponHandler::settings.m_Ammo.Value(), 8.0f);
+    // And it fires again after the reload.
+    rig.input->Press("Fire1");
+    ASSERT_TRUE(rig.world.StepUntil([&] { return firer->ShotCount() > tube; }, 60 * 5));
+    rig.input->Release("Fire1");
+}
+
+// The two pistols play their fire clip at the table's fire-animation speed, as one pistol does.
+TEST(FirearmFactories, TheAkimboFireClipPlaysAtTheTablesSpeed) {
+    ShippedRig rig;
+    VEZID::akimboShooter* a = DrawShipped<VEZID::akimboShooter>(rig, "akimbo", 48);
+    ASSERT_NE(a, nullptr);
+    const float tableSpeed = a->genericShooter::settings.fireAnimSpeed;
+    ASSERT_NE(tableSpeed, 1.0f) << "the shipped table gives the pistols a speed of their own";
+    engine::ClipPlayer* clips = a->GetEntity().Get<engine::ClipPlayer>();
+    ASSERT_NE(clips, nullptr);
+    for (int shot = 0; shot < 2; ++shot) {  // the right gun, then the left
+        const int before = a->RayFirer()->ShotCount();
+        rig.input->Press("Fire1");
+        ASSERT_TRUE(rig.world.StepUntil([&] { return a->RayFirer()->ShotCount() > before; }, 120));
+        rig.input->Release("Fire1");
+        const engine::ClipState* fire = clips->State(a->settings.fireAnim1);
+        ASSERT_NE(fire, nullptr);
+        EXPECT_TRUE(fire->enabled);
+        EXPECT_FLOAT_EQ(fire->speed, tableSpeed) << "shot " << shot;
+        rig.world.StepSeconds(0.5f);
+    }
+}
+
+// "Melee" with a firearm in hand lowers it, swings the rig's knife and strikes what is under
+// the crosshair at arm's length in the owner's name (the kill report goes to the owner).
+TEST(FirearmFactories, TheQuickStrikeSwingsTheKnifeInTheOwnersName) {
+    ShippedRig rig;
+    VEZID::genericShooter* pistol = DrawShipped<VEZID::genericShooter>(rig, "pistol", 24);
+    ASSERT_NE(pistol, nullptr);
+    WeaponOwner* owner = rig.player->Add<WeaponOwner>();
+    pistol->SetOwner(owner);
+    ASSERT_TRUE(pistol->settings.meleeweapon);
+    Entity* arm = pistol->settings.meleeweapon.Get();
+    EXPECT_EQ(arm, rig.Find<VEZID::genericShooter>("assault_rifle")->settings.meleeweapon.Get())
+        << "one arm for every firearm";
+    Entity* zombie = rig.world.CreateEntity("Zombie");
+    Target* target = zombie->Add<Target>();
+    Entity* chest = rig.world.CreateEntity("Chest", zombie);
+    chest->SetTag("Body");
+    chest->GetTransform().SetPosition(glm::vec3(0.0f, 1.6f, 1.6f));
+    chest->Add<engine::BoxShape>(glm::vec3(0.6f, 1.0f, 0.4f));
+    const int shots = pistol->RayFirer()->ShotCount();
+
+    rig.input->Press("Melee");
+    rig.world.Step(kDt);
+    rig.input->Release("Melee");
+    EXPECT_TRUE(arm->IsActive());
+    rig.world.StepSeconds(0.1f);
+    EXPECT_TRUE(pistol->IsRetracted());
+    EXPECT_TRUE(target->damage.empty());
+    rig.world.StepSeconds(0.2f);
+    ASSERT_EQ(target->damage.size(), 1u);
+    EXPECT_EQ(target->shooters[0], owner);
+    EXPECT_FLOAT_EQ(target->damage[0], MeleeArm::kDamage);
+    EXPECT_EQ(pistol->RayFirer()->ShotCount(), shots) << "a strike fires no round";
+    rig.world.StepSeconds(0.5f);
+    EXPECT_FALSE(arm->IsActive());
+    EXPECT_FALSE(pistol->IsRetracted());
+    EXPECT_EQ(target->damage.size(), 1u);
+}
+
+// An empty gun clicks dry and closes its trigger; V still strikes with the knife.
+TEST(FirearmFactories, AnEmptyGunStillStrikes) {
+    ShippedRig rig;
+    VEZID::genericShooter* pistol = DrawShipped<VEZID::genericShooter>(rig, "pistol", 0);
+    ASSERT_NE(pistol, nullptr);
+    ASSERT_EQ(pistol->WeaponHandler::settings.m_CurrentAmmo.Value(), 0.0f);
+    Entity* zombie = rig.world.CreateEntity("Zombie");
+    Target* target = zombie->Add<Target>();
+    Entity* chest = rig.world.CreateEntity("Chest", zombie);
+    chest->GetTransform().SetPosition(glm::vec3(0.0f, 1.6f, 1.6f));
+    chest->Add<engine::BoxShape>(glm::vec3(0.6f, 1.0f, 0.4f));
+    rig.input->Press("Fire1");
+    rig.world.StepSeconds(0.2f);
+    rig.input->Release("Fire1");
+    rig.world.Step(kDt);
+    EXPECT_FALSE(pistol->CanFire()) << "the dry click closed the trigger";
+    rig.input->Press("Melee");
+    rig.world.Step(kDt);
+    rig.input->Release("Melee");
+    rig.world.StepSeconds(0.4f);
+    EXPECT_EQ(target->damage.size(), 1u) << "the knife struck";
 }
 
 TEST(FirearmFactories, ImpactEffectsLeaveAMarkThatFades) {

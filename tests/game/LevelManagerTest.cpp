@@ -4,6 +4,8 @@
 // be won, a run's score counted twice, log10 of level 0).
 #include "LevelTestSupport.h"
 
+#include "game/level/LootItem.h"
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -748,6 +750,39 @@ TEST_F(LevelManagerTest, SecondLossOfTheSameRunAddsOnlyTheNewScore) {
     L.lm->OnPlayerDeath();
     EXPECT_EQ(L.Player().score, 40);
     EXPECT_EQ(L.Player().storyKilled, 4);
+}
+
+// The last life's pick-ups lie in the yard after a loss; a continue keeps them (the same run
+// goes on), a restart starts the day with none.
+TEST_F(LevelManagerTest, ARestartClearsTheLastLifesLootAndAContinueKeepsIt) {
+    ASSERT_TRUE(L.Play(GamePlayMode::Story, 1));
+    L.PassIntro();
+    engine::Entity* floor = L.world.CreateEntity("Floor");
+    floor->SetLayer(PhysicsLayer::FLOOR);
+    floor->GetTransform().SetPosition(glm::vec3(0.0f, -0.25f, 0.0f));
+    floor->Add<engine::BoxShape>(glm::vec3(20.0f, 0.5f, 20.0f));
+    auto drop = [&](const char* name) {
+        engine::Entity* e = L.world.CreateEntity(name);
+        e->GetTransform().SetPosition(glm::vec3(0.0f, 1.0f, 0.0f));
+        e->Add<LootItem>();
+        return e->RefThis();
+    };
+    engine::Ref<engine::Entity> first = drop("Loot1");
+    L.lm->OnPlayerDeath();
+    L.world.Step(kDt);
+    L.lm->OnContinueLevel();
+    L.world.Step(kDt);
+    EXPECT_TRUE(first) << "a continue is the same run";
+    engine::Ref<engine::Entity> second = drop("Loot2");
+    L.lm->OnPlayerDeath();
+    L.world.Step(kDt);
+    L.lm->OnRestartLevel();
+    L.world.Step(kDt);
+    EXPECT_FALSE(first);
+    EXPECT_FALSE(second);
+    std::vector<LootItem*> left;
+    L.world.FindComponents(left);
+    EXPECT_TRUE(left.empty());
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -144,6 +144,7 @@ TEST(LootRoll, ThirtyPercentDropAndHalfOfThemHealth) {
 TEST(LootRoll, SameSeedSameDrops) {
     auto run = [](uint64_t seed) {
         LootWorld w(seed);
+        w.Ground();
         LootManager* m = w.Manager(glm::vec3(0.0f), 0.5f, {ItemType::Hp, ItemType::Gold}, {0.4f, 0.6f});
         std::string trace;
         for (int i = 0; i < 200; ++i) {
@@ -183,6 +184,7 @@ TEST(LootRoll, TableEdges) {
     for (const TableCase& c : cases) {
         SCOPED_TRACE(c.name);
         LootWorld w;
+        w.Ground();
         LootManager* m = w.Manager(glm::vec3(0.0f), 1.0f, c.items, c.rates);
         int dropped = 0;
         constexpr int kRolls = 400;
@@ -230,12 +232,16 @@ TEST(LootDrop, TheEnemysOwnBodyIsNotTheGround) {
     EXPECT_NEAR(drop->GetTransform().Position().y, 1.0f, 1e-4f);
 }
 
-TEST(LootDrop, NothingBelowDropsAtTheFarHeight) {
+// Over nothing there is nowhere for the pick-up to lie: nothing drops, and the log says why.
+TEST(LootDrop, NothingBelowDropsNothing) {
     LootWorld w;
+    w.Ground(0.0f, PhysicsLayer::FLOOR, 30.0f, 4.0f);  // ground, but not under the enemy
     LootManager* m = w.Manager(glm::vec3(1.0f, 0.0f, 1.0f), 1.0f, {ItemType::Hp}, {1.0f});
-    Entity* drop = m->SpawnItem(ItemType::Hp);
-    ASSERT_NE(drop, nullptr);
-    EXPECT_NEAR(drop->GetTransform().Position().y, LootManager::kNoGroundHeight, 1e-2f);
+    engine::LogCapture log;
+    EXPECT_EQ(m->SpawnItem(ItemType::Hp), nullptr);
+    EXPECT_TRUE(log.Contains("nothing below"));
+    w.world.Step(LootWorld::kDt);
+    EXPECT_TRUE(w.Drops().empty());
 }
 
 TEST(LootDrop, NothingWithoutTablesCatalogueItemModelOrTemplate) {
@@ -247,6 +253,7 @@ TEST(LootDrop, NothingWithoutTablesCatalogueItemModelOrTemplate) {
         EXPECT_EQ(m->SpawnItem(ItemType::Hp), nullptr);
     }
     LootWorld w;
+    w.Ground();
     LootManager* m = w.Manager(glm::vec3(0.0f), 1.0f, {}, {});
     {
         SCOPED_TRACE("a model that is not a template");
@@ -311,14 +318,42 @@ TEST(LootItemMotion, FindsTheFloorLayerOnlyThenBobsAndSpins) {
     EXPECT_FLOAT_EQ(loot->deltaTime, 0.0f);
 }
 
-TEST(LootItemMotion, WithoutAFloorItClimbsTowardTheFarHeight) {
-    LootWorld w;
-    LootManager* m = w.Manager(glm::vec3(0.0f), 1.0f, {ItemType::Hp}, {1.0f});
-    Entity* drop = m->SpawnItem(ItemType::Hp);
-    drop->GetTransform().SetPosition(glm::vec3(0.0f, 1.0f, 0.0f));
-    w.world.StepFrames(10);
-    EXPECT_FLOAT_EQ(drop->Get<LootItem>()->settings.floorY, Constant::FLOORHEIGHT);
-    EXPECT_GT(drop->GetTransform().Position().y, 1.0f);
+// A pick-up that lies over no floor rests on the solid thing below it and bobs above that; over
+// nothing solid (only a zombie, another pick-up, a trigger, or nothing at all) it is removed
+// with a log line, never climbing towards the far default height.
+TEST(LootItemMotion, WithoutAFloorItRestsOnWhatIsBelowOrIsRemoved) {
+    struct Case {
+        const char* name;
+        int layer;  // of the one box below; -1 for nothing below
+        bool trigger;
+        bool stays;
+    };
+    const Case cases[] = {
+        {"a crate", PhysicsLayer::WOODBOX, false, true},
+        {"a wall's top", PhysicsLayer::WALL, false, true},
+        {"a default-layer prop", PhysicsLayer::Default, false, true},
+        {"nothing", -1, false, false},
+        {"only a zombie's bone", PhysicsLayer::ENEMY, false, false},
+        {"only another pick-up", PhysicsLayer::ITEMS, false, false},
+        {"only a trigger", PhysicsLayer::Default, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        LootWorld w;
+        if (c.layer >= 0) w.Ground(0.5f, c.layer, 0.0f, 2.0f)->Get<engine::Collider>()->SetIsTrigger(c.trigger);
+        Entity* drop = w.world.GetTemplates().Make("Pickup_Hp", glm::vec3(0.0f, 1.5f, 0.0f), glm::quat(1, 0, 0, 0));
+        ASSERT_NE(drop, nullptr);
+        engine::Ref<Entity> ref = drop->RefThis();
+        engine::LogCapture log;
+        w.world.StepFrames(120);
+        EXPECT_EQ(static_cast<bool>(ref), c.stays);
+        EXPECT_EQ(log.Contains("nothing below it to rest on"), !c.stays);
+        if (!ref) continue;
+        EXPECT_NEAR(ref->Get<LootItem>()->settings.floorY, 0.5f, 1e-4f);
+        const float y = ref->GetTransform().Position().y;
+        EXPECT_GE(y, 0.5f + Constant::ITEM_LOWPOINT - 1e-3f);
+        EXPECT_LE(y, 0.5f + Constant::ITEM_HIGHPOINT + 1e-3f);
+    }
 }
 
 TEST(LootCollect, OnlyAPlayerCollectsAndOnlyOnce) {

@@ -243,7 +243,8 @@ TEST_F(HandPlayedScenarioTest, StoryDayOneSpawnsFivePooledZombiesOnTheMeshThatCo
 }
 
 TEST_F(ScenarioTest, SurvivalRunPlayedByTheBotToALossKeepsTheRecordRun) {
-    AddBot();
+    // No knife: the run is lost once the rounds are gone (the knife alone would hold out long).
+    AddBot()->settings.meleeRange = 0.0f;
     ASSERT_TRUE(Play(GamePlayMode::Survival));
     ASSERT_TRUE(PlayToTheEnd());
 

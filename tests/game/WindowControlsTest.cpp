@@ -1,6 +1,7 @@
 // The controls as a person meets them, in the window, through SDL's own event queue: the
 // settings screen's look speed and inverted look set with the mouse and felt in play; run,
-// crouch, the weapon switch with two weapons, G throwing a grenade, a melee key that says nothing yet,
+// crouch, the weapon switch with two weapons, G throwing a grenade (V's knife is tried in
+// WindowMeleeTest),
 // two quick clicks that fire two shots, Escape pausing and resuming; and a game controller
 // (SDL's virtual joystick) walking, looking, firing, reloading, switching and pausing.
 #include "WindowPlaySupport.h"
@@ -122,7 +123,7 @@ float Walked(WindowGame& g, int frames) {
     return glm::length(glm::vec2(d.x, d.z));
 }
 
-TEST(WindowControlsTest, TheKeysRunCrouchSwitchPauseGThrowsAGrenadeAndTheMeleeKeySaysNothing) {
+TEST(WindowControlsTest, TheKeysRunCrouchSwitchPauseAndGThrowsAGrenade) {
     WindowGame g;
     OPEN_OR_SKIP(g);
     ASSERT_TRUE(g.Boot());
@@ -193,22 +194,6 @@ TEST(WindowControlsTest, TheKeysRunCrouchSwitchPauseGThrowsAGrenadeAndTheMeleeKe
         EXPECT_TRUE(g.FramesUntil([&] { return !gun->IsRetracted() && gun->CanFire(); }, 120));
         EXPECT_EQ(InHandId(), first);
         EXPECT_EQ(log.Count(engine::LogLevel::Error, ""), 0);
-    }
-
-    // V: no melee weapon yet, so nothing happens and nothing is said.
-    {
-        engine::LogCapture log;
-        const float magazine = Magazine();
-        g.TapKey(Key::V);
-        g.Frames(30);
-        EXPECT_EQ(log.Count(engine::LogLevel::Error, ""), 0);
-        for (const char* word : {"elee"}) EXPECT_EQ(log.Count(engine::LogLevel::Warn, word), 0) << word;
-        EXPECT_EQ(InHandId(), first);
-        EXPECT_FLOAT_EQ(Magazine(), magazine);
-        auto* gun = dynamic_cast<VEZID::genericShooter*>(InHand());
-        ASSERT_NE(gun, nullptr);
-        EXPECT_FALSE(gun->IsRetracted()) << "no arm came up";
-        EXPECT_TRUE(gun->CanFire());
     }
 
     // Two quick clicks, the second while the first shot's clip still plays: two shots.
