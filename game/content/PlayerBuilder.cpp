@@ -27,6 +27,7 @@
 #include "game/audio/AudioAssets.h"
 #include "game/content/ArenaBuilder.h"
 #include "game/content/DamageFeedbackBuilder.h"
+#include "game/content/ExplosiveTemplates.h"
 #include "game/content/SceneData.h"
 #include "game/core/ContentDir.h"
 #include "game/core/GameManager.h"
@@ -43,6 +44,7 @@
 #include "game/weapons/FirearmFactories.h"
 #include "game/weapons/PlayerWeapons.h"
 #include "game/weapons/WeaponBuilder.h"
+#include "game/weapons/WeaponManager.h"
 
 namespace {
 
@@ -275,6 +277,7 @@ engine::Entity* BuildPlayer(engine::World& world, const Arena& arena, const Scen
     RegisterFirearmFactories(factories);
     const PlayerWeapons weapons = AddPlayerWeapons(world, *player, *eye, factories);
     for (const std::string& problem : weapons.problems) engine::Log::Warn("[Player] {}", problem);
+    if (weapons.manager) AddGrenadeArm(world, *eye, weapons.manager->settings.Weapons);
 
     engine::Entity* controls = BuildPlayerControls(world);
     const DamageFeedback feedback = BuildDamageFeedback(world, *player, *eye);

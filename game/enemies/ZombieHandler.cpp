@@ -138,7 +138,11 @@ void ZombieHandler::OnHit(Dispatcher* dispatcher, float damage, glm::vec3 force,
 void ZombieHandler::OnExplosion(Dispatcher* dispatcher, float damage, glm::vec3 force, engine::Entity* hitBodyPart,
                                 engine::Entity* hitParent, glm::vec3 point, glm::vec3 hitNormal, glm::vec3 origin,
                                 glm::quat rot, glm::vec3 direction, engine::RigidBody* rigidbody) {
-    if (Dead()) return;
+    if (Dead()) {
+        // The body still flies from a blast, limb by limb.
+        if (rigidbody && !rigidbody->IsKinematic()) rigidbody->Push(force, engine::PushKind::Impulse);
+        return;
+    }
     HitEffect(hitBodyPart, hitParent, point, hitNormal, origin, rot, direction);
     ApplyHit(point, force, damage, rigidbody);
     ShowDamage(damage, hitBodyPart);

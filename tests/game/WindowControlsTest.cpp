@@ -1,6 +1,7 @@
 // The controls as a person meets them, in the window, through SDL's own event queue: the
 // settings screen's look speed and inverted look set with the mouse and felt in play; run,
-// crouch, the weapon switch with two weapons, a grenade key that says nothing yet,
+// crouch, the weapon switch with two weapons, G throwing a grenade (V's knife is tried in
+// WindowMeleeTest),
 // two quick clicks that fire two shots, Escape pausing and resuming; and a game controller
 // (SDL's virtual joystick) walking, looking, firing, reloading, switching and pausing.
 #include "WindowPlaySupport.h"
@@ -23,7 +24,9 @@
 #include "game/weapons/PlayerInventory.h"
 #include "game/weapons/WeaponHandler.h"
 #include "game/weapons/WeaponManager.h"
+#include "game/weapons/explosionForce.h"
 #include "game/weapons/genericShooter.h"
+#include "game/weapons/grenade.h"
 
 namespace {
 
@@ -120,7 +123,7 @@ float Walked(WindowGame& g, int frames) {
     return glm::length(glm::vec2(d.x, d.z));
 }
 
-TEST(WindowControlsTest, TheKeysRunCrouchSwitchPauseAndTheGrenadeKeySaysNothing) {
+TEST(WindowControlsTest, TheKeysRunCrouchSwitchPauseAndGThrowsAGrenade) {
     WindowGame g;
     OPEN_OR_SKIP(g);
     ASSERT_TRUE(g.Boot());
@@ -171,24 +174,26 @@ TEST(WindowControlsTest, TheKeysRunCrouchSwitchPauseAndTheGrenadeKeySaysNothing)
     g.Frames(40);
     KeepAlive();
 
-    // G: no grenade can be thrown yet, so nothing happens and nothing is said (V's knife is
-    // tried in WindowMeleeTest).
+    // G throws a grenade: one fewer carried, the gun goes down for the throw and comes back,
+    // and the grenade flies off ahead and explodes.
     {
         engine::LogCapture log;
-        const float magazine = Magazine();
         const int grenades = Player()->Inventory()->grenade();
-        g.TapKey(Key::G);
-        g.Frames(30);
-        EXPECT_EQ(log.Count(engine::LogLevel::Error, ""), 0);
-        for (const char* word : {"renade", "elee", "Throw"})
-            EXPECT_EQ(log.Count(engine::LogLevel::Warn, word), 0) << word;
-        EXPECT_EQ(InHandId(), first);
-        EXPECT_FLOAT_EQ(Magazine(), magazine);
-        EXPECT_EQ(Player()->Inventory()->grenade(), grenades);
+        ASSERT_GE(grenades, 1);
         auto* gun = dynamic_cast<VEZID::genericShooter*>(InHand());
         ASSERT_NE(gun, nullptr);
-        EXPECT_FALSE(gun->IsRetracted()) << "no arm came up";
-        EXPECT_TRUE(gun->CanFire());
+        g.TapKey(Key::G);
+        EXPECT_EQ(Player()->Inventory()->grenade(), grenades - 1);
+        EXPECT_TRUE(gun->IsRetracted()) << "the arm came up";
+        ASSERT_TRUE(g.FramesUntil([&] { return g.World().FindComponent<grenade>() != nullptr; }, 60)) << "nothing thrown";
+        const glm::vec3 from = Player()->GetTransform().Position();
+        ASSERT_TRUE(g.FramesUntil([&] { return g.World().FindComponent<explosionForce>() != nullptr; }, 200))
+            << "no explosion";
+        const glm::vec3 at = g.World().FindComponent<explosionForce>()->GetTransform().Position();
+        EXPECT_GT(glm::length(glm::vec2(at.x - from.x, at.z - from.z)), 2.0f) << "it landed away from the player";
+        EXPECT_TRUE(g.FramesUntil([&] { return !gun->IsRetracted() && gun->CanFire(); }, 120));
+        EXPECT_EQ(InHandId(), first);
+        EXPECT_EQ(log.Count(engine::LogLevel::Error, ""), 0);
     }
 
     // Two quick clicks, the second while the first shot's clip still plays: two shots.
