@@ -4,10 +4,13 @@
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/storage/DataDir.h"
+#include "engine/storage/PurchaseLedger.h"
 #include "engine/ui/Button.h"
 #include "game/core/ContentDir.h"
 #include "game/core/GameManager.h"
 #include "game/core/SceneLoader.h"
+#include "game/level/LevelManager.h"
+#include "game/level/SpawnManager.h"
 #include "game/core/Store.h"
 
 #include <filesystem>
@@ -74,4 +77,41 @@ bool PressPlay(engine::World& world, const RunOptions& options, std::string& err
         return false;
     }
     return true;
+}
+
+bool LevelOver(const VEZID::LevelManager* lm) {
+    if (!lm) return false;
+    const VEZID::LevelState s = lm->GetLevelState();
+    return s == VEZID::LevelState::Win || s == VEZID::LevelState::Lose;
+}
+
+void SummariseLevel(const Velmora::GameManager& gm, RunSummary& summary) {
+    summary.level = gm.CurrentLevel();
+    if (const VEZID::LevelManager* lm = VEZID::LevelManager::instance()) {
+        if (lm->GetLevelState() == VEZID::LevelState::Win) summary.outcome = "win";
+        if (lm->GetLevelState() == VEZID::LevelState::Lose) summary.outcome = "lose";
+        summary.level = lm->CurrentLevel();
+        summary.enemiesAlive = lm->NumberOfEnemies();
+        summary.score = lm->LevelScore();
+        summary.kills = lm->LevelKilled();
+        if (const VEZID::SpawnManager* spawner = lm->settings.spawnManager.Get()) summary.enemiesSpawned = spawner->Spawned();
+    }
+    summary.coins = Coins();
+}
+
+int Coins() {
+    engine::PurchaseLedger* ledger = GameServices::Current().purchaseLedger;
+    return ledger ? ledger->GetFunds(engine::PurchaseLedger::kCoins) : 0;
+}
+
+SceneOptions HeadlessScenes(const RunOptions& options) {
+    SceneOptions scenes;
+    scenes.arSim = options.arSim;
+    scenes.arPoseTrack = options.arTrack;
+    scenes.startAtMorning = options.morning;
+    // With --touch the level answers its input names from the on-screen controls (the bot's
+    // names still reach it).
+    scenes.touchControls = options.touch;
+    scenes.debug = options.debug;
+    return scenes;
 }

@@ -14,6 +14,12 @@
 namespace engine {
 class World;
 }
+namespace Velmora {
+class GameManager;
+}
+namespace VEZID {
+class LevelManager;
+}
 
 class GameSetup {
 public:
@@ -39,3 +45,15 @@ bool MainMenuShowing(engine::World& world);
 // Presses the play button of the options' mode on the main menu, after setting the level to
 // play when one was asked for. False with `error` when the menu or its button does not take it.
 bool PressPlay(engine::World& world, const RunOptions& options, std::string& error);
+
+// The level is won or lost.
+bool LevelOver(const VEZID::LevelManager* lm);
+
+// Fills in the summary's level, outcome and figures from the game manager and the level.
+void SummariseLevel(const Velmora::GameManager& gm, RunSummary& summary);
+
+// The player's coin balance in the ledger (0 without one).
+int Coins();
+
+// The scenes' options of a headless run.
+SceneOptions HeadlessScenes(const RunOptions& options);

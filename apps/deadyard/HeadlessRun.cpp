@@ -5,12 +5,9 @@
 #include "apps/deadyard/GameSetup.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
-#include "engine/storage/PurchaseLedger.h"
 #include "game/bot/Bot.h"
 #include "game/core/GameManager.h"
-#include "game/core/GameServices.h"
 #include "game/level/LevelManager.h"
-#include "game/level/SpawnManager.h"
 
 #include <nlohmann/json.hpp>
 
@@ -23,12 +20,6 @@ const char* ModeName(Velmora::GamePlayMode mode) {
 // The splash goes on to the menu in its second frame; this is far more than it needs.
 constexpr int64_t kMenuFrames = 60;
 
-bool LevelOver(const VEZID::LevelManager* lm) {
-    if (!lm) return false;
-    const VEZID::LevelState s = lm->GetLevelState();
-    return s == VEZID::LevelState::Win || s == VEZID::LevelState::Lose;
-}
-
 }  // namespace
 
 RunSummary RunHeadless(const RunOptions& options) {
@@ -37,15 +28,7 @@ RunSummary RunHeadless(const RunOptions& options) {
 
     // With --bot the bot plays; without it nobody is at the controls and the player just stands
     // while the zombies come.
-    SceneOptions scenes;
-    scenes.arSim = options.arSim;
-    scenes.arPoseTrack = options.arTrack;
-    scenes.startAtMorning = options.morning;
-    // With --touch the level answers its input names from the on-screen controls (the bot's
-    // names still reach it).
-    scenes.touchControls = options.touch;
-    scenes.debug = options.debug;
-    GameSetup setup(options, scenes);
+    GameSetup setup(options, HeadlessScenes(options));
     engine::World& world = setup.World();
     if (options.bot) VEZID::Bot::Create(world);
 
@@ -75,20 +58,9 @@ RunSummary RunHeadless(const RunOptions& options) {
     if (frame >= limit && options.frames <= 0 && !LevelOver(VEZID::LevelManager::instance()))
         engine::Log::Warn("Headless run stopped at the safety cap of {} frames", RunOptions::kMaxFrames);
 
-    summary.level = gm->CurrentLevel();
     summary.frames = frame;
     summary.seconds = world.GetTime().RealTime();
-    if (const VEZID::LevelManager* lm = VEZID::LevelManager::instance()) {
-        if (lm->GetLevelState() == VEZID::LevelState::Win) summary.outcome = "win";
-        if (lm->GetLevelState() == VEZID::LevelState::Lose) summary.outcome = "lose";
-        summary.level = lm->CurrentLevel();
-        summary.enemiesAlive = lm->NumberOfEnemies();
-        summary.score = lm->LevelScore();
-        summary.kills = lm->LevelKilled();
-        if (const VEZID::SpawnManager* spawner = lm->settings.spawnManager.Get()) summary.enemiesSpawned = spawner->Spawned();
-    }
-    if (engine::PurchaseLedger* ledger = GameServices::Current().purchaseLedger)
-        summary.coins = ledger->GetFunds(engine::PurchaseLedger::kCoins);
+    SummariseLevel(*gm, summary);
     return summary;
 }
 

@@ -7,7 +7,9 @@
 #include "game/core/GameDataStore.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
+#include <vector>
 
 struct RunOptions {
     bool headless = false;
@@ -35,6 +37,9 @@ struct RunOptions {
     std::string screenshot;
     // Desktop: --mode or --level was given, so the run presses the menu's play button itself.
     bool playAtOnce = false;
+    // Headless Story campaign: play day after day in one save, from the saved next day (or
+    // `level`) up to this day; 0: a single run.
+    int campaignTo = 0;
 
     static constexpr int64_t kScreenshotFrames = 120;
 
@@ -62,3 +67,26 @@ RunSummary RunHeadless(const RunOptions& options);
 
 // The summary as one line of JSON, keys in the order above.
 std::string SummaryJson(const RunSummary& summary);
+
+// A Story campaign in one save: every day played is one summary (a lost day is played again,
+// up to kTriesPerDay times), then the campaign's own totals.
+struct CampaignSummary {
+    bool started = false;  // false: the run could not begin (see error)
+    std::string error;
+    std::vector<RunSummary> days;  // in the order played
+    int lastDay = 0;               // the campaign's last day
+    int daysWon = 0;
+    int coins = 0;                 // the coin balance at the end
+    int64_t frames = 0;            // over the whole campaign
+
+    static constexpr int kTriesPerDay = 3;
+};
+
+// Plays from the main menu's Story button, day after day: a won day goes home and presses
+// Story again (which plays the next day), a lost one is played again. Ends after the last
+// day is won, after a day lost kTriesPerDay times, or at the frame limit.
+// `onDay` hears each day's summary as the day ends.
+CampaignSummary RunCampaign(const RunOptions& options, const std::function<void(const RunSummary&)>& onDay = {});
+
+// The campaign's last line: {"campaign", "daysWon", "coins", "frames"}.
+std::string CampaignJson(const CampaignSummary& summary);

@@ -40,6 +40,11 @@ int main(int argc, char** argv) {
                  "Desktop: show frame, simulation and render milliseconds from the start (F3 toggles them)");
     app.add_flag("--debug", options.debug,
                  "Developer keys: H deals a hit along the crosshair (Shift+H a hard one), its line on the F3 overlay");
+    app.add_option("--campaign", options.campaignTo,
+                   "Headless: play Story days in one save from the next day (or --level) up to day N, "
+                   "a line per day and one for the campaign")
+        ->type_name("N")
+        ->check(CLI::Range(1, std::numeric_limits<int>::max()));
     app.add_option("--screenshot", options.screenshot,
                    "Desktop: write the picture after --frames frames (default 120) to PATH, then exit")
         ->type_name("PATH");
@@ -59,12 +64,31 @@ int main(int argc, char** argv) {
 
     options.mode = mode == "survival" ? Velmora::GamePlayMode::Survival : Velmora::GamePlayMode::Story;
     options.playAtOnce = modeOption->count() > 0 || levelOption->count() > 0;
+    if (options.campaignTo > 0 && !options.headless) {
+        std::cerr << "deadyard: --campaign runs headless; add --headless.\n";
+        return 2;
+    }
     if (!options.headless) return RunDesktop(options);
     if (!options.screenshot.empty()) {
         std::cerr << "deadyard: --screenshot needs the window; a headless run draws nothing.\n";
         return 2;
     }
 
+    if (options.campaignTo > 0) {
+        if (modeOption->count() > 0 && options.mode != Velmora::GamePlayMode::Story) {
+            std::cerr << "deadyard: --campaign plays Story days; it takes no --mode survival.\n";
+            return 2;
+        }
+        const CampaignSummary campaign =
+            RunCampaign(options, [](const RunSummary& day) { std::cout << SummaryJson(day) << std::endl; });
+        if (!campaign.started) {
+            std::cerr << "deadyard: " << campaign.error << "\n";
+            return 1;
+        }
+        if (!campaign.error.empty()) std::cerr << "deadyard: " << campaign.error << "\n";
+        std::cout << CampaignJson(campaign) << std::endl;
+        return campaign.error.empty() ? 0 : 1;
+    }
     const RunSummary summary = RunHeadless(options);
     if (!summary.started) {
         std::cerr << "deadyard: " << summary.error << "\n";

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <utility>
 
 #include "engine/core/Entity.h"
 #include "engine/core/World.h"
@@ -39,6 +40,8 @@ constexpr const char* kMouseY = "Mouse Y";
 constexpr const char* kFire = "Fire1";
 constexpr const char* kReload = "Reload";
 constexpr const char* kChange = "Change";
+constexpr const char* kGrenade = "Grenade";
+constexpr const char* kMelee = "Melee";
 
 using bearings::Elevation;
 using bearings::Heading;
@@ -85,6 +88,8 @@ void Bot::LetGo() {
     if (m_input) m_input->ReleaseAll();
     m_reloadUntil = -1.0f;
     m_changeUntil = -1.0f;
+    m_grenadeUntil = -1.0f;
+    m_meleeUntil = -1.0f;
 }
 
 void Bot::OnFrame() {
@@ -150,7 +155,9 @@ void Bot::OnFrame() {
         // Not fired at before it is in view (the turn brings it there).
         onTarget = !heardOnly && m_sight.aimError <= cone && inRange;
     }
-    HandleWeapon(*player, onTarget);
+    // A zombie only heard is no target for a throw or a strike until the turn has brought it
+    // into view.
+    HandleWeapon(*player, found && !target.loot && !heardOnly ? &target : nullptr, onTarget);
 }
 
 bool Bot::InView(const glm::vec3& point) const {
@@ -330,16 +337,45 @@ void Bot::Tap(const char* name, float& until, float now) {
     until = now + settings.reloadTapSeconds;
 }
 
-void Bot::HandleWeapon(PlayerHandler& player, bool onTarget) {
+// Zombies alive and in play within groupRadius of `point` (on the ground).
+int Bot::GroupAround(const glm::vec3& point) const {
+    const LevelManager* lm = LevelManager::instance();
+    if (!lm) return 0;
+    int count = 0;
+    for (const engine::Ref<Agent>& ref : lm->Agents()) {
+        const Agent* agent = ref.Get();
+        if (!agent || !agent->GetEntity().IsActiveInTree()) continue;
+        const Health* health = agent->Get<Health>();
+        if (health && !health->IsAlive()) continue;
+        glm::vec3 d = agent->GetTransform().Position() - point;
+        d.y = 0.0f;
+        if (glm::length(d) <= settings.groupRadius) ++count;
+    }
+    return count;
+}
+
+// A grenade at the target when it leads a group at middle range and one is left to throw.
+bool Bot::ThrowAt(PlayerHandler& player, const Candidate& target, float now) {
+    if (target.distance < settings.grenadeMinRange || target.distance > settings.grenadeMaxRange) return false;
+    if (now - m_lastThrow < settings.grenadeInterval) return false;
+    const PlayerInventory* inventory = player.Inventory();
+    if (!inventory || inventory->grenade() < 1 || !target.owner) return false;
+    if (GroupAround(target.owner->GetTransform().Position()) < settings.grenadeGroup) return false;
+    Tap(kGrenade, m_grenadeUntil, now);
+    m_lastThrow = now;
+    ++m_grenades;
+    return true;
+}
+
+void Bot::HandleWeapon(PlayerHandler& player, const Candidate* target, bool onTarget) {
     const float now = GetWorld().GetTime().TimeSinceStart();
     // Taps held long enough are let go.
-    if (m_reloadUntil >= 0.0f && now >= m_reloadUntil) {
-        m_input->Release(kReload);
-        m_reloadUntil = -1.0f;
-    }
-    if (m_changeUntil >= 0.0f && now >= m_changeUntil) {
-        m_input->Release(kChange);
-        m_changeUntil = -1.0f;
+    for (auto [name, until] : {std::pair{kReload, &m_reloadUntil}, std::pair{kChange, &m_changeUntil},
+                               std::pair{kGrenade, &m_grenadeUntil}, std::pair{kMelee, &m_meleeUntil}}) {
+        if (*until >= 0.0f && now >= *until) {
+            m_input->Release(name);
+            *until = -1.0f;
+        }
     }
 
     WeaponManager* manager = player.GetWeaponManager();
@@ -363,6 +399,22 @@ void Bot::HandleWeapon(PlayerHandler& player, bool onTarget) {
                 if (held > 0 || inventory->GetWeaponAmmo(item->RefId()) > 0) otherLoaded = true;
             }
         if (otherLoaded) Tap(kChange, m_changeUntil, now);
+    }
+
+    if (target && onTarget && ThrowAt(player, *target, now)) {
+        m_input->Release(kFire);
+        m_sight.throwing = true;
+        return;
+    }
+    if (target && onTarget && magazine < 1.0f && now - m_lastStrike >= settings.meleeInterval) {
+        glm::vec3 reach = target->owner->GetTransform().Position() - player.GetTransform().Position();
+        reach.y = 0.0f;
+        if (glm::length(reach) <= settings.meleeRange) {
+            Tap(kMelee, m_meleeUntil, now);
+            m_lastStrike = now;
+            ++m_strikes;
+            m_sight.striking = true;
+        }
     }
 
     const bool fire = onTarget && magazine >= 1.0f;

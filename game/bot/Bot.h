@@ -3,7 +3,8 @@
 // lying in view, the magazine and reserve of the weapon in hand, its health — and writes its
 // own scripted input source: "Mouse X" / "Mouse Y" to turn onto a target, "Fire1" while the
 // aim is on it, "Reload" on an empty magazine, "Change" when the weapon in hand is dry and
-// another one still has rounds. A zombie at arm's length that is out of view is heard (its
+// another one still has rounds, "Grenade" at a group of zombies coming at middle range, and
+// "Melee" at one at arm's length while the magazine is empty. A zombie at arm's length that is out of view is heard (its
 // groans, its steps, its bites) and turned to before anything seen farther off. It never moves
 // the player. It uses no randomness, so a run with a fixed seed plays out the same every time.
 //
@@ -63,6 +64,18 @@ public:
         // A moving target is led by its own motion over this many frames (the turn written now is
         // seen in the next frame, and the shot in the one after).
         float leadFrames = 2.0f;
+        // A grenade goes at a zombie aimed at between these ranges (metres from the eye) with at
+        // least grenadeGroup living zombies (itself included) within groupRadius of it, no
+        // sooner than grenadeInterval game seconds after the last one.
+        float grenadeMinRange = 5.0f;
+        float grenadeMaxRange = 18.0f;
+        int grenadeGroup = 2;
+        float groupRadius = 4.0f;
+        float grenadeInterval = 3.0f;
+        // A zombie aimed at within this reach (metres on the ground) is struck while the
+        // magazine is empty, no sooner than meleeInterval game seconds after the last strike.
+        float meleeRange = 1.8f;
+        float meleeInterval = 0.6f;
         // Reads but writes nothing: a player who stands and watches.
         bool passive = false;
         bool operator==(const Settings&) const = default;
@@ -79,6 +92,8 @@ public:
         bool targetIsLoot = false;
         float aimError = 0.0f;  // degrees between the view and the target
         bool firing = false;
+        bool throwing = false;  // "Grenade" pressed this frame
+        bool striking = false;  // "Melee" pressed this frame
     };
 
     Bot() = default;
@@ -92,6 +107,8 @@ public:
     const Sight& LastSight() const { return m_sight; }
     engine::ScriptedInputSource* Source() const { return m_input; }
     int ShotsHeldFrames() const { return m_fireFrames; }
+    int GrenadesThrown() const { return m_grenades; }
+    int Strikes() const { return m_strikes; }
 
     void OnCreate() override;
     void OnFrame() override;
@@ -118,7 +135,9 @@ private:
     void RefreshLoot();
     void Lead(Candidate& target, float dt);
     void Aim(const engine::Camera& camera, const PlayerHandler& player, const Candidate* target, float dt);
-    void HandleWeapon(PlayerHandler& player, bool onTarget);
+    void HandleWeapon(PlayerHandler& player, const Candidate* target, bool onTarget);
+    bool ThrowAt(PlayerHandler& player, const Candidate& target, float now);
+    int GroupAround(const glm::vec3& point) const;
     int RoundsLeft(PlayerHandler& player) const;
     void Tap(const char* name, float& until, float now);
 
@@ -134,6 +153,10 @@ private:
     float m_nextLootScan = 0.0f;
     float m_reloadUntil = -1.0f;
     float m_changeUntil = -1.0f;
+    float m_grenadeUntil = -1.0f;
+    float m_meleeUntil = -1.0f;
+    float m_lastThrow = -1.0e9f;
+    float m_lastStrike = -1.0e9f;
     float m_searchSign = 1.0f;
     const engine::Entity* m_lastOwner = nullptr;  // last frame's target (compared, never read)
     const void* m_lastPart = nullptr;             // and the part of it aimed at
@@ -141,6 +164,8 @@ private:
     float m_waitingSince = -1.0f;    // game time a zombie out of fire range became the target
     float m_searchingSince = -1.0f;  // game time nothing was in view since
     int m_fireFrames = 0;
+    int m_grenades = 0;
+    int m_strikes = 0;
     Sight m_sight;
 };
 

@@ -393,6 +393,79 @@ TEST_F(ProgramTest, BadOptionsExitWithTwo) {
     EXPECT_EQ(RunProgram("--help").exitCode, 0);
 }
 
+// The lines of a program's output, each parsed.
+std::vector<json> JsonLines(const std::string& out) {
+    std::vector<json> lines;
+    size_t start = 0;
+    while (start < out.size()) {
+        size_t end = out.find('\n', start);
+        if (end == std::string::npos) end = out.size();
+        lines.push_back(json::parse(out.substr(start, end - start), nullptr, false));
+        start = end + 1;
+    }
+    return lines;
+}
+
+// A campaign plays its days one after another in one save, a line each and one for the whole;
+// the save then holds the next day, where the next campaign starts.
+TEST_F(ProgramTest, ACampaignPlaysDayAfterDayInOneSave) {
+    for (const int seed : {1, 2}) {
+        game_test::TempDir save;
+        const std::string common = " --seed " + std::to_string(seed) + " --data-dir " + save.Path().string();
+        const ProgramResult r = RunProgram("--headless --bot --campaign 1" + common);
+        ASSERT_EQ(r.exitCode, 0) << r.out;
+        const std::vector<json> lines = JsonLines(r.out);
+        ASSERT_EQ(lines.size(), 2u) << r.out;
+        ASSERT_FALSE(lines[0].is_discarded()) << r.out;
+        EXPECT_EQ(lines[0]["mode"], "story");
+        EXPECT_EQ(lines[0]["level"], 1) << "seed " << seed;
+        EXPECT_EQ(lines[0]["outcome"], "win") << "seed " << seed << ": " << r.out;
+        const json& total = lines[1];
+        EXPECT_EQ(total["campaign"], 1);
+        EXPECT_EQ(total["daysWon"], 1);
+        EXPECT_EQ(total["coins"], lines[0]["coins"]);
+        EXPECT_GT(total["frames"].get<int64_t>(), lines[0]["frames"].get<int64_t>()) << "the menus take frames too";
+
+        // The next campaign goes on in the same save: home after day 2's end, then day 3 with
+        // the coins won (stopped by its frame limit during day 3, or earlier at day 2's tries).
+        const ProgramResult next = RunProgram("--headless --bot --campaign 5 --frames 6000" + common);
+        const std::vector<json> more = JsonLines(next.out);
+        ASSERT_GE(more.size(), 2u) << next.out;
+        EXPECT_EQ(more[0]["level"], 2) << next.out;
+        int day = 2;
+        for (size_t i = 0; i + 1 < more.size(); ++i) {
+            EXPECT_EQ(more[i]["level"], day) << next.out;
+            if (more[i]["outcome"] == "win") ++day;  // a lost day comes again, a won one is followed by the next
+        }
+        EXPECT_EQ(more.back()["daysWon"], day - 2);
+        EXPECT_GE(more.back()["coins"].get<int>(), total["coins"].get<int>());
+    }
+}
+
+// Nobody at the controls: the first day is lost, restarted and lost again until its tries are
+// used up; the campaign ends there, having won nothing.
+TEST_F(ProgramTest, ALostCampaignDayIsPlayedAgainUntilItsTriesAreUsedUp) {
+    const ProgramResult r = RunProgram("--headless --campaign 3 --seed 1 --data-dir " + dir.Path().string());
+    ASSERT_EQ(r.exitCode, 0) << r.out;
+    const std::vector<json> lines = JsonLines(r.out);
+    ASSERT_EQ(lines.size(), 4u) << r.out;
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(lines[i]["level"], 1) << "the lost day is played again, not skipped";
+        EXPECT_EQ(lines[i]["outcome"], "lose");
+        EXPECT_EQ(lines[i]["kills"], 0) << "each try starts afresh";
+    }
+    EXPECT_EQ(lines[3]["daysWon"], 0);
+    EXPECT_EQ(lines[3]["coins"], 0);
+}
+
+TEST_F(ProgramTest, ACampaignRunsHeadlessAndInStoryOnly) {
+    for (const char* args : {"--campaign 2", "--headless --campaign 2 --mode survival", "--headless --campaign 0"}) {
+        const ProgramResult r = RunProgram(std::string(args) + " --data-dir " + dir.Path().string());
+        EXPECT_EQ(r.exitCode, 2) << args;
+        EXPECT_TRUE(r.out.empty()) << args << ": " << r.out;
+    }
+}
+
 TEST_F(ProgramTest, SaveFileThatIsNotADatabaseIsLeftAloneAndTheRunGoesOn) {
     const std::string garbage(5000, '#');
     game_test::WriteFile(dir / "save.db", garbage);
