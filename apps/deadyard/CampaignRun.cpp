@@ -7,6 +7,7 @@
 #include "engine/core/World.h"
 #include "engine/ui/Button.h"
 #include "game/bot/Bot.h"
+#include "game/bot/BotShopper.h"
 #include "game/content/ScreenBuilders.h"
 #include "game/core/GameManager.h"
 #include "game/level/LevelManager.h"
@@ -28,7 +29,8 @@ CampaignSummary RunCampaign(const RunOptions& options, const std::function<void(
 
     GameSetup setup(story, HeadlessScenes(story));
     engine::World& world = setup.World();
-    if (story.bot) VEZID::Bot::Create(world);
+    // The bot shops between days (in the day's pause screen, once play has begun).
+    if (story.bot) VEZID::Bot::Create(world)->GetEntity().Add<VEZID::BotShopper>();
 
     const int64_t limit = story.frames > 0 ? story.frames : RunOptions::kMaxFrames * options.campaignTo;
     int64_t frame = 0;
