@@ -459,6 +459,26 @@ TEST_F(ProgramTest, ALostCampaignDayIsPlayedAgainUntilItsTriesAreUsedUp) {
     EXPECT_EQ(lines[3]["coins"], 0);
 }
 
+// The bot's campaign from day 1 to day 10 in one save: it shops between the days with what
+// they pay (rounds, a better gun, grenades) and wins every day without a second try.
+class CampaignProgramTest : public ProgramTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(CampaignProgramTest, TheBotWinsDaysOneToTenInOneSaveBuyingWhatItNeeds) {
+    const ProgramResult r = RunProgram("--headless --bot --campaign 10 --seed " + std::to_string(GetParam()) +
+                                       " --data-dir " + dir.Path().string());
+    ASSERT_EQ(r.exitCode, 0) << r.out;
+    const std::vector<json> lines = JsonLines(r.out);
+    ASSERT_EQ(lines.size(), 11u) << r.out;
+    for (int day = 1; day <= 10; ++day) {
+        EXPECT_EQ(lines[day - 1]["level"], day) << r.out;
+        EXPECT_EQ(lines[day - 1]["outcome"], "win") << r.out;
+    }
+    EXPECT_EQ(lines[10]["daysWon"], 10);
+}
+
+INSTANTIATE_TEST_SUITE_P(Seeds, CampaignProgramTest, ::testing::Values(1, 2, 3, 4),
+                         [](const ::testing::TestParamInfo<int>& info) { return "Seed" + std::to_string(info.param); });
+
 TEST_F(ProgramTest, ACampaignRunsHeadlessAndInStoryOnly) {
     for (const char* args : {"--campaign 2", "--headless --campaign 2 --mode survival", "--headless --campaign 0"}) {
         const ProgramResult r = RunProgram(std::string(args) + " --data-dir " + dir.Path().string());
