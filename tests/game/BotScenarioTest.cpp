@@ -1,5 +1,5 @@
 // Whole levels played by the bot against the real zombies, headless, through the game's menu
-// and level scenes: it wins Story days 1, 3 and 5 (with bought rounds) for seeds 1 to 8, and
+// and level scenes: it wins Story days 1, 3 and 5 (from a save holding bought rounds) for seeds 1 to 8, and
 // day 1 with the on-screen controls answering the input names too; the same seed replays the
 // same run, a bot that only watches loses, and a Survival run ends in death with kills and a
 // saved record.

@@ -479,6 +479,21 @@ TEST_P(CampaignProgramTest, TheBotWinsDaysOneToTenInOneSaveBuyingWhatItNeeds) {
 INSTANTIATE_TEST_SUITE_P(Seeds, CampaignProgramTest, ::testing::Values(1, 2, 3, 4),
                          [](const ::testing::TestParamInfo<int>& info) { return "Seed" + std::to_string(info.param); });
 
+// The README's route to day 5: the campaign wins days 1 to 5 for the other seeds too.
+class CampaignToDayFiveTest : public ProgramTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(CampaignToDayFiveTest, TheBotWinsDaysOneToFive) {
+    const ProgramResult r = RunProgram("--headless --bot --campaign 5 --seed " + std::to_string(GetParam()) +
+                                       " --data-dir " + dir.Path().string());
+    ASSERT_EQ(r.exitCode, 0) << r.out;
+    const std::vector<json> lines = JsonLines(r.out);
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.back()["daysWon"], 5) << r.out;
+}
+
+INSTANTIATE_TEST_SUITE_P(Seeds, CampaignToDayFiveTest, ::testing::Values(5, 6, 7, 8),
+                         [](const ::testing::TestParamInfo<int>& info) { return "Seed" + std::to_string(info.param); });
+
 TEST_F(ProgramTest, ACampaignRunsHeadlessAndInStoryOnly) {
     for (const char* args : {"--campaign 2", "--headless --campaign 2 --mode survival", "--headless --campaign 0"}) {
         const ProgramResult r = RunProgram(std::string(args) + " --data-dir " + dir.Path().string());
