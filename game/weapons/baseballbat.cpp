@@ -15,6 +15,7 @@
 #include "game/core/Dispatcher.h"
 #include "game/core/Input.h"
 #include "game/weapons/PlayerInventory.h"
+#include "game/weapons/WeaponMotion.h"
 #include "game/weapons/raycastfire.h"
 
 namespace VEZID {
@@ -24,13 +25,6 @@ namespace {
 constexpr float kAxisThreshold = 0.1f;
 constexpr float kRetractSpeed = 5.0f;
 constexpr float kGrenadeInterval = 1.0f;
-
-glm::vec3 MoveTowardsPoint(const glm::vec3& from, const glm::vec3& to, float maxStep) {
-    const glm::vec3 d = to - from;
-    const float len = glm::length(d);
-    if (len <= maxStep || len == 0.0f) return to;
-    return from + d / len * maxStep;
-}
 
 float DefaultClipLengthOf(engine::Entity* e) {
     engine::ClipPlayer* p = e ? e->Get<engine::ClipPlayer>() : nullptr;

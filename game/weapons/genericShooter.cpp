@@ -20,6 +20,7 @@
 #include "game/core/Dispatcher.h"
 #include "game/core/Input.h"
 #include "game/weapons/PlayerInventory.h"
+#include "game/weapons/WeaponMotion.h"
 #include "game/weapons/camerarotate.h"
 #include "game/weapons/raycastfire.h"
 
@@ -40,13 +41,6 @@ float DefaultClipLengthOf(engine::Entity* e) {
     engine::ClipPlayer* p = e->Get<engine::ClipPlayer>();
     const engine::AnimationClip* clip = p ? p->DefaultClip() : nullptr;
     return clip ? clip->length : 0.0f;
-}
-
-glm::vec3 MoveTowardsPoint(const glm::vec3& from, const glm::vec3& to, float maxStep) {
-    const glm::vec3 d = to - from;
-    const float len = glm::length(d);
-    if (len <= maxStep || len == 0.0f) return to;
-    return from + d / len * maxStep;
 }
 
 }  // namespace

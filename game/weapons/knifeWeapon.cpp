@@ -14,6 +14,7 @@
 #include "engine/core/World.h"
 #include "engine/render/Camera.h"
 #include "game/core/Input.h"
+#include "game/weapons/WeaponMotion.h"
 #include "game/weapons/playercontroller.h"
 #include "game/weapons/raycastfire.h"
 #include "game/weapons/weaponselector.h"
@@ -25,13 +26,6 @@ namespace {
 constexpr float kAxisThreshold = 0.1f;
 constexpr float kGrenadeInterval = 1.0f;
 constexpr float kFidgetMin = 4.0f, kFidgetMax = 12.0f;
-
-glm::vec3 MoveTowardsPoint(const glm::vec3& from, const glm::vec3& to, float maxStep) {
-    const glm::vec3 d = to - from;
-    const float len = glm::length(d);
-    if (len <= maxStep || len == 0.0f) return to;
-    return from + d / len * maxStep;
-}
 
 }  // namespace
 
