@@ -540,9 +540,9 @@ Entity* MakeCompleteTree(World& w, Entity* parent, const LevelScreensOptions& op
     MakeButton(w, view, "ButtonNext", "Next", bottom, button, glm::vec2(-420.0f, 140.0f));
     MakeButton(w, view, "ButtonRestart", "Restart", bottom, button, glm::vec2(0.0f, 140.0f));
     MakeButton(w, view, "ButtonHome", "Home", bottom, button, glm::vec2(420.0f, 140.0f));
+    // The shop between days: a won day's coins buy the next day's rounds before Next.
     MakeButton(w, view, "ButtonCoins", "Shop", glm::vec2(1.0f, 1.0f), glm::vec2(220.0f, 90.0f),
-               glm::vec2(-300.0f, -170.0f))
-        ->Activate(options.shopButtons);
+               glm::vec2(-300.0f, -170.0f));
     return root;
 }
 

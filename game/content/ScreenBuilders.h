@@ -96,9 +96,9 @@ inline constexpr int kCompleteOrder = 20;
 inline constexpr int kPopupOrder = 100;
 
 struct LevelScreensOptions {
-    // The coin buttons (HUD and end screen) open the shop, which its own view model shows on
-    // the pause screen. The pause screen's Shop tab is the way in that the game uses, so the
-    // coin buttons are built inactive unless asked for.
+    // The HUD's coin button opens the shop, which its own view model shows on the pause
+    // screen. The pause screen's Shop tab is the way in during play, so the HUD's button is
+    // built inactive unless asked for; the end screen's Shop button is always there.
     bool shopButtons = false;
     // The hub message whose value the HUD's funds label shows.
     std::string fundsMessage = "PlayerFunds";

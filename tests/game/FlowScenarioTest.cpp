@@ -5,6 +5,7 @@
 #include "FlowTestSupport.h"
 #include "LevelTestSupport.h"
 
+#include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiTree.h"
 #include "game/content/ScreenBuilders.h"
@@ -13,6 +14,9 @@
 #include "game/level/LevelManager.h"
 #include "game/level/SpawnManager.h"
 #include "game/player/PlayerHandler.h"
+#include "game/ui/CustomIAPItem.h"
+#include "game/ui/CustomShopManager.h"
+#include "game/weapons/PlayerInventory.h"
 
 #include <gtest/gtest.h>
 
@@ -193,6 +197,50 @@ TEST_F(FlowScenarioTest, AStoryEveningPlayedWithTheButtons) {
     EXPECT_EQ(stats["primaryWeapon"], "pistol");
     EXPECT_EQ(f.services.Ledger().GetFunds("coins"), coinsAfterWin);
     EXPECT_EQ(gm->LevelList()[0].score, score);
+}
+
+// After a won day the end screen's Shop button opens the shop; Back returns to the end screen,
+// whose Next still plays the next day with what was bought.
+TEST_F(FlowScenarioTest, TheEndScreensShopSpendsTheDaysCoinsBeforeNext) {
+    GameManager* gm = f.Boot();
+    ASSERT_NE(gm, nullptr);
+    ASSERT_TRUE(f.Press(SceneNames::MainMenu, MenuNames::Story));
+    ASSERT_TRUE(f.StepUntilActive(SceneNames::LevelAR));
+    ASSERT_TRUE(world.StepUntil(
+        [&] {
+            ShootEveryone();
+            return LM()->GetLevelState() == LevelState::Win || LM()->GetLevelState() == LevelState::Lose;
+        },
+        kFrameCap, kFrame));
+    ASSERT_EQ(LM()->GetLevelState(), LevelState::Win);
+    const int coins = f.services.Ledger().GetFunds("coins");
+    ASSERT_GE(coins, 10) << "the day paid for a pack of rounds";
+
+    ASSERT_TRUE(PressWhenShown("ButtonCoins"));
+    EXPECT_EQ(Screen(), GameState::State::Paused);
+    EXPECT_EQ(UI()->stateSub(), GameState::SubState::Shop);
+    EXPECT_EQ(world.GetTime().TimeScale(), 0.0f);
+    ASSERT_TRUE(PressWhenShown("ItemsTab"));
+    const VEZID::PlayerInventory* inventory = VEZID::PlayerHandler::Current()->Inventory();
+    const int rounds = inventory->GetWeaponAmmo("ammo_pistol");
+    CustomShopManager* shop = CustomShopManager::GetInstance();
+    ASSERT_NE(shop, nullptr);
+    engine::Entity* entry = shop->IAPItems.count("ammo_pistol") ? &shop->IAPItems["ammo_pistol"]->GetEntity() : nullptr;
+    ASSERT_NE(entry, nullptr);
+    engine::Button* buy = entry->FindChild("BuyButton") ? entry->FindChild("BuyButton")->Get<engine::Button>() : nullptr;
+    ASSERT_TRUE(world.StepUntil([&] { return buy && buy->IsInteractable(); }, 120, kFrame));
+    ASSERT_TRUE(buy->Click());
+    EXPECT_EQ(f.services.Ledger().GetFunds("coins"), coins - 10);
+
+    ASSERT_TRUE(PressWhenShown("ReturnButton"));
+    EXPECT_EQ(Screen(), GameState::State::GameOver) << "back on the end screen";
+    EXPECT_EQ(UI()->stateSub(), GameState::SubState::Complete);
+    world.StepFrames(2, kFrame);
+    EXPECT_EQ(inventory->GetWeaponAmmo("ammo_pistol"), rounds + 36) << "the rounds are in hand";
+    ASSERT_TRUE(world.StepUntil([&] { return EndScreenButtonShown("ButtonNext"); }, 120, kFrame));
+    ASSERT_TRUE(PressWhenShown("ButtonNext"));
+    EXPECT_EQ(LM()->CurrentLevel(), 2);
+    EXPECT_EQ(world.GetTime().TimeScale(), 1.0f);
 }
 
 }  // namespace

@@ -405,7 +405,7 @@ TEST_F(ScreensTest, TheLevelScreensHangUnderTheManagerWithTheirReferences) {
     EXPECT_EQ(s.pauseMenu->settings.pauseButton.Get(), Part(s.hud.Get(), "PauseButton"));
     EXPECT_LT(s.hud->Get<engine::Canvas>()->SortOrder(), s.popup->Get<engine::Canvas>()->SortOrder());
     EXPECT_FALSE(Part(s.hud.Get(), "CoinsButton")->IsActive()) << "the pause screen is the way into the shop";
-    EXPECT_FALSE(Part(s.complete.Get(), "ButtonCoins")->IsActive());
+    EXPECT_TRUE(Part(s.complete.Get(), "ButtonCoins")->IsActive()) << "the shop between days";
     for (const Core::ViewModel* vm : std::vector<const Core::ViewModel*>{s.hud.Get(), s.pause.Get(), s.complete.Get(),
                                                                         s.popup.Get()})
         EXPECT_EQ(vm->Alpha(), 0.0f) << vm->GetEntity().Name();
