@@ -98,8 +98,8 @@ void genericShooter::TakeOut() {
     ResetShortcuts();
     CopyToRayFirer();
     // A press made with another weapon in hand is not this one's to answer.
-    m_shotQueued = false;
-    m_reloadQueued = false;
+    m_fire.queued = false;
+    m_reload.queued = false;
 
     if (isreloading) {
         isreloading = false;
@@ -148,8 +148,8 @@ void genericShooter::PublishAmmo() {
 }
 
 engine::Routine genericShooter::TakeIn() {
-    m_shotQueued = false;
-    m_reloadQueued = false;
+    m_fire.queued = false;
+    m_reload.queued = false;
     if (engine::ClipPlayer* p = myanimation.Get(); p && !settings.hideAnim.empty()) {
         if (engine::ClipState* s = p->State(settings.hideAnim)) s->speed = kHideSpeed;
         p->Rewind(settings.hideAnim);
@@ -178,15 +178,12 @@ void genericShooter::OnFrame() {
 
     // A tap of "Reload" while the last shot's clip plays is kept until the reload can start,
     // as a fire press is, so a quick R is not lost to the kick.
-    const bool reloadHeld = Held("Reload");
-    if (reloadHeld && !m_reloadWasHeld) m_reloadQueued = true;
-    m_reloadWasHeld = reloadHeld;
-    if (reloadHeld || m_reloadQueued) {
+    if (m_reload.Update(Held("Reload"))) {
         if (ReloadButtonWanted())
             reload();
         else
-            m_reloadQueued = false;  // nothing to reload: the press is answered
-        if (isreloading) m_reloadQueued = false;
+            m_reload.queued = false;  // nothing to reload: the press is answered
+        if (isreloading) m_reload.queued = false;
     }
 
     if (raycastfire* f = weaponfirer.Get()) f->inaccuracy = inaccuracy;
@@ -224,24 +221,22 @@ void genericShooter::OnFrame() {
     t.SetLocalRotation(glm::normalize(glm::slerp(t.LocalRotation(), wanted, k)));
     AfterRotation();
 
-    // A press is the held state's rising edge (a tap inside one frame still holds for it).
-    const bool fireHeld = Held("Fire1");
-    if (fireHeld && !m_fireWasHeld) m_shotQueued = true;
-    m_fireWasHeld = fireHeld;
+    m_fire.Update(Held("Fire1"));
 
     if (WeaponHandler::settings.m_CurrentAmmo.Value() < 1.0f) {
         if (WeaponHandler::settings.m_Ammo.Value() <= 0.0f) {
             EmptyClick(HeldOrAxis("Fire1"));
-            m_shotQueued = false;  // answered by the dry click
+            m_fire.queued = false;  // answered by the dry click
         } else {
             canreload = true;
             reload();
         }
     }
-    if (!isreloading && canfire && (fireHeld || m_shotQueued)) {
+    // Held, or pressed and not yet answered by the dry click.
+    if (!isreloading && canfire && (m_fire.wasHeld || m_fire.queued)) {
         const bool ready = ReadyToFire();
         fire();
-        if (ready) m_shotQueued = false;
+        if (ready) m_fire.queued = false;
     }
 }
 

@@ -96,9 +96,9 @@ public:
     float Recoil() const { return recoil; }
     float WeaponNextField() const { return weaponnextfield; }
     // A press of "Fire1" is waiting for the weapon to be ready.
-    bool ShotQueued() const { return m_shotQueued; }
+    bool ShotQueued() const { return m_fire.queued; }
     // A press of "Reload" is waiting for the weapon to be ready.
-    bool ReloadQueued() const { return m_reloadQueued; }
+    bool ReloadQueued() const { return m_reload.queued; }
     raycastfire* RayFirer() const;
 
     void OnCreate() override;
@@ -164,10 +164,20 @@ protected:
     engine::Ref<camerarotate> cameracontroller;
 
 private:
-    bool m_fireWasHeld = false;
-    bool m_shotQueued = false;
-    bool m_reloadWasHeld = false;
-    bool m_reloadQueued = false;
+    // A button's press kept until it is answered: the held state's rising edge queues it (a
+    // tap inside one frame still holds for it).
+    struct KeptPress {
+        bool wasHeld = false;
+        bool queued = false;
+        // Whether the button is wanted now: held, or pressed earlier and not yet answered.
+        bool Update(bool held) {
+            if (held && !wasHeld) queued = true;
+            wasHeld = held;
+            return held || queued;
+        }
+    };
+    KeptPress m_fire;
+    KeptPress m_reload;
 
     void DoNormal(const engine::Value&) { TakeOut(); }
     // The ray firer, inventory, clip player and recoil controller, where still missing.
