@@ -23,22 +23,13 @@
 #include "tests/apps/GameReads.h"
 #include "tests/apps/MenuSteps.h"
 #include "tests/apps/WindowPlay.h"
+#include "tests/support/game/ZombieReads.h"
 
 namespace window_test {
 namespace {
 
-std::vector<VEZID::ZombieHandler*> Living() {
-    std::vector<VEZID::ZombieHandler*> out;
-    if (const VEZID::LevelManager* lm = VEZID::LevelManager::instance())
-        for (const engine::Ref<VEZID::Agent>& ref : lm->Agents())
-            if (auto* z = dynamic_cast<VEZID::ZombieHandler*>(ref.Get()); z && !z->_deathHandled) out.push_back(z);
-    return out;
-}
-
-bool KnockedOver(VEZID::ZombieHandler& z) {
-    const Morvane::AIZombieStateMachine* m = z.Get<Morvane::AIZombieStateMachine>();
-    return z._deathHandled || (m && m->boneControlType() != Morvane::AIBoneControlType::Animated);
-}
+using test_support::KnockedOver;
+std::vector<VEZID::ZombieHandler*> Living() { return test_support::LivingZombies(); }
 
 TEST(GrenadeWindowTest, GThrowsAGrenadeThatBlastsAZombieGroupOverAndTheHudCountsOneLess) {
     ShotFolder folder;
@@ -55,20 +46,9 @@ TEST(GrenadeWindowTest, GThrowsAGrenadeThatBlastsAZombieGroupOverAndTheHudCounts
 
     VEZID::PlayerHandler* player = VEZID::PlayerHandler::Current();
     ASSERT_NE(player, nullptr);
-    const engine::Transform& eye = player->Get<VEZID::VEZIDController>()->GetCamera()->GetTransform();
-    glm::vec3 ahead = eye.Forward();
-    ahead.y = 0.0f;
-    ahead = glm::normalize(ahead);
-    const glm::vec3 side(ahead.z, 0.0f, -ahead.x);
-    const glm::vec3 base = player->GetTransform().Position() + ahead * 9.0f;
     std::vector<VEZID::ZombieHandler*> group = Living();
     group.resize(3);
-    const float offsets[] = {-0.8f, 0.0f, 0.8f};
-    for (size_t i = 0; i < group.size(); ++i) {
-        const glm::vec3 at = base + side * offsets[i];
-        if (engine::NavAgent* agent = group[i]->Get<engine::NavAgent>()) agent->Teleport(at);
-        group[i]->GetTransform().SetPosition(at);
-    }
+    test_support::GatherAhead(*player, group, 9.0f, 0.8f);
     play.Step(2);
 
     const std::string count = std::string(WeaponHudNames::Panel) + "/" + WeaponHudNames::Grenades;

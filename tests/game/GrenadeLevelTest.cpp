@@ -24,10 +24,7 @@ using level_test::GameRun;
 using level_test::LivingZombies;
 using Velmora::GamePlayMode;
 
-bool KnockedOver(VEZID::ZombieHandler& z) {
-    const Morvane::AIZombieStateMachine* m = z.Get<Morvane::AIZombieStateMachine>();
-    return z._deathHandled || (m && m->boneControlType() != Morvane::AIBoneControlType::Animated);
-}
+using test_support::KnockedOver;
 
 TEST(GrenadeLevel, GThrowsAGrenadeIntoAZombieGroupThatKnocksThemOver) {
     GameRun run(3);
@@ -41,21 +38,10 @@ TEST(GrenadeLevel, GThrowsAGrenadeIntoAZombieGroupThatKnocksThemOver) {
     ASSERT_TRUE(run.world.StepUntil([&] { return !player->GetWeaponManager()->IsSwitching(); }, 120, GameRun::kFrame));
 
     // Three of them gathered ahead of the player, where a grenade thrown along the view lands.
-    const engine::Transform& eye = player->Get<VEZID::VEZIDController>()->GetCamera()->GetTransform();
-    glm::vec3 ahead = eye.Forward();
-    ahead.y = 0.0f;
-    ahead = glm::normalize(ahead);
-    const glm::vec3 side(ahead.z, 0.0f, -ahead.x);
-    const glm::vec3 base = player->GetTransform().Position() + ahead * 9.0f;
     std::vector<VEZID::ZombieHandler*> group = LivingZombies();
     group.resize(3);
-    const float offsets[] = {-0.8f, 0.0f, 0.8f};
-    for (size_t i = 0; i < group.size(); ++i) {
-        const glm::vec3 at = base + side * offsets[i];
-        if (engine::NavAgent* agent = group[i]->Get<engine::NavAgent>()) agent->Teleport(at);
-        group[i]->GetTransform().SetPosition(at);
-        ASSERT_FALSE(KnockedOver(*group[i]));
-    }
+    test_support::GatherAhead(*player, group, 9.0f, 0.8f);
+    for (VEZID::ZombieHandler* z : group) ASSERT_FALSE(KnockedOver(*z));
 
     const int score = GameRun::LM()->LevelScore();
     const int grenades = player->Inventory()->grenade();

@@ -41,6 +41,7 @@
 #include "game/level/SpawnManager.h"
 #include "game/level/SpawnPoint.h"
 #include "tests/support/game/TestAgent.h"
+#include "tests/support/game/ZombieReads.h"
 #include "game/damage/Health.h"
 #include "game/core/Input.h"
 #include "game/core/MobileInput.h"
@@ -223,14 +224,7 @@ inline bool HeadShot(engine::World& world, VEZID::ZombieHandler& zombie, Dispatc
                                              dir) == VEZID::HitChannel::HitCall;
 }
 
-// The level's zombies that are out and not yet dead, oldest first.
-inline std::vector<VEZID::ZombieHandler*> LivingZombies() {
-    std::vector<VEZID::ZombieHandler*> out;
-    if (const VEZID::LevelManager* lm = VEZID::LevelManager::instance())
-        for (const engine::Ref<VEZID::Agent>& ref : lm->Agents())
-            if (auto* z = dynamic_cast<VEZID::ZombieHandler*>(ref.Get()); z && !z->_deathHandled) out.push_back(z);
-    return out;
-}
+using test_support::LivingZombies;
 
 class GameRun {
 public:
